@@ -1,0 +1,60 @@
+#include "engine/ProcessObjects.h"
+
+#include "engine/uActionHandler.h"
+#include "engine/uMessages.h"
+#include "rtl/System.h"
+
+#include <cassert>
+#include <iterator>
+
+namespace {
+
+struct TUnitStep {
+    const char* Name;
+    void (*Init)();
+    void (*Finalize)();
+};
+
+// The order in which the process-wide objects come to life. Units that own German
+// texts register them with the translation manager in their Init, so it comes
+// before them. Units not yet built keep their place as a comment.
+constexpr TUnitStep UnitSteps[] = {
+    {"message hub", &InitMessages, &FinalizeMessages},
+    // translation manager
+    // program version record
+    // file-property caption table
+    // metadata reader locks and tables
+    // compare-type caption table
+    {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
+    // display formatter
+    // file-property groups
+    // report formatter and width calculator
+    // catalogue of available columns
+    // global profile
+    // read-error collector
+    // sources lock, source tree and planner
+    // options and settings (defaults)
+    // profile serializer with its staging profile
+    // file-type icon cache
+};
+
+bool gAlive = false;
+
+} // namespace
+
+TProcessObjects::TProcessObjects()
+{
+    assert(!gAlive && "one set of process-wide objects at a time");
+    gAlive = true;
+    SetApplicationDestroying(false);
+    for (const TUnitStep& step : UnitSteps)
+        step.Init();
+}
+
+TProcessObjects::~TProcessObjects()
+{
+    SetApplicationDestroying(true);
+    for (auto it = std::rbegin(UnitSteps); it != std::rend(UnitSteps); ++it)
+        it->Finalize();
+    gAlive = false;
+}

@@ -1,0 +1,123 @@
+#include "rtl/System.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr double Second = 1.0 / 86400.0;
+constexpr double Tick = 1.0 / 864'000'000.0;
+
+// A clock whose wall time and counter the test sets by hand.
+struct FakeSources {
+    double wall = 46000.5; // 2025-12-09 12:00
+    int64_t counterNs = 1'000'000'000;
+
+    TClockSources Sources()
+    {
+        return {[this] { return wall; }, [this] { return counterNs; }};
+    }
+};
+
+TEST(PreciseClockTest, FirstCallReturnsTheWallClock)
+{
+    FakeSources fake;
+    TPreciseClock clock(fake.Sources());
+    EXPECT_DOUBLE_EQ(clock.Now(), fake.wall);
+}
+
+TEST(PreciseClockTest, InterpolatesWithTheCounterBetweenSynchronisations)
+{
+    FakeSources fake;
+    TPreciseClock clock(fake.Sources());
+    const double start = clock.Now();
+    fake.counterNs += 2'500'000; // 2.5 ms; the wall clock has not moved
+    EXPECT_NEAR(clock.Now() - start, 25 * Tick, Tick / 10);
+}
+
+TEST(PreciseClockTest, ResynchronisesAfterThirtyOneSeconds)
+{
+    struct Case {
+        double wallAhead;
+        bool interpolates;
+    };
+    for (const Case c : {Case{30.9, true}, Case{31.0, false}}) {
+        FakeSources fake;
+        TPreciseClock clock(fake.Sources());
+        const double start = clock.Now();
+        fake.counterNs += 5'000'000'000; // the counter says 5 s
+        fake.wall = start + c.wallAhead * Second;
+        const double expected = c.interpolates ? start + 5 * Second : fake.wall;
+        EXPECT_NEAR(clock.Now(), expected, Tick) << c.wallAhead;
+    }
+}
+
+TEST(PreciseClockTest, WallClockSetBackYieldsOneTickPerCallUntilItCatchesUp)
+{
+    FakeSources fake;
+    TPreciseClock clock(fake.Sources());
+    const double start = clock.Now();
+    fake.wall -= 3600 * Second;
+    double previous = start;
+    for (int i = 0; i < 5; ++i) {
+        fake.counterNs += 1'000'000;
+        const double now = clock.Now();
+        EXPECT_NEAR(now - previous, Tick, Tick / 100);
+        previous = now;
+    }
+    fake.wall = start + 3600 * Second; // caught up
+    EXPECT_DOUBLE_EQ(clock.Now(), fake.wall);
+}
+
+TEST(PreciseClockTest, MillisecondsFollowTheCounterWhenTheWallClockIsSetBack)
+{
+    FakeSources fake;
+    TPreciseClock clock(fake.Sources());
+    const int64_t first = clock.MSecs();
+    // The timestamp form: milliseconds since 0001-01-01 as day 1.
+    EXPECT_EQ(first, int64_t(46000.5 * 86'400'000) + 59'926'521'600'000);
+    fake.wall -= 3600 * Second;
+    int64_t previous = first;
+    for (int i = 1; i <= 5; ++i) {
+        fake.counterNs += 7'000'000;
+        const int64_t now = clock.MSecs();
+        EXPECT_EQ(now - previous, 7);
+        previous = now;
+    }
+    fake.counterNs += 400'000; // within the same millisecond
+    EXPECT_EQ(clock.MSecs(), previous);
+}
+
+TEST(PreciseClockTest, SystemClockNeverDecreasesAcrossThreads)
+{
+    TPreciseClock clock;
+    auto run = [&clock](bool& ok) {
+        double lastNow = 0;
+        int64_t lastMs = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const double now = clock.Now();
+            const int64_t ms = clock.MSecs();
+            ok = ok && now >= lastNow && ms >= lastMs;
+            lastNow = now;
+            lastMs = ms;
+        }
+    };
+    bool ok1 = true, ok2 = true;
+    std::thread other(run, std::ref(ok2));
+    run(ok1);
+    other.join();
+    EXPECT_TRUE(ok1);
+    EXPECT_TRUE(ok2);
+}
+
+TEST(PreciseClockTest, AddTicksAndTimeStampForm)
+{
+    EXPECT_DOUBLE_EQ(AddTicksToDateTime(864'000'000, 1.0), 2.0);
+    EXPECT_DOUBLE_EQ(AddTicksToDateTime(-432'000'000, 1.0), 0.5);
+    // 1899-12-30 00:00 is day 693,594 of the timestamp form.
+    EXPECT_EQ(DateTimeMSecsToTimeStamp(0), 693'594LL * 86'400'000);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// The program's main routine.
+#include "engine/ProcessObjects.h"
+#include "rtl/System.h"
+#include "ui/frmMain.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quillmere"));
+    QApplication::setApplicationVersion(QStringLiteral(QM_VERSION_STRING));
+
+    TProcessObjects processObjects;
+    int result;
+    {
+        QStringList arguments = QApplication::arguments();
+        arguments.removeFirst();
+        TFormMain mainWindow(arguments);
+        mainWindow.show();
+        result = QApplication::exec();
+        // Nothing is delivered while the windows are torn down.
+        SetApplicationDestroying(true);
+    }
+    return result;
+}
