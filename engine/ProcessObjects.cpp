@@ -2,6 +2,7 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "rtl/AppVersion.h"
 #include "rtl/System.h"
 
 #include <cassert>
@@ -21,7 +22,7 @@ struct TUnitStep {
 constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     // translation manager
-    // program version record
+    {"program version record", &InitAppVersion, &FinalizeAppVersion},
     // file-property caption table
     // metadata reader locks and tables
     // compare-type caption table
