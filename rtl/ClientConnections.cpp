@@ -1,5 +1,7 @@
 #include "rtl/ClientConnections.h"
 
+#include "rtl/Translation.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -20,6 +22,12 @@ struct TTransfer {
 };
 
 } // namespace
+
+void InitClientConnections()
+{
+    for (const char* text : ConnectionsTexts)
+        LanguageManager().Add(QString::fromUtf8(text));
+}
 
 QString UpdateInfoUrl()
 {

@@ -18,6 +18,9 @@ inline constexpr const char* txtServerUnreachable =
     "einmal.";
 inline constexpr const char* ConnectionsTexts[] = {txtServerUnreachable};
 
+/// Registers the texts with the translation manager (see ProcessObjects).
+void InitClientConnections();
+
 /// The address of the update document: HTTPS on the maker's server, so nobody on
 /// the way can forge an announcement. The environment variable QM_UPDATE_SERVER,
 /// when set, replaces the server part (scheme, host and port; tests point it at a

@@ -1,4 +1,5 @@
 #include "rtl/ClientConnections.h"
+#include "rtl/Translation.h"
 
 #include <QCoreApplication>
 #include <QHostAddress>
@@ -112,6 +113,11 @@ struct TOutcome {
 const QByteArray Path = "/updinfo/quillmere.xml";
 const QByteArray Document =
     "<?xml version=\"1.0\"?><UpdateInfo><Version><Major>2</Major></Version></UpdateInfo>";
+
+TEST(ClientConnectionsTest, RegistersItsTextsAtStart)
+{
+    EXPECT_TRUE(LanguageManager().Dict(lngDe).contains(QString::fromUtf8(txtServerUnreachable)));
+}
 
 TEST(ClientConnectionsTest, UpdateAddressIsHttpsUnlessOverridden)
 {
