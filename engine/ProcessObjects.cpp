@@ -4,6 +4,7 @@
 #include "engine/uMessages.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/Metrics.h"
 #include "rtl/ClientConnections.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
@@ -26,6 +27,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
     {"CSV delimiter captions", &InitCsv, nullptr},
+    {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
     // file-property caption table

@@ -1,5 +1,7 @@
 #include "rtl/Metrics.h"
 
+#include "rtl/Translation.h"
+
 long double UnitToMillimetres(TTypeUnit unit)
 {
     switch (unit) {
@@ -47,5 +49,13 @@ QString UnitCaptionGerman(TTypeUnit unit, bool shortCaption)
 
 QString GetUnitCaption(TTypeUnit unit, bool shortCaption)
 {
-    return UnitCaptionGerman(unit, shortCaption);
+    return Translate(UnitCaptionGerman(unit, shortCaption));
+}
+
+void InitMetrics()
+{
+    for (const TTypeUnit unit : {typCentimeter, typMillimeter, typInch, typPoint}) {
+        LanguageManager().Add(UnitCaptionGerman(unit, true));
+        LanguageManager().Add(UnitCaptionGerman(unit, false));
+    }
 }

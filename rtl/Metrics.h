@@ -19,5 +19,8 @@ inline constexpr double ReportPixelsPerMillimetre = 3.77953;
 /// The German caption of a unit ("mm" or "Millimeter"), before translation.
 [[nodiscard]] QString UnitCaptionGerman(TTypeUnit unit, bool shortCaption);
 
+/// Registers the unit captions with the translation manager.
+void InitMetrics();
+
 /// The caption of a unit in the current language.
 [[nodiscard]] QString GetUnitCaption(TTypeUnit unit, bool shortCaption);

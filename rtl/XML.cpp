@@ -1,5 +1,7 @@
 #include "rtl/XML.h"
 
+#include "rtl/FormatSettings.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -100,6 +102,33 @@ TTextCodec<QChar> CharCodec()
 TTextCodec<QString> StringCodec()
 {
     return {[](const QString& v) { return v; }, [](const QString& text) { return text; }, true};
+}
+
+TTextCodec<double> FloatCodec()
+{
+    return {[](const double& v) {
+                // General format: plain digits, or mantissa and "E" exponent.
+                QString text = QString::number(v, 'g', 15);
+                const qsizetype e = text.indexOf(u'e');
+                if (e >= 0) {
+                    QString exponent = text.mid(e + 1);
+                    const bool negative = exponent.startsWith(u'-');
+                    exponent.remove(0, 1);
+                    while (exponent.size() > 1 && exponent.startsWith(u'0'))
+                        exponent.remove(0, 1);
+                    text = text.left(e) + u'E' + (negative ? QStringLiteral("-") : QString()) + exponent;
+                }
+                return text.replace(u'.', FormatSettings().DecimalSeparator);
+            },
+            [](const QString& text) {
+                QString t = text.trimmed();
+                t.replace(FormatSettings().DecimalSeparator, u'.');
+                bool ok = false;
+                const double value = QLocale::c().toDouble(t, &ok);
+                if (!ok)
+                    throw EConvertError("'" + text.toStdString() + "' is not a valid floating point value");
+                return value;
+            }};
 }
 
 void LoadProperty(pugi::xml_node element, TPersistent& object, const QString& name)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rtl/EnumNames.h"
+#include "rtl/TypedSet.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -80,6 +83,36 @@ public:
 [[nodiscard]] TTextCodec<qint64> Int64Codec();
 [[nodiscard]] TTextCodec<QChar> CharCodec();
 [[nodiscard]] TTextCodec<QString> StringCodec();
+/// Up to 15 significant digits with the user's decimal separator ("1,5" under German
+/// settings); reading also takes a point.
+[[nodiscard]] TTextCodec<double> FloatCodec();
+
+/// Enumerations by member identifier (read ignoring ASCII case).
+template <NamedEnum E>
+[[nodiscard]] TTextCodec<E> EnumCodec()
+{
+    return {[](const E& v) { return EnumToName(v); },
+            [](const QString& text) {
+                const std::optional<E> value = EnumFromName<E>(QStringView(text).trimmed(), TNameMatch::IgnoreAsciiCase);
+                if (!value)
+                    throw EConvertError("'" + text.toStdString() + "' is not a valid member identifier");
+                return *value;
+            }};
+}
+
+/// Sets as the identifiers of their members in declaration order, joined by ",".
+template <NamedEnum E>
+[[nodiscard]] TTextCodec<TSet<E>> SetCodec()
+{
+    return {[](const TSet<E>& v) { return v.ToText(); },
+            [](const QString& text) {
+                const std::optional<TSet<E>> value = TSet<E>::FromText(text, TNameMatch::IgnoreAsciiCase);
+                if (!value)
+                    throw EConvertError("'" + text.toStdString() + "' is not a valid set");
+                return *value;
+            },
+            true};
+}
 
 /// Reads one property from the child element of that name (exact case). Nothing
 /// happens when the element is none, the child is missing, the name is not

@@ -34,3 +34,20 @@ TEST(MetricsTest, UnitCaptions)
 }
 
 } // namespace
+
+#include "rtl/Translation.h"
+
+namespace {
+
+TEST(MetricsTest, CaptionsFollowTheLanguage)
+{
+    const TLanguageType before = LanguageManager().Language();
+    LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
+    LanguageManager().SetLanguage(lngEn);
+    EXPECT_EQ(GetUnitCaption(typInch, false), QStringLiteral("Inches"));
+    LanguageManager().SetLanguage(lngDe);
+    EXPECT_EQ(GetUnitCaption(typInch, false), QStringLiteral("Zoll"));
+    LanguageManager().SetLanguage(before);
+}
+
+} // namespace

@@ -149,3 +149,81 @@ TEST(XMLTest, AtomicSaveCreatesFoldersAndKeepsTheOldFileOnFailure)
 }
 
 } // namespace
+
+#include "rtl/FormatSettings.h"
+#include "support/PinnedLocale.h"
+
+namespace {
+
+enum TFrameLine { linLeft, linTop, linRight, linBottom };
+inline constexpr std::string_view TFrameLineNames[] = {"linLeft", "linTop", "linRight", "linBottom"};
+constexpr std::span<const std::string_view> EnumNames(TFrameLine) { return TFrameLineNames; }
+
+class TLook : public TPersistent {
+public:
+    TFrameLine First = linTop;
+    TSet<TFrameLine> Lines{linLeft, linBottom};
+    double Ratio = 0.5;
+
+    [[nodiscard]] const TPropertyTable& PublishedProperties() const override
+    {
+        static const TPropertyTable table{
+            Published<TLook>(QStringLiteral("First"), &TLook::First, &TLook::SetFirst, EnumCodec<TFrameLine>()),
+            Published<TLook>(QStringLiteral("Lines"), &TLook::Lines, &TLook::SetLines, SetCodec<TFrameLine>()),
+            Published<TLook>(QStringLiteral("Ratio"), &TLook::Ratio, &TLook::SetRatio, FloatCodec()),
+        };
+        return table;
+    }
+    void SetFirst(TFrameLine v) { First = v; }
+    void SetLines(const TSet<TFrameLine>& v) { Lines = v; }
+    void SetRatio(double v) { Ratio = v; }
+};
+
+TEST(XMLTest, EnumerationsSetsAndFloats)
+{
+    TLook look;
+    look.First = linBottom;
+    look.Lines = {linTop, linLeft};
+    look.Ratio = 1234.5;
+    pugi::xml_document doc;
+    SaveProperties(doc.append_child("L"), look, {"First", "Lines", "Ratio"});
+    EXPECT_EQ(Xml(doc), "<L><First>linBottom</First><Lines>linLeft,linTop</Lines><Ratio>1234.5</Ratio></L>");
+
+    TLook read;
+    LoadProperties(doc.child("L"), read, {"First", "Lines", "Ratio"});
+    EXPECT_EQ(read.First, linBottom);
+    EXPECT_EQ(read.Lines, (TSet<TFrameLine>{linLeft, linTop}));
+    EXPECT_DOUBLE_EQ(read.Ratio, 1234.5);
+}
+
+TEST(XMLTest, EmptiedSetStaysEmptyAndBadIdentifierRaises)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<L><First>linRight</First><Lines></Lines><Ratio>x</Ratio></L>"));
+    TLook look;
+    EXPECT_THROW(LoadProperties(doc.child("L"), look, {"First", "Lines", "Ratio"}), EConvertError);
+    EXPECT_EQ(look.First, linRight);
+    EXPECT_TRUE(look.Lines.Empty());
+
+    pugi::xml_document bad;
+    ASSERT_TRUE(bad.load_string("<L><First>linMiddle</First></L>"));
+    EXPECT_THROW(LoadProperty(bad.child("L"), look, "First"), EConvertError);
+}
+
+TEST(XMLTest, FloatsFollowTheUserDecimalSeparator)
+{
+    qmtest::TPinnedLocale german("de_DE.UTF-8", "Europe/Berlin");
+    TLook look;
+    look.Ratio = 2.75;
+    pugi::xml_document doc;
+    SaveProperty(doc.append_child("L"), look, "Ratio");
+    EXPECT_EQ(Xml(doc), "<L><Ratio>2,75</Ratio></L>");
+    TLook read;
+    LoadProperty(doc.child("L"), read, "Ratio");
+    EXPECT_DOUBLE_EQ(read.Ratio, 2.75);
+
+    look.Ratio = 1.5e-7;
+    EXPECT_EQ(look.GetPropertyText(u"Ratio"), "1,5E-7");
+}
+
+} // namespace
