@@ -2,6 +2,8 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "fileprops/FileProperties.h"
+#include "fileprops/uFilePropertyGroups.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
 #include "rtl/Metrics.h"
@@ -30,12 +32,12 @@ constexpr TUnitStep UnitSteps[] = {
     {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
-    // file-property caption table
+    {"file-property caption table", &InitFileProperties, nullptr},
     // metadata reader locks and tables
     // compare-type caption table
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     // display formatter
-    // file-property groups
+    {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
     // catalogue of available columns
     // global profile
