@@ -2,7 +2,9 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "rtl/CSV.h"
 #include "rtl/System.h"
+#include "rtl/Translation.h"
 
 #include <cassert>
 #include <iterator>
@@ -12,7 +14,7 @@ namespace {
 struct TUnitStep {
     const char* Name;
     void (*Init)();
-    void (*Finalize)();
+    void (*Finalize)(); // none for a unit that only registers texts
 };
 
 // The order in which the process-wide objects come to life. Units that own German
@@ -20,7 +22,8 @@ struct TUnitStep {
 // before them. Units not yet built keep their place as a comment.
 constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
-    // translation manager
+    {"translation manager", &InitTranslation, &FinalizeTranslation},
+    {"CSV delimiter captions", &InitCsv, nullptr},
     // program version record
     // file-property caption table
     // metadata reader locks and tables
@@ -54,7 +57,9 @@ TProcessObjects::TProcessObjects()
 TProcessObjects::~TProcessObjects()
 {
     SetApplicationDestroying(true);
-    for (auto it = std::rbegin(UnitSteps); it != std::rend(UnitSteps); ++it)
-        it->Finalize();
+    for (auto it = std::rbegin(UnitSteps); it != std::rend(UnitSteps); ++it) {
+        if (it->Finalize)
+            it->Finalize();
+    }
     gAlive = false;
 }
