@@ -2,7 +2,9 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/ClientConnections.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 
@@ -24,7 +26,8 @@ constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
     {"CSV delimiter captions", &InitCsv, nullptr},
-    // program version record
+    {"update download texts", &InitClientConnections, nullptr},
+    {"program version record", &InitAppVersion, &FinalizeAppVersion},
     // file-property caption table
     // metadata reader locks and tables
     // compare-type caption table
