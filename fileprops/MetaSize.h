@@ -1,20 +1,44 @@
 #pragma once
 
+#include "rtl/EnumNames.h"
+
 #include <QString>
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 // Byte sizes: units on base 1024, separator choices and the size text the report
 // prints.
 
 /// Size units; each step is a factor of 1024.
 enum TSizeUnit : int { suByte, suKiloByte, suMegaByte, suGigaByte, suTeraByte, suPetaByte };
+inline constexpr std::string_view TSizeUnitNames[] = {"suByte",     "suKiloByte", "suMegaByte",
+                                                      "suGigaByte", "suTeraByte", "suPetaByte"};
+constexpr std::span<const std::string_view> EnumNames(TSizeUnit)
+{
+    return TSizeUnitNames;
+}
+static_assert(EnumNamesAreSound<TSizeUnit>());
 
 /// The decimal separator of a size text.
 enum TDecSepType : int { dstPoint, dstComma };
+inline constexpr std::string_view TDecSepTypeNames[] = {"dstPoint", "dstComma"};
+constexpr std::span<const std::string_view> EnumNames(TDecSepType)
+{
+    return TDecSepTypeNames;
+}
+static_assert(EnumNamesAreSound<TDecSepType>());
 
 /// The thousands separator of a size text; tstNone writes the digits ungrouped.
 enum TThousSepType : int { tstNone, tstPoint, tstComma, tstSpace, tstApostrophe };
+inline constexpr std::string_view TThousSepTypeNames[] = {"tstNone", "tstPoint", "tstComma", "tstSpace",
+                                                          "tstApostrophe"};
+constexpr std::span<const std::string_view> EnumNames(TThousSepType)
+{
+    return TThousSepTypeNames;
+}
+static_assert(EnumNamesAreSound<TThousSepType>());
 
 /// "B", "KB" ... "PB" (never translated).
 [[nodiscard]] QString GetSizeUnitShortName(TSizeUnit unit);

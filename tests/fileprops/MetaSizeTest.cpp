@@ -120,6 +120,32 @@ TEST(MetaSizeTest, SizeUnitToBytesMultipliesAndSaturates)
         EXPECT_EQ(SizeUnitToBytes(c.unit, c.value), c.expected) << c.unit << " " << c.value;
 }
 
+// The identifiers are the stored form in profile files.
+template <typename E> void ExpectNames(std::initializer_list<std::pair<E, const char*>> members)
+{
+    EXPECT_EQ(EnumCount<E>(), members.size());
+    for (const auto& [member, name] : members) {
+        EXPECT_EQ(EnumToName(member), QLatin1String(name));
+        EXPECT_EQ(EnumFromName<E>(QString::fromLatin1(name)), member);
+    }
+}
+
+TEST(MetaSizeTest, IdentifiersRoundTrip)
+{
+    ExpectNames<TSizeUnit>({{suByte, "suByte"},
+                            {suKiloByte, "suKiloByte"},
+                            {suMegaByte, "suMegaByte"},
+                            {suGigaByte, "suGigaByte"},
+                            {suTeraByte, "suTeraByte"},
+                            {suPetaByte, "suPetaByte"}});
+    ExpectNames<TDecSepType>({{dstPoint, "dstPoint"}, {dstComma, "dstComma"}});
+    ExpectNames<TThousSepType>({{tstNone, "tstNone"},
+                                {tstPoint, "tstPoint"},
+                                {tstComma, "tstComma"},
+                                {tstSpace, "tstSpace"},
+                                {tstApostrophe, "tstApostrophe"}});
+}
+
 TEST(MetaSizeTest, FormattingSteps)
 {
     EXPECT_EQ(TSizeInfo::GetDecimalsPattern(3), QStringLiteral(".000"));
