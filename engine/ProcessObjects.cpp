@@ -2,6 +2,7 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "fileprops/MetaDate.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
 #include "rtl/ClientConnections.h"
@@ -27,6 +28,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"translation manager", &InitTranslation, &FinalizeTranslation},
     {"CSV delimiter captions", &InitCsv, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
+    {"month and weekday names", &RegisterDateCaptions, nullptr},
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
     // file-property caption table
     // metadata reader locks and tables
