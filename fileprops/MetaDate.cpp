@@ -2,6 +2,7 @@
 
 #include "rtl/Translation.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -12,8 +13,6 @@ constexpr std::array<const char*, 12> MonthNames = {"Januar",    "Februar", "Mä
                                                     "September", "Oktober", "November", "Dezember"};
 constexpr std::array<const char*, 7> DayNames = {"Montag",  "Dienstag", "Mittwoch", "Donnerstag",
                                                  "Freitag", "Samstag",  "Sonntag"};
-
-const QString CompactMask = QStringLiteral("yyyymmddThhnnss");
 
 // "%.<width>d": at least `width` digits, filled with leading zeros.
 QString ZeroPadded(int value, int width)
@@ -202,7 +201,7 @@ TDateTime ParseDateTimeByMask(const QString& text, const QString& mask)
 
 TDateTime ParseCompactDateTime(const QString& text)
 {
-    return ParseDateTimeByMask(text, CompactMask);
+    return ParseDateTimeByMask(text, QStringLiteral("yyyymmddThhnnss"));
 }
 
 QString DateTimeToCompactText(TDateTime dateTime)

@@ -1,5 +1,6 @@
 #include "fileprops/MetaSize.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
