@@ -5,6 +5,7 @@
 #include "fileprops/MetaDate.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/Metrics.h"
 #include "rtl/ClientConnections.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
@@ -27,6 +28,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
     {"CSV delimiter captions", &InitCsv, nullptr},
+    {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
     {"month and weekday names", &RegisterDateCaptions, nullptr},
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
