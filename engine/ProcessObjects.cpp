@@ -3,6 +3,7 @@
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
 #include "fileprops/FileProperties.h"
+#include "fileprops/FilePropertiesFilter.h"
 #include "fileprops/MetaDate.h"
 #include "fileprops/uFilePropertyGroups.h"
 #include "rtl/AppVersion.h"
@@ -36,7 +37,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
     {"file-property caption table", &InitFileProperties, nullptr},
     // metadata reader locks and tables
-    // compare-type caption table
+    {"compare-type caption table", &RegisterCompareTypeCaptions, nullptr},
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     // display formatter
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
