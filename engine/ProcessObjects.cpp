@@ -4,6 +4,7 @@
 #include "engine/uMessages.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/Exceptions.h"
 #include "rtl/Metrics.h"
 #include "rtl/ClientConnections.h"
 #include "rtl/System.h"
@@ -26,6 +27,7 @@ struct TUnitStep {
 constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
+    {"error messages", &InitExceptions, nullptr},
     {"CSV delimiter captions", &InitCsv, nullptr},
     {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},

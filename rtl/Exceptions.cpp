@@ -1,5 +1,7 @@
 #include "rtl/Exceptions.h"
 
+#include "rtl/Translation.h"
+
 #include <cerrno>
 
 namespace {
@@ -57,4 +59,10 @@ EQmError::EQmError(TErrorKind AKind, QString AMessage)
 void RaiseErrno(int err, bool lookingForFolder)
 {
     throw EQmError(ErrorKindFromErrno(err, lookingForFolder));
+}
+
+void InitExceptions()
+{
+    for (const TErrorKindText& t : KindTexts)
+        LanguageManager().Add(QString::fromUtf8(t.Message));
 }

@@ -57,3 +57,6 @@ private:
 
 /// Raises the error of a failed file-system call (see ErrorKindFromErrno).
 [[noreturn]] void RaiseErrno(int err, bool lookingForFolder);
+
+/// Registers the messages of the kinds with the translation manager.
+void InitExceptions();
