@@ -2,6 +2,7 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "fileprops/MetaDate.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
 #include "rtl/Exceptions.h"
@@ -31,6 +32,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"CSV delimiter captions", &InitCsv, nullptr},
     {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
+    {"month and weekday names", &RegisterDateCaptions, nullptr},
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
     // file-property caption table
     // metadata reader locks and tables
