@@ -7,6 +7,7 @@
 #include "fileprops/uFilePropertyGroups.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/Exceptions.h"
 #include "rtl/Metrics.h"
 #include "rtl/ClientConnections.h"
 #include "rtl/System.h"
@@ -29,6 +30,7 @@ struct TUnitStep {
 constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
+    {"error messages", &InitExceptions, nullptr},
     {"CSV delimiter captions", &InitCsv, nullptr},
     {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
