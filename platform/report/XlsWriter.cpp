@@ -39,6 +39,7 @@ constexpr uint16_t CodepageUtf16 = 1200;
 
 enum RecordId : uint16_t {
     rBof = 0x0809,
+    rCalcMode = 0x000D,
     rEof = 0x000A,
     rCodepage = 0x0042,
     rWindow1 = 0x003D,
@@ -673,6 +674,9 @@ private:
         const XlsSheet& sheet = *part.sheet;
         const XlsPageSetup& ps = sheet.pageSetup;
         out.record(rBof, bof(0x0010));
+        // Excel writes calculation settings first; LibreOffice skips the record after
+        // a sheet's BOF, so that must not be one that matters.
+        out.record(rCalcMode, Bytes().u16(1)); // automatic
         out.record(rLeftMargin, Bytes().f64(ps.leftMm / 25.4));
         out.record(rRightMargin, Bytes().f64(ps.rightMm / 25.4));
         out.record(rTopMargin, Bytes().f64(ps.topMm / 25.4));
