@@ -212,6 +212,42 @@ TEST_F(XlsExportTest, OptionsChangeRowsMergesAndBands)
     }
 }
 
+// LibreOffice is not among the build dependencies: the check runs where it is
+// installed and is skipped elsewhere.
+TEST_F(XlsExportTest, LibreOfficeShowsCellsMergesStylesAndPage)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/soffice")))
+        GTEST_SKIP() << "LibreOffice is not installed";
+    const QString path = FDir.filePath(QStringLiteral("liste.xls"));
+    ASSERT_TRUE(exportXls(listReport(), path, XlsExportOptions()));
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral(QM_SOURCE_DIR "/tests/platform/report/xls_libreoffice.py"), path});
+    p.waitForFinished(600000);
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QJsonObject sh = sheet(QJsonDocument::fromJson(p.readAllStandardOutput()).object(), 0);
+
+    const QJsonObject title = cell(sh, 0, 0);
+    EXPECT_EQ(str(title, "text"), S("Verzeichnisliste\nStand: heute"));
+    EXPECT_EQ(num(title, "colSpan"), 2);
+    EXPECT_EQ(str(title, "background"), QStringLiteral("#ddeeff"));
+    EXPECT_EQ(str(title, "weight"), QStringLiteral("bold"));
+    EXPECT_EQ(num(cell(sh, 5, 0), "colSpan"), 2);
+    EXPECT_EQ(str(cell(sh, 5, 0), "text"), S("/daten/Ö"));
+    EXPECT_EQ(str(cell(sh, 3, 0), "text"), S("a<b&c{d}.txt"));
+    EXPECT_EQ(str(cell(sh, 6, 1), "text"), S("3 KB"));
+    EXPECT_TRUE(cell(sh, 7, 0).isEmpty());
+
+    const QJsonObject page = obj(sh, "page");
+    auto inches = [&](const char* key) { return str(page, key).chopped(2).toDouble(); };
+    EXPECT_EQ(str(page, "print-orientation"), QStringLiteral("landscape"));
+    EXPECT_NEAR(inches("page-width"), 297 / 25.4, 0.001);
+    EXPECT_NEAR(inches("margin-left"), 15 / 25.4, 0.001);
+    EXPECT_NEAR(inches("margin-top"), 10 / 25.4, 0.001);
+    EXPECT_NEAR(inches("margin-right"), 20 / 25.4, 0.001);
+    EXPECT_NEAR(inches("margin-bottom"), 12.5 / 25.4, 0.001);
+}
+
 TEST(XlsExportPaperTest, PaperCodesOutsideThePrinterCodesBecomeZero)
 {
     struct Case {
