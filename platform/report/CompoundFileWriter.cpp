@@ -23,8 +23,14 @@ constexpr int HeaderDifatEntries = 109;
 constexpr int DirEntrySize = 128;
 constexpr qsizetype FlushThreshold = 1 << 20;
 
-void put16(QByteArray& b, int at, uint16_t v) { qToLittleEndian(v, b.data() + at); }
-void put32(QByteArray& b, int at, uint32_t v) { qToLittleEndian(v, b.data() + at); }
+void put16(QByteArray& b, int at, uint16_t v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
+void put32(QByteArray& b, int at, uint32_t v)
+{
+    qToLittleEndian(v, b.data() + at);
+}
 
 struct Layout {
     uint32_t streamSectors = 0;
@@ -46,8 +52,9 @@ Layout computeLayout(uint32_t streamSectors)
     l.fatSectors = 1;
     for (;;) {
         const uint64_t fat = (l.total() + EntriesPerSector - 1) / EntriesPerSector;
-        const uint64_t difat =
-            fat > HeaderDifatEntries ? (fat - HeaderDifatEntries + EntriesPerSector - 2) / (EntriesPerSector - 1) : 0;
+        const uint64_t difat = fat > HeaderDifatEntries ? (fat - HeaderDifatEntries + EntriesPerSector - 2) /
+                                                              (EntriesPerSector - 1)
+                                                        : 0;
         if (fat == l.fatSectors && difat == l.difatSectors)
             return l;
         l.fatSectors = uint32_t(fat);
@@ -107,7 +114,8 @@ void CompoundFileWriter::patch(uint64_t at, const QByteArray& bytes)
         done = onDevice;
     }
     if (done < bytes.size())
-        std::copy(bytes.constBegin() + done, bytes.constEnd(), FBuffer.begin() + qsizetype(at + done - FFlushed));
+        std::copy(bytes.constBegin() + done, bytes.constEnd(),
+                  FBuffer.begin() + qsizetype(at + done - FFlushed));
 }
 
 void CompoundFileWriter::flushBuffer()

@@ -177,7 +177,10 @@ QString cellText(const QString& text)
     return t;
 }
 
-uint32_t rgbOf(QRgb c) { return c & 0xFFFFFF; }
+uint32_t rgbOf(QRgb c)
+{
+    return c & 0xFFFFFF;
+}
 
 // The palette: the colours used take exact entries or replace free ones; when the
 // 56 entries run out, a colour takes the nearest entry.
@@ -253,17 +256,17 @@ QByteArray fontRecord(const XlsFont& f, uint16_t color)
     b.u16((f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.strikeOut ? 0x08 : 0));
     b.u16(color);
     b.u16(f.bold ? 700 : 400);
-    b.u16(0);                     // no super- or subscript
-    b.u8(f.underline ? 1 : 0);    // single underline
-    b.u8(0).u8(0).u8(0);          // family, character set, reserved
+    b.u16(0);                  // no super- or subscript
+    b.u8(f.underline ? 1 : 0); // single underline
+    b.u8(0).u8(0).u8(0);       // family, character set, reserved
     b.shortString(name);
     return b.data();
 }
 
 struct XfFields {
     uint16_t font = 0;
-    uint16_t flags = 0x0001;   // locked; a cell format whose parent is the normal style
-    uint8_t alignment = 0x20;  // bottom
+    uint16_t flags = 0x0001;  // locked; a cell format whose parent is the normal style
+    uint8_t alignment = 0x20; // bottom
     uint8_t used = 0x00;
     uint32_t border1 = 0;
     uint32_t border2 = 0;
@@ -375,33 +378,38 @@ public:
     }
 
     // SST and EXTSST. A string's length and flags never split; its characters may,
-    // and the continuing record then begins with a new flag byte.
+    // and the continuing record then begins with a new flag byte. Each record is
+    // written as soon as it is full.
     void write(RecordWriter& out) const
     {
         const size_t n = FStrings.size();
         const size_t perBucket = std::max<size_t>(8, (n + 127) / 128);
-        std::vector<QByteArray> records;
-        std::vector<std::pair<size_t, qsizetype>> buckets; // record, offset in it
+        Bytes ext;
+        ext.u16(unsigned(perBucket));
         Bytes current;
         current.u32(FTotal).u32(uint32_t(n));
-        auto startContinue = [&]() {
-            records.push_back(current.data());
+        uint16_t id = rSst;
+        auto flush = [&]() {
+            out.record(id, current);
             current = Bytes();
+            id = rContinue;
         };
         for (size_t i = 0; i < n; ++i) {
             const QString& s = FStrings[i];
             const bool wide = Bytes::needsWide(s);
             const qsizetype charBytes = wide ? 2 : 1;
             if (MaxRecordData - current.size() < 3 + charBytes)
-                startContinue();
-            if (i % perBucket == 0)
-                buckets.emplace_back(records.size(), current.size());
+                flush();
+            if (i % perBucket == 0) // where the string starts: in the stream and in its record
+                ext.u32(uint32_t(out.position() + 4 + uint64_t(current.size())))
+                    .u16(unsigned(4 + current.size()))
+                    .u16(0);
             current.u16(unsigned(s.size())).u8(wide ? 1 : 0);
             qsizetype done = 0;
             while (done < s.size()) {
                 const qsizetype room = (MaxRecordData - current.size()) / charBytes;
                 if (room <= 0) {
-                    startContinue();
+                    flush();
                     current.u8(wide ? 1 : 0);
                     continue;
                 }
@@ -410,17 +418,7 @@ public:
                 done += take;
             }
         }
-        records.push_back(current.data());
-
-        std::vector<uint64_t> starts;
-        for (size_t r = 0; r < records.size(); ++r) {
-            starts.push_back(out.position());
-            out.record(r == 0 ? rSst : rContinue, records[r]);
-        }
-        Bytes ext;
-        ext.u16(unsigned(perBucket));
-        for (const auto& [record, offset] : buckets)
-            ext.u32(uint32_t(starts[record] + 4 + uint64_t(offset))).u16(unsigned(4 + offset)).u16(0);
+        flush();
         out.record(rExtSst, ext);
     }
 
@@ -480,7 +478,10 @@ bool byPosition(const OutCell& a, const OutCell& b)
 
 class WorkbookBuilder {
 public:
-    explicit WorkbookBuilder(const XlsWorkbook& book) : FBook(book), FFormats(book, FPalette) { matchPalette(); }
+    explicit WorkbookBuilder(const XlsWorkbook& book) : FBook(book), FFormats(book, FPalette)
+    {
+        matchPalette();
+    }
 
     void build()
     {
@@ -573,8 +574,8 @@ private:
 
         for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
             if (sheet.rowHeights[r] > 0)
-                parts[r / MaxRows].rowHeights[int(r % MaxRows)] = std::clamp<int>(
-                    int(std::lround(sheet.rowHeights[r] * TwipsPerPx)), 2, MaxRowHeightTwips);
+                parts[r / MaxRows].rowHeights[int(r % MaxRows)] =
+                    std::clamp<int>(int(std::lround(sheet.rowHeights[r] * TwipsPerPx)), 2, MaxRowHeightTwips);
 
         for (int p = 0; p <= lastRow / MaxRows; ++p)
             addMerges(parts[p], sheet, p);
@@ -587,7 +588,8 @@ private:
         QSet<qint64> covered;
         std::vector<OutCell> fillers;
         for (XlsRange m : sheet.merges) {
-            if (m.firstRow < 0 || m.firstColumn < 0 || m.firstRow / MaxRows != p || m.firstColumn >= MaxColumns)
+            if (m.firstRow < 0 || m.firstColumn < 0 || m.firstRow / MaxRows != p ||
+                m.firstColumn >= MaxColumns)
                 continue;
             m.firstRow %= MaxRows;
             m.lastRow = std::min(m.lastRow - p * MaxRows, MaxRows - 1);
@@ -697,7 +699,8 @@ private:
         for (size_t c = 0; c < sheet.columnWidths.size() && c < size_t(MaxColumns);) {
             const auto width = [&](size_t i) {
                 return sheet.columnWidths[i] > 0
-                           ? std::clamp<long>(std::lround(sheet.columnWidths[i] * 256 / DigitWidthPx), 1, 65535)
+                           ? std::clamp<long>(std::lround(sheet.columnWidths[i] * 256 / DigitWidthPx), 1,
+                                              65535)
                            : 0;
             };
             size_t last = c;
@@ -705,8 +708,13 @@ private:
                    width(last + 1) == width(c))
                 ++last;
             if (width(c) > 0)
-                out.record(rColInfo,
-                           Bytes().u16(unsigned(c)).u16(unsigned(last)).u16(unsigned(width(c))).u16(DefaultCellXf).u16(0).u16(0));
+                out.record(rColInfo, Bytes()
+                                         .u16(unsigned(c))
+                                         .u16(unsigned(last))
+                                         .u16(unsigned(width(c)))
+                                         .u16(DefaultCellXf)
+                                         .u16(0)
+                                         .u16(0));
             c = last + 1;
         }
 

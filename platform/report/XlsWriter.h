@@ -77,9 +77,9 @@ struct XlsPageSetup {
 /// clipped to the sheet part they start on; one that overlaps an earlier range is
 /// dropped, and a later cell at an occupied row and column is dropped.
 struct XlsSheet {
-    QString name; ///< made valid and unique; empty gives "Sheet<n>"
-    std::vector<XlsCell> cells; ///< any order
-    std::vector<double> rowHeights; ///< px at 96 dpi by row; 0 or missing: default height
+    QString name;                     ///< made valid and unique; empty gives "Sheet<n>"
+    std::vector<XlsCell> cells;       ///< any order
+    std::vector<double> rowHeights;   ///< px at 96 dpi by row; 0 or missing: default height
     std::vector<double> columnWidths; ///< px at 96 dpi by column; 0 or missing: default width
     std::vector<XlsRange> merges;
     XlsPageSetup pageSetup;
@@ -98,6 +98,7 @@ void writeXlsWorkbook(const XlsWorkbook& book, QIODevice& device);
 /// Writes the workbook to a temporary file beside fileName and renames it over
 /// fileName, so a failure leaves any old file untouched. On failure returns false
 /// and puts the reason into errorText.
-[[nodiscard]] bool writeXlsFile(const XlsWorkbook& book, const QString& fileName, QString* errorText = nullptr);
+[[nodiscard]] bool writeXlsFile(const XlsWorkbook& book, const QString& fileName,
+                                QString* errorText = nullptr);
 
 } // namespace rpt

@@ -37,7 +37,10 @@ QByteArray randomBytes(qsizetype n)
     return b;
 }
 
-QByteArray sha(const QByteArray& b) { return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex(); }
+QByteArray sha(const QByteArray& b)
+{
+    return QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
+}
 
 // Sizes around the sector size, below the cutoff and past the 109 FAT sectors the
 // header can list (one and several DIFAT sectors).

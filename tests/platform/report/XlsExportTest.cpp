@@ -12,13 +12,25 @@ using namespace xlstest;
 
 namespace {
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-QJsonObject obj(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toObject(); }
-QString str(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
-int num(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toInt(); }
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+QJsonObject obj(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toObject();
+}
+QString str(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toString();
+}
+int num(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toInt();
+}
 
-void put(PreparedReport& r, int page, double x, double y, double w, double h, const QString& text, BandKind band,
-         const Style& style = Style())
+void put(PreparedReport& r, int page, double x, double y, double w, double h, const QString& text,
+         BandKind band, const Style& style = Style())
 {
     PreparedObject o;
     o.x = x;
@@ -121,9 +133,16 @@ TEST_F(XlsExportTest, AReportBecomesCellsMergesAndStyles)
         int row, col;
         const char* text;
     };
-    for (const Expected& e : {Expected{0, 0, "Verzeichnisliste\nStand: heute"}, {1, 0, "Name"}, {1, 1, "Größe"},
-                              {2, 0, "/daten/Ä; \"x\""}, {3, 0, "a<b&c{d}.txt"}, {3, 1, "1 KB"},
-                              {4, 0, "zwei\nZeilen.txt"}, {4, 1, "2 KB"}, {5, 0, "/daten/Ö"}, {6, 0, "c.txt"},
+    for (const Expected& e : {Expected{0, 0, "Verzeichnisliste\nStand: heute"},
+                              {1, 0, "Name"},
+                              {1, 1, "Größe"},
+                              {2, 0, "/daten/Ä; \"x\""},
+                              {3, 0, "a<b&c{d}.txt"},
+                              {3, 1, "1 KB"},
+                              {4, 0, "zwei\nZeilen.txt"},
+                              {4, 1, "2 KB"},
+                              {5, 0, "/daten/Ö"},
+                              {6, 0, "c.txt"},
                               {6, 1, "3 KB"}})
         EXPECT_EQ(text(sh, e.row, e.col), S(e.text)) << e.row << "," << e.col;
     EXPECT_EQ(num(sh, "nrows"), 7);

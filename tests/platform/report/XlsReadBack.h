@@ -28,6 +28,7 @@ inline QJsonObject readBack(const QString& path, int sample = -1)
     EXPECT_TRUE(o.value(QStringLiteral("oleIssues")).toArray().isEmpty());
     EXPECT_EQ(o.value(QStringLiteral("log")).toString(), QString());
     EXPECT_LE(o.value(QStringLiteral("maxRecordSize")).toInt(), 8224);
+    EXPECT_TRUE(o.value(QStringLiteral("extSstOk")).toBool());
     return o;
 }
 
@@ -55,7 +56,10 @@ inline QString text(const QJsonObject& sheet, int row, int col)
 /// The format of a cell: font, alignment, borders, fill.
 inline QJsonObject format(const QJsonObject& book, const QJsonObject& cell)
 {
-    return book.value(QStringLiteral("xfs")).toObject().value(QString::number(cell.value(QStringLiteral("xf")).toInt())).toObject();
+    return book.value(QStringLiteral("xfs"))
+        .toObject()
+        .value(QString::number(cell.value(QStringLiteral("xf")).toInt()))
+        .toObject();
 }
 
 /// xlrd's cell types.

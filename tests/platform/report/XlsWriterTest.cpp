@@ -17,10 +17,22 @@ using namespace xlstest;
 
 namespace {
 
-const QString S(const char* s) { return QString::fromUtf8(s); }
-QJsonObject obj(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toObject(); }
-QString str(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toString(); }
-int num(const QJsonObject& o, const char* key) { return o.value(QLatin1String(key)).toInt(); }
+const QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+QJsonObject obj(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toObject();
+}
+QString str(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toString();
+}
+int num(const QJsonObject& o, const char* key)
+{
+    return o.value(QLatin1String(key)).toInt();
+}
 
 class XlsWriterTest : public ::testing::Test {
 protected:
@@ -63,7 +75,7 @@ TEST_F(XlsWriterTest, TextsReadBackExactly)
     // Enough short strings that record boundaries fall between and inside strings.
     for (int i = 0; i < 3000; ++i)
         sheet.cells.push_back({100 + i, 0, QStringLiteral("Datei %1.txt").arg(i)});
-    sheet.cells.push_back({50, 0, QString()});              // empty and unstyled: no cell
+    sheet.cells.push_back({50, 0, QString()});               // empty and unstyled: no cell
     sheet.cells.push_back({0, 1, QStringLiteral("second")}); // same place: the first one wins
 
     const QJsonObject book = readBack(write(XlsWorkbook{{}, {}, {sheet}}));
@@ -106,7 +118,9 @@ TEST_F(XlsWriterTest, StylesBecomeFontsFillsBordersAndAlignment)
     XlsWorkbook wb;
     wb.styles = {titleStyle(), folderStyle()};
     XlsSheet sheet;
-    sheet.cells = {{0, 0, S("Titel\r\nZeile 2"), 0}, {2, 0, S("Ordner"), 1}, {2, 1, QString(), 1},
+    sheet.cells = {{0, 0, S("Titel\r\nZeile 2"), 0},
+                   {2, 0, S("Ordner"), 1},
+                   {2, 1, QString(), 1},
                    {3, 0, S("Datei"), -1}};
     sheet.merges = {{0, 0, 1, 3}, {3, 0, 3, 2}};
     wb.sheets = {sheet};
@@ -217,7 +231,8 @@ TEST_F(XlsWriterTest, PageSetupGridLinesRowHeightsAndColumnWidths)
         XlsPageSetup setup;
         bool gridLines;
     };
-    for (const Case& c : {Case{{true, 8, 25.4, 12.7, 50.8, 5.08}, true}, Case{{false, 0, 10, 10, 10, 10}, false}}) {
+    for (const Case& c :
+         {Case{{true, 8, 25.4, 12.7, 50.8, 5.08}, true}, Case{{false, 0, 10, 10, 10, 10}, false}}) {
         XlsSheet sheet;
         sheet.cells = {{0, 0, S("a")}, {3, 2, S("b")}};
         sheet.pageSetup = c.setup;

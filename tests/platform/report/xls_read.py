@@ -39,6 +39,26 @@ def read_records(stream):
     return subs
 
 
+def check_ext_sst(stream, records, strings):
+    """Whether every EXTSST entry points at the start of its string: inside an SST or
+    CONTINUE record, at the string's character count."""
+    ext = [d for rid, d in records if rid == 0x00FF]
+    if len(ext) != 1:
+        return False
+    data = ext[0]
+    per_bucket = struct.unpack_from("<H", data)[0]
+    entries = [struct.unpack_from("<IH", data, 2 + 8 * i) for i in range((len(data) - 2) // 8)]
+    if len(entries) != (len(strings) + per_bucket - 1) // per_bucket:
+        return False
+    for k, (ib, cb) in enumerate(entries):
+        rid = struct.unpack_from("<H", stream, ib - cb)[0]
+        cch, flags = struct.unpack_from("<HB", stream, ib)
+        s = strings[k * per_bucket]
+        if rid not in (0x00FC, 0x003C) or cch != len(s.encode("utf-16-le")) // 2 or flags not in (0, 1):
+            return False
+    return True
+
+
 def raw_sheet_info(records):
     info = {"margins": {}, "mergedPerRecord": []}
     names = {0x26: "left", 0x27: "right", 0x28: "top", 0x29: "bottom"}
@@ -93,11 +113,12 @@ def main():
     ole.close()
 
     log = io.StringIO()
-    book = xlrd.open_workbook(path, formatting_info=True, logfile=log, on_demand=False)
+    book = xlrd.open_workbook(path, formatting_info=True, logfile=log, on_demand=True)
     subs = read_records(stream)
     out["maxRecordSize"] = max(len(d) for _, recs in subs for _, d in recs)
     out["codepage"] = book.codepage
     out["xfCount"] = len(book.xf_list)
+    out["extSstOk"] = check_ext_sst(stream, subs[0][1], book._sharedstrings)
     sheet_recs = [recs for t, recs in subs if t == 0x0010]
     sheets = []
     for index, sh in enumerate(book.sheets()):
