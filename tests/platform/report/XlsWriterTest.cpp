@@ -179,11 +179,15 @@ TEST_F(XlsWriterTest, StylesBecomeFontsFillsBordersAndAlignment)
 TEST_F(XlsWriterTest, WithoutStylesOnlyTheDefaultFormatsExist)
 {
     XlsSheet sheet;
-    sheet.cells = {{0, 0, S("Titel")}, {1, 0, S("Ordner")}, {1, 1, S("Größe")}};
-    sheet.merges = {{1, 1, 1, 3}};
+    sheet.cells = {{0, 0, S("Titel")}, {1, 0, S("Ordner")}, {1, 1, S("Größe")}, {0, 300, S("beyond")}};
+    // The second range overlaps the first and is dropped; the third is cut at the
+    // last column, where the cell beyond it is left out.
+    sheet.merges = {{1, 1, 1, 3}, {0, 2, 1, 2}, {0, 250, 0, 300}};
     const QJsonObject book = readBack(write(XlsWorkbook{{}, {}, {sheet}}));
     EXPECT_EQ(num(book, "xfCount"), 16); // 15 style formats and the default cell format
     const QJsonObject sh = xlstest::sheet(book, 0);
+    EXPECT_EQ(sh.value(QStringLiteral("merged")).toArray(),
+              (QJsonArray{QJsonArray{1, 2, 1, 4}, QJsonArray{0, 1, 250, 256}}));
     ASSERT_EQ(sh.value(QStringLiteral("cells")).toArray().size(), 3);
     for (const QJsonValue v : sh.value(QStringLiteral("cells")).toArray()) {
         const QJsonObject f = format(book, v.toObject());
