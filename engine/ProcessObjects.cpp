@@ -5,9 +5,11 @@
 #include "fileprops/FileProperties.h"
 #include "fileprops/FilePropertiesFilter.h"
 #include "fileprops/MetaDate.h"
+#include "fileprops/MetaFifo.h"
 #include "fileprops/uFilePropertyGroups.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/Exceptions.h"
 #include "rtl/Metrics.h"
 #include "rtl/ClientConnections.h"
 #include "rtl/System.h"
@@ -30,12 +32,14 @@ struct TUnitStep {
 constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
+    {"error messages", &InitExceptions, nullptr},
     {"CSV delimiter captions", &InitCsv, nullptr},
     {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
     {"month and weekday names", &RegisterDateCaptions, nullptr},
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
     {"file-property caption table", &InitFileProperties, nullptr},
+    {"folder extension text", &InitMetaFifo, nullptr},
     // metadata reader locks and tables
     {"compare-type caption table", &RegisterCompareTypeCaptions, nullptr},
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
