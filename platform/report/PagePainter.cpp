@@ -3,6 +3,7 @@
 #include "platform/report/ReportMeasure.h"
 
 #include <QColor>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <optional>
@@ -30,7 +31,22 @@ public:
 
     TextMeasurer& measurer() { return FMeasurer; }
 
+    /// Sets the style's font and text colour unless the painter has them already:
+    /// each change costs a state change in the PDF content.
+    void select(QPainter& p, uint32_t style)
+    {
+        if (style == FSelected)
+            return;
+        const Style& s = FReport.styles()[style];
+        p.setFont(font(style));
+        p.setPen(QColor::fromRgba(s.textColor));
+        FSelected = style;
+    }
+    /// The painter's state was restored: select anew next time.
+    void forget() { FSelected = UINT32_MAX; }
+
 private:
+    uint32_t FSelected = UINT32_MAX;
     const PreparedReport& FReport;
     double FDpi;
     std::vector<std::optional<QFont>> FFonts;
@@ -59,22 +75,24 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         return;
     const QRectF box = o.rect();
     const QRectF content = textContentRect(box, s.frame, s.frameWidth);
-    const FontSpec& spec = s.font;
-    const QFontMetricsF& fm = cache.measurer().metrics(spec);
-    const QStringList lines = splitLines(o.text);
+    const QFontMetricsF& fm = cache.measurer().metrics(s.font);
+    const bool multiLine = o.text.contains(u'\n') || o.text.contains(u'\r');
+    const QStringList lines = multiLine ? splitLines(o.text) : QStringList();
+    const qsizetype count = multiLine ? lines.size() : 1;
+    auto line = [&](qsizetype i) -> const QString& { return multiLine ? lines[i] : o.text; };
     const double lineHeight = fm.height();
-    const double blockHeight = lineHeight * static_cast<double>(lines.size());
+    const double blockHeight = lineHeight * static_cast<double>(count);
 
-    // Measuring every text is costly for huge reports: a text whose length times
-    // the widest glyph fits needs no measuring when it is left-aligned.
+    // Measuring every text is costly for huge reports: a left-aligned text whose
+    // length times the widest glyph fits needs no measuring.
     const bool aligned = s.align != HAlign::Left;
     bool clip = blockHeight > box.height() + 0.01;
-    std::vector<double> widths(lines.size(), 0.0);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (!aligned && static_cast<double>(line.size()) * fm.maxWidth() <= content.width())
+    QVarLengthArray<double, 4> widths(count, 0.0);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& text = line(i);
+        if (!aligned && static_cast<double>(text.size()) * fm.maxWidth() <= content.width())
             continue;
-        widths[i] = fm.horizontalAdvance(line);
+        widths[i] = fm.horizontalAdvance(text);
         if (widths[i] > content.width() + 0.01)
             clip = true;
     }
@@ -83,19 +101,20 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         p.save();
         p.setClipRect(box, Qt::IntersectClip);
     }
-    p.setFont(cache.font(o.style));
-    p.setPen(QColor::fromRgba(s.textColor));
+    cache.select(p, o.style);
     double baseline = content.top() + (content.height() - blockHeight) / 2 + fm.ascent();
-    for (qsizetype i = 0; i < lines.size(); ++i, baseline += lineHeight) {
+    for (qsizetype i = 0; i < count; ++i, baseline += lineHeight) {
         double x = content.left();
         if (s.align == HAlign::Right)
             x = content.right() - widths[i];
         else if (s.align == HAlign::Center)
             x = content.left() + (content.width() - widths[i]) / 2;
-        p.drawText(QPointF(x, baseline), lines[i]);
+        p.drawText(QPointF(x, baseline), line(i));
     }
-    if (clip)
+    if (clip) {
         p.restore();
+        cache.forget();
+    }
 }
 
 void paintPicture(QPainter& p, const PreparedReport& report, const PreparedObject& o, const Style& s)
