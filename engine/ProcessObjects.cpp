@@ -2,7 +2,17 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "fileprops/FileProperties.h"
+#include "fileprops/MetaDate.h"
+#include "fileprops/MetaFifo.h"
+#include "fileprops/uFilePropertyGroups.h"
+#include "rtl/AppVersion.h"
+#include "rtl/CSV.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Metrics.h"
+#include "rtl/ClientConnections.h"
 #include "rtl/System.h"
+#include "rtl/Translation.h"
 
 #include <cassert>
 #include <iterator>
@@ -12,7 +22,7 @@ namespace {
 struct TUnitStep {
     const char* Name;
     void (*Init)();
-    void (*Finalize)();
+    void (*Finalize)(); // none for a unit that only registers texts
 };
 
 // The order in which the process-wide objects come to life. Units that own German
@@ -20,14 +30,20 @@ struct TUnitStep {
 // before them. Units not yet built keep their place as a comment.
 constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
-    // translation manager
-    // program version record
-    // file-property caption table
+    {"translation manager", &InitTranslation, &FinalizeTranslation},
+    {"error messages", &InitExceptions, nullptr},
+    {"CSV delimiter captions", &InitCsv, nullptr},
+    {"length unit captions", &InitMetrics, nullptr},
+    {"update download texts", &InitClientConnections, nullptr},
+    {"month and weekday names", &RegisterDateCaptions, nullptr},
+    {"program version record", &InitAppVersion, &FinalizeAppVersion},
+    {"file-property caption table", &InitFileProperties, nullptr},
+    {"folder extension text", &InitMetaFifo, nullptr},
     // metadata reader locks and tables
     // compare-type caption table
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     // display formatter
-    // file-property groups
+    {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
     // catalogue of available columns
     // global profile
@@ -54,7 +70,9 @@ TProcessObjects::TProcessObjects()
 TProcessObjects::~TProcessObjects()
 {
     SetApplicationDestroying(true);
-    for (auto it = std::rbegin(UnitSteps); it != std::rend(UnitSteps); ++it)
-        it->Finalize();
+    for (auto it = std::rbegin(UnitSteps); it != std::rend(UnitSteps); ++it) {
+        if (it->Finalize)
+            it->Finalize();
+    }
     gAlive = false;
 }
