@@ -1,5 +1,7 @@
 #include "platform/report/ReportEngine.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -294,6 +296,33 @@ TEST(ReportEngineTest, AStopRequestEndsAfterTheCurrentBandAndMarksTheReportStopp
     const auto again = engine.prepare(def);
     EXPECT_TRUE(again->complete);
     EXPECT_EQ(dataTexts(*again).size(), 100u);
+}
+
+TEST(ReportEngineTest, AStopRequestedWhilePendingEventsRunEndsThePreparation)
+{
+    // Row 3 takes longer than the events interval, so pending events run before
+    // row 4; one of them asks to stop, as a newer report request does.
+    class SlowRow : public ListSource {
+    public:
+        using ListSource::ListSource;
+        void next() override
+        {
+            ListSource::next();
+            if (index() == 3)
+                QThread::msleep(60);
+        }
+    };
+    SlowRow rows(numbered("row", 100));
+    ReportDefinition def;
+    def.setBand(dataBand(BandKind::MasterData, 20, &rows));
+    ReportEngine engine;
+    engine.onProcessEvents = [&] {
+        if (rows.index() >= 3)
+            engine.requestStop();
+    };
+    const auto r = engine.prepare(def);
+    EXPECT_TRUE(r->stopped);
+    EXPECT_EQ(dataTexts(*r), numbered("row", 3));
 }
 
 TEST(ReportEngineTest, ProgressRunsFromStartToOneHundredAndStops)
