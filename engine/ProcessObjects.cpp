@@ -2,7 +2,11 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "rtl/AppVersion.h"
+#include "rtl/CSV.h"
+#include "rtl/ClientConnections.h"
 #include "rtl/System.h"
+#include "rtl/Translation.h"
 
 #include <cassert>
 #include <iterator>
@@ -12,7 +16,7 @@ namespace {
 struct TUnitStep {
     const char* Name;
     void (*Init)();
-    void (*Finalize)();
+    void (*Finalize)(); // none for a unit that only registers texts
 };
 
 // The order in which the process-wide objects come to life. Units that own German
@@ -20,8 +24,10 @@ struct TUnitStep {
 // before them. Units not yet built keep their place as a comment.
 constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
-    // translation manager
-    // program version record
+    {"translation manager", &InitTranslation, &FinalizeTranslation},
+    {"CSV delimiter captions", &InitCsv, nullptr},
+    {"update download texts", &InitClientConnections, nullptr},
+    {"program version record", &InitAppVersion, &FinalizeAppVersion},
     // file-property caption table
     // metadata reader locks and tables
     // compare-type caption table
@@ -54,7 +60,9 @@ TProcessObjects::TProcessObjects()
 TProcessObjects::~TProcessObjects()
 {
     SetApplicationDestroying(true);
-    for (auto it = std::rbegin(UnitSteps); it != std::rend(UnitSteps); ++it)
-        it->Finalize();
+    for (auto it = std::rbegin(UnitSteps); it != std::rend(UnitSteps); ++it) {
+        if (it->Finalize)
+            it->Finalize();
+    }
     gAlive = false;
 }

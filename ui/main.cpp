@@ -1,6 +1,7 @@
 // The program's main routine.
 #include "engine/ProcessObjects.h"
 #include "rtl/System.h"
+#include "rtl/Translation.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION_STRING));
 
     TProcessObjects processObjects;
+    LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
     int result;
     {
         QStringList arguments = QApplication::arguments();

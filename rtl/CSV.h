@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+
+// The field delimiters the CSV export offers, with their German captions and
+// characters.
+
+enum TCsvDelimType { cdtUnknown, cdtComma, cdtTab, cdtColon, cdtSemicolon, cdtOther };
+
+inline constexpr std::array<const char*, 6> CsvDelimTypeNames = {"cdtUnknown", "cdtComma",     "cdtTab",
+                                                                 "cdtColon",   "cdtSemicolon", "cdtOther"};
+
+/// The German caption (empty for cdtUnknown); pass it through the translation
+/// manager when showing it.
+[[nodiscard]] QString CsvDelimCaption(TCsvDelimType AType);
+/// The delimiter character; empty for cdtUnknown and for cdtOther, whose character
+/// the user supplies.
+[[nodiscard]] QString CsvDelimChar(TCsvDelimType AType);
+
+/// Registers the captions with the translation manager (see ProcessObjects).
+void InitCsv();

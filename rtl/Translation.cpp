@@ -1,0 +1,210 @@
+#include "rtl/Translation.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+
+#include <pugixml.hpp>
+
+#include <cassert>
+#include <memory>
+
+namespace {
+
+// The letters whose case the program changes: a to z and the umlauts ä, ö, ü.
+QChar UpperLetter(QChar c)
+{
+    if (c >= u'a' && c <= u'z')
+        return QChar(c.unicode() - u'a' + u'A');
+    switch (c.unicode()) {
+    case u'ä':
+        return QChar(u'Ä');
+    case u'ö':
+        return QChar(u'Ö');
+    case u'ü':
+        return QChar(u'Ü');
+    default:
+        return c;
+    }
+}
+
+QChar LowerLetter(QChar c)
+{
+    if (c >= u'A' && c <= u'Z')
+        return QChar(c.unicode() - u'A' + u'a');
+    switch (c.unicode()) {
+    case u'Ä':
+        return QChar(u'ä');
+    case u'Ö':
+        return QChar(u'ö');
+    case u'Ü':
+        return QChar(u'ü');
+    default:
+        return c;
+    }
+}
+
+bool HasLetter(const QString& s)
+{
+    for (const QChar c : s) {
+        if (UpperLetter(c) != LowerLetter(c))
+            return true;
+    }
+    return false;
+}
+
+QString WithFirst(const QString& s, QChar (*change)(QChar))
+{
+    if (s.isEmpty())
+        return s;
+    QString result = s;
+    result[0] = change(result[0]);
+    return result;
+}
+
+QString ChildText(const pugi::xml_node& entry, const char* name)
+{
+    return QString::fromUtf8(entry.child(name).text().get());
+}
+
+} // namespace
+
+TLanguageManager::TLanguageManager() : FPropArray{"Caption", "Hint", "Description", "TextHint"} {}
+
+void TLanguageManager::Load(const QString& AFileName)
+{
+    FFileName = AFileName;
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray content = file.readAll();
+    pugi::xml_document doc;
+    const pugi::xml_parse_result parsed = doc.load_buffer(content.constData(), size_t(content.size()),
+                                                          pugi::parse_default | pugi::parse_ws_pcdata);
+    // A damaged table is read not at all rather than in part: the program starts in
+    // German, as without a table.
+    if (!parsed || !doc.document_element())
+        return;
+    for (const pugi::xml_node entry : doc.document_element().children()) {
+        if (entry.type() != pugi::node_element)
+            continue;
+        const QString key = ChildText(entry, LanguageTypeNames[lngDe]);
+        // Without a German text the entry would translate the empty text, which
+        // every empty caption asks for.
+        if (key.isEmpty())
+            continue;
+        for (size_t lang = 0; lang < LanguageTypeNames.size(); ++lang) {
+            const QString text = ChildText(entry, LanguageTypeNames[lang]);
+            if (!text.isEmpty())
+                FLangDicts[lang].insert(key, text);
+        }
+    }
+    if (FHooks.ReadControlNames)
+        FHooks.ReadControlNames();
+}
+
+void TLanguageManager::Add(const QString& AStr)
+{
+    if (HasLetter(AStr))
+        FLangDicts[lngDe].insert(AStr, AStr);
+}
+
+void TLanguageManager::Add(std::initializer_list<QString> AStrs)
+{
+    for (const QString& s : AStrs)
+        Add(s);
+}
+
+QString TLanguageManager::Get(const QString& AStr) const
+{
+    return FLangDicts[FLangType].value(AStr, AStr);
+}
+
+QString TLanguageManager::ReplaceParams(const QString& AText, std::span<const QString> AParams)
+{
+    QString result;
+    result.reserve(AText.size());
+    std::array<bool, 4> done{};
+    qsizetype i = 0;
+    while (i < AText.size()) {
+        if (AText[i] == u'%' && i + 2 < AText.size() && AText[i + 1] == u's') {
+            const int n = AText[i + 2].unicode() - u'1';
+            if (n >= 0 && size_t(n) < AParams.size() && !done[size_t(n)]) {
+                // Only the first occurrence of each placeholder is replaced.
+                done[size_t(n)] = true;
+                result += AParams[size_t(n)];
+                i += 3;
+                continue;
+            }
+        }
+        result += AText[i];
+        ++i;
+    }
+    return result;
+}
+
+QString TLanguageManager::GetAsUpCase(const QString& AStr) const
+{
+    return WithFirst(Get(AStr), &UpperLetter);
+}
+
+QString TLanguageManager::GetAsLowCase(const QString& AStr) const
+{
+    return WithFirst(Get(AStr), &LowerLetter);
+}
+
+void TLanguageManager::SetLanguage(TLanguageType AValue)
+{
+    FLangType = AValue;
+    if (FHooks.UpdateControlProperties)
+        FHooks.UpdateControlProperties();
+}
+
+TLanguageType TLanguageManager::GetSystemLanguageType()
+{
+    // The language's name in its own language ("Deutsch"), not in English.
+    return LanguageTypeOfLanguageName(QLocale::system().nativeLanguageName());
+}
+
+TLanguageType TLanguageManager::LanguageTypeOfLanguageName(const QString& ANativeName)
+{
+    return ANativeName.contains(QStringLiteral("Deutsch"), Qt::CaseInsensitive) ? lngDe : lngEn;
+}
+
+QString TLanguageManager::GetLanguageTypeName(TLanguageType AType)
+{
+    return QString::fromLatin1(LanguageTypeNames[AType]);
+}
+
+namespace {
+std::unique_ptr<TLanguageManager> gLanguageManager;
+}
+
+TLanguageManager& LanguageManager()
+{
+    assert(gLanguageManager);
+    return *gLanguageManager;
+}
+
+void InitTranslation()
+{
+    gLanguageManager = std::make_unique<TLanguageManager>();
+}
+
+void FinalizeTranslation()
+{
+    gLanguageManager.reset();
+}
+
+QString Translate(const QString& AStr)
+{
+    return LanguageManager().Get(AStr);
+}
+
+QString ProgramFolder()
+{
+    const QString exeFolder = QCoreApplication::applicationDirPath() + u'/';
+    if (QFile::exists(exeFolder + QStringLiteral("languages.xml")))
+        return exeFolder;
+    return QStringLiteral(QM_SHARE_DIR "/");
+}
