@@ -88,43 +88,104 @@ TImageParams ReadImageParams(std::span<const uint8_t> Data, TImageFileType Hint)
     return ReadImageParams(TMemorySource(Data), Hint);
 }
 
-std::vector<uint8_t> JpegMetadataSegments(const TByteSource& Source)
+std::vector<uint8_t> JpegExifBlock(const TByteSource& Source)
 {
     std::vector<uint8_t> out;
     try {
-        static const uint8_t soi[] = {0xFF, 0xD8};
-        out.assign(std::begin(soi), std::end(soi));
-        bool haveExif = false;
-        const TJpegWalk walk =
-            WalkJpegSegments(Source, [&](uint8_t marker, uint64_t offset, uint32_t length) {
-                char id[14] = {};
-                const size_t idLength = std::min<size_t>(length, sizeof id);
-                if (!Source.ReadAt(offset, id, idLength))
-                    return false;
-                const bool exif = marker == 0xE1 && idLength >= 6 && std::memcmp(id, "Exif\0\0", 6) == 0;
-                const bool photoshop =
-                    marker == 0xED && idLength >= 14 && std::memcmp(id, "Photoshop 3.0\0", 14) == 0;
-                if ((exif && !haveExif) || photoshop) {
-                    haveExif = haveExif || exif;
-                    const size_t at = out.size();
-                    out.resize(at + 4 + length);
-                    out[at] = 0xFF;
-                    out[at + 1] = marker;
-                    out[at + 2] = uint8_t((length + 2) >> 8);
-                    out[at + 3] = uint8_t(length + 2);
-                    if (!Source.ReadAt(offset, out.data() + at + 4, length)) {
-                        out.resize(at);
-                        return false;
-                    }
-                }
+        WalkJpegSegments(Source, [&](uint8_t marker, uint64_t offset, uint32_t length) {
+            char id[6];
+            if (marker != 0xE1 || length <= 6 || !Source.ReadAt(offset, id, 6) ||
+                std::memcmp(id, "Exif\0\0", 6) != 0)
                 return true;
-            });
-        if (walk == TJpegWalk::NotJpeg)
-            return {};
-        out.push_back(0xFF);
-        out.push_back(0xD9);
+            out.resize(length - 6);
+            if (!Source.ReadAt(offset + 6, out.data(), out.size()))
+                out.clear();
+            return false; // the first one only
+        });
     } catch (const std::exception&) {
-        return {};
+        out.clear();
+    }
+    return out;
+}
+
+std::vector<uint8_t> JpegIptcBlock(const TByteSource& Source)
+{
+    // The Photoshop segments' payloads, joined: one resource may run on into the next
+    // segment.
+    static const char photoshop[] = "Photoshop 3.0";
+    constexpr size_t idLength = sizeof photoshop; // with its terminating zero
+    std::vector<uint8_t> resources;
+    std::vector<uint8_t> out;
+    try {
+        WalkJpegSegments(Source, [&](uint8_t marker, uint64_t offset, uint32_t length) {
+            char id[idLength];
+            if (marker != 0xED || length < idLength || !Source.ReadAt(offset, id, idLength) ||
+                std::memcmp(id, photoshop, idLength) != 0)
+                return true;
+            const size_t at = resources.size();
+            resources.resize(at + length - idLength);
+            if (!Source.ReadAt(offset + idLength, resources.data() + at, length - idLength)) {
+                resources.resize(at);
+                return false;
+            }
+            return true;
+        });
+        // Image resource blocks: "8BIM", id, a Pascal name padded to an even length,
+        // the data size and the data, padded to an even length.
+        size_t pos = 0;
+        const auto be = [&](size_t at, int n) {
+            uint32_t v = 0;
+            for (int i = 0; i < n; ++i)
+                v = v << 8 | resources[at + size_t(i)];
+            return v;
+        };
+        while (pos + 7 <= resources.size() && std::memcmp(resources.data() + pos, "8BIM", 4) == 0) {
+            const uint32_t id = be(pos + 4, 2);
+            const size_t nameLength = (size_t(resources[pos + 6]) + 2) & ~size_t(1);
+            const size_t sizeAt = pos + 6 + nameLength;
+            if (sizeAt + 4 > resources.size())
+                break;
+            const size_t size = be(sizeAt, 4);
+            const size_t dataAt = sizeAt + 4;
+            if (size > resources.size() - dataAt)
+                break;
+            if (id == 0x0404)
+                out.insert(out.end(), resources.begin() + ptrdiff_t(dataAt),
+                           resources.begin() + ptrdiff_t(dataAt + size));
+            pos = dataAt + size + (size & 1);
+        }
+    } catch (const std::exception&) {
+        out.clear();
+    }
+    return out;
+}
+
+std::vector<TIimDataset> ParseIimDatasets(std::span<const uint8_t> Block)
+{
+    std::vector<TIimDataset> out;
+    size_t pos = 0;
+    // Each dataset: tag marker 0x1C, record, dataset number, length, data. A length
+    // with its top bit set gives the number of bytes of an extended length.
+    while (pos + 5 <= Block.size() && Block[pos] == 0x1C) {
+        TIimDataset d;
+        d.Record = Block[pos + 1];
+        d.Number = Block[pos + 2];
+        size_t length = size_t(Block[pos + 3]) << 8 | Block[pos + 4];
+        pos += 5;
+        if (length & 0x8000) {
+            const size_t bytes = length & 0x7FFF;
+            if (bytes == 0 || bytes > 4 || pos + bytes > Block.size())
+                break;
+            length = 0;
+            for (size_t i = 0; i < bytes; ++i)
+                length = length << 8 | Block[pos + i];
+            pos += bytes;
+        }
+        if (length > Block.size() - pos)
+            break;
+        d.Data.assign(Block.begin() + ptrdiff_t(pos), Block.begin() + ptrdiff_t(pos + length));
+        out.push_back(std::move(d));
+        pos += length;
     }
     return out;
 }

@@ -23,6 +23,9 @@ enum TImageFileType : int {
     ifJ2k,
     ifWmf,
     ifEmf,
+    /// A camera raw file; not recognised by the header readers, set by callers that
+    /// read such files through another library.
+    ifRaw,
 };
 
 /// What an image file's header tells without decoding the picture. Resolutions are
@@ -46,7 +49,20 @@ struct TImageParams {
 [[nodiscard]] TImageParams ReadImageParams(const TByteSource& Source, TImageFileType Hint = ifNone);
 [[nodiscard]] TImageParams ReadImageParams(std::span<const uint8_t> Data, TImageFileType Hint = ifNone);
 
-/// The smallest JPEG that carries the EXIF and IPTC of a JPEG file: its start marker,
-/// its first EXIF segment, its Photoshop (IPTC) segments and a start-of-scan marker.
-/// Empty when the source is no JPEG.
-[[nodiscard]] std::vector<uint8_t> JpegMetadataSegments(const TByteSource& Source);
+/// The TIFF structure of a JPEG's first EXIF segment (behind "Exif\0\0"); empty when
+/// the source is no JPEG or has no EXIF segment.
+[[nodiscard]] std::vector<uint8_t> JpegExifBlock(const TByteSource& Source);
+
+/// The IPTC-IIM datasets of a JPEG: the data of every IPTC resource (8BIM 0x0404) in
+/// its Photoshop segments, joined in file order; empty when there is none.
+[[nodiscard]] std::vector<uint8_t> JpegIptcBlock(const TByteSource& Source);
+
+/// One IPTC-IIM dataset: record number, dataset number and its bytes.
+struct TIimDataset {
+    int Record = 0;
+    int Number = 0;
+    std::vector<uint8_t> Data;
+};
+
+/// The datasets of an IPTC-IIM block in their order, up to the first damage.
+[[nodiscard]] std::vector<TIimDataset> ParseIimDatasets(std::span<const uint8_t> Block);

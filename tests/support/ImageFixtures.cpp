@@ -183,14 +183,49 @@ QByteArray WithJfifDensity(QByteArray Jpeg, uint8_t Units, uint16_t X, uint16_t 
     return Jpeg;
 }
 
-QByteArray WithApp1(QByteArray Jpeg, const QByteArray& Payload)
+QByteArray WithSegment(QByteArray Jpeg, uint8_t Marker, const QByteArray& Payload)
 {
     const int app0Length = uint8_t(Jpeg[4]) << 8 | uint8_t(Jpeg[5]);
     TBytes segment;
-    segment.U16BE(0xFFE1).U16BE(uint16_t(Payload.size() + 2));
+    segment.U8(0xFF).U8(Marker).U16BE(uint16_t(Payload.size() + 2));
     segment.Data.append(Payload);
     Jpeg.insert(4 + app0Length, segment.Data);
     return Jpeg;
+}
+
+QByteArray WithApp1(QByteArray Jpeg, const QByteArray& Payload)
+{
+    return WithSegment(std::move(Jpeg), 0xE1, Payload);
+}
+
+QByteArray WithApp13(QByteArray Jpeg, const QByteArray& Payload)
+{
+    return WithSegment(std::move(Jpeg), 0xED, Payload);
+}
+
+QByteArray IimDataset(int Record, int Number, const QByteArray& Data, bool Extended)
+{
+    TBytes b;
+    b.U8(0x1C).U8(uint8_t(Record)).U8(uint8_t(Number));
+    if (Extended)
+        b.U16BE(0x8004).U32BE(uint32_t(Data.size()));
+    else
+        b.U16BE(uint16_t(Data.size()));
+    b.Data.append(Data);
+    return b.Data;
+}
+
+QByteArray PhotoshopIptcPayload(const QByteArray& Iim)
+{
+    TBytes b;
+    b.Str("Photoshop 3.0", 14);
+    // Resolution info (0x03ED) with a three-letter name, then the IPTC resource.
+    b.Str("8BIM").U16BE(0x03ED).U8(3).Str("abc").U32BE(16).Fill(16, 1);
+    b.Str("8BIM").U16BE(0x0404).U8(0).U8(0).U32BE(uint32_t(Iim.size()));
+    b.Data.append(Iim);
+    if (Iim.size() % 2)
+        b.U8(0);
+    return b.Data;
 }
 
 } // namespace imagefixtures

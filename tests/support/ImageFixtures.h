@@ -51,5 +51,15 @@ QByteArray ExifResolution240x180();
 QByteArray WithJfifDensity(QByteArray Jpeg, uint8_t Units, uint16_t X, uint16_t Y);
 /// A JPEG with an APP1 segment holding Payload inserted behind the JFIF segment.
 QByteArray WithApp1(QByteArray Jpeg, const QByteArray& Payload);
+QByteArray WithSegment(QByteArray Jpeg, uint8_t Marker, const QByteArray& Payload);
+
+/// One IPTC-IIM dataset (record, dataset number, data; the length is written in the
+/// extended form when Extended is set).
+QByteArray IimDataset(int Record, int Number, const QByteArray& Data, bool Extended = false);
+/// The payload of a Photoshop segment ("Photoshop 3.0\0" and image resources) that
+/// holds an unrelated resource and then Iim as the IPTC resource 0x0404.
+QByteArray PhotoshopIptcPayload(const QByteArray& Iim);
+/// A JPEG with an APP13 segment holding Payload inserted behind the JFIF segment.
+QByteArray WithApp13(QByteArray Jpeg, const QByteArray& Payload);
 
 } // namespace imagefixtures

@@ -202,17 +202,39 @@ TEST(ImageParamsTest, ReadsAnOpenFileWithoutMovingItsOffset)
     ::close(fd);
 }
 
-TEST(ImageParamsTest, JpegMetadataSegmentsKeepExifAndDropTheRest)
+QByteArray ToQByteArray(const std::vector<uint8_t>& V)
+{
+    return QByteArray(reinterpret_cast<const char*>(V.data()), qsizetype(V.size()));
+}
+
+TEST(ImageParamsTest, FindsTheExifAndIptcBlocksOfAJpeg)
 {
     const QByteArray exif = ExifResolution240x180();
-    const QByteArray jpeg = WithApp1(Encode(MakeImage(8, 8, QImage::Format_RGB32, 72, 72), "JPEG"), exif);
-    const std::vector<uint8_t> out = JpegMetadataSegments(TMemorySource(Bytes(jpeg)));
-    const QByteArray got(reinterpret_cast<const char*>(out.data()), qsizetype(out.size()));
-    QByteArray expected("\xFF\xD8\xFF\xE1", 4);
-    expected.append(char((exif.size() + 2) >> 8)).append(char((exif.size() + 2) & 0xFF)).append(exif);
-    expected.append("\xFF\xD9", 2);
-    EXPECT_EQ(got.toHex(), expected.toHex());
-    EXPECT_TRUE(JpegMetadataSegments(TMemorySource(Bytes(Gif20x10()))).empty());
+    const QByteArray iim = IimDataset(1, 90, "\x1B%G") + IimDataset(2, 5, "Name");
+    const QByteArray plain = Encode(MakeImage(8, 8, QImage::Format_RGB32, 72, 72), "JPEG");
+    const QByteArray jpeg = WithApp13(WithApp1(plain, exif), PhotoshopIptcPayload(iim));
+    const TMemorySource source(Bytes(jpeg));
+    EXPECT_EQ(ToQByteArray(JpegExifBlock(source)).toHex(), exif.mid(6).toHex());
+    EXPECT_EQ(ToQByteArray(JpegIptcBlock(source)).toHex(), iim.toHex());
+    EXPECT_TRUE(JpegExifBlock(TMemorySource(Bytes(plain))).empty());
+    EXPECT_TRUE(JpegIptcBlock(TMemorySource(Bytes(plain))).empty());
+    EXPECT_TRUE(JpegIptcBlock(TMemorySource(Bytes(Gif20x10()))).empty());
+}
+
+TEST(ImageParamsTest, ParsesIimDatasetsUpToTheFirstDamage)
+{
+    const QByteArray big(70000, 'x');
+    const QByteArray block = IimDataset(1, 90, "\x1B%G") + IimDataset(2, 80, big, true) +
+                             IimDataset(2, 5, "") + QByteArray("\x1C\x02\x50\x00\x09cut", 8);
+    const auto datasets = ParseIimDatasets(Bytes(block));
+    ASSERT_EQ(datasets.size(), 3u);
+    EXPECT_EQ(datasets[0].Record, 1);
+    EXPECT_EQ(datasets[0].Number, 90);
+    EXPECT_EQ(ToQByteArray(datasets[0].Data), QByteArray("\x1B%G"));
+    EXPECT_EQ(datasets[1].Number, 80);
+    EXPECT_EQ(datasets[1].Data.size(), size_t(big.size()));
+    EXPECT_EQ(datasets[2].Number, 5);
+    EXPECT_TRUE(datasets[2].Data.empty());
 }
 
 } // namespace
