@@ -2,8 +2,11 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QFile>
 
 #include <cstring>
+
+#include <exiv2/image.hpp>
 
 namespace imagefixtures {
 
@@ -226,6 +229,28 @@ QByteArray PhotoshopIptcPayload(const QByteArray& Iim)
     if (Iim.size() % 2)
         b.U8(0);
     return b.Data;
+}
+
+QByteArray WithMetadata(const QByteArray& Image,
+                        const std::function<void(Exiv2::ExifData&, Exiv2::IptcData&)>& Fill)
+{
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(Image.constData()),
+                                           long(Image.size()));
+    image->readMetadata();
+    Fill(image->exifData(), image->iptcData());
+    image->writeMetadata();
+    Exiv2::BasicIo& io = image->io();
+    io.open();
+    io.seek(0, Exiv2::BasicIo::beg);
+    const Exiv2::DataBuf written = io.read(long(io.size()));
+    io.close();
+    return QByteArray(reinterpret_cast<const char*>(written.pData_), qsizetype(written.size_));
+}
+
+bool WriteFile(const QString& Path, const QByteArray& Data)
+{
+    QFile file(Path);
+    return file.open(QIODevice::WriteOnly) && file.write(Data) == Data.size();
 }
 
 } // namespace imagefixtures

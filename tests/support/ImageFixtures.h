@@ -7,7 +7,11 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <exiv2/exif.hpp>
+#include <exiv2/iptc.hpp>
+
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 
 namespace imagefixtures {
@@ -61,5 +65,12 @@ QByteArray IimDataset(int Record, int Number, const QByteArray& Data, bool Exten
 QByteArray PhotoshopIptcPayload(const QByteArray& Iim);
 /// A JPEG with an APP13 segment holding Payload inserted behind the JFIF segment.
 QByteArray WithApp13(QByteArray Jpeg, const QByteArray& Payload);
+
+/// The image with EXIF and IPTC data set by Fill and written by exiv2.
+QByteArray WithMetadata(const QByteArray& Image,
+                        const std::function<void(Exiv2::ExifData&, Exiv2::IptcData&)>& Fill);
+
+/// Writes Data to a file; false when that fails.
+bool WriteFile(const QString& Path, const QByteArray& Data);
 
 } // namespace imagefixtures
