@@ -4,6 +4,7 @@
 #include "engine/uMessages.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/MetaDate.h"
+#include "fileprops/MetaFifo.h"
 #include "fileprops/MetaUtils.h"
 #include "fileprops/uFilePropertyGroups.h"
 #include "rtl/AppVersion.h"
@@ -38,6 +39,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"month and weekday names", &RegisterDateCaptions, nullptr},
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
     {"file-property caption table", &InitFileProperties, nullptr},
+    {"folder extension text", &InitMetaFifo, nullptr},
     {"metadata reader locks and tables", &InitMetaReaders, &FinalizeMetaReaders},
     // compare-type caption table
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},

@@ -56,8 +56,9 @@ TEST(FilePropertiesTest, ValueKindsAndUnits)
         const auto p = TFileProperty(i);
         const TFilePropertyValueKind kind = GetFilePropertyValueKind(p);
         sizes += kind == pvkSize;
-        if (kind == pvkText || kind == pvkSize || kind == pvkDateTime)
+        if (kind == pvkText || kind == pvkSize || kind == pvkDateTime) {
             EXPECT_TRUE(GetFilePropertyUnit(p).isEmpty()) << i;
+        }
     }
     EXPECT_EQ(sizes, 1);
     EXPECT_EQ(GetFilePropertyUnit(sokExifImageHeight), "Pixel");
