@@ -8,6 +8,7 @@
 #include "fileprops/MetaFifo.h"
 #include "fileprops/MetaUtils.h"
 #include "fileprops/uFilePropertyGroups.h"
+#include "fileprops/uSourceInfo.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
 #include "rtl/Exceptions.h"
@@ -42,6 +43,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"file-property caption table", &InitFileProperties, nullptr},
     {"folder extension text", &InitMetaFifo, nullptr},
     {"metadata reader locks and tables", &InitMetaReaders, &FinalizeMetaReaders},
+    {"shared empty metadata of listed items", &InitSourceInfo, &FinalizeSourceInfo},
     {"compare-type caption table", &RegisterCompareTypeCaptions, nullptr},
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     // display formatter
