@@ -2,6 +2,7 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "fileprops/MetaAudio.h"
 #include "rtl/CSV.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
@@ -27,6 +28,7 @@ constexpr TUnitStep UnitSteps[] = {
     // program version record
     // file-property caption table
     // metadata reader locks and tables
+    {"audio tag library output", &InitAudioTags, &FinalizeAudioTags},
     // compare-type caption table
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     // display formatter

@@ -1,0 +1,219 @@
+#include "fileprops/AudioTagLib.h"
+
+#include <QBuffer>
+
+#include <taglib/tdebuglistener.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+// The bytes of a path for the disk. Names read from the disk keep each byte that
+// was not valid UTF-8 as the lone surrogate U+DC80 + byte; those become that byte
+// again, so every name that was listed can be opened.
+QByteArray DiskName(const QString& AName)
+{
+    QByteArray result;
+    result.reserve(AName.size() + 8);
+    qsizetype runStart = 0;
+    const auto flushRun = [&](qsizetype end) {
+        if (end > runStart)
+            result += QStringView(AName).sliced(runStart, end - runStart).toUtf8();
+    };
+    for (qsizetype i = 0; i < AName.size(); ++i) {
+        const char16_t u = AName.at(i).unicode();
+        const bool pairStart =
+            QChar::isHighSurrogate(u) && i + 1 < AName.size() && AName.at(i + 1).isLowSurrogate();
+        if (pairStart) {
+            ++i;
+            continue;
+        }
+        if (!QChar::isSurrogate(u))
+            continue;
+        flushRun(i);
+        if (u >= 0xDC80 && u <= 0xDCFF)
+            result += char(u - 0xDC00);
+        else
+            result += "\xEF\xBF\xBD"; // U+FFFD
+        runStart = i + 1;
+    }
+    flushRun(AName.size());
+    return result;
+}
+
+class TSilentDebugListener final : public TagLib::DebugListener {
+public:
+    void printMessage(const TagLib::String&) override {}
+};
+
+TSilentDebugListener& SilentListener()
+{
+    static TSilentDebugListener listener;
+    return listener;
+}
+
+} // namespace
+
+TAudioFileStream::TAudioFileStream(const QString& AFileName) : FName(DiskName(AFileName))
+{
+    // Non-blocking, so that opening a FIFO returns at once; fstat on the same
+    // descriptor then decides, without a window between check and read.
+    const int fd = ::open(FName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+        ::close(fd);
+        return;
+    }
+    FFd = fd;
+    FSize = long(st.st_size);
+}
+
+TAudioFileStream::~TAudioFileStream()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+TagLib::FileName TAudioFileStream::name() const
+{
+    return FName.constData();
+}
+
+TagLib::ByteVector TAudioFileStream::readBlock(unsigned long length)
+{
+    if (FFd < 0 || FPos >= FSize || length == 0)
+        return {};
+    const unsigned long wanted = std::min<unsigned long>(length, static_cast<unsigned long>(FSize - FPos));
+    TagLib::ByteVector data(static_cast<unsigned int>(wanted), '\0');
+    unsigned long got = 0;
+    while (got < wanted) {
+        const ssize_t n = ::pread(FFd, data.data() + got, wanted - got, off_t(FPos) + off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // read error or the file shrank: give what was read
+        got += static_cast<unsigned long>(n);
+    }
+    data.resize(static_cast<unsigned int>(got));
+    FPos += long(got);
+    return data;
+}
+
+void TAudioFileStream::writeBlock(const TagLib::ByteVector&) {}
+
+void TAudioFileStream::insert(const TagLib::ByteVector&, unsigned long, unsigned long) {}
+
+void TAudioFileStream::removeBlock(unsigned long, unsigned long) {}
+
+bool TAudioFileStream::readOnly() const
+{
+    return true;
+}
+
+bool TAudioFileStream::isOpen() const
+{
+    return FFd >= 0;
+}
+
+void TAudioFileStream::seek(long offset, Position p)
+{
+    long base = 0;
+    if (p == Current)
+        base = FPos;
+    else if (p == End)
+        base = FSize;
+    // A seek before the start fails and leaves the position, as on a file.
+    if (offset < 0 && base < -offset)
+        return;
+    if (offset > 0 && base > std::numeric_limits<long>::max() - offset)
+        return;
+    FPos = base + offset;
+}
+
+long TAudioFileStream::tell() const
+{
+    return FPos;
+}
+
+long TAudioFileStream::length()
+{
+    return FSize;
+}
+
+void TAudioFileStream::truncate(long) {}
+
+QString TagText(const TagLib::String& AStr)
+{
+    const std::string utf8 = AStr.to8Bit(true);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+namespace {
+
+bool SameAsciiTail(const QString& AStr, const char* AText, size_t ALength)
+{
+    const qsizetype offset = AStr.size() - qsizetype(ALength);
+    for (size_t i = 0; i < ALength; ++i) {
+        char16_t c = AStr.at(offset + qsizetype(i)).unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        char e = AText[i];
+        if (e >= 'A' && e <= 'Z')
+            e = char(e + 32);
+        if (c != char16_t(static_cast<unsigned char>(e)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool EndsWithExt(const QString& AName, const char* AExt)
+{
+    const size_t length = std::strlen(AExt);
+    return AName.size() >= qsizetype(length) && SameAsciiTail(AName, AExt, length);
+}
+
+bool SameAsciiText(const QString& AStr, const char* AText)
+{
+    const size_t length = std::strlen(AText);
+    return AStr.size() == qsizetype(length) && SameAsciiTail(AStr, AText, length);
+}
+
+QString TrimBlanks(const QString& AStr)
+{
+    qsizetype first = 0;
+    qsizetype last = AStr.size();
+    while (first < last && AStr.at(first).unicode() <= 32)
+        ++first;
+    while (last > first && AStr.at(last - 1).unicode() <= 32)
+        --last;
+    return AStr.sliced(first, last - first);
+}
+
+void SilenceTagLibDebug()
+{
+    TagLib::setDebugListener(&SilentListener());
+}
+
+void RestoreTagLibDebug()
+{
+    TagLib::setDebugListener(nullptr);
+}
+
+void DeliverPicture(const TagLib::ByteVector& APicture, QBuffer& AStream)
+{
+    if (!AStream.isOpen())
+        AStream.open(QIODevice::ReadWrite);
+    AStream.write(APicture.data(), qint64(APicture.size()));
+    AStream.seek(0);
+}
