@@ -1,10 +1,13 @@
 #include "fileprops/AudioTagLib.h"
 
+#include "rtl/Exceptions.h"
+#include "rtl/FileNames.h"
+#include "rtl/FileSystem.h"
+
 #include <QBuffer>
 
 #include <taglib/tdebuglistener.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,39 +17,6 @@
 #include <limits>
 
 namespace {
-
-// The bytes of a path for the disk. Names read from the disk keep each byte that
-// was not valid UTF-8 as the lone surrogate U+DC80 + byte; those become that byte
-// again, so every name that was listed can be opened.
-QByteArray DiskName(const QString& AName)
-{
-    QByteArray result;
-    result.reserve(AName.size() + 8);
-    qsizetype runStart = 0;
-    const auto flushRun = [&](qsizetype end) {
-        if (end > runStart)
-            result += QStringView(AName).sliced(runStart, end - runStart).toUtf8();
-    };
-    for (qsizetype i = 0; i < AName.size(); ++i) {
-        const char16_t u = AName.at(i).unicode();
-        const bool pairStart =
-            QChar::isHighSurrogate(u) && i + 1 < AName.size() && AName.at(i + 1).isLowSurrogate();
-        if (pairStart) {
-            ++i;
-            continue;
-        }
-        if (!QChar::isSurrogate(u))
-            continue;
-        flushRun(i);
-        if (u >= 0xDC80 && u <= 0xDCFF)
-            result += char(u - 0xDC00);
-        else
-            result += "\xEF\xBF\xBD"; // U+FFFD
-        runStart = i + 1;
-    }
-    flushRun(AName.size());
-    return result;
-}
 
 class TSilentDebugListener final : public TagLib::DebugListener {
 public:
@@ -61,20 +31,20 @@ TSilentDebugListener& SilentListener()
 
 } // namespace
 
-TAudioFileStream::TAudioFileStream(const QString& AFileName) : FName(DiskName(AFileName))
+TAudioFileStream::TAudioFileStream(const QString& AFileName) : FName(EncodeFileName(AFileName))
 {
-    // Non-blocking, so that opening a FIFO returns at once; fstat on the same
-    // descriptor then decides, without a window between check and read.
-    const int fd = ::open(FName.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-        ::close(fd);
-        return;
+    try {
+        // Regular files only, checked on the open descriptor itself; a link to one
+        // is read, as the file it names.
+        TFileHandle file = OpenFileForReading(AFileName, lpFollow);
+        struct stat st {};
+        if (::fstat(file.Fd(), &st) != 0 || st.st_size < 0)
+            return;
+        FSize = long(st.st_size);
+        FFd = file.Release();
+    } catch (const EQmError&) {
+        // missing, unreadable or not a regular file: nothing to read
     }
-    FFd = fd;
-    FSize = long(st.st_size);
 }
 
 TAudioFileStream::~TAudioFileStream()

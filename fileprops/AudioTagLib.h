@@ -9,11 +9,11 @@
 // What the audio readers share on top of the tag library: a read-only stream over
 // one open descriptor, and text conversions.
 
-/// A read-only tag-library stream over a file opened once, without blocking, and
-/// used only when fstat on that descriptor says it is a regular file: a FIFO, a
-/// device or a folder named like an audio file is never read (IsOpen is false),
-/// and there is no gap between the check and the read. Reads never allocate more
-/// than the file holds, whatever sizes a damaged header claims.
+/// A read-only tag-library stream over a file opened once (OpenFileForReading):
+/// only a regular file is read, checked on the open descriptor, so a FIFO, a
+/// device or a folder named like an audio file is never read (IsOpen is false) and
+/// nothing can be swapped between the check and the read. Reads never allocate
+/// more than the file holds, whatever sizes a damaged header claims.
 class TAudioFileStream final : public TagLib::IOStream {
 public:
     explicit TAudioFileStream(const QString& AFileName);

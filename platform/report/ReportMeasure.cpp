@@ -1,0 +1,147 @@
+#include "platform/report/ReportMeasure.h"
+
+#include <algorithm>
+
+namespace rpt {
+
+namespace {
+
+// 3780 dots per metre is 96.01 dpi; Qt rounds the image's logical resolution to 96.
+constexpr int ReportDotsPerMetre = 3780;
+
+} // namespace
+
+QString defaultFontFamily()
+{
+    return QStringLiteral("Liberation Sans");
+}
+
+FontSpec defaultFont()
+{
+    FontSpec f;
+    f.family = defaultFontFamily();
+    f.pointSize = 10.0;
+    return f;
+}
+
+FontSpec resolvedFont(const FontSpec& font)
+{
+    if (!font.family.isEmpty())
+        return font;
+    FontSpec f = font;
+    f.family = defaultFontFamily();
+    return f;
+}
+
+QFont deviceFont(const FontSpec& spec, double deviceDpi)
+{
+    const FontSpec s = resolvedFont(spec);
+    QFont f(s.family);
+    f.setPointSizeF(s.pointSize * ReportDpi / deviceDpi);
+    f.setBold(s.bold);
+    f.setItalic(s.italic);
+    f.setUnderline(s.underline);
+    f.setStrikeOut(s.strikeOut);
+    // Hinting snaps advances to whole device pixels, which differ per resolution;
+    // unhinted glyphs scale linearly, so one measurement holds for every device.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    f.setKerning(true);
+    return f;
+}
+
+QStringList splitLines(const QString& text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return {text};
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.mid(start, i - start));
+        if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    lines.append(text.mid(start));
+    return lines;
+}
+
+TextMeasurer::TextMeasurer() : FDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
+{
+    FDevice.setDotsPerMeterX(ReportDotsPerMetre);
+    FDevice.setDotsPerMeterY(ReportDotsPerMetre);
+}
+
+TextMeasurer::~TextMeasurer() = default;
+
+const QFontMetricsF& TextMeasurer::metrics(const FontSpec& font)
+{
+    auto it = FCache.constFind(font);
+    if (it != FCache.constEnd())
+        return *it.value();
+    auto fm = std::make_shared<QFontMetricsF>(measureFont(font), &FDevice);
+    FCache.insert(font, fm);
+    return *fm;
+}
+
+double TextMeasurer::textWidth(const QString& text, const FontSpec& font)
+{
+    const QFontMetricsF& fm = metrics(font);
+    double widest = 0;
+    for (const QString& line : splitLines(text))
+        widest = std::max(widest, fm.horizontalAdvance(line));
+    return widest;
+}
+
+double TextMeasurer::textHeight(const FontSpec& font)
+{
+    return metrics(font).height();
+}
+
+double TextMeasurer::textBlockHeight(const QString& text, const FontSpec& font)
+{
+    return static_cast<double>(splitLines(text).size()) * textHeight(font);
+}
+
+double TextMeasurer::textBoxWidth(const QString& text, const FontSpec& font, FrameLines frame,
+                                  double frameWidth)
+{
+    double w = textWidth(text, font) + 2 * TextGapX;
+    if (frame & FrameLeft)
+        w += frameWidth;
+    if (frame & FrameRight)
+        w += frameWidth;
+    return w;
+}
+
+QRectF textContentRect(const QRectF& box, FrameLines frame, double frameWidth)
+{
+    const double left = TextGapX + ((frame & FrameLeft) ? frameWidth : 0);
+    const double right = TextGapX + ((frame & FrameRight) ? frameWidth : 0);
+    const double top = TextGapY + ((frame & FrameTop) ? frameWidth : 0);
+    const double bottom = TextGapY + ((frame & FrameBottom) ? frameWidth : 0);
+    return box.adjusted(left, top, -right, -bottom);
+}
+
+double textWidth(const QString& text, const FontSpec& font)
+{
+    TextMeasurer m;
+    return m.textWidth(text, font);
+}
+
+double textHeight(const FontSpec& font)
+{
+    TextMeasurer m;
+    return m.textHeight(font);
+}
+
+double textBoxWidth(const QString& text, const FontSpec& font, FrameLines frame, double frameWidth)
+{
+    TextMeasurer m;
+    return m.textBoxWidth(text, font, frame, frameWidth);
+}
+
+} // namespace rpt

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "platform/report/ReportTypes.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The one place where report texts are measured. Layout, column widths and the
+// page painter all measure here, at 96 dpi with unhinted fonts, so that what the
+// preview shows, the PDF holds and the printer prints have the same widths.
+//
+// Qt sizes fonts in whole pixels at the resolution they are resolved for (10 pt
+// at 96 dpi is 13 px, as on the classic desktop). deviceFont() keeps that pixel
+// size the same on every device, so measured and painted texts agree.
+
+namespace rpt {
+
+/// Inner gaps of a text box between its edge (or frame line) and its text, px.
+inline constexpr double TextGapX = 2.0;
+inline constexpr double TextGapY = 1.0;
+
+/// The family the default font is pinned to (installed with the program's fonts;
+/// metric twin of the classic office sans-serif).
+[[nodiscard]] QString defaultFontFamily();
+/// The default font of a text box: the pinned family at 10 pt, regular.
+[[nodiscard]] FontSpec defaultFont();
+/// The font with an empty family replaced by the default family.
+[[nodiscard]] FontSpec resolvedFont(const FontSpec& font);
+
+/// A QFont for painting on a device of the given logical resolution whose painter
+/// maps report px to device pixels (painter scale = dpi / 96, times any zoom):
+/// point size x 96 / dpi, unhinted, so glyphs land where they were measured.
+[[nodiscard]] QFont deviceFont(const FontSpec& font, double deviceDpi);
+/// The QFont at report resolution (96 dpi).
+[[nodiscard]] inline QFont measureFont(const FontSpec& font)
+{
+    return deviceFont(font, ReportDpi);
+}
+
+/// The lines of a text: split at CR LF, LF or a lone CR. An empty text is one
+/// empty line.
+[[nodiscard]] QStringList splitLines(const QString& text);
+
+/// Measures texts at 96 dpi (a QImage of 3780 dots per metre) with unhinted fonts.
+/// Keeps the metrics of each font it has seen; keep one instance for many
+/// measurements. Not thread-safe; use one per thread.
+class TextMeasurer {
+public:
+    TextMeasurer();
+    ~TextMeasurer();
+    TextMeasurer(const TextMeasurer&) = delete;
+    TextMeasurer& operator=(const TextMeasurer&) = delete;
+
+    /// The metrics of the font at report resolution.
+    [[nodiscard]] const QFontMetricsF& metrics(const FontSpec& font);
+    /// The advance of the widest line of the text, px.
+    [[nodiscard]] double textWidth(const QString& text, const FontSpec& font);
+    /// The height of one line (QFontMetricsF::height), px.
+    [[nodiscard]] double textHeight(const FontSpec& font);
+    /// The height of all lines of the text, px.
+    [[nodiscard]] double textBlockHeight(const QString& text, const FontSpec& font);
+    /// The width a text box needs to show the text unclipped: the text's width, the
+    /// inner gaps on both sides and the left and right frame lines it has.
+    [[nodiscard]] double textBoxWidth(const QString& text, const FontSpec& font, FrameLines frame = FrameNone,
+                                      double frameWidth = 1.0);
+
+private:
+    QImage FDevice;
+    QHash<FontSpec, std::shared_ptr<QFontMetricsF>> FCache;
+};
+
+/// The inner rectangle of a text box in which its text is laid out: the box less
+/// the frame lines it has and the inner gaps.
+[[nodiscard]] QRectF textContentRect(const QRectF& box, FrameLines frame, double frameWidth = 1.0);
+
+/// Single measurements with a temporary measurer (convenient, not for loops).
+[[nodiscard]] double textWidth(const QString& text, const FontSpec& font);
+[[nodiscard]] double textHeight(const FontSpec& font);
+[[nodiscard]] double textBoxWidth(const QString& text, const FontSpec& font, FrameLines frame = FrameNone,
+                                  double frameWidth = 1.0);
+
+} // namespace rpt

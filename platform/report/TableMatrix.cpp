@@ -1,0 +1,133 @@
+#include "platform/report/TableMatrix.h"
+
+#include <algorithm>
+
+namespace rpt {
+
+namespace {
+
+// Edges closer than this are one edge: layout arithmetic in doubles leaves
+// differences far below a hundredth of a pixel between edges meant to meet.
+constexpr double EdgeTolerance = 0.01;
+
+std::vector<double> mergedEdges(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    std::vector<double> edges;
+    for (double v : values) {
+        if (edges.empty() || v - edges.back() > EdgeTolerance)
+            edges.push_back(v);
+    }
+    return edges;
+}
+
+int edgeIndex(const std::vector<double>& edges, double v)
+{
+    auto it = std::lower_bound(edges.begin(), edges.end(), v - EdgeTolerance);
+    return static_cast<int>(it - edges.begin());
+}
+
+bool placed(const PreparedObject& o, const MatrixOptions& options)
+{
+    if (o.width <= EdgeTolerance || o.height <= EdgeTolerance)
+        return false;
+    if (options.suppressPageHeadersFooters &&
+        (o.band == BandKind::PageHeader || o.band == BandKind::PageFooter))
+        return false;
+    return true;
+}
+
+} // namespace
+
+TableMatrix::TableMatrix(const PreparedReport& report, const MatrixOptions& options)
+{
+    std::vector<double> xs;
+    for (const PreparedPage& page : report.pages) {
+        for (const PreparedObject& o : page.objects) {
+            if (!placed(o, options))
+                continue;
+            xs.push_back(o.x);
+            xs.push_back(o.right());
+        }
+    }
+    FColumnEdges = mergedEdges(std::move(xs));
+
+    for (int p = 0; p < static_cast<int>(report.pages.size()); ++p) {
+        const PreparedPage& page = report.pages[p];
+        std::vector<const PreparedObject*> objects;
+        std::vector<double> ys;
+        for (const PreparedObject& o : page.objects) {
+            if (!placed(o, options))
+                continue;
+            objects.push_back(&o);
+            ys.push_back(o.y);
+            ys.push_back(o.bottom());
+        }
+        if (objects.empty())
+            continue;
+        const std::vector<double> yEdges = mergedEdges(std::move(ys));
+        const int localRows = static_cast<int>(yEdges.size()) - 1;
+
+        std::vector<char> starts(localRows, 0);
+        for (const PreparedObject* o : objects)
+            starts[edgeIndex(yEdges, o->y)] = 1;
+
+        // Page-local row -> grid row (-1 when left out); keptBefore[i] counts kept
+        // rows below i, so spans count only what remains.
+        std::vector<int> gridRow(localRows, -1);
+        std::vector<int> keptBefore(localRows + 1, 0);
+        bool first = true;
+        for (int i = 0; i < localRows; ++i) {
+            keptBefore[i + 1] = keptBefore[i];
+            if (!options.emptyLines && !starts[i])
+                continue;
+            MatrixRow row;
+            row.page = p;
+            row.top = yEdges[i];
+            row.height = yEdges[i + 1] - yEdges[i];
+            row.firstOfPage = first;
+            first = false;
+            gridRow[i] = static_cast<int>(FRows.size());
+            FRows.push_back(std::move(row));
+            ++keptBefore[i + 1];
+        }
+
+        for (const PreparedObject* o : objects) {
+            const int r0 = edgeIndex(yEdges, o->y);
+            const int r1 = edgeIndex(yEdges, o->bottom());
+            const int c0 = edgeIndex(FColumnEdges, o->x);
+            const int c1 = edgeIndex(FColumnEdges, o->right());
+            if (r1 <= r0 || c1 <= c0)
+                continue;
+            MatrixRow& row = FRows[gridRow[r0]];
+            const bool taken = std::any_of(row.cells.begin(), row.cells.end(),
+                                           [&](int c) { return FCells[c].column == c0; });
+            if (taken)
+                continue;
+            MatrixCell cell;
+            cell.row = gridRow[r0];
+            cell.column = c0;
+            cell.rowSpan = keptBefore[r1] - keptBefore[r0];
+            cell.columnSpan = c1 - c0;
+            cell.page = p;
+            cell.object = o;
+            row.cells.push_back(static_cast<int>(FCells.size()));
+            FCells.push_back(cell);
+        }
+    }
+
+    for (MatrixRow& row : FRows) {
+        std::sort(row.cells.begin(), row.cells.end(),
+                  [this](int a, int b) { return FCells[a].column < FCells[b].column; });
+    }
+}
+
+std::vector<const MatrixCell*> TableMatrix::rowCells(int row) const
+{
+    std::vector<const MatrixCell*> result;
+    for (int c : FRows[row].cells)
+        result.push_back(&FCells[c]);
+    return result;
+}
+
+} // namespace rpt

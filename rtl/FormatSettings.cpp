@@ -1,0 +1,384 @@
+#include "rtl/FormatSettings.h"
+
+#include <optional>
+
+namespace {
+
+constexpr QChar NarrowNoBreakSpace(0x202F);
+constexpr QChar NoBreakSpace(0x00A0);
+
+// The first character of a Qt pattern outside quotes that is neither a letter nor
+// white space: the separator its fields use.
+QChar FirstSeparator(const QString& qtPattern, QChar fallback)
+{
+    bool quoted = false;
+    for (const QChar c : qtPattern) {
+        if (c == u'\'')
+            quoted = !quoted;
+        else if (!quoted && !c.isLetter() && !c.isSpace() && c != NarrowNoBreakSpace)
+            return c;
+    }
+    return fallback;
+}
+
+// Appends literal text so that no character of it reads as a pattern letter.
+void AppendLiteral(QString& out, QStringView text, QChar dateSeparator, QChar timeSeparator)
+{
+    for (QChar c : text) {
+        if (c == NarrowNoBreakSpace || c == NoBreakSpace)
+            c = u' ';
+        if (c == u'"') {
+            out += u"'\"'";
+            continue;
+        }
+        const bool quote = c.isLetter() || c == u'\'' || (c == u'/' && dateSeparator != u'/') ||
+                           (c == u':' && timeSeparator != u':');
+        if (!quote)
+            out += c;
+        else if (out.endsWith(u'"') && out.size() >= 2 && !out.endsWith(u"'\"'"))
+            out.insert(out.size() - 1, c); // extend the quoted run just written
+        else
+            out += QString(u'"') + c + u'"';
+    }
+}
+
+void TrimTrailingSpace(QString& out)
+{
+    while (!out.isEmpty() && out.back().isSpace())
+        out.chop(1);
+}
+
+} // namespace
+
+QString DateTimePatternFromQt(const QString& qtPattern, QChar dateSeparator, QChar timeSeparator)
+{
+    QString out;
+    const qsizetype n = qtPattern.size();
+    qsizetype i = 0;
+    bool dropLeadingSpace = false;
+    while (i < n) {
+        const QChar c = qtPattern[i];
+        if (dropLeadingSpace && (c.isSpace() || c == NarrowNoBreakSpace)) {
+            ++i;
+            continue;
+        }
+        dropLeadingSpace = false;
+        if (c == u'\'') {
+            // Quoted text; two quotes stand for one.
+            QString literal;
+            ++i;
+            if (i < n && qtPattern[i] == u'\'') {
+                literal = QStringLiteral("'");
+                ++i;
+            } else {
+                while (i < n) {
+                    if (qtPattern[i] == u'\'') {
+                        if (i + 1 < n && qtPattern[i + 1] == u'\'') {
+                            literal += u'\'';
+                            i += 2;
+                            continue;
+                        }
+                        ++i;
+                        break;
+                    }
+                    literal += qtPattern[i++];
+                }
+            }
+            AppendLiteral(out, literal, dateSeparator, timeSeparator);
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && qtPattern[i + run] == c)
+            ++run;
+        switch (c.unicode()) {
+        case u'd':
+            out += QString(std::min<qsizetype>(run, 4), u'd');
+            break;
+        case u'M':
+        case u'L':
+            out += QString(std::min<qsizetype>(run, 4), u'm');
+            break;
+        case u'y':
+            out += QStringLiteral("yyyy");
+            break;
+        case u'h':
+        case u'H':
+            out += QString(std::min<qsizetype>(run, 2), u'h');
+            break;
+        case u'm':
+            out += QString(std::min<qsizetype>(run, 2), u'n');
+            break;
+        case u's':
+            out += QString(std::min<qsizetype>(run, 2), u's');
+            break;
+        case u'z':
+            out += run == 1 ? QStringLiteral("z") : QStringLiteral("zzz");
+            break;
+        case u'a':
+        case u'A':
+            // "AP", "ap", "A" or "a": the locale's marker.
+            out += QStringLiteral("ampm");
+            run = (i + 1 < n && (qtPattern[i + 1] == u'p' || qtPattern[i + 1] == u'P')) ? 2 : 1;
+            break;
+        case u't':
+            // A time-zone name: left out together with the blank before it.
+            TrimTrailingSpace(out);
+            dropLeadingSpace = out.isEmpty();
+            break;
+        default:
+            AppendLiteral(out, QStringView(qtPattern).mid(i, run), dateSeparator, timeSeparator);
+            break;
+        }
+        i += run;
+    }
+    TrimTrailingSpace(out);
+    return out;
+}
+
+TFormatSettings TFormatSettings::FromLocale(const QLocale& locale)
+{
+    TFormatSettings s;
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString longTime = locale.timeFormat(QLocale::LongFormat);
+    s.DateSeparator = FirstSeparator(shortDate, u'/');
+    s.TimeSeparator = FirstSeparator(longTime, u':');
+    s.ShortDateFormat = DateTimePatternFromQt(shortDate, s.DateSeparator, s.TimeSeparator);
+    s.LongDateFormat =
+        DateTimePatternFromQt(locale.dateFormat(QLocale::LongFormat), s.DateSeparator, s.TimeSeparator);
+    s.ShortTimeFormat =
+        DateTimePatternFromQt(locale.timeFormat(QLocale::ShortFormat), s.DateSeparator, s.TimeSeparator);
+    s.LongTimeFormat = DateTimePatternFromQt(longTime, s.DateSeparator, s.TimeSeparator);
+    const QString decimal = locale.decimalPoint();
+    const QString group = locale.groupSeparator();
+    s.DecimalSeparator = decimal.isEmpty() ? QChar(u'.') : decimal.front();
+    s.ThousandSeparator = group.isEmpty() ? QChar(u',') : group.front();
+    s.TimeAMString = locale.amText();
+    s.TimePMString = locale.pmText();
+    for (int m = 1; m <= 12; ++m) {
+        s.ShortMonthNames[std::size_t(m - 1)] = locale.monthName(m, QLocale::ShortFormat);
+        s.LongMonthNames[std::size_t(m - 1)] = locale.monthName(m, QLocale::LongFormat);
+    }
+    for (int d = 1; d <= 7; ++d) {
+        s.ShortDayNames[std::size_t(d - 1)] = locale.dayName(d, QLocale::ShortFormat);
+        s.LongDayNames[std::size_t(d - 1)] = locale.dayName(d, QLocale::LongFormat);
+    }
+    return s;
+}
+
+TFormatSettings TFormatSettings::FromSystem()
+{
+    return FromLocale(QLocale::system());
+}
+
+namespace {
+
+TFormatSettings& GlobalSettings()
+{
+    static TFormatSettings settings = TFormatSettings::FromSystem();
+    return settings;
+}
+
+// Writes a date-time by the pattern letters of TFormatSettings; nested patterns
+// (ddddd, tt, c) expand one level deep, as the platform's formatter does.
+class TDateTimeWriter {
+public:
+    TDateTimeWriter(TDateTime value, const TFormatSettings& settings)
+        : FParts(value.Decode()), FDayOfWeek(value.DayOfWeek()), FSettings(settings)
+    {
+    }
+
+    void Append(QStringView format)
+    {
+        if (FLevel >= 2)
+            return;
+        ++FLevel;
+        char16_t lastToken = u' ';
+        qsizetype i = 0;
+        const qsizetype n = format.size();
+        while (i < n) {
+            const QChar starter = format[i++];
+            char16_t token = starter.unicode();
+            if (token >= u'a' && token <= u'z')
+                token = char16_t(token - u'a' + u'A');
+            if (token >= u'A' && token <= u'Z') {
+                if (token == u'M' && lastToken == u'H')
+                    token = u'N';
+                lastToken = token;
+            }
+            // Repeats of the very same character.
+            auto count = [&] {
+                int c = 1;
+                while (i < n && format[i] == starter) {
+                    ++c;
+                    ++i;
+                }
+                return c;
+            };
+            switch (token) {
+            case u'Y': {
+                const int c = count();
+                AppendNumber(c <= 2 ? FParts.Year % 100 : FParts.Year, c <= 2 ? 2 : 4);
+                break;
+            }
+            case u'M': {
+                const int c = count();
+                if (c <= 2)
+                    AppendNumber(FParts.Month, c);
+                else
+                    FOut += (c == 3 ? FSettings.ShortMonthNames
+                                    : FSettings.LongMonthNames)[std::size_t(FParts.Month - 1)];
+                break;
+            }
+            case u'D': {
+                const int c = count();
+                if (c <= 2)
+                    AppendNumber(FParts.Day, c);
+                else if (c <= 4)
+                    FOut += (c == 3 ? FSettings.ShortDayNames
+                                    : FSettings.LongDayNames)[std::size_t(FDayOfWeek - 1)];
+                else
+                    Append(c == 5 ? FSettings.ShortDateFormat : FSettings.LongDateFormat);
+                break;
+            }
+            case u'H': {
+                const int c = count();
+                int hour = FParts.Hour;
+                if (TwelveHourClockFrom(format.mid(i))) {
+                    if (hour == 0)
+                        hour = 12;
+                    else if (hour > 12)
+                        hour -= 12;
+                }
+                AppendNumber(hour, std::min(c, 2));
+                break;
+            }
+            case u'N':
+                AppendNumber(FParts.Minute, count() == 1 ? 1 : 2);
+                break;
+            case u'S':
+                AppendNumber(FParts.Second, count() == 1 ? 1 : 2);
+                break;
+            case u'Z':
+                AppendNumber(FParts.MilliSecond, count() == 1 ? 1 : 3);
+                break;
+            case u'T':
+                Append(count() == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat);
+                break;
+            case u'C':
+                count();
+                Append(FSettings.ShortDateFormat);
+                if (FParts.Hour != 0 || FParts.Minute != 0 || FParts.Second != 0 || FParts.MilliSecond != 0) {
+                    FOut += u' ';
+                    Append(FSettings.LongTimeFormat);
+                }
+                break;
+            case u'A':
+                i = AppendMarker(format, i - 1);
+                break;
+            case u'/':
+                FOut += FSettings.DateSeparator;
+                break;
+            case u':':
+                FOut += FSettings.TimeSeparator;
+                break;
+            case u'\'':
+            case u'"':
+                while (i < n && format[i] != starter)
+                    FOut += format[i++];
+                if (i < n)
+                    ++i;
+                break;
+            default:
+                FOut += starter;
+                break;
+            }
+        }
+        --FLevel;
+    }
+
+    [[nodiscard]] QString Result() const { return FOut; }
+
+private:
+    void AppendNumber(int value, int digits) { FOut += QString::number(value).rightJustified(digits, u'0'); }
+
+    // Whether an am/pm marker follows before the next hour field.
+    static bool TwelveHourClockFrom(QStringView rest)
+    {
+        bool quoted = false;
+        for (qsizetype p = 0; p < rest.size(); ++p) {
+            const QChar c = rest[p];
+            if (c == u'\'' || c == u'"')
+                quoted = !quoted;
+            else if (!quoted && (c == u'a' || c == u'A'))
+                return MarkerLength(rest.mid(p)) > 0;
+            else if (!quoted && (c == u'h' || c == u'H'))
+                return false;
+        }
+        return false;
+    }
+
+    static qsizetype MarkerLength(QStringView at)
+    {
+        if (at.startsWith(u"am/pm", Qt::CaseInsensitive))
+            return 5;
+        if (at.startsWith(u"a/p", Qt::CaseInsensitive))
+            return 3;
+        if (at.startsWith(u"ampm", Qt::CaseInsensitive))
+            return 4;
+        return 0;
+    }
+
+    // Writes the marker at `at` and returns the position after it; a lone "a" is
+    // written as it is.
+    qsizetype AppendMarker(QStringView format, qsizetype at)
+    {
+        const bool pm = FParts.Hour >= 12;
+        const QStringView rest = format.mid(at);
+        switch (MarkerLength(rest)) {
+        case 5: // written in the case of the pattern
+            FOut += pm ? rest.mid(3, 2) : rest.mid(0, 2);
+            return at + 5;
+        case 3:
+            FOut += pm ? rest[2] : rest[0];
+            return at + 3;
+        case 4:
+            FOut += pm ? FSettings.TimePMString : FSettings.TimeAMString;
+            return at + 4;
+        default:
+            FOut += rest[0];
+            return at + 1;
+        }
+    }
+
+    TDateTimeParts FParts;
+    int FDayOfWeek;
+    const TFormatSettings& FSettings;
+    QString FOut;
+    int FLevel = 0;
+};
+
+} // namespace
+
+const TFormatSettings& FormatSettings()
+{
+    return GlobalSettings();
+}
+
+void SetFormatSettings(const TFormatSettings& settings)
+{
+    GlobalSettings() = settings;
+}
+
+QString FormatDateTime(const QString& pattern, TDateTime value, const TFormatSettings& settings)
+{
+    if (!value.HasDate() || !value.IsValid())
+        return {};
+    TDateTimeWriter writer(value, settings);
+    writer.Append(pattern);
+    return writer.Result();
+}
+
+QString DateTimeToStr(TDateTime value, const TFormatSettings& settings)
+{
+    return FormatDateTime(QStringLiteral("c"), value, settings);
+}
