@@ -1,33 +1,12 @@
 #include "fileprops/MetaAudioBase.h"
 
 #include <optional>
-#include <string_view>
 
 namespace {
 
-char16_t AsciiLower(char16_t c)
-{
-    return c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c;
-}
-
-bool SameAsciiText(const QString& AStr, std::string_view AIdent)
-{
-    if (AStr.size() != qsizetype(AIdent.size()))
-        return false;
-    for (qsizetype i = 0; i < AStr.size(); ++i) {
-        if (AsciiLower(AStr.at(i).unicode()) != AsciiLower(char16_t(AIdent[size_t(i)])))
-            return false;
-    }
-    return true;
-}
-
 std::optional<TAudioInfoPart> FindPart(const QString& AName)
 {
-    for (size_t i = 0; i < AudioInfoPartNames.size(); ++i) {
-        if (SameAsciiText(AName, AudioInfoPartNames[i]))
-            return TAudioInfoPart(i);
-    }
-    return std::nullopt;
+    return EnumFromName<TAudioInfoPart>(AName, TNameMatch::IgnoreAsciiCase);
 }
 
 } // namespace
@@ -107,7 +86,7 @@ QString TAudioBaseInfo::Track() const
 
 QString TAudioBaseInfo::GetEnumName(TAudioInfoPart AUnit)
 {
-    return QLatin1String(AudioInfoPartNames.at(size_t(AUnit)));
+    return EnumToName(AUnit);
 }
 
 TAudioInfoPart TAudioBaseInfo::GetEnumValue(const QString& AUnitStr, TAudioInfoPart ADefault)

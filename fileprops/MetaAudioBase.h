@@ -1,10 +1,9 @@
 #pragma once
 
 #include "fileprops/MetaBase.h"
+#include "rtl/EnumNames.h"
 
 #include <QString>
-
-#include <array>
 
 // The values every audio reader gives: tags and bit rate, all as texts.
 
@@ -20,9 +19,14 @@ enum TAudioInfoPart {
     aipBitrate
 };
 
-inline constexpr std::array<const char*, 9> AudioInfoPartNames = {"aipNone",  "aipArtist", "aipAlbum",
-                                                                  "aipTitle", "aipYear",   "aipComment",
-                                                                  "aipTrack", "aipGenre",  "aipBitrate"};
+inline constexpr std::string_view TAudioInfoPartNames[] = {"aipNone",  "aipArtist", "aipAlbum",
+                                                           "aipTitle", "aipYear",   "aipComment",
+                                                           "aipTrack", "aipGenre",  "aipBitrate"};
+constexpr std::span<const std::string_view> EnumNames(TAudioInfoPart)
+{
+    return TAudioInfoPartNames;
+}
+static_assert(EnumNamesAreSound<TAudioInfoPart>());
 
 /// Artist, album, title, year, comment, track, genre and bit rate (whole kbit/s)
 /// of an audio file. The format readers derive from it.
