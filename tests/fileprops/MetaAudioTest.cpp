@@ -199,7 +199,9 @@ TEST_F(MetaAudioTest, OnlyRegularFilesAreRead)
     const QString fifo = FDir.path() + "/pipe.mp3";
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(QDir(FDir.path()).mkdir("folder.flac"));
-    for (const QString& path : {fifo, FDir.path() + "/folder.flac", FDir.path() + "/missing.wma"}) {
+    const QString link = FDir.path() + "/link.mp3";
+    ASSERT_TRUE(QFile::link(fifo, link));
+    for (const QString& path : {fifo, link, FDir.path() + "/folder.flac", FDir.path() + "/missing.wma"}) {
         TAudioInfo info;
         info.LoadFromFile(path); // a FIFO must not block
         EXPECT_FALSE(info.HasTagInfo()) << path.toStdString();
