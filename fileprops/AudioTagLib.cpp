@@ -58,23 +58,55 @@ TagLib::FileName TAudioFileStream::name() const
     return FName.constData();
 }
 
-TagLib::ByteVector TAudioFileStream::readBlock(unsigned long length)
+long TAudioFileStream::ReadAt(long APos, char* ATarget, long ALength) const
 {
-    if (FFd < 0 || FPos >= FSize || length == 0)
-        return {};
-    const unsigned long wanted = std::min<unsigned long>(length, static_cast<unsigned long>(FSize - FPos));
-    TagLib::ByteVector data(static_cast<unsigned int>(wanted), '\0');
-    unsigned long got = 0;
-    while (got < wanted) {
-        const ssize_t n = ::pread(FFd, data.data() + got, wanted - got, off_t(FPos) + off_t(got));
+    long got = 0;
+    while (got < ALength) {
+        const ssize_t n = ::pread(FFd, ATarget + got, size_t(ALength - got), off_t(APos) + off_t(got));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             break; // read error or the file shrank: give what was read
-        got += static_cast<unsigned long>(n);
+        got += long(n);
     }
+    return got;
+}
+
+TagLib::ByteVector TAudioFileStream::readBlock(unsigned long length)
+{
+    if (FFd < 0 || FPos >= FSize || length == 0)
+        return {};
+    const long wanted = long(std::min<unsigned long>(length, static_cast<unsigned long>(FSize - FPos)));
+
+    // The tag library reads a tag in many small pieces, at the start and at the end
+    // of the file and backwards from the end: small reads are served from two
+    // windows around the last places read.
+    if (wanted <= WindowReach) {
+        TWindow* hit = nullptr;
+        for (TWindow& window : FWindows) {
+            if (FPos >= window.Start && FPos + wanted <= window.Start + window.Data.size())
+                hit = &window;
+        }
+        if (!hit) {
+            hit = &FWindows[FNextWindow];
+            FNextWindow = (FNextWindow + 1) % FWindows.size();
+            const long start = std::max(0L, (FPos / WindowReach - 1) * WindowReach);
+            const long size = std::min(3 * WindowReach, FSize - start);
+            hit->Start = start;
+            hit->Data.resize(size);
+            hit->Data.resize(ReadAt(start, hit->Data.data(), size));
+        }
+        const long available = std::max(0L, std::min(wanted, hit->Start + long(hit->Data.size()) - FPos));
+        TagLib::ByteVector data(hit->Data.constData() + (FPos - hit->Start),
+                                static_cast<unsigned int>(available));
+        FPos += available;
+        return data;
+    }
+
+    TagLib::ByteVector data(static_cast<unsigned int>(wanted), '\0');
+    const long got = ReadAt(FPos, data.data(), wanted);
     data.resize(static_cast<unsigned int>(got));
-    FPos += long(got);
+    FPos += got;
     return data;
 }
 

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
+
 #include <taglib/tiostream.h>
 #include <taglib/tstring.h>
 
@@ -36,10 +38,20 @@ public:
     void truncate(long length) override;
 
 private:
+    struct TWindow {
+        long Start = 0;
+        QByteArray Data;
+    };
+    static constexpr long WindowReach = 4096;
+
+    long ReadAt(long APos, char* ATarget, long ALength) const;
+
     QByteArray FName;
     int FFd = -1;
     long FSize = 0;
     long FPos = 0;
+    std::array<TWindow, 2> FWindows;
+    size_t FNextWindow = 0;
 };
 
 /// The tag library's text as a QString.
