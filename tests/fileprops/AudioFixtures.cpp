@@ -20,7 +20,7 @@ int IndexOf(const auto& ATable, int AValue)
 
 } // namespace
 
-QByteArray MpegFrames(const TMpegSpec& ASpec)
+QByteArray MpegFrames(const TMpegFormat& AFormat)
 {
     // Layer III bit-rate and sample-rate tables of MPEG-1 and MPEG-2.
     constexpr std::array<int, 15> Mpeg1Rates = {0,   32,  40,  48,  56,  64,  80, 96,
@@ -28,10 +28,10 @@ QByteArray MpegFrames(const TMpegSpec& ASpec)
     constexpr std::array<int, 15> Mpeg2Rates = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
     constexpr std::array<int, 3> Mpeg1Samples = {44100, 48000, 32000};
     constexpr std::array<int, 3> Mpeg2Samples = {22050, 24000, 16000};
-    const bool mpeg1 = ASpec.Version == 1;
-    const int rateIndex = IndexOf(mpeg1 ? Mpeg1Rates : Mpeg2Rates, ASpec.Kbps);
-    const int sampleIndex = IndexOf(mpeg1 ? Mpeg1Samples : Mpeg2Samples, ASpec.SampleRate);
-    const int frameLength = (mpeg1 ? 144 : 72) * ASpec.Kbps * 1000 / ASpec.SampleRate;
+    const bool mpeg1 = AFormat.Version == 1;
+    const int rateIndex = IndexOf(mpeg1 ? Mpeg1Rates : Mpeg2Rates, AFormat.Kbps);
+    const int sampleIndex = IndexOf(mpeg1 ? Mpeg1Samples : Mpeg2Samples, AFormat.SampleRate);
+    const int frameLength = (mpeg1 ? 144 : 72) * AFormat.Kbps * 1000 / AFormat.SampleRate;
 
     QByteArray frame(frameLength, '\0');
     frame[0] = char(0xFF);
@@ -39,10 +39,10 @@ QByteArray MpegFrames(const TMpegSpec& ASpec)
     frame[1] = char(0xE0 | ((mpeg1 ? 3 : 2) << 3) | (1 << 1) | 1);
     frame[2] = char((rateIndex << 4) | (sampleIndex << 2));
     frame[3] = char(0x00); // stereo
-    return frame.repeated(ASpec.Frames);
+    return frame.repeated(AFormat.Frames);
 }
 
-QByteArray FlacStream(const TFlacSpec& ASpec, const QList<TFlacBlock>& ABlocks)
+QByteArray FlacStream(const TFlacFormat& AFormat, const QList<TFlacBlock>& ABlocks)
 {
     QByteArray info(34, '\0');
     // minimum and maximum block size 4096
@@ -50,9 +50,9 @@ QByteArray FlacStream(const TFlacSpec& ASpec, const QList<TFlacBlock>& ABlocks)
     info[2] = 0x10;
     // sample rate (20 bits), channels - 1 (3 bits), bits per sample - 1 (5 bits),
     // total samples (36 bits)
-    const quint64 packed = (quint64(ASpec.SampleRate & 0xFFFFF) << 44) |
-                           (quint64((ASpec.Channels - 1) & 7) << 41) | (quint64(15) << 36) |
-                           (ASpec.TotalSamples & 0xFFFFFFFFFull);
+    const quint64 packed = (quint64(AFormat.SampleRate & 0xFFFFF) << 44) |
+                           (quint64((AFormat.Channels - 1) & 7) << 41) | (quint64(15) << 36) |
+                           (AFormat.TotalSamples & 0xFFFFFFFFFull);
     for (int i = 0; i < 8; ++i)
         info[10 + i] = char(packed >> (56 - 8 * i));
 
@@ -68,7 +68,7 @@ QByteArray FlacStream(const TFlacSpec& ASpec, const QList<TFlacBlock>& ABlocks)
         out += char(data.size());
         out += data;
     }
-    out += QByteArray(ASpec.AudioBytes, '\0');
+    out += QByteArray(AFormat.AudioBytes, '\0');
     return out;
 }
 

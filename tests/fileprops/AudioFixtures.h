@@ -12,13 +12,13 @@
 namespace qmtest {
 
 /// A run of silent MPEG audio layer III frames (no CRC, stereo).
-struct TMpegSpec {
+struct TMpegFormat {
     int Version = 1; ///< 1 for MPEG-1, 2 for MPEG-2
     int Kbps = 128;
     int SampleRate = 44100;
     int Frames = 12;
 };
-[[nodiscard]] QByteArray MpegFrames(const TMpegSpec& ASpec = {});
+[[nodiscard]] QByteArray MpegFrames(const TMpegFormat& AFormat = {});
 
 /// A FLAC metadata block: 4 for a Vorbis comment, 6 for a picture.
 struct TFlacBlock {
@@ -28,13 +28,13 @@ struct TFlacBlock {
 
 /// A FLAC stream: "fLaC", STREAMINFO (16-bit samples), the given blocks, then
 /// AudioBytes bytes of stream data.
-struct TFlacSpec {
+struct TFlacFormat {
     int SampleRate = 44100;
     int Channels = 2;
     quint64 TotalSamples = 44100;
     int AudioBytes = 16000;
 };
-[[nodiscard]] QByteArray FlacStream(const TFlacSpec& ASpec, const QList<TFlacBlock>& ABlocks = {});
+[[nodiscard]] QByteArray FlacStream(const TFlacFormat& AFormat, const QList<TFlacBlock>& ABlocks = {});
 
 [[nodiscard]] QByteArray Bytes(const TagLib::ByteVector& AData);
 [[nodiscard]] TagLib::ByteVector Vector(const QByteArray& AData);

@@ -39,12 +39,12 @@ using namespace qmtest;
 const QByteArray Cover = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(200, '\x05');
 
 // An MP3 with both tags and a picture.
-QByteArray TaggedMp3(const TMpegSpec& ASpec = {}, TagLib::ID3v2::Version AVersion = TagLib::ID3v2::v3)
+QByteArray TaggedMp3(const TMpegFormat& AFormat = {}, TagLib::ID3v2::Version AVersion = TagLib::ID3v2::v3)
 {
     TagLib::ID3v2::Tag v2;
     v2.setArtist(TagLib::String("  Jörg Ahn  ", TagLib::String::UTF8));
     v2.setAlbum("   ");
-    v2.setTitle("Glass: Part 1");
+    v2.setTitle("Glass: Side 1");
     v2.setYear(2003);
     v2.setComment("From the box set");
     v2.setGenre("Rock");
@@ -65,7 +65,7 @@ QByteArray TaggedMp3(const TMpegSpec& ASpec = {}, TagLib::ID3v2::Version AVersio
     v1.setComment("v1 comment");
     v1.setTrack(4);
     v1.setGenre("Jazz");
-    return Bytes(v2.render(AVersion)) + MpegFrames(ASpec) + Bytes(v1.render());
+    return Bytes(v2.render(AVersion)) + MpegFrames(AFormat) + Bytes(v1.render());
 }
 
 QByteArray TaggedFlac()
@@ -89,10 +89,10 @@ QByteArray TaggedFlac()
 QByteArray InvalidFlacWithId3()
 {
     const QByteArray mp3 = TaggedMp3();
-    TFlacSpec spec;
-    spec.SampleRate = 0;
+    TFlacFormat format;
+    format.SampleRate = 0;
     const qsizetype v2Size = mp3.indexOf(MpegFrames().left(4));
-    return mp3.left(v2Size) + FlacStream(spec) + mp3.right(128);
+    return mp3.left(v2Size) + FlacStream(format) + mp3.right(128);
 }
 
 class MetaAudioTest : public ::testing::Test {
@@ -133,7 +133,7 @@ TEST_F(MetaAudioTest, ValuesOfEachFormat)
     info.LoadFromFile(Write("song.mp3", TaggedMp3()));
     EXPECT_EQ(info.Artist(), QString::fromUtf8("Jörg Ahn"));
     EXPECT_EQ(info.Album(), "Glass");
-    EXPECT_EQ(info.Title(), "Glass- Part 1");
+    EXPECT_EQ(info.Title(), "Glass- Side 1");
     EXPECT_EQ(info.Year(), "2003");
     EXPECT_EQ(info.Comment(), "From the box set");
     EXPECT_EQ(info.Track(), "04");

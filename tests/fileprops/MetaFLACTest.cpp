@@ -83,7 +83,7 @@ TEST_F(MetaFLACTest, SingleDigitTrackAndStreamWithoutComment)
 TEST_F(MetaFLACTest, InvalidStreamInformationOrOtherNameGivesNothing)
 {
     const auto comment = Comment({{"ARTIST", "Ida Marsh"}});
-    TFlacSpec noRate;
+    TFlacFormat noRate;
     noRate.SampleRate = 0;
     const QString invalid = WriteFile(FDir.path(), "norate.flac", FlacStream(noRate, {comment}));
     const QString otherName = WriteFile(FDir.path(), "song.fla", FlacStream({}, {comment}));

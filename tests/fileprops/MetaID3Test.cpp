@@ -51,9 +51,9 @@ void AddPicture(TagLib::ID3v2::Tag& ATag, const QByteArray& AData, const char* A
 class MetaID3Test : public ::testing::Test {
 protected:
     QString Mp3(const QString& AName, const QByteArray& AV2, const QByteArray& AV1,
-                const TMpegSpec& ASpec = {})
+                const TMpegFormat& AFormat = {})
     {
-        return WriteFile(FDir.path(), AName, AV2 + MpegFrames(ASpec) + AV1);
+        return WriteFile(FDir.path(), AName, AV2 + MpegFrames(AFormat) + AV1);
     }
     QTemporaryDir FDir;
 };
@@ -125,7 +125,7 @@ TEST_F(MetaID3Test, NoTagGivesNothingNotEvenTheBitRate)
 TEST_F(MetaID3Test, BitRateOfTheMpegStream)
 {
     const struct {
-        TMpegSpec Spec;
+        TMpegFormat Format;
         const char* Kbps;
     } cases[] = {
         {{1, 320, 48000, 12}, "320"},
@@ -134,10 +134,10 @@ TEST_F(MetaID3Test, BitRateOfTheMpegStream)
     };
     for (const auto& c : cases) {
         const QString path =
-            Mp3("rate.mp3", Id3V2([](TagLib::ID3v2::Tag& t) { t.setTitle("Rate"); }), {}, c.Spec);
+            Mp3("rate.mp3", Id3V2([](TagLib::ID3v2::Tag& t) { t.setTitle("Rate"); }), {}, c.Format);
         TId3Info info;
         info.LoadFromFile(path);
-        EXPECT_EQ(info.Bitrate(), c.Kbps) << c.Spec.Kbps << " " << c.Spec.SampleRate;
+        EXPECT_EQ(info.Bitrate(), c.Kbps) << c.Format.Kbps << " " << c.Format.SampleRate;
     }
 }
 
