@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The common base of the metadata readers.
 
@@ -25,6 +26,19 @@ public:
     /// AStr with every character a file name must not hold replaced: the control
     /// characters 0 to 31 by "_", and " * / : < > ? \ | by "-".
     [[nodiscard]] static QString EnsureValidChars(const QString& AStr);
+
+    /// Expands a template of tag names joined by ":": each part that names a tag of
+    /// this reader becomes the tag's value, any other part stays as it is, and the
+    /// parts are joined without separators. When a named tag other than the "none"
+    /// tag has no value, the result is "###IncompleteMetaData###".
+    [[nodiscard]] QString GetTaggedStr(const QString& ATagStr) const;
+
+    /// The parts of a tag template: split at every ":" and line break; a separator at
+    /// the very end gives no empty last part, two in a row give an empty part.
+    [[nodiscard]] static QStringList SplitTagTemplate(const QString& ATagStr);
+
+    /// The text that stands for a template with a missing value.
+    static inline const QString IncompleteMetaData = QStringLiteral("###IncompleteMetaData###");
 
 protected:
     bool FHasTagInfo = false;

@@ -3,6 +3,7 @@
 #include "fileprops/AudioFixtures.h"
 #include "fileprops/MetaFLAC.h"
 #include "fileprops/MetaID3.h"
+#include "fileprops/MetaUtils.h"
 #include "fileprops/MetaWMA.h"
 
 #include <QBuffer>
@@ -192,6 +193,25 @@ TEST_F(MetaAudioTest, PictureOnlyAfterTagsWereFound)
         EXPECT_EQ(stream.data(), Cover) << path.toStdString();
         EXPECT_EQ(stream.pos(), 0);
     }
+}
+
+TEST_F(MetaAudioTest, TheMetadataOfAListedFileHoldsTheTags)
+{
+    const QString path = Write("listed.Mp3", TaggedMp3());
+    TMetaInfo info;
+    info.LoadFromFile(path);
+    EXPECT_TRUE(info.AreMetaDataAvailable(mdtAudio));
+    EXPECT_FALSE(info.AreMetaDataAvailable(mdtImage));
+    EXPECT_EQ(info.GetTaggedStr(mdtAudio, "aipArtist: - :aipTrack"), QString::fromUtf8("Jörg Ahn - 04"));
+    QStringList lines;
+    for (const TNameValueInfo& pair : info.GetAudioNVList())
+        lines << pair.Name + " " + pair.Value;
+    EXPECT_EQ(lines,
+              QStringList({QString::fromUtf8("Interpret: Jörg Ahn"), "Album: Glass", "Titel: Glass- Side 1",
+                           "Jahr: 2003", "Track: 04", "Genre: Rock", "Bitrate: 128"}));
+    QBuffer stream;
+    info.AssignPicture(path, stream);
+    EXPECT_EQ(stream.data(), Cover);
 }
 
 TEST_F(MetaAudioTest, OnlyRegularFilesAreRead)
