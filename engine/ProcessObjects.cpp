@@ -4,6 +4,7 @@
 #include "engine/uMessages.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/FilePropertiesFilter.h"
+#include "fileprops/MetaAudio.h"
 #include "fileprops/MetaDate.h"
 #include "fileprops/MetaFifo.h"
 #include "fileprops/MetaUtils.h"
@@ -43,6 +44,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"file-property caption table", &InitFileProperties, nullptr},
     {"folder extension text", &InitMetaFifo, nullptr},
     {"metadata reader locks and tables", &InitMetaReaders, &FinalizeMetaReaders},
+    {"audio tag library output", &InitAudioTags, &FinalizeAudioTags},
     {"shared empty metadata of listed items", &InitSourceInfo, &FinalizeSourceInfo},
     {"compare-type caption table", &RegisterCompareTypeCaptions, nullptr},
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},

@@ -1,30 +1,26 @@
 #pragma once
 
-#include "fileprops/MetaBase.h"
+#include "fileprops/MetaAudioBase.h"
 
-#include <QBuffer>
-#include <QString>
+class QBuffer;
 
-/// The audio reader of the metadata aggregate: tags and bit rate of ".flac", ".wma"
-/// and ".mp3" files. This is its place in the aggregate; the MP3, FLAC and WMA tag
-/// readers fill it in. Until then it reads nothing and never has tag information.
-class TAudioInfo : public TMetaBase {
+/// The audio reader of a listed file: picks the format reader by the file name
+/// (".flac", ".wma", ".mp3", any letter case) and keeps its values.
+class TAudioInfo : public TAudioBaseInfo {
 public:
-    bool GetTagValue(const QString& ATagName, QString& AValue) const override { return false; }
-    [[nodiscard]] bool IsNoneTag(const QString& ATagName) const override { return false; }
+    /// Resets, then reads: a ".flac" file as FLAC, and when that finds nothing as
+    /// ID3; a ".wma" file as WMA; an ".mp3" file as ID3; any other name not at all.
+    /// Never throws: whatever goes wrong inside the tag library leaves the reader
+    /// reset, so the file stays listed with its file-system values.
+    void LoadFromFile(const QString& AFileName);
 
-    void LoadFromFile(const QString& AFileName) { Reset(); }
-    void CopyValuesTo(TAudioInfo& AInfo) const { AInfo = *this; }
-    /// Puts the file's first attached picture into AStream (positioned at its start);
-    /// leaves AStream untouched when there is none.
-    void AssignPicture(const QString& AFileName, QBuffer& AStream) const {}
-
-    [[nodiscard]] QString Artist() const { return {}; }
-    [[nodiscard]] QString Album() const { return {}; }
-    [[nodiscard]] QString Title() const { return {}; }
-    [[nodiscard]] QString Year() const { return {}; }
-    [[nodiscard]] QString Comment() const { return {}; }
-    [[nodiscard]] QString Track() const { return {}; }
-    [[nodiscard]] QString Genre() const { return {}; }
-    [[nodiscard]] QString Bitrate() const { return {}; }
+    /// Only when HasTagInfo is set: the attached picture of a ".flac", ".wma" or
+    /// ".mp3" file into AStream, which is then set to its start; AStream stays
+    /// untouched when there is none. Never throws.
+    void AssignPicture(const QString& AFileName, QBuffer& AStream) const;
 };
+
+/// Silences the tag library's diagnostic output for the process (see
+/// ProcessObjects), and gives it back.
+void InitAudioTags();
+void FinalizeAudioTags();
