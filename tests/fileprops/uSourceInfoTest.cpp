@@ -2,6 +2,7 @@
 // IPTC (the same way the metadata reader tests build theirs).
 #include "fileprops/uSourceInfo.h"
 
+#include "fileprops/AudioFixtures.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileNames.h"
 #include "support/ImageFixtures.h"
@@ -9,6 +10,8 @@
 #include "support/TempTree.h"
 
 #include <gtest/gtest.h>
+
+#include <taglib/id3v1tag.h>
 
 using namespace imagefixtures;
 
@@ -104,6 +107,29 @@ TEST_F(SourceInfoTest, PhotoDateAtMidnightShowsTheDayAloneAndStillFilters)
     before.SetCompareType(cmpGreaterThan);
     before.SetText("20120109T235959");
     EXPECT_TRUE(before.IsValid(item));
+}
+
+TEST_F(SourceInfoTest, SongAnswersFromTheAudioReader)
+{
+    TagLib::ID3v1::Tag tag;
+    tag.setArtist("Joerg Ahn");
+    tag.setTitle("Glass 1");
+    tag.setYear(2002);
+    tag.setTrack(5);
+    const QByteArray data = qmtest::MpegFrames({.Kbps = 160}) + qmtest::Bytes(tag.render());
+    const TFMInfo item(WriteFile("song.MP3", data));
+    ExpectTexts(item, {
+                          {sokExtension, ".MP3"},
+                          {sokHasAudioData, "True"},
+                          {sokHasImageData, "False"},
+                          {sokAudioArtist, "Joerg Ahn"},
+                          {sokAudioTitle, "Glass 1"},
+                          {sokAudioYear, "2002"},
+                          {sokAudioTrack, "05"},
+                          {sokAudioBitrate, "160"},
+                          {sokAudioAlbum, ""},
+                          {sokExifDate, ""},
+                      });
 }
 
 TEST_F(SourceInfoTest, FolderHasCountsAndNoMetadata)
