@@ -144,7 +144,7 @@ private:
     {
         const PreparedObject& o = *cell.object;
         const int left = column(o.x);
-        const int right = std::max(left + 1, column(o.right())); // exclusive
+        const int right = std::max(left + 2, column(o.right())); // exclusive
         const FrameLines f = frame(o);
         if (bottom <= top)
             bottom = top + 1;
@@ -161,8 +161,10 @@ private:
         if (o.kind != ObjectKind::Text)
             return;
 
+        // The last column is the box's right frame line, or else a space between
+        // its text and the next box's: the inner gaps of the printed box.
         const int textLeft = left + ((f & FrameLeft) ? 1 : 0);
-        const int width = right - ((f & FrameRight) ? 1 : 0) - textLeft;
+        const int width = right - 1 - textLeft;
         const qint64 firstLine = top + ((f & FrameTop) ? 1 : 0);
         const qint64 room = bottom - ((f & FrameBottom) ? 1 : 0) - firstLine;
         if (width <= 0 || room <= 0)

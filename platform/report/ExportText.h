@@ -13,7 +13,8 @@ class QIODevice;
 // frame line). Horizontally, a position x becomes character column
 // round((x - left edge) / w), where w is the default font's average character
 // width, so boxes keep their places. Texts keep their alignment and are clipped
-// to their box. Output is UTF-8 with a byte-order mark, lines end with CR LF,
+// to their box; a box's last column stays free for its right frame line or as
+// the space before the next box. Output is UTF-8 with a byte-order mark, lines end with CR LF,
 // trailing spaces are dropped.
 
 namespace rpt {

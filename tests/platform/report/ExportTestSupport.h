@@ -204,6 +204,16 @@ inline std::vector<QStringList> fixtureRecords(bool twoPages = false)
     return records;
 }
 
+/// The cell texts every table writer should give for the fixture, row by row:
+/// the records, with the title as one cell whose lines are joined by a line feed.
+inline std::vector<QStringList> fixtureCells(bool twoPages = false)
+{
+    std::vector<QStringList> rows = fixtureRecords(twoPages);
+    rows[0] = QStringList{rows[0][0] + u'\n' + rows[1][0]};
+    rows.erase(rows.begin() + 1);
+    return rows;
+}
+
 /// Runs export_read.py on a file and gives its JSON answer.
 inline QJsonObject readBack(const QString& kind, const QString& path, const QStringList& extra = {})
 {

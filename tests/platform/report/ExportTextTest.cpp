@@ -47,17 +47,18 @@ TEST(ExportTextTest, BoxesKeepTheirColumnsAndAlignmentOnTheCharacterGrid)
     const QStringList expected = {
         "# Liste",
         "# Ordner: 2 Dateien: 3",
-        // "Größe" right-aligned in columns 40-52, "Kommentar" centred in 53-68.
-        name + QString(44, u' ') + QString::fromUtf8("Größe") + QString(3, u' ') + "Kommentar",
+        // Boxes keep their last column free: "Größe" right-aligned in columns
+        // 40-51, "Kommentar" centred in 53-67.
+        name + QString(43, u' ') + QString::fromUtf8("Größe") + QString(4, u' ') + "Kommentar",
         "/data/a;b",
         "/data/a;b - Dateien: 2",
-        "Zitat \"x\".txt" + at(49 - 13, "1 KB") + at(0, "a < b & c"),
+        "Zitat \"x\".txt" + at(48 - 13, "1 KB") + at(1, "a < b & c"),
         // The two-line comment makes its row two lines high; the others stay on top.
-        QString::fromUtf8("Über{1}.txt") + at(49 - 11, "2 KB") + "Zeile 1",
+        QString::fromUtf8("Über{1}.txt") + at(48 - 11, "2 KB") + at(1, "Zeile 1"),
         at(53, "Zeile 2"),
         QString::fromUtf8("/data/Müller"),
         QString::fromUtf8("/data/Müller - Dateien: 1"),
-        QString::fromUtf8("ß.txt") + at(50 - 5, "0 B"),
+        QString::fromUtf8("ß.txt") + at(49 - 5, "0 B"),
     };
     const QStringList lines = textLines(fixtureReport({.styled = false}), {});
     EXPECT_EQ(lines, expected);
@@ -100,7 +101,7 @@ TEST(ExportTextTest, FramesGapsAndClipping)
     page.sortObjects();
 
     EXPECT_EQ(textLines(r, {.frames = true, .emptyLines = false}),
-              (QStringList{"+--------++--------+", "|ab      ||cd      |", "+--------++--------+", "3456"}));
-    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = false}), (QStringList{"ab" + at(8, "cd"), "3456"}));
-    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = true}), (QStringList{"ab" + at(8, "cd"), "", "", "", "3456"}));
+              (QStringList{"+--------++--------+", "|ab      ||cd      |", "+--------++--------+", "456"}));
+    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = false}), (QStringList{"ab" + at(8, "cd"), "456"}));
+    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = true}), (QStringList{"ab" + at(8, "cd"), "", "", "", "456"}));
 }
