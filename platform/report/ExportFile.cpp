@@ -13,8 +13,7 @@ constexpr qsizetype FlushSize = 256 * 1024;
 
 } // namespace
 
-ExportStream::ExportStream(QIODevice& device)
-    : FDevice(device), FEncoder(QStringEncoder::Utf8)
+ExportStream::ExportStream(QIODevice& device) : FDevice(device), FEncoder(QStringEncoder::Utf8)
 {
     FBuffer.reserve(FlushSize + 1024);
 }

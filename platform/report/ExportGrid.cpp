@@ -48,7 +48,8 @@ const std::vector<GridSlot>& GridWalker::rowSlots(int row)
         const MatrixCell* cell = next < starting.size() ? &FMatrix.cells()[starting[next]] : nullptr;
         if (cell && cell->column == c) {
             int end = std::min(c + cell->columnSpan, columns);
-            const int nextStart = next + 1 < starting.size() ? FMatrix.cells()[starting[next + 1]].column : columns;
+            const int nextStart =
+                next + 1 < starting.size() ? FMatrix.cells()[starting[next + 1]].column : columns;
             end = std::min(end, nextStart);
             for (int k = c + 1; k < end; ++k) {
                 if (FCoveredUntil[k] > row) {

@@ -72,8 +72,8 @@ QString cssFamily(const QString& family)
 QString cssRule(const Style& s)
 {
     const FontSpec f = resolvedFont(s.font);
-    QString r = QStringLiteral("font-family: \"%1\"; font-size: %2pt;").arg(cssFamily(f.family),
-                                                                            exportNumber(f.pointSize));
+    QString r = QStringLiteral("font-family: \"%1\"; font-size: %2pt;")
+                    .arg(cssFamily(f.family), exportNumber(f.pointSize));
     if (f.bold)
         r += QLatin1String(" font-weight: bold;");
     if (f.italic)
@@ -89,10 +89,12 @@ QString cssRule(const Style& s)
     r += QLatin1String(" color: ") + cssColor(s.textColor) + u';';
     if (s.hasFill())
         r += QLatin1String(" background-color: ") + cssColor(s.fillColor) + u';';
-    const QString line = exportNumber(s.frameWidth) + QLatin1String("px solid ") + cssColor(s.frameColor) + u';';
-    const std::pair<FrameLine, const char*> sides[] = {
-        {FrameLeft, " border-left: "}, {FrameTop, " border-top: "},
-        {FrameRight, " border-right: "}, {FrameBottom, " border-bottom: "}};
+    const QString line =
+        exportNumber(s.frameWidth) + QLatin1String("px solid ") + cssColor(s.frameColor) + u';';
+    const std::pair<FrameLine, const char*> sides[] = {{FrameLeft, " border-left: "},
+                                                       {FrameTop, " border-top: "},
+                                                       {FrameRight, " border-right: "},
+                                                       {FrameBottom, " border-bottom: "}};
     for (const auto& [side, name] : sides) {
         if (s.frame & side)
             r += QLatin1String(name) + line;
@@ -149,7 +151,8 @@ private:
         FOut << "<table";
         if (FOptions.exportStyles) {
             const double width = edges.empty() ? 0 : edges.back() - edges.front();
-            FOut << " class=\"report\" cellspacing=\"0\" cellpadding=\"0\" width=\"" << exportNumber(width) << '"';
+            FOut << " class=\"report\" cellspacing=\"0\" cellpadding=\"0\" width=\"" << exportNumber(width)
+                 << '"';
         }
         if (FOptions.centered)
             FOut << " align=\"center\"";

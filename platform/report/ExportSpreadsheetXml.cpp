@@ -33,18 +33,31 @@ QString escaped(const QString& text)
     for (qsizetype i = 0; i < legal.size(); ++i) {
         const QChar c = legal.at(i);
         switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        case u'\t': out += QLatin1String("&#9;"); break;
+        case u'&':
+            out += QLatin1String("&amp;");
+            break;
+        case u'<':
+            out += QLatin1String("&lt;");
+            break;
+        case u'>':
+            out += QLatin1String("&gt;");
+            break;
+        case u'"':
+            out += QLatin1String("&quot;");
+            break;
+        case u'\t':
+            out += QLatin1String("&#9;");
+            break;
         case u'\r':
             if (i + 1 < legal.size() && legal.at(i + 1) == u'\n')
                 ++i;
             out += QLatin1String("&#10;");
             break;
-        case u'\n': out += QLatin1String("&#10;"); break;
-        default: out += c;
+        case u'\n':
+            out += QLatin1String("&#10;");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -130,7 +143,9 @@ private:
     {
         const Style& s = FReport.styles()[index];
         FOut << "<Style ss:ID=\"s" << QString::number(index) << (wrap ? "w" : "") << "\">";
-        const char* horizontal = s.align == HAlign::Right ? "Right" : s.align == HAlign::Center ? "Center" : "Left";
+        const char* horizontal = s.align == HAlign::Right    ? "Right"
+                                 : s.align == HAlign::Center ? "Center"
+                                                             : "Left";
         FOut << "<Alignment ss:Horizontal=\"" << horizontal << "\" ss:Vertical=\"Center\"";
         if (wrap)
             FOut << " ss:WrapText=\"1\"";
@@ -159,8 +174,8 @@ private:
              << "\" ss:ExpandedRowCount=\"" << QString::number(std::max(1, FMatrix.rowCount()))
              << "\" x:FullColumns=\"1\" x:FullRows=\"1\">\r\n";
         for (int c = 0; c < FMatrix.columnCount(); ++c)
-            FOut << "<Column ss:AutoFitWidth=\"0\" ss:Width=\"" << exportNumber(FMatrix.columnWidth(c) * PointsPerPx)
-                 << "\"/>\r\n";
+            FOut << "<Column ss:AutoFitWidth=\"0\" ss:Width=\""
+                 << exportNumber(FMatrix.columnWidth(c) * PointsPerPx) << "\"/>\r\n";
         GridWalker walker(FMatrix);
         for (int r = 0; r < FMatrix.rowCount(); ++r) {
             FOut << "<Row ss:AutoFitHeight=\"0\" ss:Height=\""
@@ -227,7 +242,8 @@ private:
         for (int r = 1; r < FMatrix.rowCount(); ++r) {
             // The break lies above the page's first row; Row counts the rows above it.
             if (FMatrix.rows()[r].firstOfPage)
-                breaks += QLatin1String("<RowBreak><Row>") + QString::number(r) + QLatin1String("</Row></RowBreak>");
+                breaks += QLatin1String("<RowBreak><Row>") + QString::number(r) +
+                          QLatin1String("</Row></RowBreak>");
         }
         if (!breaks.isEmpty())
             FOut << "<PageBreaks xmlns=\"urn:schemas-microsoft-com:office:excel\"><RowBreaks>" << breaks

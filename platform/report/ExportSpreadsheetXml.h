@@ -31,8 +31,9 @@ void writeSpreadsheetXml(const PreparedReport& report, const SpreadsheetXmlExpor
 
 /// Writes the report as SpreadsheetML to a file (see writeExportFile). On failure
 /// returns false and leaves any existing file untouched.
-[[nodiscard]] bool exportSpreadsheetXml(const PreparedReport& report, const SpreadsheetXmlExportOptions& options,
-                                        const QString& fileName, QString* errorText = nullptr);
+[[nodiscard]] bool exportSpreadsheetXml(const PreparedReport& report,
+                                        const SpreadsheetXmlExportOptions& options, const QString& fileName,
+                                        QString* errorText = nullptr);
 
 /// The text with the characters XML 1.0 cannot hold left out (controls other than
 /// tab, CR and LF; unpaired surrogates; U+FFFE and U+FFFF).

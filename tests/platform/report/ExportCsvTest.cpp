@@ -77,7 +77,7 @@ TEST(ExportCsvTest, QuotesOnlyWhatNeedsThemUnlessForced)
     EXPECT_EQ(lines[2], "Name;Gr\xC3\xB6\xC3\x9F"
                         "e;Kommentar\r");
     EXPECT_EQ(lines[3], "\"/data/a;b\";;\r");
-    EXPECT_EQ(lines[5], "\"Zitat \"\"x\"\".txt\";1 KB;a < b & c\r");
+    EXPECT_EQ(lines[5], "\"Zitat \"\"x\"\".txt\";1 KB;\"a <b> &amp; c\"\r");
     EXPECT_EQ(lines[6], "\xC3\x9C"
                         "ber{1}.txt;2 KB;\"Zeile 1");
 
@@ -97,7 +97,7 @@ TEST(ExportCsvTest, ASeparatorOfSeveralCharactersIsWrittenWhole)
     const QString path = dir.filePath("list.csv");
     ASSERT_TRUE(exportCsv(fixtureReport(), {.separator = "||", .forcedQuotes = false}, path));
     const QList<QByteArray> lines = fileBytes(path).mid(3).split('\n');
-    EXPECT_EQ(lines[5], "\"Zitat \"\"x\"\".txt\"||1 KB||a < b & c\r");
+    EXPECT_EQ(lines[5], "\"Zitat \"\"x\"\".txt\"||1 KB||a <b> &amp; c\r");
 }
 
 TEST(ExportCsvTest, ADeviceThatRefusesDataIsAnError)

@@ -24,25 +24,34 @@ TEST(ExportFileTest, ReplacesTheFileOnlyWhenEverythingWasWritten)
     QTemporaryDir dir;
     const QString path = dir.filePath("out.txt");
     QString error = "stale";
-    ASSERT_TRUE(writeExportFile(path, [](QIODevice& d) {
-        ExportStream out(d);
-        out << QString::fromUtf8("Größe ") << "ok" << '\n';
-        out.flush();
-    }, &error));
+    ASSERT_TRUE(writeExportFile(
+        path,
+        [](QIODevice& d) {
+            ExportStream out(d);
+            out << QString::fromUtf8("Größe ") << "ok" << '\n';
+            out.flush();
+        },
+        &error));
     EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(contents(path), "Gr\xC3\xB6\xC3\x9F" "e ok\n");
+    EXPECT_EQ(contents(path), "Gr\xC3\xB6\xC3\x9F"
+                              "e ok\n");
 
     // A writer that fails half-way: the old file stays, no temporary file is left.
-    EXPECT_FALSE(writeExportFile(path, [](QIODevice& d) {
-        d.write("half");
-        throw ExportError("disk full");
-    }, &error));
+    EXPECT_FALSE(writeExportFile(
+        path,
+        [](QIODevice& d) {
+            d.write("half");
+            throw ExportError("disk full");
+        },
+        &error));
     EXPECT_EQ(error, QStringLiteral("disk full"));
-    EXPECT_EQ(contents(path), "Gr\xC3\xB6\xC3\x9F" "e ok\n");
+    EXPECT_EQ(contents(path), "Gr\xC3\xB6\xC3\x9F"
+                              "e ok\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"out.txt"});
 
     // A folder that does not exist.
-    EXPECT_FALSE(writeExportFile(dir.filePath("missing/out.txt"), [](QIODevice&) {}, &error));
+    EXPECT_FALSE(writeExportFile(
+        dir.filePath("missing/out.txt"), [](QIODevice&) {}, &error));
     EXPECT_FALSE(error.isEmpty());
 }
 

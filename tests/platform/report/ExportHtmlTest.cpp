@@ -64,10 +64,11 @@ TEST(ExportHtmlTest, BeginsWithTheFourLinesAndHoldsEveryTextEscaped)
         SCOPED_TRACE(styles);
         const QJsonObject read = exportAndRead(fixtureReport({.styled = styles}), {.exportStyles = styles});
         const QStringList lines = strings(read.value("lines"));
-        EXPECT_EQ(lines.mid(0, 4),
-                  (QStringList{"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "<html><head>",
-                               "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
-                               "<meta name=Generator content=\"Quillmere https://www.quillmere.de\">"}));
+        EXPECT_EQ(
+            lines.mid(0, 4),
+            (QStringList{"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "<html><head>",
+                         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
+                         "<meta name=Generator content=\"Quillmere https://www.quillmere.de\">"}));
         EXPECT_EQ(rowTexts(read), fixtureCells());
     }
 }
@@ -132,11 +133,14 @@ TEST(ExportHtmlTest, OptionTable)
         {false, false, false, 9, 3},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString("styles %1 centred %2 empty lines %3").arg(c.styles).arg(c.centered).arg(c.emptyLines)
+        SCOPED_TRACE(QString("styles %1 centred %2 empty lines %3")
+                         .arg(c.styles)
+                         .arg(c.centered)
+                         .arg(c.emptyLines)
                          .toStdString());
-        const QJsonObject read = exportAndRead(fixtureReport({.styled = c.styles}),
-                                               {.centered = c.centered, .exportStyles = c.styles,
-                                                .emptyLines = c.emptyLines});
+        const QJsonObject read =
+            exportAndRead(fixtureReport({.styled = c.styles}),
+                          {.centered = c.centered, .exportStyles = c.styles, .emptyLines = c.emptyLines});
         const QJsonObject attrs = read.value("tables").toArray().at(0).toObject().value("attrs").toObject();
         EXPECT_EQ(attrs.value("align").toString(), c.centered ? "center" : "");
         EXPECT_EQ(rows(read).size(), c.rows);
@@ -151,4 +155,12 @@ TEST(ExportHtmlTest, OptionTable)
             }
         }
     }
+}
+
+TEST(ExportHtmlTest, AReportWithoutObjectsIsAnEmptyTable)
+{
+    PreparedReport empty;
+    empty.pages.emplace_back();
+    const QJsonObject read = exportAndRead(empty, {});
+    EXPECT_TRUE(rows(read).isEmpty());
 }

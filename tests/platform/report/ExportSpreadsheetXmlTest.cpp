@@ -105,14 +105,17 @@ TEST(ExportSpreadsheetXmlTest, CellsMergesSizesAndStylesReadBack)
     EXPECT_EQ(name.value("Font").toObject().value("Bold").toString(), "1");
     EXPECT_EQ(name.value("Font").toObject().value("FontName").toString(), "Liberation Sans");
     EXPECT_EQ(name.value("Font").toObject().value("Size").toString(), "10");
-    EXPECT_EQ(name.value("Borders").toObject(),
-              (QJsonObject{{"Left", "#808080"}, {"Top", "#808080"}, {"Right", "#808080"}, {"Bottom", "#808080"}}));
+    EXPECT_EQ(
+        name.value("Borders").toObject(),
+        (QJsonObject{{"Left", "#808080"}, {"Top", "#808080"}, {"Right", "#808080"}, {"Bottom", "#808080"}}));
     EXPECT_EQ(name.value("Alignment").toObject().value("Horizontal").toString(), "Left");
     EXPECT_EQ(name.value("Alignment").toObject().value("Vertical").toString(), "Center");
-    EXPECT_EQ(cellStyle(read, header.at(1).toObject()).value("Alignment").toObject().value("Horizontal").toString(),
-              "Right");
-    EXPECT_EQ(cellStyle(read, header.at(2).toObject()).value("Alignment").toObject().value("Horizontal").toString(),
-              "Center");
+    EXPECT_EQ(
+        cellStyle(read, header.at(1).toObject()).value("Alignment").toObject().value("Horizontal").toString(),
+        "Right");
+    EXPECT_EQ(
+        cellStyle(read, header.at(2).toObject()).value("Alignment").toObject().value("Horizontal").toString(),
+        "Center");
 
     // Folder row: the icon's cell keeps its look but holds no data; the path follows.
     const QJsonArray folder = cells(read, 2);
@@ -146,11 +149,14 @@ TEST(ExportSpreadsheetXmlTest, OptionTable)
         {false, true, false, 11},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QString("styles %1 empty lines %2 breaks %3").arg(c.styles).arg(c.emptyLines).arg(c.pageBreaks)
+        SCOPED_TRACE(QString("styles %1 empty lines %2 breaks %3")
+                         .arg(c.styles)
+                         .arg(c.emptyLines)
+                         .arg(c.pageBreaks)
                          .toStdString());
-        const QJsonObject read = exportAndRead(fixtureReport({.styled = c.styles, .twoPages = true}),
-                                               {.exportStyles = c.styles, .emptyLines = c.emptyLines,
-                                                .exportPageBreaks = c.pageBreaks});
+        const QJsonObject read = exportAndRead(
+            fixtureReport({.styled = c.styles, .twoPages = true}),
+            {.exportStyles = c.styles, .emptyLines = c.emptyLines, .exportPageBreaks = c.pageBreaks});
         EXPECT_EQ(dataTexts(read), nonEmptyFixtureCells(true));
         EXPECT_EQ(rows(read).size(), c.rows);
         EXPECT_EQ(sheet(read).value("expandedRows").toInt(), c.rows);
@@ -172,11 +178,22 @@ TEST(ExportSpreadsheetXmlTest, CharactersXmlCannotHoldAreLeftOut)
     PreparedReport r = fixtureReport({.styled = false});
     r.pageSetup.landscape = true;
     r.pageSetup.paperCode = 256;
-    const QString bad = QString::fromUtf16(u"a\x01" "b\x0B" "c\xFFFE" "d\xD800" "e\U0001F600");
+    const QString bad = QString::fromUtf16(u"a\x01"
+                                           "b\x0B"
+                                           "c\xFFFE"
+                                           "d\xD800"
+                                           "e\U0001F600");
     r.pages[0].objects[0].text = bad;
     EXPECT_EQ(xmlLegalText(bad), QString::fromUtf16(u"abcde\U0001F600"));
     const QJsonObject read = exportAndRead(r, {.exportStyles = false});
-    EXPECT_EQ(cells(read, 0).at(0).toObject().value("text").toString(), QString::fromUtf16(u"abcde\U0001F600"));
+    EXPECT_EQ(cells(read, 0).at(0).toObject().value("text").toString(),
+              QString::fromUtf16(u"abcde\U0001F600"));
     EXPECT_EQ(sheet(read).value("setup").toObject().value("orientation").toString(), "Landscape");
     EXPECT_TRUE(sheet(read).value("setup").toObject().value("paper").isNull());
+}
+
+TEST(ExportSpreadsheetXmlTest, AReportWithoutObjectsIsAnEmptySheet)
+{
+    const QJsonObject read = exportAndRead(PreparedReport{}, {});
+    EXPECT_TRUE(rows(read).isEmpty());
 }

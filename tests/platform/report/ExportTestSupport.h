@@ -141,7 +141,8 @@ inline rpt::PreparedReport fixtureReport(const FixtureOptions& options = {})
     auto header = [&](double y) {
         text(0, y, 300, 18, QStringLiteral("Name"), BandKind::ColumnHeader, headerStyle(HAlign::Left));
         text(300, y, 100, 18, QString::fromUtf8("Größe"), BandKind::ColumnHeader, headerStyle(HAlign::Right));
-        text(400, y, 120, 18, QStringLiteral("Kommentar"), BandKind::ColumnHeader, headerStyle(HAlign::Center));
+        text(400, y, 120, 18, QStringLiteral("Kommentar"), BandKind::ColumnHeader,
+             headerStyle(HAlign::Center));
         ++rowId;
     };
     auto folder = [&](double y, const QString& path, const QString& summary) {
@@ -164,11 +165,12 @@ inline rpt::PreparedReport fixtureReport(const FixtureOptions& options = {})
     };
 
     newPage();
-    text(0, 0, 520, 34, QString::fromUtf8("# Liste\r\n# Ordner: 2 Dateien: 3"), BandKind::Title, titleStyle());
+    text(0, 0, 520, 34, QString::fromUtf8("# Liste\r\n# Ordner: 2 Dateien: 3"), BandKind::Title,
+         titleStyle());
     ++rowId;
     header(40);
     folder(58, QStringLiteral("/data/a;b"), QStringLiteral("/data/a;b - Dateien: 2"));
-    file(94, QStringLiteral("Zitat \"x\".txt"), QStringLiteral("1 KB"), QStringLiteral("a < b & c"));
+    file(94, QStringLiteral("Zitat \"x\".txt"), QStringLiteral("1 KB"), QStringLiteral("a <b> &amp; c"));
     file(112, QString::fromUtf8("Über{1}.txt"), QStringLiteral("2 KB"), QStringLiteral("Zeile 1\nZeile 2"));
     double y = 130;
     if (options.twoPages) {
@@ -193,7 +195,7 @@ inline std::vector<QStringList> fixtureRecords(bool twoPages = false)
         {QStringLiteral("Name"), QString::fromUtf8("Größe"), QStringLiteral("Kommentar")},
         {QStringLiteral("/data/a;b"), QString(), QString()},
         {QStringLiteral("/data/a;b - Dateien: 2")},
-        {QStringLiteral("Zitat \"x\".txt"), QStringLiteral("1 KB"), QStringLiteral("a < b & c")},
+        {QStringLiteral("Zitat \"x\".txt"), QStringLiteral("1 KB"), QStringLiteral("a <b> &amp; c")},
         {QString::fromUtf8("Über{1}.txt"), QStringLiteral("2 KB"), QStringLiteral("Zeile 1\nZeile 2")},
         {QString::fromUtf8("/data/Müller"), QString(), QString()},
         {QString::fromUtf8("/data/Müller - Dateien: 1")},

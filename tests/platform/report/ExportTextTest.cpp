@@ -52,7 +52,7 @@ TEST(ExportTextTest, BoxesKeepTheirColumnsAndAlignmentOnTheCharacterGrid)
         name + QString(43, u' ') + QString::fromUtf8("Größe") + QString(4, u' ') + "Kommentar",
         "/data/a;b",
         "/data/a;b - Dateien: 2",
-        "Zitat \"x\".txt" + at(48 - 13, "1 KB") + at(1, "a < b & c"),
+        "Zitat \"x\".txt" + at(48 - 13, "1 KB") + at(1, "a <b> &amp; c"),
         // The two-line comment makes its row two lines high; the others stay on top.
         QString::fromUtf8("Über{1}.txt") + at(48 - 11, "2 KB") + at(1, "Zeile 1"),
         at(53, "Zeile 2"),
@@ -64,9 +64,8 @@ TEST(ExportTextTest, BoxesKeepTheirColumnsAndAlignmentOnTheCharacterGrid)
     EXPECT_EQ(lines, expected);
 
     // Page breaks: a form feed starts the second page's repeated header.
-    const QStringList paged =
-        textLines(fixtureReport({.styled = false, .twoPages = true}), {.frames = true, .emptyLines = false,
-                                                                        .pageBreaks = true});
+    const QStringList paged = textLines(fixtureReport({.styled = false, .twoPages = true}),
+                                        {.frames = true, .emptyLines = false, .pageBreaks = true});
     ASSERT_EQ(paged.size(), expected.size() + 1);
     EXPECT_EQ(paged.filter(QStringLiteral("\f")), QStringList{"\f" + expected[2]});
     EXPECT_EQ(paged[8], "\f" + expected[2]);
@@ -103,5 +102,6 @@ TEST(ExportTextTest, FramesGapsAndClipping)
     EXPECT_EQ(textLines(r, {.frames = true, .emptyLines = false}),
               (QStringList{"+--------++--------+", "|ab      ||cd      |", "+--------++--------+", "456"}));
     EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = false}), (QStringList{"ab" + at(8, "cd"), "456"}));
-    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = true}), (QStringList{"ab" + at(8, "cd"), "", "", "", "456"}));
+    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = true}),
+              (QStringList{"ab" + at(8, "cd"), "", "", "", "456"}));
 }

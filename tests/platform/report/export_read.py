@@ -6,10 +6,12 @@ what they see as JSON.
     export_read.py html FILE            xmllint --html, then ElementTree
     export_read.py xml FILE             xmllint --noout, then ElementTree
     export_read.py rtf FILE             a small RTF tokenizer (groups, rows, cells)
+    export_read.py unrtf FILE           unrtf --html, then Python's HTML parser: the texts
 """
 import base64
 import binascii
 import csv
+import html.parser
 import io
 import json
 import re
@@ -76,7 +78,6 @@ def read_html(path):
     css = {}
     for style in root.iter("style"):
         css.update(parse_css(style.text or ""))
-    metas = [dict(m.attrib) for m in root.iter("meta")]
     tables = []
     for table in root.iter("table"):
         rows = []
@@ -103,7 +104,6 @@ def read_html(path):
     return {
         "errors": check.stderr + conv.stderr.decode("utf-8", "replace"),
         "lines": raw.decode("utf-8").split("\r\n")[:6],
-        "metas": metas,
         "css": css,
         "tables": tables,
     }
@@ -179,169 +179,204 @@ def read_xml(path):
 
 # --- RTF -------------------------------------------------------------------
 
-TOKEN = re.compile(rb"\\([a-zA-Z]+)(-?\d+)? ?|\\'([0-9a-fA-F]{2})|\\(.)|([{}])|(\r\n|\n|\r)|([^\\{}\r\n]+)", re.S)
+RTF_TOKEN = re.compile(rb"\\([a-zA-Z]+)(-?\d+)? ?|\\'([0-9a-fA-F]{2})|\\([^a-zA-Z'])|([{}])|([^\\{}]+)", re.S)
+DESTINATIONS = {"fonttbl", "colortbl", "pict", "generator", "info", "stylesheet"}
 
 
 def read_rtf(path):
+    """Tokenizes the file and collects what a reader needs: the font and colour
+    tables, the generator, the page setup, the table rows with their cells'
+    properties and texts (\\u escapes decoded), pictures and page breaks."""
     raw = open(path, "rb").read()
-    depth = 0
-    min_depth = 0
+    stack = [{"dest": None, "uc": 1, "first": True}]
     balanced = True
-    uc = [1]            # characters to skip after \u, per group
-    skip = 0            # fallback characters still to skip
-    dest_depth = None   # depth of a destination that holds no body text
-    fonts, colors, generator = [], [], None
-    rows, cells, cell_text, cell_props = [], [], [], {"borders": []}
-    row_props = {}
-    cellx = []
-    pages = 1
+    skip = 0
+    fonts, colors, doc = [], [], {}
+    generator = None
+    font_name, color = [], {}
+    gen_text = []
+    pict = None
     picts = []
-    group_kind = []     # the first control word of each open group
-    pict_hex = None
-    chars_outside_ascii = 0
-    text = []           # text of the current destination (font names, generator)
+    rows, row, cell = [], None, None
+    cell_text, cell_fmt = [], {}
+    pages = 1
 
-    def emit(s):
-        if dest_depth is None:
-            cell_text.append(s)
+    def new_cell():
+        return {"borders": "", "brdrcf": [], "fill": None, "vmerge": None, "valign": None}
 
-    for m in TOKEN.finditer(raw):
-        word, arg, hexbyte, sym, brace, newline, plain = m.groups()
+    def body_text(t):
+        if stack[-1]["dest"] is None:
+            cell_text.append(t)
+        elif stack[-1]["dest"] == "fonttbl":
+            font_name.append(t)
+        elif stack[-1]["dest"] == "generator":
+            gen_text.append(t)
+
+    for m in RTF_TOKEN.finditer(raw):
+        word, arg, hexbyte, sym, brace, plain = m.groups()
+        top = stack[-1]
         if brace == b"{":
-            depth += 1
-            group_kind.append(None)
-            uc.append(uc[-1])
+            stack.append({"dest": top["dest"], "uc": top["uc"], "first": True})
             continue
         if brace == b"}":
-            kind = group_kind.pop() if group_kind else None
-            if kind == "pict" and pict_hex is not None:
-                data = binascii.unhexlify(re.sub(rb"\s", b"", pict_hex))
-                picts.append(png_size(data))
-                cell_text.append("[pict]")
-                pict_hex = None
-            if kind in ("f",) and text:
-                fonts.append("".join(text).rstrip(";"))
-            if kind == "generator":
-                generator = "".join(text).rstrip(";")
-            depth -= 1
-            uc.pop()
-            if depth < 0:
+            if len(stack) == 1:
                 balanced = False
-            if dest_depth is not None and depth < dest_depth:
-                dest_depth = None
+                continue
+            closed = stack.pop()
+            if closed["dest"] == "pict" and stack[-1]["dest"] != "pict" and pict is not None:
+                data = binascii.unhexlify(re.sub(rb"\s", b"", pict["hex"]))
+                picts.append({"png": png_size(data), "goalw": pict.get("picwgoal"), "goalh": pict.get("pichgoal")})
+                cell_text.append("[picture]")
+                pict = None
+            if closed["dest"] == "fonttbl" and stack[-1]["dest"] == "fonttbl" and font_name:
+                fonts.append("".join(font_name).rstrip(";").strip())
+                font_name = []
+            if closed["dest"] == "generator" and stack[-1]["dest"] != "generator":
+                generator = "".join(gen_text).rstrip(";")
             continue
-        if newline:
-            continue
-        if skip and (plain or hexbyte or sym):
+        first = top["first"]
+        top["first"] = False
+        if skip:
             if plain:
                 n = min(skip, len(plain))
                 skip -= n
                 plain = plain[n:]
                 if not plain:
                     continue
-            else:
+            elif hexbyte or sym:
                 skip -= 1
                 continue
-        if word:
-            w = word.decode()
-            a = int(arg) if arg is not None else None
-            if group_kind and group_kind[-1] is None:
-                group_kind[-1] = w
-            if w in ("fonttbl", "colortbl", "stylesheet", "info") or w == "pict":
-                if dest_depth is None:
-                    dest_depth = depth
-                if w == "pict":
-                    pict_hex = b""
-                if w == "colortbl":
-                    colors.append({})
-            if w == "f" and dest_depth is not None and group_kind[-1] == "f":
-                text = []
-            if w in ("red", "green", "blue") and colors:
-                colors[-1][w] = a
-            if w == "u":
-                ch = a + 65536 if a < 0 else a
-                if dest_depth is not None:
-                    text.append(chr(ch))
-                emit(chr(ch))
-                chars_outside_ascii += 1
-                skip = uc[-1]
-            elif w == "uc":
-                uc[-1] = a
-            elif w == "line":
-                emit("\n")
-            elif w == "tab":
-                emit("\t")
-            elif w == "trowd":
-                row_props = {"trrh": None, "trleft": 0, "cells": []}
-                cell_props = {"borders": [], "fill": None, "vmerge": None}
-            elif w in ("trrh", "trleft"):
-                row_props[w] = a
-            elif w.startswith("clbrdr"):
-                cell_props["borders"].append(w[-1])
-            elif w == "clcbpat":
-                cell_props["fill"] = a
-            elif w in ("clvmgf", "clvmrg"):
-                cell_props["vmerge"] = w
-            elif w == "cellx":
-                cell_props["x"] = a
-                row_props["cells"].append(cell_props)
-                cell_props = {"borders": [], "fill": None, "vmerge": None}
-            elif w == "cell":
-                cells.append("".join(cell_text))
-                cell_text = []
-            elif w == "row":
-                rows.append({"props": row_props, "texts": cells, "page": pages})
-                cells = []
-                cell_text = []
-            elif w == "page":
-                pages += 1
-            elif w in ("ql", "qr", "qc"):
-                cell_text.append("")
-                row_props.setdefault("align", []).append(w)
-            elif w == "generator":
-                dest_depth = depth
-                text = []
-            elif w in ("paperw", "paperh", "margl", "margr", "margt", "margb"):
-                row_props_doc[w] = a
-            elif w == "landscape":
-                row_props_doc[w] = True
-            continue
         if sym is not None:
             s = sym.decode("latin-1")
-            if s in "\\{}":
-                if dest_depth is not None:
-                    text.append(s)
-                emit(s)
-            elif s == "*":
-                pass
+            if s == "*":
+                top["first"] = True  # the destination word follows
+            elif s in "\\{}":
+                body_text(s)
             continue
         if hexbyte:
-            ch = bytes([int(hexbyte, 16)]).decode("cp1252", "replace")
-            emit(ch)
+            body_text(bytes([int(hexbyte, 16)]).decode("cp1252"))
             continue
         if plain:
-            if pict_hex is not None:
-                pict_hex += plain
-                continue
-            t = plain.decode("latin-1")
-            if dest_depth is not None:
-                text.append(t)
-            emit(t)
+            if top["dest"] == "pict":
+                pict["hex"] += plain
+            elif top["dest"] == "colortbl":
+                for ch in plain.decode("latin-1"):
+                    if ch == ";":
+                        colors.append([color.get("red"), color.get("green"), color.get("blue")] if color else None)
+                        color = {}
+            else:
+                body_text(plain.decode("latin-1").replace("\r", "").replace("\n", ""))
+            continue
+        w = word.decode()
+        a = int(arg) if arg is not None else None
+        if first and w in DESTINATIONS:
+            top["dest"] = w
+            if w == "pict":
+                pict = {"hex": b""}
+            if w == "generator":
+                gen_text = []
+            continue
+        if w == "u":
+            body_text(chr(a + 65536 if a < 0 else a))
+            skip = top["uc"]
+            continue
+        if w == "uc":
+            top["uc"] = a
+            continue
+        if top["dest"] == "pict":
+            if w in ("picwgoal", "pichgoal"):
+                pict[w] = a
+            continue
+        if top["dest"] == "colortbl":
+            if w in ("red", "green", "blue"):
+                color[w] = a
+            continue
+        if top["dest"] is not None:
+            continue
+        if w == "line":
+            body_text("\n")
+        elif w == "tab":
+            body_text("\t")
+        elif w in ("paperw", "paperh", "margl", "margr", "margt", "margb"):
+            doc[w] = a
+        elif w == "landscape":
+            doc[w] = True
+        elif w == "trowd":
+            row = {"trrh": None, "trleft": 0, "cells": [], "texts": [], "aligns": [], "formats": []}
+            cell = new_cell()
+        elif w in ("trrh", "trleft"):
+            row[w] = a
+        elif w in ("clbrdrt", "clbrdrl", "clbrdrb", "clbrdrr"):
+            cell["borders"] += w[-1]
+        elif w == "brdrcf":
+            cell["brdrcf"].append(a)
+        elif w == "clcbpat":
+            cell["fill"] = a
+        elif w in ("clvmgf", "clvmrg"):
+            cell["vmerge"] = w
+        elif w == "clvertalc":
+            cell["valign"] = "c"
+        elif w == "cellx":
+            cell["x"] = a
+            row["cells"].append(cell)
+            cell = new_cell()
+        elif w == "pard":
+            cell_fmt = {}
+        elif w in ("ql", "qr", "qc"):
+            cell_fmt["align"] = w
+        elif w in ("f", "fs", "cf"):
+            cell_fmt[w] = a
+        elif w in ("b", "i", "ul", "strike"):
+            cell_fmt[w] = True
+        elif w == "cell":
+            row["texts"].append("".join(cell_text))
+            row["aligns"].append(cell_fmt.get("align"))
+            row["formats"].append(dict(cell_fmt))
+            cell_text = []
+        elif w == "row":
+            row["page"] = pages
+            rows.append(row)
+            cell_text = []
+        elif w == "page":
+            pages += 1
     return {
-        "balanced": balanced and depth == 0,
+        "balanced": balanced and len(stack) == 1,
         "startsRtf": raw.startswith(b"{\\rtf1"),
         "ascii": all(b < 128 for b in raw),
         "fonts": fonts,
-        "colors": [[c.get("red"), c.get("green"), c.get("blue")] for c in colors],
+        "colors": colors,
         "generator": generator,
-        "doc": row_props_doc,
+        "doc": doc,
         "rows": rows,
         "pages": pages,
         "picts": picts,
     }
 
 
-row_props_doc = {}
+class TextCollector(html.parser.HTMLParser):
+    """The texts of an HTML page: <br> as a line feed, other line ends dropped,
+    comments left out."""
+
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.parts = []
+
+    def handle_starttag(self, tag, attrs):
+        if tag == "br":
+            self.parts.append("\n")
+        elif tag in ("td", "tr", "p"):
+            self.parts.append("\t")
+
+    def handle_data(self, data):
+        self.parts.append(data.replace("\r", "").replace("\n", ""))
+
+
+def read_unrtf(path):
+    run = subprocess.run(["unrtf", "--nopict", "--html", path], capture_output=True)
+    collector = TextCollector()
+    collector.feed(run.stdout.decode("utf-8", "replace"))
+    return {"status": run.returncode, "text": "".join(collector.parts)}
+
 
 if __name__ == "__main__":
     kind, path = sys.argv[1], sys.argv[2]
@@ -351,6 +386,8 @@ if __name__ == "__main__":
         result = read_html(path)
     elif kind == "xml":
         result = read_xml(path)
+    elif kind == "unrtf":
+        result = read_unrtf(path)
     else:
         result = read_rtf(path)
     json.dump(result, sys.stdout, ensure_ascii=False)
