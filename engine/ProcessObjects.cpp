@@ -2,8 +2,16 @@
 
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "fileprops/FileProperties.h"
+#include "fileprops/MetaAudio.h"
+#include "fileprops/MetaDate.h"
+#include "fileprops/MetaFifo.h"
+#include "fileprops/MetaUtils.h"
+#include "fileprops/uFilePropertyGroups.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Metrics.h"
 #include "rtl/ClientConnections.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
@@ -25,15 +33,20 @@ struct TUnitStep {
 constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
+    {"error messages", &InitExceptions, nullptr},
     {"CSV delimiter captions", &InitCsv, nullptr},
+    {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
+    {"month and weekday names", &RegisterDateCaptions, nullptr},
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
-    // file-property caption table
-    // metadata reader locks and tables
+    {"file-property caption table", &InitFileProperties, nullptr},
+    {"folder extension text", &InitMetaFifo, nullptr},
+    {"metadata reader locks and tables", &InitMetaReaders, &FinalizeMetaReaders},
+    {"audio tag library output", &InitAudioTags, &FinalizeAudioTags},
     // compare-type caption table
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     // display formatter
-    // file-property groups
+    {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
     // catalogue of available columns
     // global profile

@@ -1,8 +1,18 @@
 #include "rtl/System.h"
 
+#include "rtl/FileNames.h"
+
+#include <QDesktopServices>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QRegularExpression>
+
 #include <atomic>
 #include <cmath>
 #include <ctime>
+
+#include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 namespace {
 
@@ -134,4 +144,138 @@ void SetApplicationDestroying(bool destroying)
 bool ApplicationDestroying()
 {
     return gApplicationDestroying.load();
+}
+
+// --- The desktop ---
+
+namespace {
+
+TShellOpener& ShellOpener()
+{
+    static TShellOpener opener;
+    return opener;
+}
+
+std::function<std::optional<QFont>()>& MainFormFontSource()
+{
+    static std::function<std::optional<QFont>()> source;
+    return source;
+}
+
+QString CurrentFolder()
+{
+    char* cwd = getcwd(nullptr, 0);
+    const QString folder = cwd != nullptr ? DecodeFileName(cwd) : QString();
+    free(cwd);
+    return folder;
+}
+
+// Whether fontconfig smooths the user-interface font; config null is the
+// process's own configuration.
+bool FontSmoothingOn(FcConfig* config)
+{
+    const QFont ui = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr)
+        return false;
+    const QByteArray family = ui.family().toUtf8();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.constData()));
+    FcPatternAddDouble(pattern, FC_SIZE, ui.pointSizeF() > 0 ? ui.pointSizeF() : 9.0);
+    FcBool smoothing = FcFalse;
+    bool answered = false;
+    if (FcConfigSubstitute(config, pattern, FcMatchPattern)) {
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        // The matched font carries the rules that apply to fonts as well.
+        if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+            answered = FcPatternGetBool(match, FC_ANTIALIAS, 0, &smoothing) == FcResultMatch;
+            FcPatternDestroy(match);
+        }
+        if (!answered)
+            answered = FcPatternGetBool(pattern, FC_ANTIALIAS, 0, &smoothing) == FcResultMatch;
+    }
+    FcPatternDestroy(pattern);
+    return answered && smoothing == FcTrue;
+}
+
+} // namespace
+
+TShellOpener SetShellOpener(TShellOpener AOpener)
+{
+    TShellOpener previous = std::move(ShellOpener());
+    ShellOpener() = std::move(AOpener);
+    return previous;
+}
+
+QUrl ShellUrlFor(const QString& AText)
+{
+    // A scheme has two letters at least; "C:" would be a Windows drive.
+    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (!AText.startsWith(u'/') && scheme.match(AText).hasMatch())
+        return QUrl(AText, QUrl::TolerantMode);
+    const QString path = AText.startsWith(u'/') ? AText : CurrentFolder() + u'/' + AText;
+    QUrl url;
+    url.setScheme(QStringLiteral("file"));
+    // Percent-encoded bytes keep a name that is not valid UTF-8 intact.
+    url.setPath(QString::fromLatin1(EncodeFileName(path).toPercentEncoding("/")), QUrl::StrictMode);
+    return url;
+}
+
+bool OpenWithShell(const QString& AText)
+{
+    const QUrl url = ShellUrlFor(AText);
+    if (!url.isValid())
+        return false;
+    if (const TShellOpener& opener = ShellOpener())
+        return opener(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void SetSystemFont(QFont& AFont)
+{
+    // Every Linux desktop counts as a current system: its user-interface font at
+    // 9 points.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(9);
+    AFont = font;
+}
+
+void SetMainFormFontSource(std::function<std::optional<QFont>()> ASource)
+{
+    MainFormFontSource() = std::move(ASource);
+}
+
+void ApplyMainFormFont(QFont& AFont, bool ATakeName, bool ATakeSize)
+{
+    const auto& source = MainFormFontSource();
+    const std::optional<QFont> main = source ? source() : std::nullopt;
+    if (!main)
+        return;
+    if (ATakeSize)
+        AFont.setPointSizeF(main->pointSizeF());
+    if (ATakeName)
+        AFont.setFamily(main->family());
+}
+
+bool IsClearTypeActive()
+{
+    return FontSmoothingOn(nullptr);
+}
+
+bool IsClearTypeActiveFor(const QByteArray& AFontconfigXml)
+{
+    FcConfig* config = FcConfigCreate();
+    if (config == nullptr)
+        return false;
+    bool result = false;
+    if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(AFontconfigXml.constData()),
+                                       FcTrue))
+        result = FontSmoothingOn(config);
+    FcConfigDestroy(config);
+    return result;
+}
+
+QString GetSystemLanguageName()
+{
+    return QLocale::system().nativeLanguageName();
 }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFont>
 #include <QString>
+#include <QUrl>
 
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 
-// The precise clock and the process's life-cycle flag.
+// The precise clock, the process's life-cycle flag, and what the program asks of
+// the desktop.
 
 /// T plus Ticks times 100 microseconds (a tick; one day has 864,000,000 ticks).
 /// Date-times are day counts since 1899-12-30, local time.
@@ -63,3 +68,45 @@ private:
 /// message hub and the action scheduler deliver nothing from then on.
 void SetApplicationDestroying(bool destroying);
 [[nodiscard]] bool ApplicationDestroying();
+
+// --- The desktop: opening files and web pages, fonts, language ---
+
+/// Hands a URL to the desktop (a browser, a viewer); true when it was accepted.
+using TShellOpener = std::function<bool(const QUrl&)>;
+
+/// Replaces the service OpenWithShell uses (tests install one that records) and
+/// returns the one before. An empty opener restores the desktop's.
+TShellOpener SetShellOpener(TShellOpener AOpener);
+
+/// The URL OpenWithShell opens for a text: a text with a URL scheme (http:,
+/// https:, mailto:, file:, ...) as it is; anything else is a local file name,
+/// taken from the current folder when relative and encoded by the file-name codec,
+/// so a name that is not valid UTF-8 reaches the desktop byte for byte.
+[[nodiscard]] QUrl ShellUrlFor(const QString& AText);
+
+/// Asks the desktop to open a file or a web address, without waiting; true when it
+/// accepted the request. Shows nothing itself.
+bool OpenWithShell(const QString& AText);
+
+/// Gives the font the desktop's user-interface font at 9 points.
+void SetSystemFont(QFont& AFont);
+
+/// Where ApplyMainFormFont finds the main window's font; the user interface sets
+/// it when the main window exists. No source, or no font from it, means no main
+/// window.
+void SetMainFormFontSource(std::function<std::optional<QFont>()> ASource);
+
+/// When the program has a main window: copies its font size and its font name
+/// into the font, each only when asked.
+void ApplyMainFormFont(QFont& AFont, bool ATakeName, bool ATakeSize);
+
+/// True when the desktop smooths the user-interface font (fontconfig's
+/// antialiasing), the nearest Linux meaning of ClearType being on; false when the
+/// question cannot be answered.
+[[nodiscard]] bool IsClearTypeActive();
+
+/// The same answer from a fontconfig configuration given as XML (for tests).
+[[nodiscard]] bool IsClearTypeActiveFor(const QByteArray& AFontconfigXml);
+
+/// The name of the user's language in that language ("Deutsch", "English").
+[[nodiscard]] QString GetSystemLanguageName();

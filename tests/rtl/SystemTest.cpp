@@ -1,9 +1,16 @@
 #include "rtl/System.h"
 
+#include "rtl/FileNames.h"
+#include "rtl/SystemVersion.h"
+
+#include <QFontDatabase>
+
 #include <gtest/gtest.h>
 
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -118,6 +125,104 @@ TEST(PreciseClockTest, AddTicksAndTimeStampForm)
     EXPECT_DOUBLE_EQ(AddTicksToDateTime(-432'000'000, 1.0), 0.5);
     // 1899-12-30 00:00 is day 693,594 of the timestamp form.
     EXPECT_EQ(DateTimeMSecsToTimeStamp(0), 693'594LL * 86'400'000);
+}
+
+} // namespace
+
+namespace {
+
+// Restores the desktop's opener when the test ends.
+struct RecordingOpener {
+    std::vector<QUrl> opened;
+    bool answer = true;
+    TShellOpener previous;
+    RecordingOpener()
+    {
+        previous = SetShellOpener([this](const QUrl& url) {
+            opened.push_back(url);
+            return answer;
+        });
+    }
+    ~RecordingOpener() { SetShellOpener(std::move(previous)); }
+};
+
+TEST(SystemDesktopTest, WebAddressesAndFileNamesBecomeUrls)
+{
+    EXPECT_EQ(ShellUrlFor(QStringLiteral("https://example.org/a?b=1")).toString(),
+              QStringLiteral("https://example.org/a?b=1"));
+    EXPECT_EQ(ShellUrlFor(QStringLiteral("mailto:info@example.org")).scheme(), QStringLiteral("mailto"));
+    // Expected text from Python's urllib.parse.quote of the raw bytes.
+    const QString path = DecodeFileName("/tmp/a b/caf\xe9/\xc3\xa4.txt");
+    EXPECT_EQ(ShellUrlFor(path).toString(QUrl::FullyEncoded),
+              QStringLiteral("file:///tmp/a%20b/caf%E9/%C3%A4.txt"));
+    char* cwd = getcwd(nullptr, 0);
+    const QUrl relative = ShellUrlFor(QStringLiteral("notes.txt"));
+    EXPECT_EQ(relative.toLocalFile(), QString::fromUtf8(cwd) + QStringLiteral("/notes.txt"));
+    free(cwd);
+}
+
+TEST(SystemDesktopTest, OpenWithShellGoesThroughTheReplaceableService)
+{
+    RecordingOpener opener;
+    EXPECT_TRUE(OpenWithShell(QStringLiteral("https://example.org/")));
+    opener.answer = false;
+    EXPECT_FALSE(OpenWithShell(QStringLiteral("/tmp/x.pdf")));
+    ASSERT_EQ(opener.opened.size(), 2u);
+    EXPECT_EQ(opener.opened[0], QUrl(QStringLiteral("https://example.org/")));
+    EXPECT_EQ(opener.opened[1], QUrl(QStringLiteral("file:///tmp/x.pdf")));
+}
+
+TEST(SystemDesktopTest, SystemFontIsTheDesktopFontAtNinePoints)
+{
+    QFont font(QStringLiteral("DejaVu Serif"), 20);
+    font.setItalic(true);
+    SetSystemFont(font);
+    EXPECT_EQ(font.pointSize(), 9);
+    EXPECT_EQ(font.family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    EXPECT_FALSE(font.italic());
+    EXPECT_FALSE(TWinVersionReader::IsOlderThanVista());
+}
+
+TEST(SystemDesktopTest, MainFormFontIsCopiedOnlyWhenThereIsOneAndOnlyAsAsked)
+{
+    const QFont start(QStringLiteral("DejaVu Sans"), 11);
+    QFont font = start;
+    SetMainFormFontSource({});
+    ApplyMainFormFont(font, true, true);
+    EXPECT_EQ(font, start);
+
+    SetMainFormFontSource([] { return std::optional<QFont>(QFont(QStringLiteral("DejaVu Serif"), 14)); });
+    struct Case {
+        bool name, size;
+        const char* family;
+        int points;
+    };
+    for (const Case c : {Case{true, false, "DejaVu Serif", 11}, Case{false, true, "DejaVu Sans", 14},
+                         Case{true, true, "DejaVu Serif", 14}, Case{false, false, "DejaVu Sans", 11}}) {
+        font = start;
+        ApplyMainFormFont(font, c.name, c.size);
+        EXPECT_EQ(font.family(), QString::fromLatin1(c.family)) << c.name << c.size;
+        EXPECT_EQ(font.pointSize(), c.points) << c.name << c.size;
+    }
+    SetMainFormFontSource([] { return std::optional<QFont>(); });
+    font = start;
+    ApplyMainFormFont(font, true, true);
+    EXPECT_EQ(font, start);
+    SetMainFormFontSource({});
+}
+
+TEST(SystemDesktopTest, ClearTypeFollowsFontSmoothing)
+{
+    const auto config = [](const char* antialias, const char* rgba) {
+        return QByteArray("<?xml version=\"1.0\"?><!DOCTYPE fontconfig SYSTEM \"fonts.dtd\"><fontconfig>"
+                          "<match target=\"pattern\"><edit name=\"antialias\" mode=\"assign\"><bool>") +
+               antialias + "</bool></edit><edit name=\"rgba\" mode=\"assign\"><const>" + rgba +
+               "</const></edit></match></fontconfig>";
+    };
+    // Smoothing off while sub-pixel order is still set: off.
+    EXPECT_FALSE(IsClearTypeActiveFor(config("false", "rgb")));
+    EXPECT_TRUE(IsClearTypeActiveFor(config("true", "rgb")));
+    EXPECT_TRUE(IsClearTypeActiveFor(config("true", "none")));
 }
 
 } // namespace

@@ -1,0 +1,853 @@
+#include "platform/report/XlsWriter.h"
+
+#include <QHash>
+#include <QSaveFile>
+#include <QSet>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+
+namespace rpt {
+
+namespace {
+
+constexpr int MaxRows = 65536;
+constexpr int MaxColumns = 256;
+constexpr qsizetype MaxTextLength = 32767;
+constexpr qsizetype MaxRecordData = 8224;
+constexpr int MergesPerRecord = 1026;
+constexpr uint16_t DefaultCellXf = 15;
+constexpr int StyleXfCount = 15;
+// Excel refuses more formats or fonts than these; further styles fall back to the
+// default format.
+constexpr int MaxXfCount = 4000;
+constexpr int MaxFontCount = 500;
+constexpr uint32_t NoString = 0xFFFFFFFF;
+// Column widths count in the width of "0" in the 10 pt default font: 7 px at 96 dpi.
+constexpr double DigitWidthPx = 7.0;
+constexpr double TwipsPerPx = 15.0;
+constexpr int MaxRowHeightTwips = 8190;
+constexpr int DefaultRowHeightTwips = 255;
+constexpr uint16_t AutoColor = 0x7FFF;
+constexpr uint16_t SystemForeground = 64;
+constexpr uint16_t SystemBackground = 65;
+constexpr uint16_t CodepageUtf16 = 1200;
+
+enum RecordId : uint16_t {
+    rBof = 0x0809,
+    rCalcMode = 0x000D,
+    rEof = 0x000A,
+    rCodepage = 0x0042,
+    rWindow1 = 0x003D,
+    rFont = 0x0031,
+    rXf = 0x00E0,
+    rStyle = 0x0293,
+    rPalette = 0x0092,
+    rBoundSheet = 0x0085,
+    rSst = 0x00FC,
+    rContinue = 0x003C,
+    rExtSst = 0x00FF,
+    rLeftMargin = 0x0026,
+    rRightMargin = 0x0027,
+    rTopMargin = 0x0028,
+    rBottomMargin = 0x0029,
+    rSetup = 0x00A1,
+    rColInfo = 0x007D,
+    rDimensions = 0x0200,
+    rRow = 0x0208,
+    rLabelSst = 0x00FD,
+    rBlank = 0x0201,
+    rWindow2 = 0x023E,
+    rMergedCells = 0x00E5,
+};
+
+// The standard palette, entries 8 to 63.
+constexpr std::array<QRgb, 56> DefaultPalette = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, //
+    0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, //
+    0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, //
+    0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000, 0x008080, 0x0000FF, //
+    0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99, //
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, //
+    0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+};
+
+// Little-endian record data.
+class Bytes {
+public:
+    Bytes& u8(unsigned v)
+    {
+        FData.append(char(v));
+        return *this;
+    }
+    Bytes& u16(unsigned v)
+    {
+        char b[2];
+        qToLittleEndian(uint16_t(v), b);
+        FData.append(b, 2);
+        return *this;
+    }
+    Bytes& u32(uint32_t v)
+    {
+        char b[4];
+        qToLittleEndian(v, b);
+        FData.append(b, 4);
+        return *this;
+    }
+    Bytes& f64(double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, 8);
+        char b[8];
+        qToLittleEndian(bits, b);
+        FData.append(b, 8);
+        return *this;
+    }
+    // Characters as one byte each when all fit, else as UTF-16; preceded by the
+    // flag byte that tells which.
+    Bytes& chars(QStringView s, bool withFlag = true)
+    {
+        const bool wide = needsWide(s);
+        if (withFlag)
+            u8(wide ? 1 : 0);
+        appendChars(s, wide);
+        return *this;
+    }
+    // A string with a one-byte length (font and sheet names).
+    Bytes& shortString(QStringView s)
+    {
+        u8(unsigned(s.size()));
+        return chars(s);
+    }
+    void appendChars(QStringView s, bool wide)
+    {
+        if (!wide) {
+            for (QChar c : s)
+                FData.append(char(c.unicode()));
+            return;
+        }
+        for (QChar c : s)
+            u16(c.unicode());
+    }
+    [[nodiscard]] static bool needsWide(QStringView s)
+    {
+        return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    }
+    [[nodiscard]] const QByteArray& data() const { return FData; }
+    [[nodiscard]] qsizetype size() const { return FData.size(); }
+
+private:
+    QByteArray FData;
+};
+
+class RecordWriter {
+public:
+    explicit RecordWriter(CompoundFileWriter& out) : FOut(out) {}
+    void record(uint16_t id, const QByteArray& data)
+    {
+        Q_ASSERT(data.size() <= MaxRecordData);
+        Bytes header;
+        header.u16(id).u16(unsigned(data.size()));
+        FOut.write(header.data());
+        FOut.write(data);
+    }
+    void record(uint16_t id, const Bytes& data) { record(id, data.data()); }
+    [[nodiscard]] uint64_t position() const { return FOut.position(); }
+    void patch(uint64_t at, const QByteArray& bytes) { FOut.patch(at, bytes); }
+
+private:
+    CompoundFileWriter& FOut;
+};
+
+QString cellText(const QString& text)
+{
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (t.size() > MaxTextLength) {
+        qsizetype n = MaxTextLength;
+        if (t.at(n - 1).isHighSurrogate())
+            --n;
+        t.truncate(n);
+    }
+    return t;
+}
+
+uint32_t rgbOf(QRgb c)
+{
+    return c & 0xFFFFFF;
+}
+
+// The palette: the colours used take exact entries or replace free ones; when the
+// 56 entries run out, a colour takes the nearest entry.
+class Palette {
+public:
+    void match(std::vector<std::pair<uint32_t, size_t>> used)
+    {
+        std::sort(used.begin(), used.end(), [](const auto& a, const auto& b) {
+            return a.second != b.second ? a.second > b.second : a.first < b.first;
+        });
+        std::array<bool, 56> taken{};
+        std::vector<uint32_t> rest;
+        for (const auto& [rgb, count] : used) {
+            const auto it = std::find(DefaultPalette.begin(), DefaultPalette.end(), rgb);
+            if (it == DefaultPalette.end()) {
+                rest.push_back(rgb);
+                continue;
+            }
+            const auto slot = size_t(it - DefaultPalette.begin());
+            taken[slot] = true;
+            FIndex.insert(rgb, uint16_t(8 + slot));
+        }
+        int free = int(FColors.size()) - 1;
+        for (uint32_t rgb : rest) {
+            while (free >= 0 && taken[size_t(free)])
+                --free;
+            if (free >= 0) {
+                FColors[size_t(free)] = rgb;
+                taken[size_t(free)] = true;
+                FIndex.insert(rgb, uint16_t(8 + free));
+            } else {
+                FIndex.insert(rgb, nearest(rgb));
+            }
+        }
+    }
+    [[nodiscard]] uint16_t index(QRgb color) const { return FIndex.value(rgbOf(color), 8); }
+    [[nodiscard]] QByteArray record() const
+    {
+        Bytes b;
+        b.u16(unsigned(FColors.size()));
+        for (uint32_t c : FColors)
+            b.u8(qRed(c)).u8(qGreen(c)).u8(qBlue(c)).u8(0);
+        return b.data();
+    }
+
+private:
+    [[nodiscard]] uint16_t nearest(uint32_t rgb) const
+    {
+        size_t best = 0;
+        long bestDistance = -1;
+        for (size_t i = 0; i < FColors.size(); ++i) {
+            const long dr = qRed(FColors[i]) - qRed(rgb);
+            const long dg = qGreen(FColors[i]) - qGreen(rgb);
+            const long db = qBlue(FColors[i]) - qBlue(rgb);
+            const long d = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || d < bestDistance) {
+                bestDistance = d;
+                best = i;
+            }
+        }
+        return uint16_t(8 + best);
+    }
+
+    std::array<QRgb, 56> FColors = DefaultPalette;
+    QHash<uint32_t, uint16_t> FIndex;
+};
+
+QByteArray fontRecord(const XlsFont& f, uint16_t color)
+{
+    const QString name = (f.name.isEmpty() ? QStringLiteral("Arial") : f.name).left(31);
+    Bytes b;
+    b.u16(unsigned(std::clamp<long>(std::lround(f.pointSize * 20), 20, 8191)));
+    b.u16((f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.strikeOut ? 0x08 : 0));
+    b.u16(color);
+    b.u16(f.bold ? 700 : 400);
+    b.u16(0);                  // no super- or subscript
+    b.u8(f.underline ? 1 : 0); // single underline
+    b.u8(0).u8(0).u8(0);       // family, character set, reserved
+    b.shortString(name);
+    return b.data();
+}
+
+struct XfFields {
+    uint16_t font = 0;
+    uint16_t flags = 0x0001;  // locked; a cell format whose parent is the normal style
+    uint8_t alignment = 0x20; // bottom
+    uint8_t used = 0x00;
+    uint32_t border1 = 0;
+    uint32_t border2 = 0;
+    uint16_t fill = uint16_t(SystemForeground | (SystemBackground << 7));
+};
+
+QByteArray xfRecord(const XfFields& x)
+{
+    Bytes b;
+    b.u16(x.font).u16(0).u16(x.flags).u8(x.alignment).u8(0).u8(0).u8(x.used);
+    b.u32(x.border1).u32(x.border2).u16(x.fill);
+    return b.data();
+}
+
+// Font and cell formats of the workbook, built from the styles cells use.
+class Formats {
+public:
+    Formats(const XlsWorkbook& book, const Palette& palette) : FBook(book), FPalette(palette)
+    {
+        const QByteArray normal = fontRecord(book.defaultFont, AutoColor);
+        for (int i = 0; i < 4; ++i)
+            FFonts.push_back(normal);
+        FFontIndex.emplace(normal, 0);
+        FCache.assign(book.styles.size(), {-1, -1});
+    }
+
+    // The cell format of a style, with line breaks shown when the text has them.
+    uint16_t cellXf(int style, bool multiLine)
+    {
+        if (style < 0 || size_t(style) >= FBook.styles.size())
+            return DefaultCellXf;
+        int& cached = FCache[size_t(style)][multiLine ? 1 : 0];
+        if (cached < 0)
+            cached = makeXf(FBook.styles[size_t(style)], multiLine);
+        return uint16_t(cached);
+    }
+
+    [[nodiscard]] const std::vector<QByteArray>& fonts() const { return FFonts; }
+    [[nodiscard]] const std::vector<QByteArray>& cellXfs() const { return FXfs; }
+
+private:
+    uint16_t fontIndex(const XlsFont& f)
+    {
+        const QByteArray rec = fontRecord(f, FPalette.index(f.color));
+        if (const auto it = FFontIndex.find(rec); it != FFontIndex.end())
+            return it->second;
+        if (FFonts.size() >= MaxFontCount)
+            return 0;
+        FFonts.push_back(rec);
+        // Index 4 is never used: the fifth record is font 5.
+        const auto index = uint16_t(FFonts.size());
+        FFontIndex.emplace(rec, index);
+        return index;
+    }
+
+    int makeXf(const XlsCellStyle& s, bool multiLine)
+    {
+        XfFields x;
+        x.font = fontIndex(s.font);
+        x.used = 0xF8; // font, alignment, borders, fill and protection are this format's own
+        x.alignment = uint8_t(int(s.hAlign) | (multiLine ? 0x08 : 0) | (int(s.vAlign) << 4));
+        auto side = [&](const XlsBorder& b, uint32_t& style, uint32_t& color) {
+            style = b.visible ? 1 : 0; // thin
+            color = b.visible ? FPalette.index(b.color) : 0;
+        };
+        uint32_t ls, lc, rs, rc, ts, tc, bs, bc;
+        side(s.left, ls, lc);
+        side(s.right, rs, rc);
+        side(s.top, ts, tc);
+        side(s.bottom, bs, bc);
+        x.border1 = ls | (rs << 4) | (ts << 8) | (bs << 12) | (lc << 16) | (rc << 23);
+        x.border2 = tc | (bc << 7);
+        if (qAlpha(s.fillColor) != 0) {
+            x.border2 |= 1u << 26; // solid pattern
+            x.fill = uint16_t(FPalette.index(s.fillColor) | (SystemBackground << 7));
+        }
+        const QByteArray rec = xfRecord(x);
+        if (const auto it = FXfIndex.find(rec); it != FXfIndex.end())
+            return it->second;
+        if (StyleXfCount + 1 + int(FXfs.size()) >= MaxXfCount)
+            return DefaultCellXf;
+        const int index = StyleXfCount + 1 + int(FXfs.size());
+        FXfs.push_back(rec);
+        FXfIndex.emplace(rec, index);
+        return index;
+    }
+
+    const XlsWorkbook& FBook;
+    const Palette& FPalette;
+    std::vector<QByteArray> FFonts;
+    std::map<QByteArray, uint16_t> FFontIndex;
+    std::vector<QByteArray> FXfs;
+    std::map<QByteArray, int> FXfIndex;
+    std::vector<std::array<int, 2>> FCache;
+};
+
+class SharedStrings {
+public:
+    uint32_t add(const QString& s)
+    {
+        ++FTotal;
+        const auto it = FIndex.constFind(s);
+        if (it != FIndex.constEnd())
+            return it.value();
+        const auto index = uint32_t(FStrings.size());
+        FIndex.insert(s, index);
+        FStrings.push_back(s);
+        return index;
+    }
+
+    // SST and EXTSST. A string's length and flags never split; its characters may,
+    // and the continuing record then begins with a new flag byte. Each record is
+    // written as soon as it is full.
+    void write(RecordWriter& out) const
+    {
+        const size_t n = FStrings.size();
+        const size_t perBucket = std::max<size_t>(8, (n + 127) / 128);
+        Bytes ext;
+        ext.u16(unsigned(perBucket));
+        Bytes current;
+        current.u32(FTotal).u32(uint32_t(n));
+        uint16_t id = rSst;
+        auto flush = [&]() {
+            out.record(id, current);
+            current = Bytes();
+            id = rContinue;
+        };
+        for (size_t i = 0; i < n; ++i) {
+            const QString& s = FStrings[i];
+            const bool wide = Bytes::needsWide(s);
+            const qsizetype charBytes = wide ? 2 : 1;
+            if (MaxRecordData - current.size() < 3 + charBytes)
+                flush();
+            if (i % perBucket == 0) // where the string starts: in the stream and in its record
+                ext.u32(uint32_t(out.position() + 4 + uint64_t(current.size())))
+                    .u16(unsigned(4 + current.size()))
+                    .u16(0);
+            current.u16(unsigned(s.size())).u8(wide ? 1 : 0);
+            qsizetype done = 0;
+            while (done < s.size()) {
+                const qsizetype room = (MaxRecordData - current.size()) / charBytes;
+                if (room <= 0) {
+                    flush();
+                    current.u8(wide ? 1 : 0);
+                    continue;
+                }
+                const qsizetype take = std::min(room, s.size() - done);
+                current.appendChars(QStringView(s).mid(done, take), wide);
+                done += take;
+            }
+        }
+        flush();
+        out.record(rExtSst, ext);
+    }
+
+private:
+    std::vector<QString> FStrings;
+    QHash<QString, uint32_t> FIndex;
+    uint32_t FTotal = 0;
+};
+
+struct OutCell {
+    int row = 0; // within the part
+    uint16_t column = 0;
+    uint16_t xf = DefaultCellXf;
+    uint32_t sst = NoString; // NoString: a blank cell
+};
+
+// One sheet of the file: a source sheet's block of at most 65,536 rows.
+struct SheetPart {
+    const XlsSheet* sheet = nullptr;
+    QString name;
+    std::vector<OutCell> cells; // sorted by row and column
+    std::vector<XlsRange> merges;
+    std::map<int, int> rowHeights; // row -> twips
+    uint64_t boundSheetAt = 0;
+};
+
+QString validSheetName(const QString& name, int number)
+{
+    QString n = name;
+    for (QChar& c : n)
+        if (QStringView(u"[]:*?/\\").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    n = n.trimmed();
+    while (n.startsWith(QLatin1Char('\'')))
+        n.remove(0, 1);
+    while (n.endsWith(QLatin1Char('\'')))
+        n.chop(1);
+    return n.isEmpty() ? QStringLiteral("Sheet%1").arg(number) : n;
+}
+
+QString uniqueName(const QString& base, int first, QSet<QString>& taken)
+{
+    for (int k = first;; ++k) {
+        const QString suffix = k == 1 ? QString() : QStringLiteral(" (%1)").arg(k);
+        QString candidate = base.left(31 - suffix.size()).trimmed() + suffix;
+        if (!taken.contains(candidate.toCaseFolded())) {
+            taken.insert(candidate.toCaseFolded());
+            return candidate;
+        }
+    }
+}
+
+bool byPosition(const OutCell& a, const OutCell& b)
+{
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+}
+
+class WorkbookBuilder {
+public:
+    explicit WorkbookBuilder(const XlsWorkbook& book) : FBook(book), FFormats(book, FPalette)
+    {
+        matchPalette();
+    }
+
+    void build()
+    {
+        static const XlsSheet emptySheet;
+        if (FBook.sheets.empty()) {
+            addSheet(emptySheet, 1);
+            return;
+        }
+        for (size_t i = 0; i < FBook.sheets.size(); ++i)
+            addSheet(FBook.sheets[i], int(i) + 1);
+    }
+
+    void write(RecordWriter& out)
+    {
+        writeGlobals(out);
+        for (size_t i = 0; i < FParts.size(); ++i) {
+            Bytes pos;
+            pos.u32(uint32_t(out.position()));
+            out.patch(FParts[i].boundSheetAt, pos.data());
+            writeSheet(out, FParts[i], i == 0);
+        }
+    }
+
+private:
+    void matchPalette()
+    {
+        std::vector<size_t> uses(FBook.styles.size(), 0);
+        for (const XlsSheet& sheet : FBook.sheets)
+            for (const XlsCell& cell : sheet.cells)
+                if (cell.style >= 0 && size_t(cell.style) < uses.size())
+                    ++uses[size_t(cell.style)];
+        QHash<uint32_t, size_t> counts;
+        for (size_t i = 0; i < uses.size(); ++i) {
+            if (uses[i] == 0)
+                continue;
+            const XlsCellStyle& s = FBook.styles[i];
+            counts[rgbOf(s.font.color)] += uses[i];
+            if (qAlpha(s.fillColor) != 0)
+                counts[rgbOf(s.fillColor)] += uses[i];
+            for (const XlsBorder* b : {&s.left, &s.top, &s.right, &s.bottom})
+                if (b->visible)
+                    counts[rgbOf(b->color)] += uses[i];
+        }
+        std::vector<std::pair<uint32_t, size_t>> used(counts.keyValueBegin(), counts.keyValueEnd());
+        FPalette.match(std::move(used));
+    }
+
+    void addSheet(const XlsSheet& sheet, int number)
+    {
+        int lastRow = 0;
+        for (const XlsCell& c : sheet.cells)
+            lastRow = std::max(lastRow, c.row);
+        for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
+            if (sheet.rowHeights[r] > 0)
+                lastRow = std::max(lastRow, int(r));
+        const size_t first = FParts.size();
+        const QString base = validSheetName(sheet.name, number);
+        for (int p = 0; p <= lastRow / MaxRows; ++p) {
+            SheetPart part;
+            part.sheet = &sheet;
+            part.name = uniqueName(base, p + 1, FNames);
+            FParts.push_back(std::move(part));
+        }
+        SheetPart* parts = FParts.data() + first;
+
+        std::vector<const XlsCell*> sorted;
+        sorted.reserve(sheet.cells.size());
+        for (const XlsCell& c : sheet.cells)
+            if (c.row >= 0 && c.column >= 0 && c.column < MaxColumns)
+                sorted.push_back(&c);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const XlsCell* a, const XlsCell* b) {
+            return a->row != b->row ? a->row < b->row : a->column < b->column;
+        });
+        const XlsCell* previous = nullptr;
+        for (const XlsCell* c : sorted) {
+            if (previous && previous->row == c->row && previous->column == c->column)
+                continue;
+            previous = c;
+            const QString text = cellText(c->text);
+            const bool styled = c->style >= 0 && size_t(c->style) < FBook.styles.size();
+            if (text.isEmpty() && !styled)
+                continue;
+            OutCell out;
+            out.row = c->row % MaxRows;
+            out.column = uint16_t(c->column);
+            out.xf = FFormats.cellXf(c->style, text.contains(QLatin1Char('\n')));
+            out.sst = text.isEmpty() ? NoString : FStrings.add(text);
+            parts[c->row / MaxRows].cells.push_back(out);
+        }
+
+        for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
+            if (sheet.rowHeights[r] > 0)
+                parts[r / MaxRows].rowHeights[int(r % MaxRows)] =
+                    std::clamp<int>(int(std::lround(sheet.rowHeights[r] * TwipsPerPx)), 2, MaxRowHeightTwips);
+
+        for (int p = 0; p <= lastRow / MaxRows; ++p)
+            addMerges(parts[p], sheet, p);
+    }
+
+    // Merges starting in this part, clipped to it; covered cells repeat the first
+    // cell's format so fills and borders reach over the whole range.
+    void addMerges(SheetPart& part, const XlsSheet& sheet, int p)
+    {
+        QSet<qint64> covered;
+        std::vector<OutCell> fillers;
+        for (XlsRange m : sheet.merges) {
+            if (m.firstRow < 0 || m.firstColumn < 0 || m.firstRow / MaxRows != p ||
+                m.firstColumn >= MaxColumns)
+                continue;
+            m.firstRow %= MaxRows;
+            m.lastRow = std::min(m.lastRow - p * MaxRows, MaxRows - 1);
+            m.lastColumn = std::min(m.lastColumn, MaxColumns - 1);
+            if (m.lastRow < m.firstRow || m.lastColumn < m.firstColumn ||
+                (m.lastRow == m.firstRow && m.lastColumn == m.firstColumn))
+                continue;
+            bool overlaps = false;
+            for (int r = m.firstRow; r <= m.lastRow && !overlaps; ++r)
+                for (int c = m.firstColumn; c <= m.lastColumn && !overlaps; ++c)
+                    overlaps = covered.contains(qint64(r) * MaxColumns + c);
+            if (overlaps)
+                continue;
+            OutCell anchor;
+            anchor.row = m.firstRow;
+            anchor.column = uint16_t(m.firstColumn);
+            const auto it = std::lower_bound(part.cells.begin(), part.cells.end(), anchor, byPosition);
+            const bool hasAnchor = it != part.cells.end() && !byPosition(anchor, *it);
+            const uint16_t xf = hasAnchor ? it->xf : DefaultCellXf;
+            for (int r = m.firstRow; r <= m.lastRow; ++r)
+                for (int c = m.firstColumn; c <= m.lastColumn; ++c) {
+                    covered.insert(qint64(r) * MaxColumns + c);
+                    if (xf != DefaultCellXf && (r != m.firstRow || c != m.firstColumn))
+                        fillers.push_back({r, uint16_t(c), xf, NoString});
+                }
+            part.merges.push_back(m);
+        }
+        if (fillers.empty())
+            return;
+        // Cells of their own come first and win over fillers at the same place.
+        part.cells.insert(part.cells.end(), fillers.begin(), fillers.end());
+        std::stable_sort(part.cells.begin(), part.cells.end(), byPosition);
+        part.cells.erase(std::unique(part.cells.begin(), part.cells.end(),
+                                     [](const OutCell& a, const OutCell& b) { return !byPosition(a, b); }),
+                         part.cells.end());
+    }
+
+    static Bytes bof(uint16_t type)
+    {
+        Bytes b;
+        b.u16(0x0600).u16(type).u16(0x0DBB).u16(0x07CC).u32(0).u32(0x0006);
+        return b;
+    }
+
+    void writeGlobals(RecordWriter& out)
+    {
+        out.record(rBof, bof(0x0005));
+        out.record(rCodepage, Bytes().u16(CodepageUtf16));
+        out.record(rWindow1, Bytes()
+                                 .u16(360)
+                                 .u16(270)
+                                 .u16(14940)
+                                 .u16(9150)
+                                 .u16(0x0038) // scroll bars and sheet tabs shown
+                                 .u16(0)      // active sheet
+                                 .u16(0)      // first visible tab
+                                 .u16(1)      // selected sheets
+                                 .u16(600));  // tab bar width
+        for (const QByteArray& f : FFormats.fonts())
+            out.record(rFont, f);
+
+        XfFields style;
+        style.flags = 0xFFF5; // locked, a style format without parent
+        out.record(rXf, xfRecord(style));
+        style.used = 0xF4;
+        for (int i = 1; i < StyleXfCount; ++i)
+            out.record(rXf, xfRecord(style));
+        out.record(rXf, xfRecord(XfFields()));
+        for (const QByteArray& xf : FFormats.cellXfs())
+            out.record(rXf, xf);
+        out.record(rStyle, Bytes().u16(0x8000).u8(0).u8(0xFF)); // the built-in normal style
+        out.record(rPalette, FPalette.record());
+
+        for (SheetPart& part : FParts) {
+            part.boundSheetAt = out.position() + 4;
+            out.record(rBoundSheet, Bytes().u32(0).u8(0).u8(0).shortString(part.name));
+        }
+        FStrings.write(out);
+        out.record(rEof, Bytes());
+    }
+
+    void writeSheet(RecordWriter& out, const SheetPart& part, bool firstSheet)
+    {
+        const XlsSheet& sheet = *part.sheet;
+        const XlsPageSetup& ps = sheet.pageSetup;
+        out.record(rBof, bof(0x0010));
+        // Excel writes calculation settings first; LibreOffice skips the record after
+        // a sheet's BOF, so that must not be one that matters.
+        out.record(rCalcMode, Bytes().u16(1)); // automatic
+        out.record(rLeftMargin, Bytes().f64(ps.leftMm / 25.4));
+        out.record(rRightMargin, Bytes().f64(ps.rightMm / 25.4));
+        out.record(rTopMargin, Bytes().f64(ps.topMm / 25.4));
+        out.record(rBottomMargin, Bytes().f64(ps.bottomMm / 25.4));
+        out.record(rSetup, Bytes()
+                               .u16(unsigned(std::clamp(ps.paperIndex, 0, 0xFFFF)))
+                               .u16(100) // scale
+                               .u16(1)   // first page number
+                               .u16(1)   // fit to one page wide
+                               .u16(1)   // and one page tall
+                               .u16(ps.landscape ? 0 : 0x02)
+                               .u16(600) // resolution
+                               .u16(600)
+                               .f64(0) // header margin: there is no page header
+                               .f64(0)
+                               .u16(1)); // copies
+
+        for (size_t c = 0; c < sheet.columnWidths.size() && c < size_t(MaxColumns);) {
+            const auto width = [&](size_t i) {
+                return sheet.columnWidths[i] > 0
+                           ? std::clamp<long>(std::lround(sheet.columnWidths[i] * 256 / DigitWidthPx), 1,
+                                              65535)
+                           : 0;
+            };
+            size_t last = c;
+            while (last + 1 < sheet.columnWidths.size() && last + 1 < size_t(MaxColumns) &&
+                   width(last + 1) == width(c))
+                ++last;
+            if (width(c) > 0)
+                out.record(rColInfo, Bytes()
+                                         .u16(unsigned(c))
+                                         .u16(unsigned(last))
+                                         .u16(unsigned(width(c)))
+                                         .u16(DefaultCellXf)
+                                         .u16(0)
+                                         .u16(0));
+            c = last + 1;
+        }
+
+        Bytes dim;
+        if (part.cells.empty()) {
+            dim.u32(0).u32(0).u16(0).u16(0).u16(0);
+        } else {
+            int firstCol = MaxColumns, lastCol = 0;
+            for (const OutCell& c : part.cells) {
+                firstCol = std::min<int>(firstCol, c.column);
+                lastCol = std::max<int>(lastCol, c.column);
+            }
+            dim.u32(uint32_t(part.cells.front().row)).u32(uint32_t(part.cells.back().row + 1));
+            dim.u16(unsigned(firstCol)).u16(unsigned(lastCol + 1)).u16(0);
+        }
+        out.record(rDimensions, dim);
+        writeRows(out, part);
+
+        out.record(rWindow2, Bytes()
+                                 .u16((sheet.gridLines ? 0x0002 : 0) | 0x0004 | 0x0010 | 0x0020 | 0x0080 |
+                                      (firstSheet ? 0x0600 : 0))
+                                 .u16(0)
+                                 .u16(0)
+                                 .u16(SystemForeground) // grid line colour: automatic
+                                 .u16(0)
+                                 .u16(0)
+                                 .u16(0)
+                                 .u32(0));
+        for (size_t i = 0; i < part.merges.size(); i += MergesPerRecord) {
+            const size_t n = std::min<size_t>(MergesPerRecord, part.merges.size() - i);
+            Bytes b;
+            b.u16(unsigned(n));
+            for (size_t k = i; k < i + n; ++k) {
+                const XlsRange& m = part.merges[k];
+                b.u16(unsigned(m.firstRow)).u16(unsigned(m.lastRow));
+                b.u16(unsigned(m.firstColumn)).u16(unsigned(m.lastColumn));
+            }
+            out.record(rMergedCells, b);
+        }
+        out.record(rEof, Bytes());
+    }
+
+    // Rows in blocks of 32: the ROW records of a block, then its cells.
+    static void writeRows(RecordWriter& out, const SheetPart& part)
+    {
+        std::vector<int> rows;
+        for (const OutCell& c : part.cells)
+            if (rows.empty() || rows.back() != c.row)
+                rows.push_back(c.row);
+        for (const auto& [row, twips] : part.rowHeights)
+            rows.push_back(row);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+
+        auto cell = part.cells.begin();
+        for (size_t i = 0; i < rows.size();) {
+            const int block = rows[i] / 32;
+            size_t end = i;
+            auto blockCells = cell;
+            while (end < rows.size() && rows[end] / 32 == block) {
+                const int row = rows[end];
+                int firstCol = 0, lastCol = -1;
+                if (blockCells != part.cells.end() && blockCells->row == row) {
+                    firstCol = blockCells->column;
+                    while (blockCells != part.cells.end() && blockCells->row == row)
+                        lastCol = (blockCells++)->column;
+                }
+                const auto height = part.rowHeights.find(row);
+                const bool custom = height != part.rowHeights.end();
+                Bytes b;
+                b.u16(unsigned(row)).u16(unsigned(firstCol)).u16(unsigned(lastCol + 1));
+                b.u16(custom ? unsigned(height->second) : unsigned(DefaultRowHeightTwips | 0x8000));
+                b.u16(0).u16(0);
+                b.u32((custom ? 0x40 : 0) | 0x100 | (uint32_t(DefaultCellXf) << 16));
+                out.record(rRow, b);
+                ++end;
+            }
+            for (; cell != blockCells; ++cell) {
+                Bytes b;
+                b.u16(unsigned(cell->row)).u16(cell->column).u16(cell->xf);
+                if (cell->sst == NoString) {
+                    out.record(rBlank, b);
+                } else {
+                    b.u32(cell->sst);
+                    out.record(rLabelSst, b);
+                }
+            }
+            i = end;
+        }
+    }
+
+    const XlsWorkbook& FBook;
+    Palette FPalette;
+    Formats FFormats;
+    SharedStrings FStrings;
+    std::vector<SheetPart> FParts;
+    QSet<QString> FNames;
+};
+
+} // namespace
+
+void writeXlsWorkbook(const XlsWorkbook& book, QIODevice& device)
+{
+    WorkbookBuilder builder(book);
+    builder.build();
+    CompoundFileWriter file(device, QStringLiteral("Workbook"));
+    RecordWriter out(file);
+    builder.write(out);
+    file.finish();
+}
+
+bool writeXlsFile(const XlsWorkbook& book, const QString& fileName, QString* errorText)
+{
+    QSaveFile file(fileName);
+    QString error;
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+    } else {
+        try {
+            writeXlsWorkbook(book, file);
+            if (!file.commit())
+                error = file.errorString();
+        } catch (const FileWriteError& e) {
+            error = QString::fromStdString(e.what());
+            file.cancelWriting();
+        } catch (const std::bad_alloc&) {
+            error = QStringLiteral("out of memory");
+            file.cancelWriting();
+        }
+    }
+    if (errorText)
+        *errorText = error;
+    return error.isEmpty();
+}
+
+} // namespace rpt

@@ -1,0 +1,179 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+// The disk seen through POSIX calls: directory descriptors (openat), raw listings
+// (getdents64) and statx that never follows a symbolic link. Paths of any length
+// work: a path longer than PATH_MAX is opened folder by folder. Names pass through
+// the lossless codec of FileNames.h, so no name is ever dropped or merged.
+//
+// Nothing here uses QDir, QDirIterator or QFileInfo: they drop names that are not
+// valid UTF-8 and the contents of folders they cannot read.
+
+/// What a name on the disk is. A symbolic link is reported as itself.
+enum TNodeKind : uint8_t {
+    nkUnknown,
+    nkFile,
+    nkFolder,
+    nkSymLink,
+    nkFifo,
+    nkSocket,
+    nkCharDevice,
+    nkBlockDevice,
+};
+
+/// The values statx gives for one name, read without following a link.
+struct TFileStat {
+    TNodeKind Kind = nkUnknown;
+    /// Bytes of a regular file; 0 for everything else (a link is not the length
+    /// of its target's path, a folder not the size of its table).
+    uint64_t Size = 0;
+    /// 512-byte blocks allocated.
+    uint64_t Blocks = 0;
+    /// The raw size statx reported (for sparse-file tests).
+    uint64_t RawSize = 0;
+    uint32_t Mode = 0;
+    uint32_t LinkCount = 0;
+    uint64_t Inode = 0;
+    uint64_t Device = 0;
+    /// STATX_ATTR_* bits, and which of them the file system supports.
+    uint64_t Attributes = 0;
+    uint64_t AttributesMask = 0;
+    bool HasBirthTime = false;
+    timespec BirthTime{};
+    timespec ModifyTime{};
+    timespec AccessTime{};
+    timespec ChangeTime{};
+
+    [[nodiscard]] bool IsFolder() const { return Kind == nkFolder; }
+};
+
+/// Whether the last name of a given path is followed when it is a symbolic link.
+/// Names found inside a listing are never followed.
+enum TLinkPolicy { lpNoFollow, lpFollow };
+
+/// An owned file descriptor, closed when the handle dies.
+class TFileHandle {
+public:
+    TFileHandle() = default;
+    explicit TFileHandle(int fd) : FFd(fd) {}
+    TFileHandle(TFileHandle&& other) noexcept : FFd(other.Release()) {}
+    TFileHandle& operator=(TFileHandle&& other) noexcept;
+    TFileHandle(const TFileHandle&) = delete;
+    TFileHandle& operator=(const TFileHandle&) = delete;
+    ~TFileHandle();
+
+    [[nodiscard]] int Fd() const { return FFd; }
+    [[nodiscard]] bool IsOpen() const { return FFd >= 0; }
+    int Release();
+    void Close();
+
+private:
+    int FFd = -1;
+};
+
+/// Raises ekInvalidArgument for a path that no file can have: empty, or holding a
+/// NUL character. Every other character is an ordinary one in a Linux name.
+void CheckPathArgument(const QString& path);
+
+/// Reads the values of the name at the path. Returns 0, or the errno of the
+/// failure (EINVAL for an empty path or one with a NUL). Never throws.
+[[nodiscard]] int TryStatPath(const QString& path, TFileStat& out, TLinkPolicy policy = lpNoFollow);
+
+/// Opens a folder for listing. Raises EQmError: ekFolderNotFound when nothing or no
+/// folder is there (a symbolic link is no folder under lpNoFollow), the errno's
+/// kind otherwise (an access error is ekUnknown).
+[[nodiscard]] TFileHandle OpenFolder(const QString& path, TLinkPolicy policy = lpNoFollow);
+
+/// Opens a regular file for reading; never opens a FIFO, socket or device (they
+/// raise ekUnknown) and never follows a link under lpNoFollow (ekFileNotFound).
+/// QFile::open(handle.Release(), ...) reads it without ever seeing its name.
+[[nodiscard]] TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy = lpNoFollow);
+
+/// One name of a folder listing.
+struct TFolderEntry {
+    /// The name, decoded losslessly.
+    QString Name;
+    /// Read by statx when the listing stats its entries; otherwise only Kind
+    /// (from the listing itself) and Inode are set.
+    TFileStat Stat;
+    /// The errno of the entry's statx; 0 when it was read. On a failure Kind still
+    /// tells what the listing saw.
+    int Error = 0;
+};
+
+struct TListOptions {
+    /// statx every entry (in inode order, which saves seeks on spinning disks).
+    bool ReadStats = true;
+    /// Checked during the listing; when it is set, the listing stops early.
+    const std::atomic<bool>* Cancel = nullptr;
+};
+
+/// Lists every name of an open folder except "." and "..". Returns 0, ECANCELED
+/// when the cancel flag stopped it (the entries read so far are kept), or the errno
+/// of a failed read.
+[[nodiscard]] int ListFolder(const TFileHandle& folder, std::vector<TFolderEntry>& out,
+                             const TListOptions& options = {});
+
+/// Walks a folder tree depth first, each folder before the folders inside it,
+/// with one directory descriptor per open level and at most MaxOpenFolders of
+/// them at once, so depth and path length are unlimited. Never enters a symbolic
+/// link, never opens anything but folders.
+class TFolderWalker {
+public:
+    struct TVisit {
+        /// The folder's path with a trailing "/".
+        const QString& Path;
+        /// 0 for the root.
+        int Depth;
+        const std::vector<TFolderEntry>& Entries;
+    };
+    /// Told of each folder with its entries; answers whether to walk into its
+    /// sub-folders (only asked when the walk is recursive).
+    using TOnFolder = std::function<bool(const TVisit&)>;
+    /// Told of each folder below the root that cannot be opened or listed, with
+    /// its path (trailing "/") and the errno. The walk goes on without it.
+    using TOnError = std::function<void(const QString& path, int err)>;
+
+    struct TOptions {
+        bool Recursive = true;
+        bool ReadStats = true;
+        /// Follow the root when it is a symbolic link.
+        TLinkPolicy RootPolicy = lpNoFollow;
+        const std::atomic<bool>* Cancel = nullptr;
+        size_t MaxOpenFolders = 64;
+    };
+
+    TFolderWalker(TOnFolder onFolder, TOnError onError, TOptions options);
+    ~TFolderWalker();
+    TFolderWalker(const TFolderWalker&) = delete;
+    TFolderWalker& operator=(const TFolderWalker&) = delete;
+
+    /// Walks the tree under the root. Raises EQmError when the root cannot be
+    /// opened (OpenFolder) or listed; returns false when the cancel flag stopped it.
+    bool Walk(const QString& root);
+
+private:
+    struct TFrame;
+    int EnsureOpen(size_t index);
+    bool Cancelled() const;
+
+    TOnFolder FOnFolder;
+    TOnError FOnError;
+    TOptions FOptions;
+    std::vector<TFrame> FFrames;
+    std::vector<TFolderEntry> FEntries;
+};
+
+/// Test seam: when set, asked before each folder is opened (by OpenFolder and
+/// inside walks) with the folder's path (trailing "/"); a non-zero answer makes
+/// the open fail with that errno. Tests run as root, where permissions cannot make
+/// a folder unreadable. Set it only while no walk runs.
+void SetFolderOpenFault(std::function<int(const QString& path)> fault);

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "rtl/EnumNames.h"
+#include "rtl/Exceptions.h"
+#include "rtl/TypedSet.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <pugixml.hpp>
+
+#include <functional>
+#include <vector>
+
+// Published properties of settings objects and their storage in XML elements: one
+// child element per property, named like it, holding its value as text.
+
+/// A text that does not convert to the property's type.
+class EConvertError : public EQmError {
+public:
+    explicit EConvertError(const std::string& message)
+        : EQmError(ekInvalidArgument, QString::fromStdString(message)) {}
+};
+
+/// A property name the object does not publish, asked for in a save.
+class EPropertyError : public EQmError {
+public:
+    explicit EPropertyError(const std::string& message) : EQmError(ekUnknown, QString::fromStdString(message)) {}
+};
+
+/// How one value type is written and read as text.
+template <class V>
+struct TTextCodec {
+    std::function<QString(const V&)> ToText;
+    std::function<V(const QString&)> FromText; // throws EConvertError
+    /// An existing element with empty text sets the value (strings, sets): a text or
+    /// a set the user cleared stays cleared. For other kinds empty text keeps the value.
+    bool EmptyIsValue = false;
+};
+
+/// One published property: its name and how its value is read and written as text.
+struct TPropertyInfo {
+    QString Name;
+    std::function<QString(const void*)> Read;
+    std::function<void(void*, const QString&)> Write;
+    bool EmptyIsValue = false;
+};
+
+using TPropertyTable = std::vector<TPropertyInfo>;
+
+/// A property for a table: getter and setter of class T, and the codec of its type.
+template <class T, class Getter, class Setter, class V>
+TPropertyInfo Published(QString name, Getter get, Setter set, TTextCodec<V> codec)
+{
+    return TPropertyInfo{
+        std::move(name),
+        [get, codec](const void* object) {
+            return codec.ToText(V(std::invoke(get, *static_cast<const T*>(object))));
+        },
+        [set, codec](void* object, const QString& text) {
+            std::invoke(set, *static_cast<T*>(object), codec.FromText(text));
+        },
+        codec.EmptyIsValue};
+}
+
+/// An object whose properties are published through one static table, in
+/// declaration order.
+class TPersistent {
+public:
+    virtual ~TPersistent() = default;
+    [[nodiscard]] virtual const TPropertyTable& PublishedProperties() const = 0;
+
+    /// The property of that exact name, or none.
+    [[nodiscard]] const TPropertyInfo* FindProperty(QStringView name) const;
+    /// The value as text; EPropertyError when the name is not published.
+    [[nodiscard]] QString GetPropertyText(QStringView name) const;
+    /// Sets the value from text; EConvertError when it does not convert.
+    void SetPropertyText(QStringView name, const QString& text);
+};
+
+// Codecs of the value kinds.
+[[nodiscard]] TTextCodec<bool> BoolCodec();
+[[nodiscard]] TTextCodec<int> IntCodec();
+[[nodiscard]] TTextCodec<qint64> Int64Codec();
+[[nodiscard]] TTextCodec<QChar> CharCodec();
+[[nodiscard]] TTextCodec<QString> StringCodec();
+/// Up to 15 significant digits with the user's decimal separator ("1,5" under German
+/// settings); reading also takes a point.
+[[nodiscard]] TTextCodec<double> FloatCodec();
+
+/// Enumerations by member identifier (read ignoring ASCII case).
+template <NamedEnum E>
+[[nodiscard]] TTextCodec<E> EnumCodec()
+{
+    return {[](const E& v) { return EnumToName(v); },
+            [](const QString& text) {
+                const std::optional<E> value = EnumFromName<E>(QStringView(text).trimmed(), TNameMatch::IgnoreAsciiCase);
+                if (!value)
+                    throw EConvertError("'" + text.toStdString() + "' is not a valid member identifier");
+                return *value;
+            }};
+}
+
+/// Sets as the identifiers of their members in declaration order, joined by ",".
+template <NamedEnum E>
+[[nodiscard]] TTextCodec<TSet<E>> SetCodec()
+{
+    return {[](const TSet<E>& v) { return v.ToText(); },
+            [](const QString& text) {
+                const std::optional<TSet<E>> value = TSet<E>::FromText(text, TNameMatch::IgnoreAsciiCase);
+                if (!value)
+                    throw EConvertError("'" + text.toStdString() + "' is not a valid set");
+                return *value;
+            },
+            true};
+}
+
+/// Reads one property from the child element of that name (exact case). Nothing
+/// happens when the element is none, the child is missing, the name is not
+/// published, or the text is empty (except for strings and sets, which become
+/// empty). A text that does not convert raises EConvertError.
+void LoadProperty(pugi::xml_node element, TPersistent& object, const QString& name);
+void LoadProperties(pugi::xml_node element, TPersistent& object, const QStringList& names);
+
+/// Writes one property into the child element of that name, creating it when
+/// missing. EPropertyError when the name is not published.
+void SaveProperty(pugi::xml_node element, const TPersistent& object, const QString& name);
+void SaveProperties(pugi::xml_node element, const TPersistent& object, const QStringList& names);
+
+/// Writes the document to a temporary file in the target's folder (created with its
+/// parents first) and renames it over the target, so a failed write never loses the
+/// old file. Returns false on any failure.
+[[nodiscard]] bool SaveXmlDocumentAtomically(const pugi::xml_document& document, const QString& fileName);
+
+/// For tests: makes the next atomic save fail just before it would commit.
+void FailNextXmlSaveBeforeCommit();

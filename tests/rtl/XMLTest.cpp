@@ -1,0 +1,229 @@
+#include "rtl/XML.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+// A settings object with one property of each kind.
+class TSample : public TPersistent {
+public:
+    bool Flag = true;
+    int Count = 7;
+    qint64 Big = 0;
+    int Color = 0;
+    QChar Sep = QLatin1Char(';');
+    QString Title = QStringLiteral("Inhalt");
+
+    [[nodiscard]] const TPropertyTable& PublishedProperties() const override
+    {
+        static const TPropertyTable table{
+            Published<TSample>(QStringLiteral("Flag"), &TSample::Flag, &TSample::SetFlag, BoolCodec()),
+            Published<TSample>(QStringLiteral("Count"), &TSample::Count, &TSample::SetCount, IntCodec()),
+            Published<TSample>(QStringLiteral("Big"), &TSample::Big, &TSample::SetBig, Int64Codec()),
+            Published<TSample>(QStringLiteral("Color"), &TSample::Color, &TSample::SetColor, IntCodec()),
+            Published<TSample>(QStringLiteral("Sep"), &TSample::Sep, &TSample::SetSep, CharCodec()),
+            Published<TSample>(QStringLiteral("Title"), &TSample::Title, &TSample::SetTitle, StringCodec()),
+        };
+        return table;
+    }
+    void SetFlag(bool v) { Flag = v; }
+    void SetCount(int v) { Count = v; }
+    void SetBig(qint64 v) { Big = v; }
+    void SetColor(int v) { Color = v; }
+    void SetSep(QChar v) { Sep = v; }
+    void SetTitle(const QString& v) { Title = v; }
+};
+
+const QStringList AllNames{"Flag", "Count", "Big", "Color", "Sep", "Title"};
+
+std::string Xml(const pugi::xml_document& doc)
+{
+    std::ostringstream out;
+    doc.save(out, "", pugi::format_raw | pugi::format_no_declaration);
+    return out.str();
+}
+
+TEST(XMLTest, WritesEachKindAsText)
+{
+    TSample s;
+    s.Flag = false;
+    s.Count = -12;
+    s.Big = 9'000'000'000'000LL;
+    s.Color = -2147483633; // a system colour
+    s.Title = QStringLiteral("Größe <&>");
+    pugi::xml_document doc;
+    SaveProperties(doc.append_child("Options"), s, AllNames);
+    EXPECT_EQ(Xml(doc), "<Options><Flag>False</Flag><Count>-12</Count><Big>9000000000000</Big>"
+                        "<Color>-2147483633</Color><Sep>;</Sep><Title>Größe &lt;&amp;&gt;</Title></Options>");
+}
+
+TEST(XMLTest, RoundTripOfEveryKind)
+{
+    TSample s;
+    s.Flag = false;
+    s.Count = 2147483647;
+    s.Big = -5;
+    s.Color = 0x00FF8040;
+    s.Sep = QLatin1Char('\t');
+    s.Title = QStringLiteral("  Zeile mit Leerzeichen  ");
+    pugi::xml_document doc;
+    SaveProperties(doc.append_child("Options"), s, AllNames);
+    std::ostringstream out;
+    doc.save(out);
+    pugi::xml_document read;
+    ASSERT_TRUE(read.load_string(out.str().c_str(), pugi::parse_default | pugi::parse_ws_pcdata));
+    TSample r;
+    LoadProperties(read.child("Options"), r, AllNames);
+    EXPECT_EQ(r.Flag, s.Flag);
+    EXPECT_EQ(r.Count, s.Count);
+    EXPECT_EQ(r.Big, s.Big);
+    EXPECT_EQ(r.Color, s.Color);
+    EXPECT_EQ(r.Sep, s.Sep);
+    EXPECT_EQ(r.Title, s.Title);
+}
+
+TEST(XMLTest, ReadingRules)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<O><count>3</count><Flag></Flag><Title></Title><Unknown>1</Unknown></O>"));
+    TSample s;
+    LoadProperties(doc.child("O"), s, {"Count", "Flag", "Title", "Unknown", "Big"});
+    EXPECT_EQ(s.Count, 7);       // names match exactly: "count" is not "Count"
+    EXPECT_TRUE(s.Flag);         // empty text keeps a Boolean
+    EXPECT_EQ(s.Title, "");      // a cleared text stays cleared
+    EXPECT_EQ(s.Big, 0);         // missing element keeps the default
+    LoadProperty(pugi::xml_node(), s, "Count"); // no element at all
+    EXPECT_EQ(s.Count, 7);
+}
+
+TEST(XMLTest, ConversionErrorKeepsEarlierProperties)
+{
+    for (const char* bad : {"<O><Count>5</Count><Big>x</Big><Title>T</Title></O>",
+                            "<O><Count>5</Count><Big>99999999999999999999</Big><Title>T</Title></O>"}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(bad));
+        TSample s;
+        EXPECT_THROW(LoadProperties(doc.child("O"), s, {"Count", "Big", "Title"}), EConvertError);
+        EXPECT_EQ(s.Count, 5);
+        EXPECT_EQ(s.Title, "Inhalt");
+    }
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<O><Count>3000000000</Count></O>"));
+    TSample s;
+    EXPECT_THROW(LoadProperty(doc.child("O"), s, "Count"), EConvertError);
+}
+
+TEST(XMLTest, SavingAnUnknownPropertyRaises)
+{
+    pugi::xml_document doc;
+    TSample s;
+    EXPECT_THROW(SaveProperty(doc.append_child("O"), s, "Nope"), EPropertyError);
+}
+
+TEST(XMLTest, AtomicSaveCreatesFoldersAndKeepsTheOldFileOnFailure)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/a/b/Options.xml";
+    pugi::xml_document first;
+    first.append_child("Old");
+    ASSERT_TRUE(SaveXmlDocumentAtomically(first, path));
+
+    pugi::xml_document second;
+    second.append_child("New");
+    FailNextXmlSaveBeforeCommit();
+    EXPECT_FALSE(SaveXmlDocumentAtomically(second, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.contains("<Old"));
+    EXPECT_EQ(QDir(dir.path() + "/a/b").entryList(QDir::Files).size(), 1); // no stray temporary file
+
+    // A folder that cannot be made (a file stands in its way).
+    EXPECT_FALSE(SaveXmlDocumentAtomically(second, path + "/x.xml"));
+}
+
+} // namespace
+
+#include "rtl/FormatSettings.h"
+#include "support/PinnedLocale.h"
+
+namespace {
+
+enum TFrameLine { linLeft, linTop, linRight, linBottom };
+inline constexpr std::string_view TFrameLineNames[] = {"linLeft", "linTop", "linRight", "linBottom"};
+constexpr std::span<const std::string_view> EnumNames(TFrameLine) { return TFrameLineNames; }
+
+class TLook : public TPersistent {
+public:
+    TFrameLine First = linTop;
+    TSet<TFrameLine> Lines{linLeft, linBottom};
+    double Ratio = 0.5;
+
+    [[nodiscard]] const TPropertyTable& PublishedProperties() const override
+    {
+        static const TPropertyTable table{
+            Published<TLook>(QStringLiteral("First"), &TLook::First, &TLook::SetFirst, EnumCodec<TFrameLine>()),
+            Published<TLook>(QStringLiteral("Lines"), &TLook::Lines, &TLook::SetLines, SetCodec<TFrameLine>()),
+            Published<TLook>(QStringLiteral("Ratio"), &TLook::Ratio, &TLook::SetRatio, FloatCodec()),
+        };
+        return table;
+    }
+    void SetFirst(TFrameLine v) { First = v; }
+    void SetLines(const TSet<TFrameLine>& v) { Lines = v; }
+    void SetRatio(double v) { Ratio = v; }
+};
+
+TEST(XMLTest, EnumerationsSetsAndFloats)
+{
+    TLook look;
+    look.First = linBottom;
+    look.Lines = {linTop, linLeft};
+    look.Ratio = 1234.5;
+    pugi::xml_document doc;
+    SaveProperties(doc.append_child("L"), look, {"First", "Lines", "Ratio"});
+    EXPECT_EQ(Xml(doc), "<L><First>linBottom</First><Lines>linLeft,linTop</Lines><Ratio>1234.5</Ratio></L>");
+
+    TLook read;
+    LoadProperties(doc.child("L"), read, {"First", "Lines", "Ratio"});
+    EXPECT_EQ(read.First, linBottom);
+    EXPECT_EQ(read.Lines, (TSet<TFrameLine>{linLeft, linTop}));
+    EXPECT_DOUBLE_EQ(read.Ratio, 1234.5);
+}
+
+TEST(XMLTest, EmptiedSetStaysEmptyAndBadIdentifierRaises)
+{
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_string("<L><First>linRight</First><Lines></Lines><Ratio>x</Ratio></L>"));
+    TLook look;
+    EXPECT_THROW(LoadProperties(doc.child("L"), look, {"First", "Lines", "Ratio"}), EConvertError);
+    EXPECT_EQ(look.First, linRight);
+    EXPECT_TRUE(look.Lines.Empty());
+
+    pugi::xml_document bad;
+    ASSERT_TRUE(bad.load_string("<L><First>linMiddle</First></L>"));
+    EXPECT_THROW(LoadProperty(bad.child("L"), look, "First"), EConvertError);
+}
+
+TEST(XMLTest, FloatsFollowTheUserDecimalSeparator)
+{
+    qmtest::TPinnedLocale german("de_DE.UTF-8", "Europe/Berlin");
+    TLook look;
+    look.Ratio = 2.75;
+    pugi::xml_document doc;
+    SaveProperty(doc.append_child("L"), look, "Ratio");
+    EXPECT_EQ(Xml(doc), "<L><Ratio>2,75</Ratio></L>");
+    TLook read;
+    LoadProperty(doc.child("L"), read, "Ratio");
+    EXPECT_DOUBLE_EQ(read.Ratio, 2.75);
+
+    look.Ratio = 1.5e-7;
+    EXPECT_EQ(look.GetPropertyText(u"Ratio"), "1,5E-7");
+}
+
+} // namespace
