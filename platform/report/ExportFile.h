@@ -22,7 +22,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-/// Encodes text as UTF-8 and hands it to a device in large pieces. Throws
+/// Encodes text as UTF-8 and hands it to a device in large blocks. Throws
 /// ExportError when the device refuses data. Call flush() at the end: the
 /// destructor drops what is still buffered.
 class ExportStream {

@@ -102,9 +102,9 @@ private:
         return QLatin1Char('s') + QString::number(o.style) + (multiLine(o) ? QStringLiteral("w") : QString());
     }
 
-    void writeFont(const FontSpec& spec, QRgb color)
+    void writeFont(const FontSpec& font, QRgb color)
     {
-        const FontSpec f = resolvedFont(spec);
+        const FontSpec f = resolvedFont(font);
         FOut << "<Font ss:FontName=\"" << escaped(f.family) << "\" ss:Size=\"" << exportNumber(f.pointSize)
              << "\" ss:Color=\"" << hexColor(color) << '"';
         if (f.bold)
