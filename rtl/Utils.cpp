@@ -4,7 +4,6 @@
 #include <QImage>
 
 #include <algorithm>
-#include <climits>
 #include <vector>
 
 namespace {
@@ -38,9 +37,9 @@ struct TDigitRunLayout {
     std::vector<TMark> Marks;
 };
 
-// With `closeZeroRuns` a run of zeros alone gets a mark of length 0 when it ends;
-// otherwise its mark carries on to the next run that has a non-zero digit.
-TDigitRunLayout LayOutDigitRuns(const QString& s, bool stripZeros, bool closeZeroRuns)
+// A run of zeros alone gets no mark of its own: its mark carries on to the next run
+// that has a non-zero digit.
+TDigitRunLayout LayOutDigitRuns(const QString& s, bool stripZeros)
 {
     qsizetype lastNonZero = -1;
     for (qsizetype j = s.size() - 1; j >= 0; --j)
@@ -62,10 +61,6 @@ TDigitRunLayout LayOutDigitRuns(const QString& s, bool stripZeros, bool closeZer
         if (IsDigit(c) && mark < 0)
             mark = layout.Text.size();
         if (!IsNonZeroDigit(c)) {
-            if (closeZeroRuns && mark >= 0 && !IsDigit(c)) {
-                layout.Marks.push_back({mark, 0});
-                mark = -1;
-            }
             layout.Text += c;
             ++j;
             continue;
@@ -78,8 +73,6 @@ TDigitRunLayout LayOutDigitRuns(const QString& s, bool stripZeros, bool closeZer
         j = end;
         mark = -1;
     }
-    if (closeZeroRuns && mark >= 0)
-        layout.Marks.push_back({mark, 0});
     return layout;
 }
 
@@ -93,51 +86,75 @@ struct TToken {
     qsizetype Digits; // run length of a mark, else 0
 };
 
+constexpr int MarkKey = 2 * int(u'9') + 1;
+
+// Reads the tokens of a text in place: the text after zero dropping, with a mark
+// before the first kept digit of each run (a run of zeros alone has length 0).
+// Zeros are dropped only outside a run; once a run has begun, all its digits count.
 class TTokenReader {
 public:
-    explicit TTokenReader(const TDigitRunLayout& layout) : FLayout(layout) {}
-
-    [[nodiscard]] bool AtEnd() const { return FPos >= FLayout.Text.size() && FMark >= FLayout.Marks.size(); }
-    [[nodiscard]] qsizetype Remaining() const
+    TTokenReader(QStringView text, bool marks, bool stripZeros)
+        : FText(text), FMarks(marks), FStripZeros(marks && stripZeros)
     {
-        return (FLayout.Text.size() - FPos) + qsizetype(FLayout.Marks.size() - FMark);
+        SkipDroppedZeros();
     }
+
+    [[nodiscard]] bool AtEnd() const { return FPos >= FText.size(); }
+
     TToken Next()
     {
-        if (FMark < FLayout.Marks.size() && FLayout.Marks[FMark].Position == FPos)
-            return {2 * int(u'9') + 1, FLayout.Marks[FMark++].Digits};
-        return {2 * int(FoldAscii(FLayout.Text[FPos++])), 0};
+        const QChar c = FText[FPos];
+        if (FMarks && IsDigit(c) && !FInRun) {
+            FInRun = true;
+            return {MarkKey, SignificantLength(FPos)};
+        }
+        ++FPos;
+        if (!IsDigit(c)) {
+            FInRun = false;
+            SkipDroppedZeros();
+        }
+        return {2 * int(FoldAscii(c)), 0};
     }
 
 private:
-    const TDigitRunLayout& FLayout;
-    qsizetype FPos = 0;
-    std::size_t FMark = 0;
-};
-
-int ClampedDifference(qsizetype a, qsizetype b)
-{
-    return int(std::clamp<qsizetype>(a - b, -INT_MAX, INT_MAX));
-}
-
-int CompareLayouts(const TDigitRunLayout& a, const TDigitRunLayout& b)
-{
-    TTokenReader ra(a);
-    TTokenReader rb(b);
-    while (!ra.AtEnd() && !rb.AtEnd()) {
-        const TToken ta = ra.Next();
-        const TToken tb = rb.Next();
-        if (ta.Key != tb.Key) {
-            const bool bothCharacters = ta.Key % 2 == 0 && tb.Key % 2 == 0;
-            if (bothCharacters)
-                return (ta.Key - tb.Key) / 2;
-            return ta.Key < tb.Key ? -1 : 1;
+    // A zero goes when any non-zero digit follows it later in the text. The last
+    // non-zero digit is looked for only once a zero asks.
+    void SkipDroppedZeros()
+    {
+        if (!FStripZeros || FPos >= FText.size() || FText[FPos] != u'0')
+            return;
+        if (FLastNonZero == Unknown) {
+            FLastNonZero = -1;
+            for (qsizetype j = FText.size() - 1; j > FPos; --j)
+                if (IsNonZeroDigit(FText[j])) {
+                    FLastNonZero = j;
+                    break;
+                }
         }
-        if (ta.Digits != tb.Digits)
-            return ta.Digits < tb.Digits ? -1 : 1;
+        while (FPos < FLastNonZero && FText[FPos] == u'0')
+            ++FPos;
     }
-    return ClampedDifference(ra.Remaining(), rb.Remaining());
-}
+
+    // The length of the run starting at j, counted from its first non-zero digit.
+    [[nodiscard]] qsizetype SignificantLength(qsizetype j) const
+    {
+        while (j < FText.size() && FText[j] == u'0')
+            ++j;
+        qsizetype end = j;
+        while (end < FText.size() && IsDigit(FText[end]))
+            ++end;
+        return end - j;
+    }
+
+    static constexpr qsizetype Unknown = -2;
+
+    QStringView FText;
+    bool FMarks;
+    bool FStripZeros;
+    qsizetype FLastNonZero = Unknown;
+    qsizetype FPos = 0;
+    bool FInRun = false;
+};
 
 } // namespace
 
@@ -156,7 +173,7 @@ bool HasNonZeroDigitFrom(qsizetype Position, const QString& S)
 
 QString PadDigitRuns(const QString& S, bool StripZeros)
 {
-    const TDigitRunLayout layout = LayOutDigitRuns(S, StripZeros, false);
+    const TDigitRunLayout layout = LayOutDigitRuns(S, StripZeros);
     QString result;
     qsizetype copied = 0;
     for (const TDigitRunLayout::TMark& mark : layout.Marks) {
@@ -170,11 +187,22 @@ QString PadDigitRuns(const QString& S, bool StripZeros)
 
 int CompareNatural(const QString& A, const QString& B, bool StripZeros)
 {
-    const bool padded = HasDigit(A) && HasDigit(B);
     // Texts of which only one holds a digit compare as they are.
-    const TDigitRunLayout a = padded ? LayOutDigitRuns(A, StripZeros, true) : TDigitRunLayout{A, {}};
-    const TDigitRunLayout b = padded ? LayOutDigitRuns(B, StripZeros, true) : TDigitRunLayout{B, {}};
-    return CompareLayouts(a, b);
+    const bool marks = HasDigit(A) && HasDigit(B);
+    TTokenReader ra(A, marks, StripZeros);
+    TTokenReader rb(B, marks, StripZeros);
+    while (!ra.AtEnd() && !rb.AtEnd()) {
+        const TToken ta = ra.Next();
+        const TToken tb = rb.Next();
+        if (ta.Key != tb.Key) {
+            if (ta.Key != MarkKey && tb.Key != MarkKey)
+                return (ta.Key - tb.Key) / 2;
+            return ta.Key < tb.Key ? -1 : 1;
+        }
+        if (ta.Digits != tb.Digits)
+            return ta.Digits < tb.Digits ? -1 : 1;
+    }
+    return int(!ra.AtEnd()) - int(!rb.AtEnd());
 }
 
 int FontTextWidth(const QFont& Font, const QString& Text)

@@ -26,11 +26,13 @@ struct TIntArray {
 /// code; a text that is a prefix of the other comes first.
 ///
 /// Runs of equal value with different leading zeros order the one with more zeros
-/// first (a007 before a7). With `StripZeros` a zero is dropped wherever a non-zero
-/// digit follows it anywhere later in the text, so a007 equals a7 (a text ending in
-/// a lone zero keeps it).
+/// first (a007 before a7). With `StripZeros` a zero in front of a run's first
+/// non-zero digit, or in a run of zeros alone, is dropped wherever a non-zero digit
+/// follows it anywhere later in the text, so a007 equals a7 (a text ending in a lone
+/// zero keeps it; the zeros inside a run, as in a105, always count).
 ///
-/// The result is negative, zero or positive; only its sign has a meaning.
+/// The result is negative, zero or positive; only its sign has a meaning. Compares
+/// in place, without allocating.
 [[nodiscard]] int CompareNatural(const QString& A, const QString& B, bool StripZeros);
 
 /// True when the text holds a character "0" to "9".

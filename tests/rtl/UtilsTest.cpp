@@ -49,6 +49,8 @@ TEST(CompareNaturalTest, Cases)
              Case{"x0y12", "x1y9", false, -1},
              Case{"0a5", "0a10", false, -1},
              Case{"a0", "a!1", false, 1},
+             // The zeros inside a run always count, with StripZeros too.
+             Case{"a105b3", "a15b3", true, 1},
              // Other characters keep their place around the digits.
              Case{"x5", "xy5", false, -1},
          }) {
