@@ -19,8 +19,10 @@ constexpr int NameCount = 200'000;
 
 std::vector<QString> Names()
 {
-    static const char* const Stems[] = {"IMG_", "DSC0", "Holiday ", "track ", "Scan ", "report-v", "a", "Folder"};
-    static const char* const Tails[] = {".jpg", ".JPG", ".png", " (2).jpeg", " - final.pdf", ".mp3", "", "b.txt"};
+    static const char* const Stems[] = {"IMG_",  "DSC0",     "Holiday ", "track ",
+                                        "Scan ", "report-v", "a",        "Folder"};
+    static const char* const Tails[] = {".jpg",         ".JPG", ".png", " (2).jpeg",
+                                        " - final.pdf", ".mp3", "",     "b.txt"};
     std::mt19937 random(2011);
     std::vector<QString> names;
     names.reserve(NameCount);
@@ -49,14 +51,15 @@ void Measure(const char* Label, const std::vector<QString>& Names,
             ++count;
             return Less(A, B);
         });
-        const double ns = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+        const double ns =
+            std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
         if (round == 0 || ns < best) {
             best = ns;
             compares = count;
         }
     }
-    std::printf("%-32s %10llu compares %8.1f ms %7.1f ns/compare\n", Label, static_cast<unsigned long long>(compares),
-                best / 1e6, best / double(compares));
+    std::printf("%-32s %10llu compares %8.1f ms %7.1f ns/compare\n", Label,
+                static_cast<unsigned long long>(compares), best / 1e6, best / double(compares));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "rtl/DateTime.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 
@@ -62,7 +64,82 @@ TDateTime EncodeOrNoDate(int y, int mo, int d, int h, int mi, int s, int ms)
     return TDateTime::TryEncode(y, mo, d, h, mi, s, ms).value_or(TDateTime::NoDate());
 }
 
+// The local UTC offset cache. localtime_r takes a process-wide lock and walks the
+// zone's rules on every call; a listing converts three times per item. Each thread
+// keeps, per 15-minute bucket of POSIX time, the seconds [Lo, Hi] of the bucket at
+// whose ends localtime_r gave the same offset, keyed by the bucket and by the
+// time-zone generation that ReloadLocalTimeZone bumps. A second inside that span
+// is converted from the offset; any other is asked of localtime_r (one call, as
+// without the cache) and widens the span when its offset is the same. So a bucket
+// that holds a change (a daylight-saving switch, an old local mean time ending at
+// an odd second) is read on either side of its change as localtime_r tells it.
+// (No zone changes its offset and back again within a quarter of an hour.)
+//
+// The offset is the local civil time minus the POSIX time, so in a zone that
+// counts leap seconds it changes by one at a leap second; a leap second itself is
+// never kept.
+constexpr int64_t SecsPerDay = 86'400;
+constexpr int64_t BucketSecs = 15 * 60;
+// Times the cache serves: the years 1 to 9999 and a little more, where no sum with
+// an offset overflows.
+constexpr int64_t CachedFromSecs = (MinDay + EpochShift - 2) * SecsPerDay;
+constexpr int64_t CachedToSecs = (EndDay + EpochShift + 2) * SecsPerDay;
+
+std::atomic<uint32_t> TimeZoneGeneration{1};
+
+struct TOffsetEntry {
+    int64_t Bucket = 0;
+    int32_t Offset = 0;
+    uint32_t Generation = 0; // 0: empty
+    int16_t Lo = 0;          // seconds from the bucket's start
+    int16_t Hi = -1;
+};
+constexpr int OffsetCacheBits = 10;
+thread_local std::array<TOffsetEntry, size_t(1) << OffsetCacheBits> OffsetCache{};
+
+TOffsetEntry& OffsetEntry(int64_t bucket)
+{
+    return OffsetCache[size_t((uint64_t(bucket) * 0x9E3779B97F4A7C15ull) >> (64 - OffsetCacheBits))];
+}
+
+int64_t CivilSeconds(const tm& t)
+{
+    return DaysFromCivil(int64_t(t.tm_year) + 1900, t.tm_mon + 1, t.tm_mday) * SecsPerDay +
+           int64_t(t.tm_hour) * 3600 + t.tm_min * 60 + t.tm_sec;
+}
+
+// Notes what localtime_r told of one second of a bucket.
+void RememberOffset(TOffsetEntry& entry, bool known, int64_t bucket, int16_t second, int64_t offset,
+                    uint32_t generation)
+{
+    if (offset < INT32_MIN || offset > INT32_MAX)
+        return;
+    if (known && entry.Offset == offset) {
+        entry.Lo = std::min(entry.Lo, second);
+        entry.Hi = std::max(entry.Hi, second);
+        return;
+    }
+    entry = {bucket, int32_t(offset), generation, second, second};
+}
+
+// The local civil time counted in seconds from 1970-01-01 00:00, as the same
+// day count EncodeOrNoDate would give for its parts.
+TDateTime FromLocalSeconds(int64_t local, int milliSecond)
+{
+    const int64_t days = FloorDiv(local, SecsPerDay) - EpochShift;
+    if (days < MinDay || days >= EndDay)
+        return TDateTime::NoDate();
+    const int64_t secOfDay = local - (days + EpochShift) * SecsPerDay;
+    return TDateTime::FromLinearMSecs(days * MSecsPerDay + secOfDay * 1000 + milliSecond);
+}
+
 } // namespace
+
+void ReloadLocalTimeZone()
+{
+    tzset();
+    TimeZoneGeneration.fetch_add(1, std::memory_order_acq_rel);
+}
 
 std::optional<TDateTime> TDateTime::TryEncode(int year, int month, int day, int hour, int minute, int second,
                                               int milliSecond)
@@ -203,13 +280,31 @@ TDateTime TDateTime::FromTimespec(const timespec& ts)
     int64_t seconds = 0;
     if (__builtin_add_overflow(int64_t(ts.tv_sec), carry, &seconds))
         return NoDate();
+    const int milliSecond = int(nanos / 1'000'000);
+    const bool cached = seconds >= CachedFromSecs && seconds <= CachedToSecs;
+    const int64_t bucket = cached ? FloorDiv(seconds, BucketSecs) : 0;
+    const auto second = cached ? int16_t(seconds - bucket * BucketSecs) : int16_t(0);
+    TOffsetEntry* entry = cached ? &OffsetEntry(bucket) : nullptr;
+    // Read before localtime_r: a zone changed meanwhile leaves an entry of the old
+    // generation, which is never used.
+    const uint32_t generation = TimeZoneGeneration.load(std::memory_order_acquire);
+    const bool known = entry && entry->Generation == generation && entry->Bucket == bucket;
+    if (known && second >= entry->Lo && second <= entry->Hi)
+        return FromLocalSeconds(seconds + entry->Offset, milliSecond);
+
     const time_t whole = time_t(seconds);
     tm local{};
     if (!localtime_r(&whole, &local))
         return NoDate();
+    if (local.tm_sec < 60) {
+        const int64_t offset = CivilSeconds(local) - seconds;
+        if (entry)
+            RememberOffset(*entry, known, bucket, second, offset, generation);
+        return FromLocalSeconds(seconds + offset, milliSecond);
+    }
     if (local.tm_year > 9999 - 1900 || local.tm_year < 1 - 1900)
         return NoDate();
     // A leap second (tm_sec 60) stays inside its minute.
     return EncodeOrNoDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                          std::min(local.tm_sec, 59), int(nanos / 1'000'000));
+                          std::min(local.tm_sec, 59), milliSecond);
 }

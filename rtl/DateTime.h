@@ -83,7 +83,9 @@ public:
     /// date, an invalid value or a time the C library cannot represent.
     [[nodiscard]] std::optional<timespec> ToTimespec() const;
     /// The local date-time of a POSIX time, cut to whole milliseconds (toward the
-    /// past); the missing date when it lies outside the years 1-9999.
+    /// past); the missing date when it lies outside the years 1-9999. Equal to what
+    /// localtime_r gives; the local UTC offsets it has met are kept per thread (see
+    /// `ReloadLocalTimeZone`).
     [[nodiscard]] static TDateTime FromTimespec(const timespec& ts);
 
     friend std::partial_ordering operator<=>(TDateTime a, TDateTime b) { return a.Linear() <=> b.Linear(); }
@@ -92,3 +94,7 @@ public:
 private:
     double FValue = NoDateValue;
 };
+
+/// Reads the TZ variable again (tzset) and drops every thread's cached local UTC
+/// offsets. Whoever changes TZ while the program runs calls it afterwards.
+void ReloadLocalTimeZone();

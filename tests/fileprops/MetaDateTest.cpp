@@ -36,7 +36,7 @@ public:
     explicit PinnedTimeZone(const char* zone) : FOld(qgetenv("TZ")), FHadOld(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", zone);
-        tzset();
+        ReloadLocalTimeZone();
     }
     ~PinnedTimeZone()
     {
@@ -44,7 +44,7 @@ public:
             qputenv("TZ", FOld);
         else
             qunsetenv("TZ");
-        tzset();
+        ReloadLocalTimeZone();
     }
 
 private:

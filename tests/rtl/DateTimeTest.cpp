@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+
 namespace {
 
 TDateTime Make(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0)
@@ -128,6 +131,65 @@ TEST(DateTimeTest, PosixTimesInLocalTime)
         ASSERT_TRUE(back.has_value());
         EXPECT_EQ(back->tv_sec, c.seconds);
         EXPECT_EQ(back->tv_nsec, 123'000'000);
+    }
+}
+
+// What localtime_r says, a leap second kept inside its minute.
+TDateTimeParts LocalTimeParts(time_t seconds)
+{
+    tm local{};
+    EXPECT_NE(localtime_r(&seconds, &local), nullptr);
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            std::min(local.tm_sec, 59),
+            0};
+}
+
+TDateTimeParts FromSeconds(time_t seconds)
+{
+    timespec ts{};
+    ts.tv_sec = seconds;
+    return TDateTime::FromTimespec(ts).Decode();
+}
+
+// Offset changes, checked with Python's datetime.fromtimestamp and zoneinfo: the
+// last second before each change and the first after it.
+TEST(DateTimeTest, PosixTimesAcrossOffsetChanges)
+{
+    struct Case {
+        const char* zone;
+        time_t seconds;
+        TDateTimeParts before;
+        TDateTimeParts after;
+    };
+    const Case cases[] = {
+        {"Europe/Berlin", 1301187600, {2011, 3, 27, 1, 59, 59, 0}, {2011, 3, 27, 3, 0, 0, 0}},
+        {"Europe/Berlin", 1319936400, {2011, 10, 30, 2, 59, 59, 0}, {2011, 10, 30, 2, 0, 0, 0}},
+        // +05:30 to +05:45.
+        {"Asia/Kathmandu", 504901800, {1985, 12, 31, 23, 59, 59, 0}, {1986, 1, 1, 0, 15, 0, 0}},
+        // Local mean time (+00:53:28) to +01:00, in the middle of a quarter hour.
+        {"Europe/Berlin", -2422054408, {1893, 3, 31, 23, 59, 59, 0}, {1893, 4, 1, 0, 6, 32, 0}},
+        // A zone that counts leap seconds (checked with date): the leap second
+        // 23:59:60 stays inside its minute.
+        {"right/UTC", 1483228827, {2016, 12, 31, 23, 59, 59, 0}, {2017, 1, 1, 0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        qmtest::TPinnedLocale pin("de_DE.UTF-8", c.zone);
+        EXPECT_EQ(FromSeconds(c.seconds - 1), c.before) << c.zone << " " << c.seconds;
+        EXPECT_EQ(FromSeconds(c.seconds), c.after) << c.zone << " " << c.seconds;
+    }
+    // Every second of the hour around each change, twice (the second time from the
+    // kept offsets), in each zone in turn: the same as localtime_r, also after the
+    // zone has changed under offsets kept for the one before.
+    for (const char* zone : {"Europe/Berlin", "Asia/Kathmandu", "right/UTC", "America/New_York"}) {
+        qmtest::TPinnedLocale pin("de_DE.UTF-8", zone);
+        for (int pass = 0; pass < 2; ++pass)
+            for (const Case& c : cases)
+                for (time_t t = c.seconds - 1800; t <= c.seconds + 1800; ++t)
+                    ASSERT_EQ(FromSeconds(t), LocalTimeParts(t)) << zone << " " << t;
     }
 }
 

@@ -1,8 +1,8 @@
 #include "support/PinnedLocale.h"
 
-#include <QLocale>
+#include "rtl/DateTime.h"
 
-#include <ctime>
+#include <QLocale>
 
 namespace qmtest {
 
@@ -31,7 +31,7 @@ TPinnedLocale::TPinnedLocale(const char* locale, const char* timeZone)
     qputenv("LANG", locale);
     qputenv("LC_ALL", locale);
     qputenv("TZ", timeZone);
-    tzset();
+    ReloadLocalTimeZone();
     // "de_DE.UTF-8" -> "de_DE": the code set is no part of a Qt locale name.
     const QString name = QString::fromLatin1(locale).section(u'.', 0, 0).section(u'@', 0, 0);
     SetFormatSettings(TFormatSettings::FromLocale(QLocale(name)));
@@ -42,7 +42,7 @@ TPinnedLocale::~TPinnedLocale()
     Restore("LANG", FLang);
     Restore("LC_ALL", FLcAll);
     Restore("TZ", FTz);
-    tzset();
+    ReloadLocalTimeZone();
     SetFormatSettings(FSettings);
 }
 
