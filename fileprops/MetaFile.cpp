@@ -1,27 +1,151 @@
 #include "fileprops/MetaFile.h"
 
 #include "platform/image/HeaderReaders.h"
-#include "rtl/FileNames.h"
+#include "rtl/Exceptions.h"
+#include "rtl/FileSystem.h"
 
 #include <QStringDecoder>
 
+#include <exiv2/basicio.hpp>
 #include <exiv2/error.hpp>
 #include <exiv2/image.hpp>
 #include <exiv2/iptc.hpp>
 #include <exiv2/xmp_exiv2.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <exception>
+#include <cstdio>
+#include <limits>
+#include <memory>
 #include <optional>
+#include <string>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-// Files larger than this are not loaded for exiv2; their EXIF and IPTC stay unread.
+// Files larger than this are never loaded whole for exiv2 (as its TIFF-structured
+// formats need); their EXIF and IPTC stay unread.
 constexpr uint64_t MaxExiv2FileSize = uint64_t(1) << 30;
+
+// The open file as exiv2 reads it: read-only, at its own position, so that exiv2
+// reads the chunks and boxes of a PNG or JPEG 2000 file it asks for and skips the
+// pixel data. Reads within the first 64 KiB come from the bytes the header readers
+// already hold; later ones are preads. Formats that exiv2 parses as a TIFF
+// structure ask for all of the file at once (mmap): it is then read whole into
+// memory, never mapped, so a file cut short meanwhile fails the read instead of
+// faulting. Position and end of file behave as with exiv2's memory source (MemIo).
+class TExiv2FileIo final : public Exiv2::BasicIo {
+public:
+    TExiv2FileIo(const TFileSource& ASource, int AFd)
+        : FSource(ASource), FFd(AFd), FSize(long(ASource.Size()))
+    {
+    }
+
+    int open() override
+    {
+        FPos = 0;
+        FEof = false;
+        return 0;
+    }
+    int close() override { return 0; }
+    [[nodiscard]] bool isopen() const override { return true; }
+
+    long write(const Exiv2::byte*, long) override { return 0; }
+    long write(Exiv2::BasicIo&) override { return 0; }
+    int putb(Exiv2::byte) override { return EOF; }
+    void transfer(Exiv2::BasicIo&) override
+    {
+        throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "transfer");
+    }
+
+    Exiv2::DataBuf read(long ACount) override
+    {
+        // Never more than the file holds, whatever a damaged length asks for.
+        Exiv2::DataBuf buf(std::clamp(ACount, 0L, std::max(FSize - FPos, 0L)));
+        buf.size_ = read(buf.pData_, buf.size_);
+        if (ACount > buf.size_)
+            FEof = true;
+        return buf;
+    }
+
+    long read(Exiv2::byte* ABuf, long ACount) override
+    {
+        if (ACount <= 0)
+            return 0;
+        const long avail = std::max(FSize - FPos, 0L);
+        const long allow = std::min(ACount, avail);
+        long got = 0;
+        if (FPos + allow <= HeadBytes && FSource.ReadAt(uint64_t(FPos), ABuf, size_t(allow)))
+            got = allow;
+        while (got < allow) {
+            const ssize_t n = ::pread(FFd, ABuf + got, size_t(allow - got), off_t(FPos + got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                FError = true; // a read error, or the file shrank
+                break;
+            }
+            got += long(n);
+        }
+        FPos += got;
+        if (ACount > got)
+            FEof = true;
+        return got;
+    }
+
+    int getb() override
+    {
+        Exiv2::byte b = 0;
+        return read(&b, 1) == 1 ? int(b) : EOF;
+    }
+
+    int seek(long AOffset, Position APos) override
+    {
+        const long base = APos == beg ? 0 : APos == cur ? FPos : FSize;
+        long target = 0;
+        if (__builtin_add_overflow(base, AOffset, &target) || target < 0)
+            return 1;
+        if (target > FSize) {
+            FEof = true;
+            return 1;
+        }
+        FPos = target;
+        FEof = false;
+        return 0;
+    }
+
+    Exiv2::byte* mmap(bool AWriteable) override
+    {
+        if (AWriteable || uint64_t(FSize) > MaxExiv2FileSize)
+            throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "mmap");
+        const std::span<const uint8_t> whole = FSource.Prefix(uint64_t(FSize));
+        if (whole.size() != size_t(FSize)) {
+            FError = true;
+            throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+        }
+        // Asked for without write access, the bytes are only read.
+        return const_cast<Exiv2::byte*>(whole.data());
+    }
+    int munmap() override { return 0; } // the bytes stay with the file source
+
+    [[nodiscard]] long tell() const override { return FPos; }
+    [[nodiscard]] size_t size() const override { return size_t(FSize); }
+    [[nodiscard]] int error() const override { return FError ? 1 : 0; }
+    [[nodiscard]] bool eof() const override { return FEof; }
+    [[nodiscard]] std::string path() const override { return "file descriptor " + std::to_string(FFd); }
+
+private:
+    static constexpr long HeadBytes = 64 * 1024;
+
+    const TFileSource& FSource;
+    int FFd;
+    long FSize;
+    long FPos = 0;
+    bool FEof = false;
+    bool FError = false;
+};
 
 bool EndsWithTga(const QString& AFileName)
 {
@@ -103,17 +227,14 @@ void PrepareExiv2()
 
 TMetaFile::TMetaFile(const QString& AFileName, bool ARaw) : FRaw(ARaw), FTgaName(EndsWithTga(AFileName))
 {
-    const QByteArray name = EncodeFileName(AFileName);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return;
+    try {
+        // A link to a picture is read as the picture it names.
+        TFileHandle file = OpenFileForReading(AFileName, lpFollow);
+        FSource = std::make_unique<TFileSource>(file.Fd());
+        FFd = file.Release();
+    } catch (const EQmError&) {
+        // missing, unreadable or not a regular file: nothing to read
     }
-    FFd = fd;
-    FSource = std::make_unique<TFileSource>(fd);
 }
 
 TMetaFile::~TMetaFile()
@@ -199,12 +320,11 @@ void TMetaFile::ReadWithExiv2()
 {
     try {
         const uint64_t size = FSource->Size();
-        if (size == 0 || size > MaxExiv2FileSize)
+        if (size == 0 || size > uint64_t(std::numeric_limits<long>::max()))
             return;
-        const std::span<const uint8_t> data = FSource->Prefix(size);
-        if (data.size() != size)
-            return;
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(data.data(), long(size));
+        // exiv2 0.27 takes its sources as std::auto_ptr, which owns it from here.
+        Exiv2::BasicIo::AutoPtr io(new TExiv2FileIo(*FSource, FFd));
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(io);
         if (!image.get())
             return;
         image->readMetadata();

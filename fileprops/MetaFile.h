@@ -16,13 +16,15 @@
 
 /// An image file opened for reading its metadata.
 ///
-/// The file is opened once, without blocking, and used only when fstat says it is a
-/// regular file, so a FIFO or device named like a picture never stalls the scan and
-/// nothing can be swapped between a check and the open. The header readers read the
-/// open file; exiv2 reads from memory: the EXIF block of a JPEG, or the whole file for
-/// the other formats that carry EXIF or IPTC (PNG, TIFF, JPEG 2000, camera raw).
-/// The file is read with pread, not mapped, so a file cut short while it is read
-/// only fails the read. Not thread-safe; one object per read.
+/// The file is opened once, by OpenFileForReading: only a regular file is opened
+/// (checked on the name before and on the descriptor after the open, without
+/// blocking), so a FIFO or device named like a picture is never opened and never
+/// stalls the scan, and a path of any length works. The header readers read the
+/// open file. exiv2 decodes the EXIF block of a JPEG from memory; PNG and JPEG 2000
+/// files it reads from the open file, only the chunks and boxes it looks into;
+/// TIFF and camera raw files (up to 1 GiB) it reads whole into memory, as its TIFF
+/// parser needs. The file is read with pread, not mapped, so a file cut short while
+/// it is read only fails the read. Not thread-safe; one object per read.
 class TMetaFile {
 public:
     /// Opens the file. Raw marks a camera raw file, read through exiv2 alone.

@@ -70,7 +70,7 @@ void TImageInfo::LoadFromMetaFile(TMetaFile& AFile)
         FDpiX = dpi(p.DpiX);
         FDpiY = dpi(p.DpiY);
         // A camera raw file whose sample size exiv2 does not tell has no bit depth.
-        const int depth = p.BitsPerSample * p.SamplesPerPixel;
+        const int64_t depth = int64_t(p.BitsPerSample) * int64_t(p.SamplesPerPixel);
         FBitDepth = depth > 0 ? QString::number(depth) : QString();
         FHasTagInfo = true;
     } catch (...) {

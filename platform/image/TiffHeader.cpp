@@ -214,9 +214,10 @@ bool ReadTiff(const TByteSource& Src, TImageParams& P)
     TIfd0 ifd;
     if (!ReadIfd0(Src, ifd))
         return false;
-    const auto wholeCount = [](double v) { return v >= 1 && v <= double(INT32_MAX); };
-    if (!wholeCount(ifd.Width) || !wholeCount(ifd.Height) || ifd.BitsPerSample < 1 ||
-        ifd.BitsPerSample > 64 || ifd.SamplesPerPixel < 1 || ifd.SamplesPerPixel > 255)
+    // Written so that a NaN (a float or double tag) fails every range.
+    const auto inRange = [](double v, double high) { return v >= 1 && v <= high; };
+    if (!inRange(ifd.Width, INT32_MAX) || !inRange(ifd.Height, INT32_MAX) ||
+        !inRange(ifd.BitsPerSample, 64) || !inRange(ifd.SamplesPerPixel, 255))
         return false;
     P.Width = int(ifd.Width);
     P.Height = int(ifd.Height);

@@ -4,9 +4,14 @@
 #include <QColor>
 #include <QFile>
 
+#include <array>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <exiv2/image.hpp>
+
+#include <gtest/gtest.h>
 
 namespace imagefixtures {
 
@@ -160,6 +165,40 @@ QByteArray J2kGrey90x55()
     return b.Data;
 }
 
+QByteArray TiffWithFloatSampleTags(uint16_t Type, double BitsPerSample, double SamplesPerPixel)
+{
+    const bool isDouble = Type == 12;
+    TBytes b;
+    b.Str("II").U16LE(42).U32LE(8);
+    b.U16LE(4);
+    b.U16LE(256).U16LE(3).U32LE(1).U16LE(10).U16LE(0);
+    b.U16LE(257).U16LE(3).U32LE(1).U16LE(7).U16LE(0);
+    // Doubles lie behind the directory (which ends at 8 + 2 + 4 * 12 + 4 = 62);
+    // floats fit the entries themselves.
+    uint32_t offset = 62;
+    std::vector<uint64_t> outside;
+    for (const auto& [tag, value] :
+         {std::pair<uint16_t, double>{258, BitsPerSample}, {277, SamplesPerPixel}}) {
+        b.U16LE(tag).U16LE(Type).U32LE(1);
+        if (isDouble) {
+            uint64_t raw = 0;
+            std::memcpy(&raw, &value, sizeof raw);
+            outside.push_back(raw);
+            b.U32LE(offset);
+            offset += 8;
+        } else {
+            const float single = float(value);
+            uint32_t raw = 0;
+            std::memcpy(&raw, &single, sizeof raw);
+            b.U32LE(raw);
+        }
+    }
+    b.U32LE(0);
+    for (const uint64_t raw : outside)
+        b.U32LE(uint32_t(raw)).U32LE(uint32_t(raw >> 32));
+    return b.Data;
+}
+
 QByteArray ExifResolution240x180()
 {
     TBytes b;
@@ -245,6 +284,70 @@ QByteArray WithMetadata(const QByteArray& Image,
     const Exiv2::DataBuf written = io.read(long(io.size()));
     io.close();
     return QByteArray(reinterpret_cast<const char*>(written.pData_), qsizetype(written.size_));
+}
+
+namespace {
+
+uint32_t Crc32(const QByteArray& Data)
+{
+    static const auto table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t n = 0; n < 256; ++n) {
+            uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    uint32_t crc = 0xFFFFFFFFu;
+    for (const char ch : Data)
+        crc = table[(crc ^ uint8_t(ch)) & 0xFF] ^ (crc >> 8);
+    return crc ^ 0xFFFFFFFFu;
+}
+
+uint32_t U32BEAt(const QByteArray& Data, qsizetype At)
+{
+    return uint32_t(uint8_t(Data[At])) << 24 | uint32_t(uint8_t(Data[At + 1])) << 16 |
+           uint32_t(uint8_t(Data[At + 2])) << 8 | uint32_t(uint8_t(Data[At + 3]));
+}
+
+} // namespace
+
+QByteArray WithPngChunkBeforeEnd(QByteArray Png, const char* Type, const QByteArray& Data)
+{
+    const qsizetype iend = Png.size() - 12;
+    if (iend <= 8 || Png.mid(iend + 4, 4) != "IEND") {
+        ADD_FAILURE() << "no PNG ending in IEND";
+        return {};
+    }
+    const QByteArray typed = QByteArray(Type, 4) + Data;
+    TBytes chunk;
+    chunk.U32BE(uint32_t(Data.size()));
+    chunk.Data += typed;
+    chunk.U32BE(Crc32(typed));
+    Png.insert(iend, chunk.Data);
+    return Png;
+}
+
+QByteArray WithJp2CodestreamGrown(QByteArray Jp2, int Extra)
+{
+    qsizetype box = 0;
+    while (box + 8 <= Jp2.size()) {
+        const auto length = qsizetype(U32BEAt(Jp2, box));
+        if (length < 8 || box + length >= Jp2.size())
+            break;
+        box += length;
+    }
+    if (Jp2.mid(box + 4, 4) != "jp2c" || box + qsizetype(U32BEAt(Jp2, box)) != Jp2.size()) {
+        ADD_FAILURE() << "no JP2 ending in its codestream box";
+        return {};
+    }
+    TBytes length;
+    length.U32BE(U32BEAt(Jp2, box) + uint32_t(Extra));
+    Jp2.replace(box, 4, length.Data);
+    Jp2.insert(Jp2.size() - 2, QByteArray(Extra, '\0'));
+    return Jp2;
 }
 
 bool WriteFile(const QString& Path, const QByteArray& Data)

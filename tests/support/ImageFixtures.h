@@ -48,6 +48,10 @@ QByteArray EmfTwoByOneInch();
 QByteArray Jp2Rgb80x50();
 /// JPEG 2000 codestream, 100 x 60 with an image offset of 10 x 5, one 12-bit component.
 QByteArray J2kGrey90x55();
+/// A little-endian TIFF header, 10 x 7, whose BitsPerSample and SamplesPerPixel tags
+/// are of the given floating-point type (11 float, 12 double) and hold the values
+/// given (NaN and infinities too); no pixel data.
+QByteArray TiffWithFloatSampleTags(uint16_t Type, double BitsPerSample, double SamplesPerPixel);
 /// The EXIF block of a JPEG ("Exif\0\0" and a TIFF structure) with XResolution 240,
 /// YResolution 180, inches.
 QByteArray ExifResolution240x180();
@@ -69,6 +73,13 @@ QByteArray WithApp13(QByteArray Jpeg, const QByteArray& Payload);
 /// The image with EXIF and IPTC data set by Fill and written by exiv2.
 QByteArray WithMetadata(const QByteArray& Image,
                         const std::function<void(Exiv2::ExifData&, Exiv2::IptcData&)>& Fill);
+
+/// The PNG with one more chunk of the given type and data (its CRC computed) put in
+/// front of its IEND chunk, which must end the file.
+QByteArray WithPngChunkBeforeEnd(QByteArray Png, const char* Type, const QByteArray& Data);
+/// The JP2 with Extra zero bytes added to its codestream box, which must be its last
+/// box, in front of the codestream's end marker.
+QByteArray WithJp2CodestreamGrown(QByteArray Jp2, int Extra);
 
 /// Writes Data to a file; false when that fails.
 bool WriteFile(const QString& Path, const QByteArray& Data);

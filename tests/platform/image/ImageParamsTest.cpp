@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -172,6 +174,29 @@ TEST(ImageParamsTest, GarbageAndEmptyInputGiveNothing)
             EXPECT_EQ(ReadImageParams(Bytes(data), hint).FileType, ifNone) << size;
     }
     EXPECT_EQ(ReadImageParams(Bytes(QByteArray("plain text, not a picture\n"))).FileType, ifNone);
+}
+
+// Sample tags of a floating-point type: a sound value is read (10 x 7, 8 bits, 3
+// samples, as exiftool -n reads the float and the double file); NaN, infinities and
+// values out of range make the header unreadable.
+TEST(ImageParamsTest, FloatingPointSampleTagsMustBeInRange)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (uint16_t type : {uint16_t(11), uint16_t(12)}) {
+        const TImageParams sound = ReadImageParams(Bytes(TiffWithFloatSampleTags(type, 8, 3)));
+        EXPECT_TRUE(Same(sound, {ifTiff, 10, 7, 0, 0, 8, 3})) << type << ": " << Describe(sound);
+        for (const auto& [bits, samples] : {std::pair{nan, 1.0},
+                                            {8.0, nan},
+                                            {inf, 1.0},
+                                            {8.0, -inf},
+                                            {65.0, 1.0},
+                                            {0.5, 1.0},
+                                            {8.0, 256.0}}) {
+            const TImageParams p = ReadImageParams(Bytes(TiffWithFloatSampleTags(type, bits, samples)));
+            EXPECT_EQ(p.FileType, ifNone) << type << " " << bits << " " << samples << ": " << Describe(p);
+        }
+    }
 }
 
 TEST(ImageParamsTest, TargaWithoutFooterNeedsItsName)
