@@ -1,6 +1,7 @@
 #include "engine/ProcessObjects.h"
 
 #include "engine/uActionHandler.h"
+#include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/MetaDate.h"
@@ -47,7 +48,7 @@ constexpr TUnitStep UnitSteps[] = {
     // report formatter and width calculator
     // catalogue of available columns
     // global profile
-    // read-error collector
+    {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     // sources lock, source tree and planner
     // options and settings (defaults)
     // profile serializer with its staging profile
