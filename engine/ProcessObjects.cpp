@@ -3,6 +3,7 @@
 #include "engine/uActionHandler.h"
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
+#include "engine/uSources.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/MetaDate.h"
 #include "fileprops/MetaFifo.h"
@@ -49,7 +50,7 @@ constexpr TUnitStep UnitSteps[] = {
     // catalogue of available columns
     // global profile
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
-    // sources lock, source tree and planner
+    {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
     // options and settings (defaults)
     // profile serializer with its staging profile
     // file-type icon cache
