@@ -5,8 +5,10 @@
 #include "engine/uMessages.h"
 #include "engine/uSources.h"
 #include "fileprops/FileProperties.h"
+#include "fileprops/MetaAudio.h"
 #include "fileprops/MetaDate.h"
 #include "fileprops/MetaFifo.h"
+#include "fileprops/MetaUtils.h"
 #include "fileprops/uFilePropertyGroups.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
@@ -41,7 +43,8 @@ constexpr TUnitStep UnitSteps[] = {
     {"program version record", &InitAppVersion, &FinalizeAppVersion},
     {"file-property caption table", &InitFileProperties, nullptr},
     {"folder extension text", &InitMetaFifo, nullptr},
-    // metadata reader locks and tables
+    {"metadata reader locks and tables", &InitMetaReaders, &FinalizeMetaReaders},
+    {"audio tag library output", &InitAudioTags, &FinalizeAudioTags},
     // compare-type caption table
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     // display formatter

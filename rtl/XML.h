@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rtl/EnumNames.h"
+#include "rtl/Exceptions.h"
 #include "rtl/TypedSet.h"
 
 #include <QString>
@@ -9,22 +10,22 @@
 #include <pugixml.hpp>
 
 #include <functional>
-#include <stdexcept>
 #include <vector>
 
 // Published properties of settings objects and their storage in XML elements: one
 // child element per property, named like it, holding its value as text.
 
 /// A text that does not convert to the property's type.
-class EConvertError : public std::runtime_error {
+class EConvertError : public EQmError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EConvertError(const std::string& message)
+        : EQmError(ekInvalidArgument, QString::fromStdString(message)) {}
 };
 
 /// A property name the object does not publish, asked for in a save.
-class EPropertyError : public std::runtime_error {
+class EPropertyError : public EQmError {
 public:
-    using std::runtime_error::runtime_error;
+    explicit EPropertyError(const std::string& message) : EQmError(ekUnknown, QString::fromStdString(message)) {}
 };
 
 /// How one value type is written and read as text.

@@ -56,8 +56,9 @@ TEST(FilePropertiesTest, ValueKindsAndUnits)
         const auto p = TFileProperty(i);
         const TFilePropertyValueKind kind = GetFilePropertyValueKind(p);
         sizes += kind == pvkSize;
-        if (kind == pvkText || kind == pvkSize || kind == pvkDateTime)
+        if (kind == pvkText || kind == pvkSize || kind == pvkDateTime) {
             EXPECT_TRUE(GetFilePropertyUnit(p).isEmpty()) << i;
+        }
     }
     EXPECT_EQ(sizes, 1);
     EXPECT_EQ(GetFilePropertyUnit(sokExifImageHeight), "Pixel");
@@ -88,8 +89,8 @@ TEST(FilePropertyGroupsTest, ListsAndSortCaptions)
     EXPECT_EQ(groups.ExifList().back(), sokExifFlashFired);
     EXPECT_EQ(groups.GeneralList().size(), 8u);
     EXPECT_EQ(groups.SortGeneralList().size(), 6u);
-    for (const auto* list : {&groups.GeneralList(), &groups.ExifList(), &groups.IptcList(), &groups.ImageList(),
-                             &groups.AudioList()})
+    for (const auto* list : {&groups.GeneralList(), &groups.ExifList(), &groups.IptcList(),
+                             &groups.ImageList(), &groups.AudioList()})
         for (const TFileProperty p : *list)
             EXPECT_TRUE(p != sokFileCount && p != sokFolderCount);
     EXPECT_EQ(groups.GetCurrentSortCaption(sokExifData, sokExifCameraMake), "Hersteller");

@@ -1,8 +1,8 @@
 #include "fileprops/MetaFifo.h"
 
 #include "rtl/Exceptions.h"
-#include "rtl/StringsUtils.h"
 #include "rtl/FileNames.h"
+#include "rtl/StringsUtils.h"
 #include "support/TempTree.h"
 
 #include <QDateTime>

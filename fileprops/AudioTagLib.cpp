@@ -1,0 +1,221 @@
+#include "fileprops/AudioTagLib.h"
+
+#include "rtl/Exceptions.h"
+#include "rtl/FileNames.h"
+#include "rtl/FileSystem.h"
+
+#include <QBuffer>
+
+#include <taglib/tdebuglistener.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+class TSilentDebugListener final : public TagLib::DebugListener {
+public:
+    void printMessage(const TagLib::String&) override {}
+};
+
+TSilentDebugListener& SilentListener()
+{
+    static TSilentDebugListener listener;
+    return listener;
+}
+
+} // namespace
+
+TAudioFileStream::TAudioFileStream(const QString& AFileName) : FName(EncodeFileName(AFileName))
+{
+    try {
+        // Regular files only, checked on the open descriptor itself; a link to one
+        // is read, as the file it names.
+        TFileHandle file = OpenFileForReading(AFileName, lpFollow);
+        struct stat st {};
+        if (::fstat(file.Fd(), &st) != 0 || st.st_size < 0)
+            return;
+        FSize = long(st.st_size);
+        FFd = file.Release();
+    } catch (const EQmError&) {
+        // missing, unreadable or not a regular file: nothing to read
+    }
+}
+
+TAudioFileStream::~TAudioFileStream()
+{
+    if (FFd >= 0)
+        ::close(FFd);
+}
+
+TagLib::FileName TAudioFileStream::name() const
+{
+    return FName.constData();
+}
+
+long TAudioFileStream::ReadAt(long APos, char* ATarget, long ALength) const
+{
+    long got = 0;
+    while (got < ALength) {
+        const ssize_t n = ::pread(FFd, ATarget + got, size_t(ALength - got), off_t(APos) + off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // read error or the file shrank: give what was read
+        got += long(n);
+    }
+    return got;
+}
+
+TagLib::ByteVector TAudioFileStream::readBlock(unsigned long length)
+{
+    if (FFd < 0 || FPos >= FSize || length == 0)
+        return {};
+    const long wanted = long(std::min<unsigned long>(length, static_cast<unsigned long>(FSize - FPos)));
+
+    // The tag library reads a tag in many small pieces, at the start and at the end
+    // of the file and backwards from the end: small reads are served from two
+    // windows around the last places read.
+    if (wanted <= WindowReach) {
+        TWindow* hit = nullptr;
+        for (TWindow& window : FWindows) {
+            if (FPos >= window.Start && FPos + wanted <= window.Start + window.Data.size())
+                hit = &window;
+        }
+        if (!hit) {
+            hit = &FWindows[FNextWindow];
+            FNextWindow = (FNextWindow + 1) % FWindows.size();
+            const long start = std::max(0L, (FPos / WindowReach - 1) * WindowReach);
+            const long size = std::min(3 * WindowReach, FSize - start);
+            hit->Start = start;
+            hit->Data.resize(size);
+            hit->Data.resize(ReadAt(start, hit->Data.data(), size));
+        }
+        const long available = std::max(0L, std::min(wanted, hit->Start + long(hit->Data.size()) - FPos));
+        TagLib::ByteVector data(hit->Data.constData() + (FPos - hit->Start),
+                                static_cast<unsigned int>(available));
+        FPos += available;
+        return data;
+    }
+
+    TagLib::ByteVector data(static_cast<unsigned int>(wanted), '\0');
+    const long got = ReadAt(FPos, data.data(), wanted);
+    data.resize(static_cast<unsigned int>(got));
+    FPos += got;
+    return data;
+}
+
+void TAudioFileStream::writeBlock(const TagLib::ByteVector&) {}
+
+void TAudioFileStream::insert(const TagLib::ByteVector&, unsigned long, unsigned long) {}
+
+void TAudioFileStream::removeBlock(unsigned long, unsigned long) {}
+
+bool TAudioFileStream::readOnly() const
+{
+    return true;
+}
+
+bool TAudioFileStream::isOpen() const
+{
+    return FFd >= 0;
+}
+
+void TAudioFileStream::seek(long offset, Position p)
+{
+    long base = 0;
+    if (p == Current)
+        base = FPos;
+    else if (p == End)
+        base = FSize;
+    // A seek before the start fails and leaves the position, as on a file.
+    if (offset < 0 && base < -offset)
+        return;
+    if (offset > 0 && base > std::numeric_limits<long>::max() - offset)
+        return;
+    FPos = base + offset;
+}
+
+long TAudioFileStream::tell() const
+{
+    return FPos;
+}
+
+long TAudioFileStream::length()
+{
+    return FSize;
+}
+
+void TAudioFileStream::truncate(long) {}
+
+QString TagText(const TagLib::String& AStr)
+{
+    const std::string utf8 = AStr.to8Bit(true);
+    return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+namespace {
+
+bool SameAsciiTail(const QString& AStr, const char* AText, size_t ALength)
+{
+    const qsizetype offset = AStr.size() - qsizetype(ALength);
+    for (size_t i = 0; i < ALength; ++i) {
+        char16_t c = AStr.at(offset + qsizetype(i)).unicode();
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + 32);
+        char e = AText[i];
+        if (e >= 'A' && e <= 'Z')
+            e = char(e + 32);
+        if (c != char16_t(static_cast<unsigned char>(e)))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool EndsWithExt(const QString& AName, const char* AExt)
+{
+    const size_t length = std::strlen(AExt);
+    return AName.size() >= qsizetype(length) && SameAsciiTail(AName, AExt, length);
+}
+
+bool SameAsciiText(const QString& AStr, const char* AText)
+{
+    const size_t length = std::strlen(AText);
+    return AStr.size() == qsizetype(length) && SameAsciiTail(AStr, AText, length);
+}
+
+QString TrimBlanks(const QString& AStr)
+{
+    qsizetype first = 0;
+    qsizetype last = AStr.size();
+    while (first < last && AStr.at(first).unicode() <= 32)
+        ++first;
+    while (last > first && AStr.at(last - 1).unicode() <= 32)
+        --last;
+    return AStr.sliced(first, last - first);
+}
+
+void SilenceTagLibDebug()
+{
+    TagLib::setDebugListener(&SilentListener());
+}
+
+void RestoreTagLibDebug()
+{
+    TagLib::setDebugListener(nullptr);
+}
+
+void DeliverPicture(const TagLib::ByteVector& APicture, QBuffer& AStream)
+{
+    if (!AStream.isOpen())
+        AStream.open(QIODevice::ReadWrite);
+    AStream.write(APicture.data(), qint64(APicture.size()));
+    AStream.seek(0);
+}

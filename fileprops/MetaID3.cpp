@@ -1,0 +1,155 @@
+#include "fileprops/MetaID3.h"
+
+#include "fileprops/AudioTagLib.h"
+
+#include <taglib/attachedpictureframe.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/mpegproperties.h>
+
+namespace {
+
+QString ValidText(const TagLib::String& AStr)
+{
+    return TMetaBase::EnsureValidChars(TagText(AStr));
+}
+
+// A count the tag library reports as a number, where 0 means "none recorded".
+QString NumberText(unsigned int ANumber)
+{
+    return ANumber == 0 ? QString() : QString::number(ANumber);
+}
+
+// The track number of a TRCK text such as "7", " 7 " or "7/12": the text before
+// any "/", trimmed; empty when that is no positive whole number.
+QString Id3V2TrackText(const QString& AText)
+{
+    const qsizetype slash = AText.indexOf(u'/');
+    const QString number = TrimBlanks(slash < 0 ? AText : AText.left(slash));
+    for (const QChar c : number) {
+        if (c < u'0' || c > u'9')
+            return {};
+    }
+    bool ok = false;
+    const qulonglong value = number.toULongLong(&ok);
+    return ok && value != 0 ? QString::number(value) : QString();
+}
+
+QString Pick(const QString& AV2, const QString& AV1)
+{
+    const QString v2 = TrimBlanks(AV2);
+    return v2.isEmpty() ? TrimBlanks(AV1) : v2;
+}
+
+} // namespace
+
+bool TId3V1Info::LoadFromFile(const QString& AFileName)
+{
+    Reset();
+    TAudioFileStream stream(AFileName);
+    if (!stream.IsOpen())
+        return false;
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    return file.isValid() && file.hasID3v1Tag() && LoadFromTag(file.ID3v1Tag());
+}
+
+bool TId3V1Info::LoadFromTag(const TagLib::ID3v1::Tag* ATag)
+{
+    Reset();
+    if (!ATag)
+        return false;
+    FArtist = ValidText(ATag->artist());
+    FAlbum = ValidText(ATag->album());
+    FTitle = ValidText(ATag->title());
+    FYear = NumberText(ATag->year());
+    FComment = ValidText(ATag->comment());
+    FTrack = NumberText(ATag->track());
+    FGenre = ValidText(ATag->genre());
+    FHasTagInfo = true;
+    return true;
+}
+
+bool TId3V2Info::LoadFromFile(const QString& AFileName)
+{
+    Reset();
+    TAudioFileStream stream(AFileName);
+    if (!stream.IsOpen())
+        return false;
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    return file.isValid() && file.hasID3v2Tag() && LoadFromTag(file.ID3v2Tag());
+}
+
+bool TId3V2Info::LoadFromTag(const TagLib::ID3v2::Tag* ATag)
+{
+    Reset();
+    if (!ATag)
+        return false;
+    FArtist = ValidText(ATag->artist());
+    FAlbum = ValidText(ATag->album());
+    FTitle = ValidText(ATag->title());
+    FYear = NumberText(ATag->year());
+    FComment = ValidText(ATag->comment());
+    const TagLib::ID3v2::FrameListMap& frames = ATag->frameListMap();
+    const auto track = frames.find("TRCK");
+    if (track != frames.end() && !track->second.isEmpty())
+        FTrack = Id3V2TrackText(TagText(track->second.front()->toString()));
+    FGenre = ValidText(ATag->genre());
+    FHasTagInfo = true;
+    return true;
+}
+
+void TId3Info::LoadFromFile(const QString& AFileName)
+{
+    Reset();
+    TAudioFileStream stream(AFileName);
+    if (!stream.IsOpen())
+        return;
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid())
+        return;
+    TId3V1Info v1;
+    TId3V2Info v2;
+    const bool hasV1 = file.hasID3v1Tag() && v1.LoadFromTag(file.ID3v1Tag());
+    const bool hasV2 = file.hasID3v2Tag() && v2.LoadFromTag(file.ID3v2Tag());
+    if (hasV1 && hasV2) {
+        FArtist = Pick(v2.Artist(), v1.Artist());
+        FAlbum = Pick(v2.Album(), v1.Album());
+        FTitle = Pick(v2.Title(), v1.Title());
+        FYear = Pick(v2.Year(), v1.Year());
+        FComment = Pick(v2.Comment(), v1.Comment());
+        FTrack = Pick(v2.Track(), v1.Track());
+        FGenre = Pick(v2.Genre(), v1.Genre());
+        FHasTagInfo = true;
+    } else if (hasV2) {
+        v2.CopyValuesTo(*this);
+    } else if (hasV1) {
+        v1.CopyValuesTo(*this);
+    } else {
+        return;
+    }
+    FBitrate.clear();
+    const TagLib::MPEG::Properties properties(&file);
+    if (properties.bitrate() > 0)
+        FBitrate = QString::number(properties.bitrate());
+}
+
+void TId3Info::AssignPicture(const QString& AFileName, QBuffer& AStream)
+{
+    TAudioFileStream stream(AFileName);
+    if (!stream.IsOpen())
+        return;
+    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    if (!file.isValid() || !file.hasID3v2Tag())
+        return;
+    const TagLib::ID3v2::FrameListMap& frames = file.ID3v2Tag()->frameListMap();
+    const auto pictures = frames.find("APIC");
+    if (pictures == frames.end())
+        return;
+    for (const TagLib::ID3v2::Frame* frame : pictures->second) {
+        if (const auto* picture = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(frame)) {
+            DeliverPicture(picture->picture(), AStream);
+            return;
+        }
+    }
+}

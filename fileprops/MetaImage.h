@@ -1,0 +1,61 @@
+#pragma once
+
+#include "fileprops/MetaBase.h"
+#include "rtl/EnumNames.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <string_view>
+
+class TMetaFile;
+
+/// The image parameters a tag template can name.
+enum TImagePart { ipNone, ipWidth, ipHeight, ipDpiX, ipDpiY, ipBitDepth };
+inline constexpr std::string_view TImagePartNames[] = {"ipNone", "ipWidth", "ipHeight",
+                                                       "ipDpiX", "ipDpiY",  "ipBitDepth"};
+constexpr std::span<const std::string_view> EnumNames(TImagePart)
+{
+    return TImagePartNames;
+}
+static_assert(EnumNamesAreSound<TImagePart>());
+
+/// Width, height, resolution and bit depth of an image file, read from its header
+/// without decoding the picture (camera raw files through exiv2), as decimal texts.
+class TImageInfo : public TMetaBase {
+public:
+    TImageInfo() { Reset(); }
+
+    bool GetTagValue(const QString& ATagName, QString& AValue) const override;
+    [[nodiscard]] bool IsNoneTag(const QString& ATagName) const override;
+    void Reset() override;
+
+    /// Resets, then reads the file (a camera raw file when ARaw is set). Never throws;
+    /// a file that is no readable image leaves the reader reset.
+    void LoadFromFile(const QString& AFileName, bool ARaw = false);
+    /// The same on a file the metadata aggregate has opened for all its readers.
+    void LoadFromMetaFile(TMetaFile& AFile);
+    void CopyValuesTo(TImageInfo& AInfo) const;
+
+    [[nodiscard]] const QString& Width() const { return FWidth; }
+    [[nodiscard]] const QString& Height() const { return FHeight; }
+    /// Dots per inch; "72" when the file states none.
+    [[nodiscard]] const QString& DpiX() const { return FDpiX; }
+    [[nodiscard]] const QString& DpiY() const { return FDpiY; }
+    /// Bits per sample times samples per pixel ("24" for 8-bit RGB).
+    [[nodiscard]] const QString& BitDepth() const { return FBitDepth; }
+
+    [[nodiscard]] static QString GetEnumName(TImagePart AUnit);
+    [[nodiscard]] static TImagePart GetEnumValue(const QString& AUnitStr, TImagePart ADefault);
+    [[nodiscard]] static bool IsEnumName(const QString& AUnitStr);
+
+private:
+    QString FWidth;
+    QString FDpiX;
+    QString FDpiY;
+    QString FHeight;
+    QString FBitDepth;
+};
+
+/// Held while an image reader reads a file (see the metadata readers' start-up).
+[[nodiscard]] QMutex& ImageReaderLock();

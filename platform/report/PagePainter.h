@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QRectF>
+
+// The one page painter of the preview, the printer and the PDF writer.
+
+namespace rpt {
+
+/// Paints the objects of a page that meet `exposed` (page px; an empty rectangle
+/// means the whole page). Only those objects are visited, so painting a strip of
+/// an endless page costs the same as painting a short page.
+///
+/// The painter's coordinates must be report px with the page's top-left corner at
+/// the origin: callers scale by deviceDpi / 96 (times any zoom) and translate.
+/// deviceDpi is the device's logical resolution (QPaintDevice::logicalDpiY); the
+/// painter sizes fonts from it (see deviceFont()) so texts land where they were
+/// measured. The page's background is not painted.
+///
+/// Text boxes: fill, then the text lines centred vertically and aligned left,
+/// right or centred inside the inner gaps, clipped at the box when they do not
+/// fit, then the frame lines (drawn inside the box). Pictures: background, image
+/// (stretched or at its own size from the top-left corner, clipped), frame lines.
+void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double deviceDpi,
+               const QRectF& exposed = {});
+
+/// The page drawn on white into an image, `scale` device pixels per report px.
+[[nodiscard]] QImage renderPage(const PreparedReport& report, int pageIndex, double scale = 1.0);
+
+} // namespace rpt

@@ -1,0 +1,236 @@
+#include "platform/report/PdfWriter.h"
+
+#include "platform/report/ReportEngine.h"
+#include "platform/report/ReportError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace rpt;
+
+namespace {
+
+class Rows : public DataSource {
+public:
+    explicit Rows(int n) : FCount(n) {}
+    void first() override { FIndex = 0; }
+    void next() override { ++FIndex; }
+    bool eof() override { return FIndex >= FCount; }
+    QVariant value(const QString& field) override
+    {
+        return QStringLiteral("%1 row %2").arg(field).arg(FIndex, 3, 10, QChar('0'));
+    }
+
+private:
+    int FCount;
+    int FIndex = 0;
+};
+
+// A report of rows of 20 px under a column header, with a page footer
+// "Seite N von M".
+std::shared_ptr<PreparedReport> listReport(Rows& rows, PageSetup page = {})
+{
+    ReportDefinition def;
+    def.page = page;
+    Band header;
+    header.kind = BandKind::ColumnHeader;
+    header.height = 20;
+    header.add(View::makeText(QRectF(0, 0, 200, 20), QString::fromUtf8("Größe")));
+    def.setBand(header);
+    Band footer;
+    footer.kind = BandKind::PageFooter;
+    footer.height = 20;
+    View count = View::makeText(QRectF(0, 0, 200, 20), "Seite [Page#] von [TotalPages#]");
+    count.placement = ViewPlacement::RightOfBand;
+    count.style.align = HAlign::Right;
+    footer.add(count);
+    def.setBand(footer);
+    Band data;
+    data.kind = BandKind::MasterData;
+    data.height = 20;
+    data.dataSource = &rows;
+    data.add(View::makeField(QRectF(0, 0, 200, 20), &rows, "Name"));
+    data.add(View::makeField(QRectF(200, 0, 200, 20), &rows, "Size"));
+    def.setBand(data);
+    ReportEngine engine;
+    return engine.prepare(def);
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString() << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QMap<QString, QString> pdfinfo(const QString& file, const QStringList& extra = {})
+{
+    QMap<QString, QString> fields;
+    for (const QString& line : run("pdfinfo", extra + QStringList{file}).split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0)
+            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    return fields;
+}
+
+struct Fixture : ::testing::Test {
+    QTemporaryDir dir;
+    QString file(const QString& name) const { return dir.filePath(name); }
+};
+
+using PdfWriterTest = Fixture;
+
+} // namespace
+
+TEST_F(PdfWriterTest, InformationPagesAndTextReadBack)
+{
+    // A4 content: 297 - 20 mm = 1046.9 px, less header and footer: 50 rows a page.
+    Rows rows(120);
+    const auto report = listReport(rows);
+    ASSERT_EQ(report->pages.size(), 3u);
+    PdfOptions o;
+    o.title = QString::fromUtf8("Übersicht");
+    o.subject = "Folders";
+    o.keywords = "list, files";
+    o.creator = "Tester";
+    o.producer = "Quillmere";
+    const QString path = file("list.pdf");
+    writePdf(*report, QFile::encodeName(path), o);
+
+    const auto info = pdfinfo(path);
+    EXPECT_EQ(info.value("Title"), QString::fromUtf8("Übersicht"));
+    EXPECT_EQ(info.value("Subject"), "Folders");
+    EXPECT_EQ(info.value("Keywords"), "list, files");
+    EXPECT_EQ(info.value("Creator"), "Tester");
+    EXPECT_EQ(info.value("Producer"), "Quillmere");
+    EXPECT_FALSE(info.contains("Author"));
+    EXPECT_EQ(info.value("Pages"), "3");
+    EXPECT_EQ(info.value("Page size"), "595.276 x 841.89 pts (A4)");
+
+    const QString text = run("pdftotext", {"-layout", path, "-"});
+    qsizetype at = 0;
+    for (int i = 0; i < 120; ++i) {
+        const QString row = QStringLiteral("Name row %1").arg(i, 3, 10, QChar('0'));
+        const qsizetype next = text.indexOf(row, at);
+        ASSERT_GE(next, at) << row.toStdString();
+        at = next;
+    }
+    EXPECT_TRUE(text.contains("Seite 1 von 3"));
+    EXPECT_TRUE(text.contains("Seite 3 von 3"));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("Größe")));
+    // Only the target is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"list.pdf"});
+}
+
+TEST_F(PdfWriterTest, EmptyCreatorNamesTheProgramAndEmptyEntriesAreLeftOut)
+{
+    Rows rows(3);
+    const QString path = file("plain.pdf");
+    writePdf(*listReport(rows), QFile::encodeName(path), PdfOptions{});
+    const auto info = pdfinfo(path);
+    EXPECT_EQ(info.value("Creator"), "Quillmere");
+    EXPECT_FALSE(info.contains("Producer"));
+    EXPECT_FALSE(info.contains("Title"));
+    EXPECT_FALSE(info.contains("Author"));
+}
+
+TEST_F(PdfWriterTest, EachPageKeepsItsOwnSize)
+{
+    Rows rows(40);
+    PageSetup page;
+    page.widthMm = 150;
+    page.heightMm = 100;
+    page.landscape = true;
+    const auto report = listReport(rows, page);
+    ASSERT_GE(report->pages.size(), 2u);
+    const QString path = file("custom.pdf");
+    writePdf(*report, QFile::encodeName(path), {});
+    const auto info = pdfinfo(path, {"-f", "1", "-l", "2"});
+    // 150 x 100 mm = 425.197 x 283.465 pt
+    EXPECT_EQ(info.value("Page    1 size"), "425.197 x 283.465 pts");
+    EXPECT_EQ(info.value("Page    2 size"), "425.197 x 283.465 pts");
+}
+
+TEST_F(PdfWriterTest, ViewerPreferencesAndCompressionReadBackWithQpdf)
+{
+    Rows rows(10);
+    const auto report = listReport(rows);
+    struct Case {
+        bool compressed;
+        bool fit, center, menubar, toolbar, windowUI;
+    };
+    const Case cases[] = {{true, true, false, true, false, true}, {false, false, true, false, true, false}};
+    for (const Case& c : cases) {
+        PdfOptions o;
+        o.compressed = c.compressed;
+        o.fitWindow = c.fit;
+        o.centerWindow = c.center;
+        o.hideMenubar = c.menubar;
+        o.hideToolbar = c.toolbar;
+        o.hideWindowUI = c.windowUI;
+        const QString path = file(c.compressed ? "z.pdf" : "u.pdf");
+        writePdf(*report, QFile::encodeName(path), o);
+
+        QPDF pdf;
+        pdf.processFile(QFile::encodeName(path).constData());
+        QPDFObjectHandle root = pdf.getRoot();
+        EXPECT_FALSE(root.hasKey("/Metadata"));
+        QPDFObjectHandle vp = root.getKey("/ViewerPreferences");
+        std::set<std::string> on;
+        for (const std::string& key : vp.getKeys()) {
+            if (vp.getKey(key).isBool() && vp.getKey(key).getBoolValue())
+                on.insert(key);
+        }
+        std::set<std::string> expected;
+        if (c.fit)
+            expected.insert("/FitWindow");
+        if (c.center)
+            expected.insert("/CenterWindow");
+        if (c.menubar)
+            expected.insert("/HideMenubar");
+        if (c.toolbar)
+            expected.insert("/HideToolbar");
+        if (c.windowUI)
+            expected.insert("/HideWindowUI");
+        EXPECT_EQ(on, expected);
+
+        int streams = 0, deflated = 0;
+        for (QPDFObjectHandle& obj : pdf.getAllObjects()) {
+            if (!obj.isStream())
+                continue;
+            ++streams;
+            QPDFObjectHandle filter = obj.getDict().getKey("/Filter");
+            if (filter.isName() && filter.getName() == "/FlateDecode")
+                ++deflated;
+        }
+        EXPECT_GT(streams, 3);
+        if (c.compressed)
+            EXPECT_EQ(deflated, streams);
+        else
+            EXPECT_EQ(deflated, 0);
+    }
+}
+
+TEST_F(PdfWriterTest, AFailedWriteThrowsAndLeavesNothingBehind)
+{
+    Rows rows(3);
+    const auto report = listReport(rows);
+    // The target is a folder: the final rename fails.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.pdf"));
+    EXPECT_THROW(writePdf(*report, QFile::encodeName(file("taken.pdf")), {}), ReportError);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    // A missing folder.
+    EXPECT_THROW(writePdf(*report, QFile::encodeName(file("missing/x.pdf")), {}), ReportError);
+}

@@ -1,0 +1,144 @@
+#include "platform/widgets/ReportPrinter.h"
+
+#include "platform/report/ReportEngine.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+
+namespace {
+
+class Rows : public DataSource {
+public:
+    explicit Rows(int n) : FCount(n) {}
+    void first() override { FIndex = 0; }
+    void next() override { ++FIndex; }
+    bool eof() override { return FIndex >= FCount; }
+    QVariant value(const QString&) override { return QStringLiteral("row%1").arg(FIndex, 3, 10, QChar('0')); }
+
+private:
+    int FCount;
+    int FIndex = 0;
+};
+
+// Rows of 20 px with a footer "Blatt N von M" on each page.
+std::shared_ptr<PreparedReport> report(int rows, PageSetup page)
+{
+    Rows source(rows);
+    ReportDefinition def;
+    def.page = page;
+    Band footer;
+    footer.kind = BandKind::PageFooter;
+    footer.height = 20;
+    footer.add(View::makeText(QRectF(0, 0, 200, 20), "Blatt [Page#] von [TotalPages#]"));
+    def.setBand(footer);
+    Band data;
+    data.kind = BandKind::MasterData;
+    data.height = 20;
+    data.dataSource = &source;
+    data.add(View::makeField(QRectF(0, 0, 200, 20), &source, "Name"));
+    def.setBand(data);
+    ReportEngine engine;
+    return engine.prepare(def);
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The footer's page number on each printed sheet, in order.
+QList<int> sheetNumbers(const QString& pdf)
+{
+    QList<int> numbers;
+    for (const QString& page : run("pdftotext", {pdf, "-"}).split('\f')) {
+        const auto m = QRegularExpression("Blatt (\\d+) von").match(page);
+        if (m.hasMatch())
+            numbers.append(m.captured(1).toInt());
+    }
+    return numbers;
+}
+
+struct PrinterToPdf {
+    QTemporaryDir dir;
+    QString file = dir.filePath("printed.pdf");
+    QPrinter printer{QPrinter::HighResolution};
+    PrinterToPdf()
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+    }
+};
+
+} // namespace
+
+TEST(ReportPrinterTest, RangeCopiesAndCollationDecideTheSheets)
+{
+    PageSetup a4;
+    const auto r = report(120, a4); // 50 rows a page: 3 pages
+    ASSERT_EQ(r->pages.size(), 3u);
+    struct Case {
+        PrintOptions options;
+        QList<int> sheets;
+    };
+    const Case cases[] = {
+        {{}, {1, 2, 3}},
+        {{.fromPage = 2, .toPage = 3, .copies = 2, .collate = true}, {2, 3, 2, 3}},
+        {{.fromPage = 2, .toPage = 3, .copies = 2, .collate = false}, {2, 2, 3, 3}},
+        {{.fromPage = 3, .toPage = 9}, {3}},
+    };
+    for (const Case& c : cases) {
+        PrinterToPdf out;
+        ASSERT_TRUE(printReport(out.printer, *r, c.options));
+        EXPECT_EQ(sheetNumbers(out.file), c.sheets);
+    }
+    PrinterToPdf none;
+    EXPECT_FALSE(printReport(none.printer, *r, {.fromPage = 4, .toPage = 5}));
+}
+
+TEST(ReportPrinterTest, SheetsTakeThePagesSizeAndOrientation)
+{
+    PageSetup landscape;
+    landscape.widthMm = 297;
+    landscape.heightMm = 210;
+    landscape.landscape = true;
+    const auto r = report(10, landscape);
+    PrinterToPdf out;
+    ASSERT_TRUE(printReport(out.printer, *r, {}));
+    const QString info = run("pdfinfo", {out.file});
+    // A4 turned: wider than tall (Qt writes whole points).
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+842 x 595"))) << info.toStdString();
+    EXPECT_TRUE(run("pdftotext", {out.file, "-"}).contains("row009"));
+}
+
+TEST(ReportPrinterTest, AnEndlessPageIsPrintedOnSeveralSheetsWithEveryRowOnce)
+{
+    PageSetup endless;
+    endless.heightMm = 100;
+    endless.endlessHeight = true;
+    const auto r = report(60, endless);
+    ASSERT_EQ(r->pages.size(), 1u);
+    PrinterToPdf out;
+    ASSERT_TRUE(printReport(out.printer, *r, {}));
+    const QString info = run("pdfinfo", {out.file});
+    const auto pages = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+    ASSERT_TRUE(pages.hasMatch());
+    // 60 rows of 20 px: 1200 px of content, 302 px a sheet (the first 340): 4-5 sheets.
+    EXPECT_GE(pages.captured(1).toInt(), 4);
+    const QString text = run("pdftotext", {out.file, "-"});
+    qsizetype at = 0;
+    for (int i = 0; i < 60; ++i) {
+        const QString row = QStringLiteral("row%1").arg(i, 3, 10, QChar('0'));
+        EXPECT_EQ(text.count(row), 1) << row.toStdString();
+        const qsizetype next = text.indexOf(row);
+        EXPECT_GE(next, at) << row.toStdString();
+        at = next;
+    }
+}
