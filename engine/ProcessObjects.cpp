@@ -5,11 +5,13 @@
 #include "engine/uMessages.h"
 #include "engine/uSources.h"
 #include "fileprops/FileProperties.h"
+#include "fileprops/FilePropertiesFilter.h"
 #include "fileprops/MetaAudio.h"
 #include "fileprops/MetaDate.h"
 #include "fileprops/MetaFifo.h"
 #include "fileprops/MetaUtils.h"
 #include "fileprops/uFilePropertyGroups.h"
+#include "fileprops/uSourceInfo.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
 #include "rtl/Exceptions.h"
@@ -45,7 +47,8 @@ constexpr TUnitStep UnitSteps[] = {
     {"folder extension text", &InitMetaFifo, nullptr},
     {"metadata reader locks and tables", &InitMetaReaders, &FinalizeMetaReaders},
     {"audio tag library output", &InitAudioTags, &FinalizeAudioTags},
-    // compare-type caption table
+    {"shared empty metadata of listed items", &InitSourceInfo, &FinalizeSourceInfo},
+    {"compare-type caption table", &RegisterCompareTypeCaptions, nullptr},
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     // display formatter
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},

@@ -1,5 +1,8 @@
 #include "rtl/FormatSettings.h"
 
+#include <QDate>
+
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -381,4 +384,341 @@ QString FormatDateTime(const QString& pattern, TDateTime value, const TFormatSet
 QString DateTimeToStr(TDateTime value, const TFormatSettings& settings)
 {
     return FormatDateTime(QStringLiteral("c"), value, settings);
+}
+
+namespace {
+
+// Reads a text by the pattern letters of TFormatSettings: the reverse of
+// TDateTimeWriter, letter for letter, so that whatever the writer produces reads
+// back. Blanks in a pattern match any run of white space, none included.
+class TDateTimeReader {
+public:
+    TDateTimeReader(QStringView text, const TFormatSettings& settings) : FText(text), FSettings(settings) {}
+
+    // Matches the pattern from the current position on; false as soon as the text
+    // departs from it (the position is then left somewhere inside).
+    bool Match(QStringView format)
+    {
+        if (FLevel >= 2)
+            return true; // the writer writes nothing this deep
+        ++FLevel;
+        const bool ok = MatchLevel(format);
+        --FLevel;
+        return ok;
+    }
+
+    [[nodiscard]] bool AtEnd() const { return FPos == FText.size(); }
+    [[nodiscard]] qsizetype Position() const { return FPos; }
+
+    // Back to `pos`, forgetting the time read after it.
+    void RewindTime(qsizetype pos)
+    {
+        FPos = pos;
+        FHour = FMinute = FSecond = FMilliSecond = 0;
+        FMarker = TMarker::None;
+        FTwelveHour = false;
+    }
+
+    // At least one white-space character, then any more.
+    bool SkipBlanks()
+    {
+        const qsizetype start = FPos;
+        SkipSpace();
+        return FPos > start;
+    }
+
+    [[nodiscard]] std::optional<TDateTime> Result() const
+    {
+        int year = FYear;
+        if (FYearDigits <= 2) {
+            const int base = QDate::currentDate().year() - 50;
+            year += base / 100 * 100;
+            if (year < base)
+                year += 100;
+        }
+        int hour = FHour;
+        if (FTwelveHour && FMarker == TMarker::Pm && hour < 12)
+            hour += 12;
+        else if (FTwelveHour && FMarker == TMarker::Am && hour == 12)
+            hour = 0;
+        return TDateTime::TryEncode(year, FMonth, FDay, hour, FMinute, FSecond, FMilliSecond);
+    }
+
+private:
+    enum class TMarker { None, Am, Pm };
+
+    bool MatchLevel(QStringView format)
+    {
+        char16_t lastToken = u' ';
+        qsizetype i = 0;
+        const qsizetype n = format.size();
+        while (i < n) {
+            const QChar starter = format[i++];
+            char16_t token = starter.unicode();
+            if (token >= u'a' && token <= u'z')
+                token = char16_t(token - u'a' + u'A');
+            if (token >= u'A' && token <= u'Z') {
+                if (token == u'M' && lastToken == u'H')
+                    token = u'N';
+                lastToken = token;
+            }
+            auto count = [&] {
+                int c = 1;
+                while (i < n && format[i] == starter) {
+                    ++c;
+                    ++i;
+                }
+                return c;
+            };
+            bool ok = true;
+            switch (token) {
+            case u'Y':
+                count();
+                ok = ReadNumber(4, FYear, &FYearDigits);
+                break;
+            case u'M': {
+                const int c = count();
+                if (c <= 2) {
+                    ok = ReadNumber(2, FMonth);
+                } else {
+                    const int month = ReadName(FSettings.LongMonthNames, FSettings.ShortMonthNames);
+                    ok = month >= 0;
+                    FMonth = month + 1;
+                }
+                break;
+            }
+            case u'D': {
+                const int c = count();
+                if (c <= 2)
+                    ok = ReadNumber(2, FDay);
+                else if (c <= 4)
+                    ok = ReadName(FSettings.LongDayNames, FSettings.ShortDayNames) >= 0;
+                else
+                    ok = Match(c == 5 ? FSettings.ShortDateFormat : FSettings.LongDateFormat);
+                break;
+            }
+            case u'H':
+                count();
+                ok = ReadNumber(2, FHour);
+                FTwelveHour = TwelveHourClockFrom(format.mid(i));
+                break;
+            case u'N':
+                count();
+                ok = ReadNumber(2, FMinute);
+                break;
+            case u'S':
+                count();
+                ok = ReadNumber(2, FSecond);
+                break;
+            case u'Z':
+                count();
+                ok = ReadNumber(3, FMilliSecond);
+                break;
+            case u'T':
+                ok = Match(count() == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat);
+                break;
+            case u'C': {
+                count();
+                ok = Match(FSettings.ShortDateFormat);
+                const qsizetype afterDate = FPos;
+                if (ok && !(SkipBlanks() && Match(FSettings.LongTimeFormat)))
+                    RewindTime(afterDate); // midnight: the writer left the time out
+                break;
+            }
+            case u'A': {
+                const qsizetype next = ReadMarker(format, i - 1);
+                ok = next >= 0;
+                i = std::max<qsizetype>(next, i);
+                break;
+            }
+            case u'/':
+                ok = Expect(FSettings.DateSeparator);
+                break;
+            case u':':
+                ok = Expect(FSettings.TimeSeparator);
+                break;
+            case u'\'':
+            case u'"':
+                while (ok && i < n && format[i] != starter)
+                    ok = Expect(format[i++]);
+                if (i < n)
+                    ++i;
+                break;
+            default:
+                if (starter.isSpace())
+                    SkipSpace();
+                else
+                    ok = Expect(starter);
+                break;
+            }
+            if (!ok)
+                return false;
+        }
+        return true;
+    }
+
+    void SkipSpace()
+    {
+        while (FPos < FText.size() && FText[FPos].isSpace())
+            ++FPos;
+    }
+
+    bool Expect(QChar c)
+    {
+        if (c.isSpace()) {
+            SkipSpace();
+            return true;
+        }
+        if (FPos < FText.size() && FText[FPos] == c) {
+            ++FPos;
+            return true;
+        }
+        return false;
+    }
+
+    // One to `maxDigits` ASCII digits.
+    bool ReadNumber(int maxDigits, int& value, int* digits = nullptr)
+    {
+        int read = 0;
+        int result = 0;
+        while (read < maxDigits && FPos < FText.size() && FText[FPos] >= u'0' && FText[FPos] <= u'9') {
+            result = result * 10 + (FText[FPos].unicode() - u'0');
+            ++FPos;
+            ++read;
+        }
+        if (read == 0)
+            return false;
+        value = result;
+        if (digits)
+            *digits = read;
+        return true;
+    }
+
+    // The index of the longest name of either list that the text continues with,
+    // letters compared without regard to case; -1 when none matches.
+    template <std::size_t N>
+    int ReadName(const std::array<QString, N>& longNames, const std::array<QString, N>& shortNames)
+    {
+        const QStringView rest = FText.mid(FPos);
+        int best = -1;
+        qsizetype bestLength = 0;
+        for (const auto* names : {&longNames, &shortNames}) {
+            for (std::size_t k = 0; k < N; ++k) {
+                const QString& name = (*names)[k];
+                if (name.size() > bestLength && rest.startsWith(name, Qt::CaseInsensitive)) {
+                    best = int(k);
+                    bestLength = name.size();
+                }
+            }
+        }
+        FPos += bestLength;
+        return best;
+    }
+
+    // Whether the text continues with `marker` (letters in any case); moves past it.
+    bool ReadText(QStringView marker)
+    {
+        if (!FText.mid(FPos).startsWith(marker, Qt::CaseInsensitive))
+            return false;
+        FPos += marker.size();
+        return true;
+    }
+
+    // Reads the am/pm marker the pattern holds at `at`; the position after it in
+    // the pattern, -1 when the text does not match.
+    qsizetype ReadMarker(QStringView format, qsizetype at)
+    {
+        const QStringView rest = format.mid(at);
+        QStringView am;
+        QStringView pm;
+        qsizetype length = MarkerLength(rest);
+        switch (length) {
+        case 5:
+            am = rest.mid(0, 2);
+            pm = rest.mid(3, 2);
+            break;
+        case 3:
+            am = rest.mid(0, 1);
+            pm = rest.mid(2, 1);
+            break;
+        case 4:
+            am = FSettings.TimeAMString;
+            pm = FSettings.TimePMString;
+            break;
+        default:
+            return Expect(rest[0]) ? at + 1 : -1;
+        }
+        // The longer first, in case one marker begins with the other.
+        const bool pmFirst = pm.size() > am.size();
+        for (const bool isPm : {pmFirst, !pmFirst}) {
+            if (ReadText(isPm ? pm : am)) {
+                FMarker = isPm ? TMarker::Pm : TMarker::Am;
+                return at + length;
+            }
+        }
+        return -1;
+    }
+
+    static qsizetype MarkerLength(QStringView at)
+    {
+        if (at.startsWith(u"am/pm", Qt::CaseInsensitive))
+            return 5;
+        if (at.startsWith(u"a/p", Qt::CaseInsensitive))
+            return 3;
+        if (at.startsWith(u"ampm", Qt::CaseInsensitive))
+            return 4;
+        return 0;
+    }
+
+    // Whether an am/pm marker follows before the next hour field.
+    static bool TwelveHourClockFrom(QStringView rest)
+    {
+        bool quoted = false;
+        for (qsizetype p = 0; p < rest.size(); ++p) {
+            const QChar c = rest[p];
+            if (c == u'\'' || c == u'"')
+                quoted = !quoted;
+            else if (!quoted && (c == u'a' || c == u'A'))
+                return MarkerLength(rest.mid(p)) > 0;
+            else if (!quoted && (c == u'h' || c == u'H'))
+                return false;
+        }
+        return false;
+    }
+
+    QStringView FText;
+    const TFormatSettings& FSettings;
+    qsizetype FPos = 0;
+    int FLevel = 0;
+    int FYear = 0;
+    int FYearDigits = 4;
+    int FMonth = 0;
+    int FDay = 0;
+    int FHour = 0;
+    int FMinute = 0;
+    int FSecond = 0;
+    int FMilliSecond = 0;
+    TMarker FMarker = TMarker::None;
+    bool FTwelveHour = false;
+};
+
+} // namespace
+
+std::optional<TDateTime> TryStrToDateTime(const QString& text, const TFormatSettings& settings)
+{
+    const QString trimmed = text.trimmed();
+    TDateTimeReader reader(trimmed, settings);
+    if (trimmed.isEmpty() || !reader.Match(settings.ShortDateFormat))
+        return std::nullopt;
+    if (!reader.AtEnd()) {
+        const qsizetype afterDate = reader.Position();
+        bool ok = reader.SkipBlanks() && reader.Match(settings.LongTimeFormat) && reader.AtEnd();
+        if (!ok) {
+            reader.RewindTime(afterDate);
+            ok = reader.SkipBlanks() && reader.Match(settings.ShortTimeFormat) && reader.AtEnd();
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    return reader.Result();
 }

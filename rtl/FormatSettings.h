@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 /// The date, time and number conventions that every text of the program follows,
 /// taken once from the system locale.
@@ -60,3 +61,14 @@ void SetFormatSettings(const TFormatSettings& settings);
 /// above (four-digit years, no time-zone names).
 [[nodiscard]] QString DateTimePatternFromQt(const QString& qtPattern, QChar dateSeparator,
                                             QChar timeSeparator);
+
+/// Reads a date-time text in the form the default date-time text and the listing's
+/// date-time text are written: the short date, then optionally white space and the
+/// time in the long (or the short) time format. A date alone is that day at
+/// midnight. Month and weekday names match without regard to case, am/pm markers
+/// likewise; a year written with one or two digits falls into the hundred years
+/// that end 50 years after the current one. Blanks around the text are ignored.
+/// Nothing when the text does not follow the formats or names no valid date and
+/// time; never throws.
+[[nodiscard]] std::optional<TDateTime> TryStrToDateTime(const QString& text,
+                                                        const TFormatSettings& settings = FormatSettings());

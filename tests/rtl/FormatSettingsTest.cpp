@@ -88,4 +88,61 @@ TEST(FormatSettingsTest, QtPatternsBecomeFourDigitYearPatternsWithoutZoneNames)
     EXPECT_EQ(FormatDateTime("\"o'clock\" h", Make(2024, 1, 1, 7), fs), "o'clock 7");
 }
 
+TEST(FormatSettingsTest, ReadsDateTimeTextsOfTheCurrentSettings)
+{
+    struct Case {
+        const char* locale;
+        const char* text;
+        TDateTime expected; // NoDate: the text must not read
+    };
+    const Case cases[] = {
+        {"de_DE", "05.03.2024 07:08:09", Make(2024, 3, 5, 7, 8, 9)},
+        {"de_DE", "05.03.2024", Make(2024, 3, 5)},
+        {"de_DE", "  5.3.2024   7:08 ", Make(2024, 3, 5, 7, 8)},
+        {"de_DE", "05.03.24 23:59:59", Make(2024, 3, 5, 23, 59, 59)},
+        {"de_DE", "29.02.2024 00:00:00", Make(2024, 2, 29)},
+        {"en_US", "3/5/2024 1:08:09 PM", Make(2024, 3, 5, 13, 8, 9)},
+        {"en_US", "3/5/2024 12:30:00 am", Make(2024, 3, 5, 0, 30)},
+        {"en_US", "3/5/2024 12:00:00 PM", Make(2024, 3, 5, 12)},
+        {"en_US", "12/24/1850", Make(1850, 12, 24)},
+        {"de_DE", "", TDateTime::NoDate()},
+        {"de_DE", "gestern", TDateTime::NoDate()},
+        {"de_DE", "29.02.2023", TDateTime::NoDate()},
+        {"de_DE", "05.03.2024 24:00:00", TDateTime::NoDate()},
+        {"de_DE", "05.03.2024 07:08:09 x", TDateTime::NoDate()},
+        {"de_DE", "05.03.2024x", TDateTime::NoDate()},
+        {"de_DE", "05-03-2024", TDateTime::NoDate()},
+        {"en_US", "3/5/2024 1:08:09 XM", TDateTime::NoDate()},
+    };
+    for (const Case& c : cases) {
+        const TFormatSettings fs = TFormatSettings::FromLocale(QLocale(QString::fromLatin1(c.locale)));
+        const std::optional<TDateTime> read = TryStrToDateTime(QString::fromUtf8(c.text), fs);
+        if (c.expected.HasDate()) {
+            ASSERT_TRUE(read.has_value()) << c.locale << " " << c.text;
+            EXPECT_EQ(read->LinearMSecs(), c.expected.LinearMSecs()) << c.locale << " " << c.text;
+        } else {
+            EXPECT_FALSE(read.has_value()) << c.locale << " " << c.text;
+        }
+    }
+}
+
+TEST(FormatSettingsTest, DateTimeTextsReadBackInEveryLocale)
+{
+    const TDateTime values[] = {Make(2024, 3, 5),          Make(2024, 3, 5, 0, 30, 1),
+                                Make(2024, 12, 31, 12),    Make(1999, 11, 28, 13, 8, 9),
+                                Make(5, 1, 1, 23, 59, 59), Make(9999, 12, 31, 1)};
+    for (const QLocale& locale :
+         QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyCountry)) {
+        const TFormatSettings fs = TFormatSettings::FromLocale(locale);
+        for (const TDateTime value : values) {
+            for (const QString& text : {DateTimeToStr(value, fs), FormatDateTime("ddddd tt", value, fs)}) {
+                const std::optional<TDateTime> read = TryStrToDateTime(text, fs);
+                ASSERT_TRUE(read.has_value()) << locale.name().toStdString() << " " << text.toStdString();
+                EXPECT_EQ(read->LinearMSecs(), value.LinearMSecs())
+                    << locale.name().toStdString() << " " << text.toStdString();
+            }
+        }
+    }
+}
+
 } // namespace

@@ -1,0 +1,290 @@
+#include "fileprops/uSourceInfo.h"
+
+#include "rtl/FormatSettings.h"
+
+#include <QStringList>
+
+#include <cassert>
+
+namespace {
+
+std::unique_ptr<TMetaInfo> gEmptyMetaInfo;
+// Its address outlives it: an item freed after the process-wide objects must
+// still tell the shared metadata from its own.
+const TMetaInfo* gEmptyMetaAddress = nullptr;
+
+const QString TrueText = QStringLiteral("True");
+const QString FalseText = QStringLiteral("False");
+
+// The photo date in the default date-time form; the date alone when hours,
+// minutes and seconds are all zero, whatever the milliseconds.
+QString PhotoDateText(TDateTime ADate)
+{
+    const TDateTimeParts parts = ADate.Decode();
+    const bool midnight = parts.Hour == 0 && parts.Minute == 0 && parts.Second == 0;
+    return FormatDateTime(midnight ? QStringLiteral("ddddd") : QStringLiteral("ddddd tt"), ADate);
+}
+
+// The text in a block of its own size: a path built by appending may carry spare
+// room, which a million items would keep for their whole life.
+QString Tight(const QString& AText)
+{
+    return AText.capacity() > AText.size() ? QString(AText.constData(), AText.size()) : AText;
+}
+
+QString YesNo(bool AValue)
+{
+    return AValue ? TrueText : FalseText;
+}
+
+QString ExifText(const TExifInfo& AExif, TFileProperty AKind)
+{
+    if (!AExif.HasTagInfo())
+        return {};
+    switch (AKind) {
+    case sokExifCameraMake:
+        return AExif.CameraMake();
+    case sokExifCameraModel:
+        return AExif.CameraModel();
+    case sokExifImageWidth:
+        return AExif.ExifImageWidth();
+    case sokExifImageHeight:
+        return AExif.ExifImageHeight();
+    case sokExifXResolution:
+        return AExif.XResolution();
+    case sokExifYResolution:
+        return AExif.YResolution();
+    case sokExifFlashFired:
+        return AExif.FlashFiredAsString();
+    case sokExifArtist:
+        return AExif.Artist();
+    case sokExifImageDescription:
+        return AExif.ImageDescription();
+    case sokExifUserComment:
+        return AExif.UserComment();
+    default:
+        return {};
+    }
+}
+
+QString IptcText(const TIptcInfo& AIptc, TFileProperty AKind)
+{
+    if (!AIptc.HasTagInfo())
+        return {};
+    switch (AKind) {
+    case sokIptcObjectName:
+        return AIptc.ObjectName();
+    case sokIptcAuthor:
+        return AIptc.Author();
+    case sokIptcCity:
+        return AIptc.City();
+    case sokIptcSublocation:
+        return AIptc.Sublocation();
+    case sokIptcProvince:
+        return AIptc.Province();
+    case sokIptcCountryCode:
+        return AIptc.CountryCode();
+    case sokIptcCountryName:
+        return AIptc.CountryName();
+    case sokIptcHeadline:
+        return AIptc.Headline();
+    case sokIptcProvider:
+        return AIptc.Provider();
+    case sokIptcSource:
+        return AIptc.Source();
+    default:
+        return {};
+    }
+}
+
+QString ImageText(const TImageInfo& AImage, TFileProperty AKind)
+{
+    if (!AImage.HasTagInfo())
+        return {};
+    switch (AKind) {
+    case sokImageWidth:
+        return AImage.Width();
+    case sokImageHeight:
+        return AImage.Height();
+    case sokImageDpiX:
+        return AImage.DpiX();
+    case sokImageDpiY:
+        return AImage.DpiY();
+    case sokImageBitDepth:
+        return AImage.BitDepth();
+    default:
+        return {};
+    }
+}
+
+QString AudioText(const TAudioInfo& AAudio, TFileProperty AKind)
+{
+    if (!AAudio.HasTagInfo())
+        return {};
+    switch (AKind) {
+    case sokAudioArtist:
+        return AAudio.Artist();
+    case sokAudioAlbum:
+        return AAudio.Album();
+    case sokAudioTitle:
+        return AAudio.Title();
+    case sokAudioYear:
+        return AAudio.Year();
+    case sokAudioComment:
+        return AAudio.Comment();
+    case sokAudioTrack:
+        return AAudio.Track();
+    case sokAudioGenre:
+        return AAudio.Genre();
+    case sokAudioBitrate:
+        return AAudio.Bitrate();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void TFMInfo::TMetaDeleter::operator()(const TMetaInfo* AInfo) const
+{
+    if (AInfo != gEmptyMetaAddress)
+        std::default_delete<const TMetaInfo>()(AInfo);
+}
+
+TFMInfo::TFMInfo() : FFifoInfo(QString(), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo()) {}
+
+TFMInfo::TFMInfo(const QString& APath)
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
+{
+    FFifoInfo.ReadValues();
+    LoadMetaInfo();
+}
+
+TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath)
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
+{
+    FFifoInfo.SharePath(AParentPath);
+    FFifoInfo.ReadValuesFromStat(AStat);
+    if (FFifoInfo.IsFolder())
+        FFifoInfo.RefreshFolderValues();
+    LoadMetaInfo();
+}
+
+TFMInfo::~TFMInfo() = default;
+
+void TFMInfo::LoadMetaInfo()
+{
+    if (!FFifoInfo.IsFile() || !NameHasMetadataReader(FFifoInfo.Name()))
+        return;
+    auto info = std::make_unique<TMetaInfo>();
+    info->LoadFromFile(FFifoInfo.ExtendedPath());
+    FMetaInfo.reset(info.release());
+}
+
+void TFMInfo::Assign(const TFMInfo& Source)
+{
+    if (&Source == this)
+        return;
+    FValid = Source.FValid;
+    FFifoInfo.Assign(Source.FFifoInfo);
+    if (Source.FMetaInfo.get() == &SharedEmptyMetaInfo()) {
+        FMetaInfo.reset(&SharedEmptyMetaInfo());
+        return;
+    }
+    auto info = std::make_unique<TMetaInfo>();
+    Source.FMetaInfo->CopyValuesTo(*info);
+    FMetaInfo.reset(info.release());
+}
+
+std::unique_ptr<TFMInfo> TFMInfo::GetCopy() const
+{
+    auto copy = std::make_unique<TFMInfo>();
+    copy->Assign(*this);
+    return copy;
+}
+
+const TFMInfo::TChildDict& TFMInfo::ChildDict() const
+{
+    static const TChildDict empty;
+    return FDict ? *FDict : empty;
+}
+
+bool TFMInfo::AddChild(std::unique_ptr<TFMInfo> AChild)
+{
+    if (!FDict)
+        FDict = std::make_unique<TChildDict>();
+    // The key shares the child's own path string.
+    const QString key = AChild->FifoInfo().FullPath();
+    return FDict->try_emplace(key, std::move(AChild)).second;
+}
+
+QString TFMInfo::GetData(TFileProperty AKind) const
+{
+    if (AKind >= sokName && AKind <= sokFileAttributes)
+        return FFifoInfo.GetData(AKind);
+    const TMetaInfo& meta = *FMetaInfo;
+    switch (AKind) {
+    case sokExifDate:
+        return meta.AreMetaDataAvailable(mdtExifDate) ? PhotoDateText(meta.PhotoDate().FDateTime) : QString();
+    case sokHasExifDate:
+        return YesNo(meta.AreMetaDataAvailable(mdtExifDate));
+    case sokHasExifData:
+        return YesNo(meta.AreMetaDataAvailable(mdtExif));
+    case sokHasIptcData:
+        return YesNo(meta.AreMetaDataAvailable(mdtIptc));
+    case sokHasImageData:
+        return YesNo(meta.AreMetaDataAvailable(mdtImage));
+    case sokHasAudioData:
+        return YesNo(meta.AreMetaDataAvailable(mdtAudio));
+    case sokHasNoExifDate:
+        return YesNo(!meta.AreMetaDataAvailable(mdtExifDate));
+    case sokHasNoExifData:
+        return YesNo(!meta.AreMetaDataAvailable(mdtExif));
+    case sokHasNoIptcData:
+        return YesNo(!meta.AreMetaDataAvailable(mdtIptc));
+    case sokHasNoImageData:
+        return YesNo(!meta.AreMetaDataAvailable(mdtImage));
+    case sokHasNoAudioData:
+        return YesNo(!meta.AreMetaDataAvailable(mdtAudio));
+    default:
+        break;
+    }
+    if (AKind >= sokExifCameraMake && AKind <= sokExifUserComment)
+        return ExifText(meta.Exif(), AKind);
+    if (AKind >= sokIptcObjectName && AKind <= sokIptcSource)
+        return IptcText(meta.Iptc(), AKind);
+    if (AKind >= sokImageWidth && AKind <= sokImageBitDepth)
+        return ImageText(meta.Image(), AKind);
+    if (AKind >= sokAudioArtist && AKind <= sokAudioBitrate)
+        return AudioText(meta.Audio(), AKind);
+    return {};
+}
+
+bool NameHasMetadataReader(const QString& AFileName)
+{
+    static const QStringList audio{QStringLiteral(".flac"), QStringLiteral(".wma"), QStringLiteral(".mp3")};
+    for (const QStringList* list : {&audio, &ImageFileExtensions(), &RawFileExtensions()}) {
+        for (const QString& extension : *list) {
+            if (AFileName.endsWith(extension, Qt::CaseInsensitive))
+                return true;
+        }
+    }
+    return false;
+}
+
+const TMetaInfo& SharedEmptyMetaInfo()
+{
+    assert(gEmptyMetaInfo && "the process-wide objects exist");
+    return *gEmptyMetaInfo;
+}
+
+void InitSourceInfo()
+{
+    gEmptyMetaInfo = std::make_unique<TMetaInfo>();
+    gEmptyMetaAddress = gEmptyMetaInfo.get();
+}
+
+void FinalizeSourceInfo()
+{
+    gEmptyMetaInfo.reset();
+}

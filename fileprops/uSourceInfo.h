@@ -1,0 +1,98 @@
+#pragma once
+
+#include "fileprops/FileProperties.h"
+#include "fileprops/FilePropertiesFilter.h"
+#include "fileprops/MetaFifo.h"
+#include "fileprops/MetaUtils.h"
+#include "rtl/FileSystem.h"
+
+#include <QString>
+
+#include <memory>
+#include <unordered_map>
+
+// One listed file or folder: its file-system values, its metadata and, for a
+// folder, the listed files in it.
+
+/// One listed file or folder. Filter, sort, column widths and the report read its
+/// values through GetData, which is also its IAmFilterable operation.
+///
+/// Made on the scan thread and read on the user-interface thread once the scan
+/// has ended; afterwards only Valid changes.
+///
+/// A listing may hold a million items, so a plain file's item stays small: the
+/// file-system values live inside the item, only files whose names ask for a
+/// metadata reader (image, camera raw and audio extensions) own a TMetaInfo while
+/// every other item answers through one shared empty TMetaInfo, the child
+/// dictionary exists only once a child is added, and siblings share one parent
+/// path string.
+class TFMInfo : public IAmFilterable {
+public:
+    /// A folder's listed files, keyed by each file's full path.
+    using TChildDict = std::unordered_map<QString, std::unique_ptr<TFMInfo>>;
+
+    /// Empty paths, no values, the shared empty metadata; reads nothing.
+    TFMInfo();
+    /// Reads the values of the file or folder at APath (a folder's size and counts
+    /// of its own entries only) and a file's metadata. Raises EQmError as
+    /// TFifo::ReadValues does.
+    explicit TFMInfo(const QString& APath);
+    /// An item found by a folder walk: the values from the walk's stat, AParentPath
+    /// (the folder's path with a trailing "/", one string for all siblings) as its
+    /// path, and a file's metadata. A folder's size and counts are read from the disk.
+    TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath);
+    ~TFMInfo() override;
+    TFMInfo(const TFMInfo&) = delete;
+    TFMInfo& operator=(const TFMInfo&) = delete;
+
+    /// Takes Valid, the file-system values and the metadata values; not the children.
+    void Assign(const TFMInfo& Source);
+    /// A new item with the same values and Valid flag but no children.
+    [[nodiscard]] std::unique_ptr<TFMInfo> GetCopy() const;
+
+    /// The display text of a property: the general properties from the
+    /// file-system values, the photo date ("10.01.2012" at midnight, else with the
+    /// time), "True" or "False" for the yes/no conditions, the readers' texts while
+    /// the reader holds data; the empty text for everything else. Never touches
+    /// the disk.
+    [[nodiscard]] QString GetData(TFileProperty AKind) const override;
+
+    [[nodiscard]] bool HasChilds() const { return FDict && !FDict->empty(); }
+    [[nodiscard]] const TChildDict& ChildDict() const;
+    /// Adds a listed file under its full path; false (and the item freed) when an
+    /// item with that path is there already.
+    bool AddChild(std::unique_ptr<TFMInfo> AChild);
+
+    /// Set once the filter has taken the item.
+    [[nodiscard]] bool Valid() const { return FValid; }
+    void SetValid(bool AValue) { FValid = AValue; }
+    [[nodiscard]] const TMetaInfo& MetaInfo() const { return *FMetaInfo; }
+    [[nodiscard]] const TFifo& FifoInfo() const { return FFifoInfo; }
+
+    /// Uses the caller's string for the parent path; it must equal the parent of
+    /// the full path.
+    void SharePath(const QString& AParentPath) { FFifoInfo.SharePath(AParentPath); }
+
+private:
+    // Frees owned metadata, never the shared empty one.
+    struct TMetaDeleter {
+        void operator()(const TMetaInfo* AInfo) const;
+    };
+    using TMetaPtr = std::unique_ptr<const TMetaInfo, TMetaDeleter>;
+
+    void LoadMetaInfo();
+
+    std::unique_ptr<TChildDict> FDict;
+    TFifo FFifoInfo;
+    TMetaPtr FMetaInfo;
+    bool FValid = false;
+};
+
+/// Whether the metadata aggregate reads anything of a file with this name: an
+/// audio, image or camera raw extension at its end, in any letter case.
+[[nodiscard]] bool NameHasMetadataReader(const QString& AFileName);
+
+/// The one empty TMetaInfo that items without metadata share (see ProcessObjects).
+[[nodiscard]] const TMetaInfo& SharedEmptyMetaInfo();
+void InitSourceInfo();
+void FinalizeSourceInfo();

@@ -1,0 +1,137 @@
+#include "platform/report/ExportCsv.h"
+
+#include "platform/report/ExportFile.h"
+#include "platform/report/ReportMeasure.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+#include <vector>
+
+namespace rpt {
+
+namespace {
+
+// Tops closer than this belong to one row of boxes.
+constexpr double TopTolerance = 0.01;
+
+struct Record {
+    int32_t rowId;
+    double top;
+    std::vector<const PreparedObject*> boxes;
+};
+
+/// The records of one page in print order: text boxes grouped by band instance
+/// and top, each group ordered by x. The page's objects are sorted by top, so the
+/// records come out in order of their first box.
+std::vector<Record> pageRecords(const PreparedPage& page)
+{
+    std::vector<Record> records;
+    QHash<QPair<int32_t, qint64>, size_t> index;
+    for (const PreparedObject& o : page.objects) {
+        if (o.kind != ObjectKind::Text)
+            continue;
+        const QPair<int32_t, qint64> key(o.rowId, qint64(std::llround(o.y / TopTolerance)));
+        auto it = index.constFind(key);
+        if (it == index.constEnd()) {
+            it = index.insert(key, records.size());
+            records.push_back({o.rowId, o.y, {}});
+        }
+        records[it.value()].boxes.push_back(&o);
+    }
+    for (Record& r : records) {
+        std::stable_sort(r.boxes.begin(), r.boxes.end(),
+                         [](const PreparedObject* a, const PreparedObject* b) { return a->x < b->x; });
+    }
+    return records;
+}
+
+class CsvWriter {
+public:
+    CsvWriter(const CsvExportOptions& options, QIODevice& device)
+        : FOut(device), FSeparator(options.separator.isEmpty() ? QStringLiteral(",") : options.separator),
+          FForced(options.forcedQuotes)
+    {
+    }
+
+    void write(const PreparedReport& report)
+    {
+        FOut << "\xEF\xBB\xBF";
+        for (const PreparedPage& page : report.pages) {
+            for (const Record& record : pageRecords(page))
+                writeRecord(record);
+        }
+        FOut.flush();
+    }
+
+private:
+    void writeRecord(const Record& record)
+    {
+        if (record.boxes.size() == 1) {
+            const QStringList lines = splitLines(record.boxes.front()->text);
+            if (lines.size() > 1) {
+                for (const QString& line : lines)
+                    writeFields({&line, 1});
+                return;
+            }
+        }
+        std::vector<QString> fields;
+        fields.reserve(record.boxes.size());
+        for (const PreparedObject* box : record.boxes)
+            fields.push_back(box->text);
+        writeFields(fields);
+    }
+
+    void writeFields(std::span<const QString> fields)
+    {
+        bool first = true;
+        for (const QString& field : fields) {
+            if (!first)
+                FOut << FSeparator;
+            first = false;
+            writeField(field);
+        }
+        FOut << "\r\n";
+    }
+
+    void writeField(const QString& field)
+    {
+        const bool quote = FForced || field.contains(FSeparator) || field.contains(u'"') ||
+                           field.contains(u'\r') || field.contains(u'\n');
+        if (!quote) {
+            FOut << field;
+            return;
+        }
+        FOut << '"';
+        if (field.contains(u'"')) {
+            QString doubled = field;
+            doubled.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            FOut << doubled;
+        } else {
+            FOut << field;
+        }
+        FOut << '"';
+    }
+
+    ExportStream FOut;
+    QString FSeparator;
+    bool FForced;
+};
+
+} // namespace
+
+void writeCsv(const PreparedReport& report, const CsvExportOptions& options, QIODevice& device)
+{
+    CsvWriter(options, device).write(report);
+}
+
+bool exportCsv(const PreparedReport& report, const CsvExportOptions& options, const QString& fileName,
+               QString* errorText)
+{
+    return writeExportFile(
+        fileName, [&](QIODevice& device) { writeCsv(report, options, device); }, errorText);
+}
+
+} // namespace rpt

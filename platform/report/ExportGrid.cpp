@@ -1,0 +1,92 @@
+#include "platform/report/ExportGrid.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace rpt {
+
+GridWalker::GridWalker(const TableMatrix& matrix)
+    : FMatrix(matrix), FCoveredUntil(matrix.columnCount(), 0), FCoveringCell(matrix.columnCount())
+{
+}
+
+int GridWalker::clippedRowSpan(int row, int column, int columnSpan, int rowSpan) const
+{
+    const int last = std::min(row + rowSpan, FMatrix.rowCount());
+    for (int r = row + 1; r < last; ++r) {
+        for (int index : FMatrix.rows()[r].cells) {
+            const int c = FMatrix.cells()[index].column;
+            if (c >= column && c < column + columnSpan)
+                return r - row;
+        }
+    }
+    return last - row;
+}
+
+const std::vector<GridSlot>& GridWalker::rowSlots(int row)
+{
+    if (row != FNextRow)
+        throw std::logic_error("GridWalker: rows must be walked in order");
+    ++FNextRow;
+    FSlots.clear();
+
+    const int columns = FMatrix.columnCount();
+    const std::vector<int>& starting = FMatrix.rows()[row].cells;
+    size_t next = 0; // the next cell of this row, by column
+    int c = 0;
+    while (c < columns) {
+        while (next < starting.size() && FMatrix.cells()[starting[next]].column < c)
+            ++next; // starts under a span from the left: cannot happen, spans stop at it
+        if (FCoveredUntil[c] > row) {
+            GridSlot slot = FCoveringCell[c];
+            slot.kind = GridSlot::Covered;
+            slot.lastRowOfCell = FCoveredUntil[c] == row + 1;
+            FSlots.push_back(slot);
+            c += slot.columnSpan;
+            continue;
+        }
+        const MatrixCell* cell = next < starting.size() ? &FMatrix.cells()[starting[next]] : nullptr;
+        if (cell && cell->column == c) {
+            int end = std::min(c + cell->columnSpan, columns);
+            const int nextStart =
+                next + 1 < starting.size() ? FMatrix.cells()[starting[next + 1]].column : columns;
+            end = std::min(end, nextStart);
+            for (int k = c + 1; k < end; ++k) {
+                if (FCoveredUntil[k] > row) {
+                    end = k;
+                    break;
+                }
+            }
+            GridSlot slot;
+            slot.kind = GridSlot::Cell;
+            slot.column = c;
+            slot.columnSpan = end - c;
+            slot.rowSpan = clippedRowSpan(row, c, slot.columnSpan, std::max(1, cell->rowSpan));
+            slot.cell = cell;
+            FSlots.push_back(slot);
+            if (slot.rowSpan > 1) {
+                for (int k = c; k < end; ++k) {
+                    FCoveredUntil[k] = row + slot.rowSpan;
+                    FCoveringCell[k] = slot;
+                }
+            }
+            ++next;
+            c = end;
+            continue;
+        }
+        // Free columns up to the next cell or covered column.
+        const int limit = cell ? cell->column : columns;
+        int end = c + 1;
+        while (end < limit && FCoveredUntil[end] <= row)
+            ++end;
+        GridSlot slot;
+        slot.kind = GridSlot::Empty;
+        slot.column = c;
+        slot.columnSpan = end - c;
+        FSlots.push_back(slot);
+        c = end;
+    }
+    return FSlots;
+}
+
+} // namespace rpt

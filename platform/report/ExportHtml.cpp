@@ -1,0 +1,270 @@
+#include "platform/report/ExportHtml.h"
+
+#include "platform/report/ExportFile.h"
+#include "platform/report/ExportGrid.h"
+#include "platform/report/ReportMeasure.h"
+#include "platform/report/TableMatrix.h"
+
+#include <QBuffer>
+#include <QHash>
+
+#include <vector>
+
+namespace rpt {
+
+namespace {
+
+QString cssColor(QRgb c)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(qRed(c), 2, 16, QLatin1Char('0'))
+        .arg(qGreen(c), 2, 16, QLatin1Char('0'))
+        .arg(qBlue(c), 2, 16, QLatin1Char('0'));
+}
+
+/// Characters HTML forbids (controls other than tab, line breaks and the two
+/// non-characters) are left out.
+bool allowed(char16_t c)
+{
+    if (c < 0x20)
+        return c == u'\t';
+    return !(c >= 0x7F && c <= 0x9F) && c != 0xFFFE && c != 0xFFFF;
+}
+
+/// The text as HTML: escaped, line breaks as <br>.
+QString htmlText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 16);
+    const QStringList lines = splitLines(text);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            out += QLatin1String("<br>");
+        for (QChar ch : lines[i]) {
+            const char16_t c = ch.unicode();
+            if (c == u'&')
+                out += QLatin1String("&amp;");
+            else if (c == u'<')
+                out += QLatin1String("&lt;");
+            else if (c == u'>')
+                out += QLatin1String("&gt;");
+            else if (c == u'"')
+                out += QLatin1String("&quot;");
+            else if (allowed(c))
+                out += ch;
+        }
+    }
+    return out;
+}
+
+/// A font family for a CSS string: characters that would end the string, the
+/// declaration or the style element are left out.
+QString cssFamily(const QString& family)
+{
+    QString out;
+    for (QChar ch : family) {
+        if (ch.unicode() >= 0x20 && !QStringLiteral("\"'\\<>{};").contains(ch))
+            out += ch;
+    }
+    return out;
+}
+
+QString cssRule(const Style& s)
+{
+    const FontSpec f = resolvedFont(s.font);
+    QString r = QStringLiteral("font-family: \"%1\"; font-size: %2pt;")
+                    .arg(cssFamily(f.family), exportNumber(f.pointSize));
+    if (f.bold)
+        r += QLatin1String(" font-weight: bold;");
+    if (f.italic)
+        r += QLatin1String(" font-style: italic;");
+    if (f.underline || f.strikeOut) {
+        r += QLatin1String(" text-decoration:");
+        if (f.underline)
+            r += QLatin1String(" underline");
+        if (f.strikeOut)
+            r += QLatin1String(" line-through");
+        r += u';';
+    }
+    r += QLatin1String(" color: ") + cssColor(s.textColor) + u';';
+    if (s.hasFill())
+        r += QLatin1String(" background-color: ") + cssColor(s.fillColor) + u';';
+    const QString line =
+        exportNumber(s.frameWidth) + QLatin1String("px solid ") + cssColor(s.frameColor) + u';';
+    const std::pair<FrameLine, const char*> sides[] = {{FrameLeft, " border-left: "},
+                                                       {FrameTop, " border-top: "},
+                                                       {FrameRight, " border-right: "},
+                                                       {FrameBottom, " border-bottom: "}};
+    for (const auto& [side, name] : sides) {
+        if (s.frame & side)
+            r += QLatin1String(name) + line;
+    }
+    r += s.align == HAlign::Right    ? QLatin1String(" text-align: right;")
+         : s.align == HAlign::Center ? QLatin1String(" text-align: center;")
+                                     : QLatin1String(" text-align: left;");
+    return r;
+}
+
+class HtmlWriter {
+public:
+    HtmlWriter(const PreparedReport& report, const HtmlExportOptions& options, QIODevice& device)
+        : FReport(report), FOptions(options), FOut(device),
+          FMatrix(report, {.suppressPageHeadersFooters = false, .emptyLines = options.emptyLines})
+    {
+    }
+
+    void write()
+    {
+        for (const QString& line : FOptions.documentBegin)
+            FOut << line << "\r\n";
+        FOut << "<title></title>\r\n";
+        if (FOptions.exportStyles)
+            writeStyleSheet();
+        FOut << "</head>\r\n<body>\r\n";
+        writeTable();
+        FOut << "</body>\r\n</html>\r\n";
+        FOut.flush();
+    }
+
+private:
+    void writeStyleSheet()
+    {
+        std::vector<char> used(FReport.styles().size(), 0);
+        for (const MatrixCell& cell : FMatrix.cells())
+            used[cell.object->style] = 1;
+        FOut << "<style type=\"text/css\">\r\n"
+                "table.report { border-collapse: collapse; table-layout: fixed; }\r\n"
+                "table.report td { padding: 1px 2px; white-space: pre; overflow: hidden; "
+                "vertical-align: middle; }\r\n"
+                "table.report td.picture { padding: 0; }\r\n";
+        for (size_t i = 0; i < used.size(); ++i) {
+            if (used[i])
+                FOut << ".s" << QByteArray::number(qulonglong(i)) << " { " << cssRule(FReport.styles()[i])
+                     << " }\r\n";
+        }
+        FOut << "</style>\r\n";
+    }
+
+    void writeTable()
+    {
+        const std::vector<double>& edges = FMatrix.columnEdges();
+        FOut << "<table";
+        if (FOptions.exportStyles) {
+            const double width = edges.empty() ? 0 : edges.back() - edges.front();
+            FOut << " class=\"report\" cellspacing=\"0\" cellpadding=\"0\" width=\"" << exportNumber(width)
+                 << '"';
+        }
+        if (FOptions.centered)
+            FOut << " align=\"center\"";
+        FOut << ">\r\n";
+        if (FOptions.exportStyles && FMatrix.columnCount() > 0) {
+            FOut << "<colgroup>";
+            for (int c = 0; c < FMatrix.columnCount(); ++c)
+                FOut << "<col width=\"" << exportNumber(FMatrix.columnWidth(c)) << "\">";
+            FOut << "</colgroup>\r\n";
+        }
+        GridWalker walker(FMatrix);
+        for (int r = 0; r < FMatrix.rowCount(); ++r) {
+            if (FOptions.exportStyles)
+                FOut << "<tr style=\"height:" << exportNumber(FMatrix.rows()[r].height) << "px\">";
+            else
+                FOut << "<tr>";
+            for (const GridSlot& slot : walker.rowSlots(r)) {
+                if (slot.kind == GridSlot::Covered)
+                    continue;
+                if (slot.kind == GridSlot::Empty) {
+                    FOut << "<td" << spans(slot.columnSpan, 1) << "></td>";
+                    continue;
+                }
+                writeCell(slot);
+            }
+            FOut << "</tr>\r\n";
+        }
+        FOut << "</table>\r\n";
+    }
+
+    static QByteArray spans(int columns, int rows)
+    {
+        QByteArray s;
+        if (columns > 1)
+            s += " colspan=\"" + QByteArray::number(columns) + '"';
+        if (rows > 1)
+            s += " rowspan=\"" + QByteArray::number(rows) + '"';
+        return s;
+    }
+
+    void writeCell(const GridSlot& slot)
+    {
+        const PreparedObject& o = *slot.cell->object;
+        FOut << "<td" << spans(slot.columnSpan, slot.rowSpan);
+        if (FOptions.exportStyles) {
+            FOut << " class=\"s" << QByteArray::number(o.style);
+            if (o.kind == ObjectKind::Picture)
+                FOut << " picture";
+            FOut << '"';
+        }
+        FOut << '>';
+        if (o.kind == ObjectKind::Text)
+            FOut << htmlText(o.text);
+        else if (FOptions.exportStyles)
+            writePicture(o);
+        FOut << "</td>";
+    }
+
+    void writePicture(const PreparedObject& o)
+    {
+        const QImage image = FReport.image(o);
+        if (image.isNull())
+            return;
+        const bool stretch = FReport.style(o).stretch;
+        const double w = stretch ? o.width : image.width();
+        const double h = stretch ? o.height : image.height();
+        FOut << "<img src=\"data:image/png;base64," << pngBase64(o.image, image) << "\" width=\""
+             << exportNumber(w) << "\" height=\"" << exportNumber(h) << "\" alt=\"\">";
+    }
+
+    const QByteArray& pngBase64(int32_t index, const QImage& image)
+    {
+        auto it = FImages.find(index);
+        if (it == FImages.end()) {
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            it = FImages.insert(index, png.toBase64());
+        }
+        return it.value();
+    }
+
+    const PreparedReport& FReport;
+    const HtmlExportOptions& FOptions;
+    ExportStream FOut;
+    TableMatrix FMatrix;
+    QHash<int32_t, QByteArray> FImages;
+};
+
+} // namespace
+
+QStringList htmlDocumentBegin()
+{
+    return {
+        QStringLiteral("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">"),
+        QStringLiteral("<html><head>"),
+        QStringLiteral("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"),
+        QStringLiteral("<meta name=Generator content=\"Quillmere https://www.quillmere.de\">"),
+    };
+}
+
+void writeHtml(const PreparedReport& report, const HtmlExportOptions& options, QIODevice& device)
+{
+    HtmlWriter(report, options, device).write();
+}
+
+bool exportHtml(const PreparedReport& report, const HtmlExportOptions& options, const QString& fileName,
+                QString* errorText)
+{
+    return writeExportFile(
+        fileName, [&](QIODevice& device) { writeHtml(report, options, device); }, errorText);
+}
+
+} // namespace rpt

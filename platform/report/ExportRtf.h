@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+
+#include <QString>
+
+class QIODevice;
+
+// The RTF writer: each prepared page as a table on the table matrix.
+//
+// The document carries a font and a colour table, the paper size, margins and
+// orientation. Every matrix row becomes one table row of exactly its height
+// (gaps included, so objects keep their places on the page); every column edge
+// a cell edge. Cells get their frame lines, fill, font, colour and alignment,
+// text centred vertically; pictures (row icons) are PNG pictures. Texts outside
+// ASCII are written as \u escapes with a Windows-1252 fallback, so the file
+// itself is 7-bit. 1 px is 15 twips.
+
+namespace rpt {
+
+struct RtfExportOptions {
+    /// Written as the document's generator; empty writes none.
+    QString creator = QStringLiteral("Quillmere");
+    /// A page break between prepared pages.
+    bool exportPageBreaks = true;
+};
+
+/// Writes the report as RTF to the device. Throws ExportError when the device fails.
+void writeRtf(const PreparedReport& report, const RtfExportOptions& options, QIODevice& device);
+
+/// Writes the report as RTF to a file (see writeExportFile). On failure returns
+/// false and leaves any existing file untouched.
+[[nodiscard]] bool exportRtf(const PreparedReport& report, const RtfExportOptions& options,
+                             const QString& fileName, QString* errorText = nullptr);
+
+} // namespace rpt

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+
+#include <QString>
+
+class QIODevice;
+
+// The Excel XML writer (SpreadsheetML 2003): one worksheet laid on the table
+// matrix. Every column and row of the matrix is a column and row of the sheet,
+// with its width and height; an object spanning several of them becomes a
+// merged cell. All cells are text cells. The page setup (orientation, margins,
+// paper) goes into the worksheet options. Characters XML cannot hold are left
+// out; line breaks stay line breaks.
+
+namespace rpt {
+
+struct SpreadsheetXmlExportOptions {
+    /// A style per look (font, fill, borders, alignment); otherwise only the
+    /// default style.
+    bool exportStyles = true;
+    /// Keep rows in which no object starts (vertical gaps).
+    bool emptyLines = false;
+    /// A row break where each prepared page but the first begins.
+    bool exportPageBreaks = false;
+};
+
+/// Writes the report as SpreadsheetML to the device. Throws ExportError when the device fails.
+void writeSpreadsheetXml(const PreparedReport& report, const SpreadsheetXmlExportOptions& options,
+                         QIODevice& device);
+
+/// Writes the report as SpreadsheetML to a file (see writeExportFile). On failure
+/// returns false and leaves any existing file untouched.
+[[nodiscard]] bool exportSpreadsheetXml(const PreparedReport& report,
+                                        const SpreadsheetXmlExportOptions& options, const QString& fileName,
+                                        QString* errorText = nullptr);
+
+/// The text with the characters XML 1.0 cannot hold left out (controls other than
+/// tab, CR and LF; unpaired surrogates; U+FFFE and U+FFFF).
+[[nodiscard]] QString xmlLegalText(const QString& text);
+
+} // namespace rpt

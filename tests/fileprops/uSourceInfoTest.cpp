@@ -1,0 +1,252 @@
+// Listed items on files the tests write: Qt writes the JPEG, exiv2 adds EXIF and
+// IPTC (the same way the metadata reader tests build theirs).
+#include "fileprops/uSourceInfo.h"
+
+#include "fileprops/AudioFixtures.h"
+#include "rtl/Exceptions.h"
+#include "rtl/FileNames.h"
+#include "support/ImageFixtures.h"
+#include "support/PinnedLocale.h"
+#include "support/TempTree.h"
+
+#include <gtest/gtest.h>
+
+#include <taglib/id3v1tag.h>
+
+using namespace imagefixtures;
+
+namespace {
+
+QString Q(const QByteArray& bytes)
+{
+    return DecodeFileName(bytes);
+}
+
+QByteArray JpegWith(const char* dateTimeOriginal)
+{
+    const QByteArray jpeg = Encode(MakeImage(37, 23, QImage::Format_RGB32, 300, 100), "JPEG");
+    return WithMetadata(jpeg, [&](Exiv2::ExifData& exif, Exiv2::IptcData& iptc) {
+        exif["Exif.Image.Make"] = std::string("Pentax");
+        exif["Exif.Image.Model"] = std::string("K-5");
+        exif["Exif.Photo.Flash"] = uint16_t(1);
+        exif["Exif.Photo.DateTimeOriginal"] = std::string(dateTimeOriginal);
+        iptc["Iptc.Application2.City"] = std::string("Hamburg");
+    });
+}
+
+class SourceInfoTest : public ::testing::Test {
+protected:
+    qmtest::TPinnedLocale Pin{"de_DE.UTF-8", "Europe/Berlin"};
+    qmtest::TTempTree Tree;
+
+    QString WriteFile(const char* rel, const QByteArray& data)
+    {
+        Tree.MakeFile(rel, data);
+        return Q(Tree.Path(rel));
+    }
+};
+
+struct Expect {
+    TFileProperty property;
+    QString text;
+};
+
+void ExpectTexts(const TFMInfo& item, std::initializer_list<Expect> expected)
+{
+    for (const Expect& e : expected)
+        EXPECT_EQ(item.GetData(e.property), e.text) << FilePropertyToIdent(e.property).toStdString();
+}
+
+TEST_F(SourceInfoTest, PhotoAnswersFromEveryReader)
+{
+    const QByteArray data = JpegWith("2011:05:14 16:30:02");
+    const QString path = WriteFile("photo.jpg", data);
+    const TFMInfo item(path);
+    ExpectTexts(item, {
+                          {sokName, "photo.jpg"},
+                          {sokPath, Q(Tree.Root()) + "/"},
+                          {sokFullPath, path},
+                          {sokExtension, ".jpg"},
+                          {sokSize, QString::number(data.size())},
+                          {sokExifDate, "14.05.2011 16:30:02"},
+                          {sokHasExifDate, "True"},
+                          {sokHasExifData, "True"},
+                          {sokHasIptcData, "True"},
+                          {sokHasImageData, "True"},
+                          {sokHasAudioData, "False"},
+                          {sokHasNoExifData, "False"},
+                          {sokHasNoAudioData, "True"},
+                          {sokExifCameraMake, "Pentax"},
+                          {sokExifCameraModel, "K-5"},
+                          {sokExifFlashFired, "Blitz verwendet"},
+                          {sokIptcCity, "Hamburg"},
+                          {sokIptcAuthor, ""},
+                          {sokImageWidth, "37"},
+                          {sokImageHeight, "23"},
+                          {sokImageDpiX, "300"},
+                          {sokImageBitDepth, "24"},
+                          {sokAudioArtist, ""},
+                          {sokExifData, ""},
+                          {sokCurrentName, ""},
+                          {sokNewPath, ""},
+                      });
+    EXPECT_FALSE(item.Valid());
+    EXPECT_FALSE(item.HasChilds());
+}
+
+TEST_F(SourceInfoTest, PhotoDateAtMidnightShowsTheDayAloneAndStillFilters)
+{
+    const TFMInfo item(WriteFile("night.JPG", JpegWith("2012:01:10 00:00:00")));
+    EXPECT_EQ(item.GetData(sokExifDate), "10.01.2012");
+
+    TFilterItem before;
+    before.SetFileProperty(sokExifDate);
+    before.SetCompareType(cmpLessThan);
+    before.SetText("20120110T000000");
+    EXPECT_TRUE(before.IsValid(item));
+    before.SetCompareType(cmpGreaterThan);
+    before.SetText("20120109T235959");
+    EXPECT_TRUE(before.IsValid(item));
+}
+
+TEST_F(SourceInfoTest, SongAnswersFromTheAudioReader)
+{
+    TagLib::ID3v1::Tag tag;
+    tag.setArtist("Joerg Ahn");
+    tag.setTitle("Glass 1");
+    tag.setYear(2002);
+    tag.setTrack(5);
+    const QByteArray data = qmtest::MpegFrames({.Kbps = 160}) + qmtest::Bytes(tag.render());
+    const TFMInfo item(WriteFile("song.MP3", data));
+    ExpectTexts(item, {
+                          {sokExtension, ".MP3"},
+                          {sokHasAudioData, "True"},
+                          {sokHasImageData, "False"},
+                          {sokAudioArtist, "Joerg Ahn"},
+                          {sokAudioTitle, "Glass 1"},
+                          {sokAudioYear, "2002"},
+                          {sokAudioTrack, "05"},
+                          {sokAudioBitrate, "160"},
+                          {sokAudioAlbum, ""},
+                          {sokExifDate, ""},
+                      });
+}
+
+TEST_F(SourceInfoTest, FolderHasCountsAndNoMetadata)
+{
+    Tree.MakeFolder("album");
+    Tree.MakeFile("album/a.txt", "12345");
+    Tree.MakeFile("album/b.jpg", "123");
+    Tree.MakeFolder("album/sub");
+    Tree.MakeFile("album/sub/c.txt", "1234567");
+    const TFMInfo folder(Q(Tree.Path("album")));
+    ExpectTexts(folder, {
+                            {sokName, "album"},
+                            {sokExtension, "Ordner"},
+                            {sokSize, "8"},
+                            {sokFileCount, "2"},
+                            {sokFolderCount, "1"},
+                            {sokFileAttributes, "D"},
+                            {sokHasImageData, "False"},
+                            {sokHasNoImageData, "True"},
+                            {sokHasExifDate, "False"},
+                            {sokExifDate, ""},
+                            {sokExifCameraMake, ""},
+                            {sokImageWidth, ""},
+                        });
+    EXPECT_EQ(&folder.MetaInfo(), &SharedEmptyMetaInfo());
+}
+
+TEST_F(SourceInfoTest, OnlyNamesThatAskForReadersOwnMetadata)
+{
+    const TFMInfo text(WriteFile("notes.txt", "plain"));
+    EXPECT_EQ(&text.MetaInfo(), &SharedEmptyMetaInfo());
+    EXPECT_EQ(text.GetData(sokHasNoExifData), "True");
+
+    // A damaged picture keeps its own, empty metadata.
+    const TFMInfo broken(WriteFile("broken.png", "not a picture"));
+    EXPECT_NE(&broken.MetaInfo(), &SharedEmptyMetaInfo());
+    EXPECT_EQ(broken.GetData(sokHasImageData), "False");
+    EXPECT_EQ(broken.GetData(sokImageWidth), "");
+
+    struct Case {
+        const char* name;
+        bool asks;
+    };
+    for (const Case& c :
+         {Case{"a.JPG", true}, Case{"b.Jpeg", true}, Case{"raw.cs16", true}, Case{"song.Mp3", true},
+          Case{"x.FLAC", true}, Case{".jpg", true}, Case{"a.txt", false}, Case{"jpg", false},
+          Case{"a.jpg.txt", false}, Case{"a.mp4", false}}) {
+        EXPECT_EQ(NameHasMetadataReader(c.name), c.asks) << c.name;
+    }
+}
+
+TEST_F(SourceInfoTest, CopiesHaveTheValuesButNoChildren)
+{
+    Tree.MakeFolder("album");
+    const QString photoPath = WriteFile("album/photo.jpg", JpegWith("2011:05:14 16:30:02"));
+    TFMInfo folder(Q(Tree.Path("album")));
+    EXPECT_TRUE(folder.AddChild(std::make_unique<TFMInfo>(photoPath)));
+    EXPECT_FALSE(folder.AddChild(std::make_unique<TFMInfo>(photoPath)));
+    ASSERT_TRUE(folder.HasChilds());
+    ASSERT_EQ(folder.ChildDict().count(photoPath), 1u);
+    folder.SetValid(true);
+
+    const std::unique_ptr<TFMInfo> folderCopy = folder.GetCopy();
+    EXPECT_TRUE(folderCopy->Valid());
+    EXPECT_FALSE(folderCopy->HasChilds());
+    EXPECT_EQ(folderCopy->GetData(sokFullPath), folder.GetData(sokFullPath));
+    EXPECT_EQ(folderCopy->GetData(sokFileCount), "1");
+    EXPECT_EQ(&folderCopy->MetaInfo(), &SharedEmptyMetaInfo());
+
+    const TFMInfo& photo = *folder.ChildDict().at(photoPath);
+    const std::unique_ptr<TFMInfo> photoCopy = photo.GetCopy();
+    EXPECT_FALSE(photoCopy->Valid());
+    EXPECT_NE(&photoCopy->MetaInfo(), &photo.MetaInfo());
+    for (const TFileProperty p : {sokName, sokSize, sokModificationDate, sokExifDate, sokExifCameraMake,
+                                  sokIptcCity, sokImageWidth, sokHasExifData})
+        EXPECT_EQ(photoCopy->GetData(p), photo.GetData(p)) << FilePropertyToIdent(p).toStdString();
+}
+
+TEST_F(SourceInfoTest, WalkedSiblingsShareTheirParentPath)
+{
+    Tree.MakeFolder("docs");
+    Tree.MakeFile("docs/a.txt", "1");
+    Tree.MakeFile("docs/b.txt", "22");
+    const QString parent = Q(Tree.Path("docs")) + "/";
+    std::vector<std::unique_ptr<TFMInfo>> items;
+    for (const char* name : {"a.txt", "b.txt"}) {
+        TFileStat stat;
+        ASSERT_EQ(TryStatPath(parent + name, stat), 0);
+        items.push_back(std::make_unique<TFMInfo>(parent + name, stat, parent));
+    }
+    EXPECT_EQ(items[1]->GetData(sokSize), "2");
+    EXPECT_EQ(items[1]->GetData(sokName), "b.txt");
+    for (const auto& item : items) {
+        EXPECT_EQ(item->FifoInfo().Path(), parent);
+        EXPECT_EQ(item->FifoInfo().Path().constData(), parent.constData());
+        EXPECT_EQ(item->FifoInfo().FullPath().constData(), item->FifoInfo().ExtendedPath().constData());
+    }
+}
+
+TEST_F(SourceInfoTest, MissingPathRaises)
+{
+    try {
+        const TFMInfo item(Q(Tree.Path("gone/nothing.jpg")));
+        FAIL() << "no error";
+    } catch (const EQmError& e) {
+        EXPECT_EQ(e.Kind(), ekFolderNotFound);
+    }
+}
+
+TEST_F(SourceInfoTest, EmptyItemAnswersEmptyTexts)
+{
+    const TFMInfo item;
+    EXPECT_EQ(item.GetData(sokName), "");
+    EXPECT_EQ(item.GetData(sokFullPath), "");
+    EXPECT_EQ(item.GetData(sokModificationDate), "");
+    EXPECT_EQ(item.GetData(sokHasExifData), "False");
+    EXPECT_EQ(&item.MetaInfo(), &SharedEmptyMetaInfo());
+}
+
+} // namespace

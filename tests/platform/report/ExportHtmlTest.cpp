@@ -1,0 +1,166 @@
+#include "platform/report/ExportHtml.h"
+
+#include "ExportTestSupport.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+using namespace exporttest;
+
+namespace {
+
+QJsonObject exportAndRead(const PreparedReport& report, const HtmlExportOptions& options)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.htm");
+    QString error;
+    EXPECT_TRUE(exportHtml(report, options, path, &error)) << error.toStdString();
+    const QJsonObject read = readBack("html", path);
+    EXPECT_EQ(read.value("errors").toString(), QString());
+    EXPECT_EQ(read.value("tables").toArray().size(), 1);
+    return read;
+}
+
+QJsonArray rows(const QJsonObject& read)
+{
+    return read.value("tables").toArray().at(0).toObject().value("rows").toArray();
+}
+
+QJsonArray cells(const QJsonObject& read, int row)
+{
+    return rows(read).at(row).toObject().value("cells").toArray();
+}
+
+/// The texts of the rows, without picture cells and without gap rows (one empty
+/// cell over the whole width).
+std::vector<QStringList> rowTexts(const QJsonObject& read)
+{
+    std::vector<QStringList> out;
+    for (const QJsonValue row : rows(read)) {
+        QStringList texts;
+        for (const QJsonValue cell : row.toObject().value("cells").toArray()) {
+            if (cell.toObject().value("imgs").toArray().isEmpty())
+                texts << cell.toObject().value("text").toString();
+        }
+        if (texts != QStringList{QString()})
+            out.push_back(texts);
+    }
+    return out;
+}
+
+QJsonObject css(const QJsonObject& read, const QJsonObject& cell)
+{
+    const QString cls = cell.value("class").toString().split(' ').value(0);
+    return read.value("css").toObject().value("." + cls).toObject();
+}
+
+} // namespace
+
+TEST(ExportHtmlTest, BeginsWithTheFourLinesAndHoldsEveryTextEscaped)
+{
+    for (bool styles : {true, false}) {
+        SCOPED_TRACE(styles);
+        const QJsonObject read = exportAndRead(fixtureReport({.styled = styles}), {.exportStyles = styles});
+        const QStringList lines = strings(read.value("lines"));
+        EXPECT_EQ(
+            lines.mid(0, 4),
+            (QStringList{"<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">", "<html><head>",
+                         "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">",
+                         "<meta name=Generator content=\"Quillmere https://www.quillmere.de\">"}));
+        EXPECT_EQ(rowTexts(read), fixtureCells());
+    }
+}
+
+TEST(ExportHtmlTest, StylesGiveClassesSizesAndInlineIcons)
+{
+    const QJsonObject read = exportAndRead(fixtureReport(), {});
+    const QJsonObject table = read.value("tables").toArray().at(0).toObject();
+    // Columns: the icon (18 px), the rest of the name column, size, comment.
+    EXPECT_EQ(strings(table.value("cols")), (QStringList{"18", "282", "100", "120"}));
+    EXPECT_FALSE(table.value("attrs").toObject().contains("align"));
+    // Title, the gap under it, header, folder, summary, file, file, folder, summary, file.
+    ASSERT_EQ(rows(read).size(), 10);
+    EXPECT_EQ(rows(read).at(0).toObject().value("style").toString(), "height:34px");
+    EXPECT_EQ(rows(read).at(1).toObject().value("style").toString(), "height:6px");
+    EXPECT_EQ(cells(read, 0).at(0).toObject().value("colspan").toInt(), 4);
+    EXPECT_EQ(cells(read, 1).at(0).toObject().value("colspan").toInt(), 4);
+
+    const QJsonArray header = cells(read, 2);
+    ASSERT_EQ(header.size(), 3);
+    EXPECT_EQ(header.at(0).toObject().value("colspan").toInt(), 2);
+    const QJsonObject name = css(read, header.at(0).toObject());
+    EXPECT_EQ(name.value("background-color").toString(), "#e0e0e0");
+    EXPECT_EQ(name.value("font-weight").toString(), "bold");
+    EXPECT_EQ(name.value("font-family").toString(), "\"Liberation Sans\"");
+    EXPECT_EQ(name.value("font-size").toString(), "10pt");
+    for (const char* side : {"border-left", "border-top", "border-right", "border-bottom"})
+        EXPECT_EQ(name.value(side).toString(), "1px solid #808080") << side;
+    EXPECT_EQ(name.value("text-align").toString(), "left");
+    EXPECT_EQ(css(read, header.at(1).toObject()).value("text-align").toString(), "right");
+    EXPECT_EQ(css(read, header.at(2).toObject()).value("text-align").toString(), "center");
+
+    const QJsonObject title = css(read, cells(read, 0).at(0).toObject());
+    EXPECT_EQ(title.value("font-family").toString(), "\"DejaVu Sans\"");
+    EXPECT_EQ(title.value("font-size").toString(), "12pt");
+    EXPECT_FALSE(title.contains("background-color"));
+
+    // Folder row: the icon as an inline PNG, then the path in the folder look.
+    const QJsonArray folder = cells(read, 3);
+    ASSERT_EQ(folder.size(), 4);
+    const QJsonObject icon = folder.at(0).toObject().value("imgs").toArray().at(0).toObject();
+    EXPECT_EQ(icon.value("png").toArray(), (QJsonArray{18, 18}));
+    EXPECT_EQ(icon.value("width").toString(), "18");
+    const QJsonObject path = css(read, folder.at(1).toObject());
+    EXPECT_EQ(path.value("color").toString(), "#000080");
+    EXPECT_EQ(path.value("font-style").toString(), "italic");
+    EXPECT_EQ(path.value("background-color").toString(), "#fff0c0");
+    EXPECT_EQ(path.value("border-bottom").toString(), "1px solid #ff0000");
+    EXPECT_FALSE(path.contains("border-left"));
+}
+
+TEST(ExportHtmlTest, OptionTable)
+{
+    struct Case {
+        bool styles, centered, emptyLines;
+        int rows, firstRowColumns;
+    };
+    const Case cases[] = {
+        {true, false, true, 10, 4},
+        {true, true, false, 9, 4},
+        {false, true, true, 10, 3},
+        {false, false, false, 9, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("styles %1 centred %2 empty lines %3")
+                         .arg(c.styles)
+                         .arg(c.centered)
+                         .arg(c.emptyLines)
+                         .toStdString());
+        const QJsonObject read =
+            exportAndRead(fixtureReport({.styled = c.styles}),
+                          {.centered = c.centered, .exportStyles = c.styles, .emptyLines = c.emptyLines});
+        const QJsonObject attrs = read.value("tables").toArray().at(0).toObject().value("attrs").toObject();
+        EXPECT_EQ(attrs.value("align").toString(), c.centered ? "center" : "");
+        EXPECT_EQ(rows(read).size(), c.rows);
+        EXPECT_EQ(cells(read, 0).at(0).toObject().value("colspan").toInt(), c.firstRowColumns);
+        EXPECT_EQ(rowTexts(read), fixtureCells());
+        EXPECT_EQ(read.value("css").toObject().isEmpty(), !c.styles);
+        if (!c.styles) {
+            for (const QJsonValue row : rows(read)) {
+                EXPECT_EQ(row.toObject().value("style").toString(), QString());
+                for (const QJsonValue cell : row.toObject().value("cells").toArray())
+                    EXPECT_EQ(cell.toObject().value("class").toString(), QString());
+            }
+        }
+    }
+}
+
+TEST(ExportHtmlTest, AReportWithoutObjectsIsAnEmptyTable)
+{
+    PreparedReport empty;
+    empty.pages.emplace_back();
+    const QJsonObject read = exportAndRead(empty, {});
+    EXPECT_TRUE(rows(read).isEmpty());
+}

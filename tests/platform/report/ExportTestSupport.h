@@ -1,0 +1,244 @@
+#pragma once
+
+#include "platform/report/PreparedReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+/// Lets the test framework show texts as texts.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+
+// A small prepared report for the file writers, built by hand, and the runner of
+// the independent readers in export_read.py.
+
+namespace exporttest {
+
+/// Left and top margin of the fixture's page (10 mm), where its objects start.
+inline const double X0 = rpt::mmToPx(10);
+inline const double Y0 = rpt::mmToPx(10);
+
+struct FixtureOptions {
+    /// Fonts, fills, frames and row icons as an output with styles gets them;
+    /// otherwise every box has the default look and there are no icons.
+    bool styled = true;
+    /// The second folder and its file on a second page, under a repeated column header.
+    bool twoPages = false;
+};
+
+/// The looks the styled fixture uses.
+inline rpt::Style titleStyle()
+{
+    rpt::Style s;
+    s.font.family = QStringLiteral("DejaVu Sans");
+    s.font.pointSize = 12;
+    s.font.bold = true;
+    return s;
+}
+
+inline rpt::Style headerStyle(rpt::HAlign align)
+{
+    rpt::Style s;
+    s.font.bold = true;
+    s.fillColor = qRgb(0xE0, 0xE0, 0xE0);
+    s.frame = rpt::FrameAll;
+    s.frameColor = qRgb(0x80, 0x80, 0x80);
+    s.align = align;
+    return s;
+}
+
+inline rpt::Style folderStyle()
+{
+    rpt::Style s;
+    s.font.italic = true;
+    s.textColor = qRgb(0x00, 0x00, 0x80);
+    s.fillColor = qRgb(0xFF, 0xF0, 0xC0);
+    s.frame = rpt::FrameBottom;
+    s.frameColor = qRgb(0xFF, 0x00, 0x00);
+    return s;
+}
+
+inline rpt::Style fileStyle(rpt::HAlign align)
+{
+    rpt::Style s;
+    s.align = align;
+    return s;
+}
+
+inline QImage fixtureIcon()
+{
+    QImage icon(18, 18, QImage::Format_ARGB32);
+    icon.fill(qRgb(0x20, 0x80, 0x20));
+    return icon;
+}
+
+/// A list report: a two-line title, a column header (Name, Größe, Kommentar),
+/// two folders each with its summary line in the same band, three files.
+///
+/// Columns (px from the left margin): Name 0-300, Größe 300-400 (right-aligned),
+/// Kommentar 400-520 (centred in the header). Rows (px from the top margin):
+/// title 0-34, gap 34-40, header 40-58, folder 58-76 with summary 76-94, files
+/// 94-112 and 112-130, folder 130-148 with summary 148-166, file 166-184. With
+/// two pages, page 2 holds the header at 0-18, the folder at 18-36 with its
+/// summary at 36-54 and the file at 54-72.
+inline rpt::PreparedReport fixtureReport(const FixtureOptions& options = {})
+{
+    using namespace rpt;
+    PreparedReport r;
+    r.pageSetup.widthMm = 210;
+    r.pageSetup.heightMm = 297;
+    r.complete = true;
+    const bool styled = options.styled;
+    const int32_t icon = styled ? r.internImage(fixtureIcon()) : -1;
+    int32_t rowId = 0;
+    PreparedPage* page = nullptr;
+    auto newPage = [&] {
+        r.pages.emplace_back();
+        page = &r.pages.back();
+        page->width = mmToPx(210);
+        page->height = mmToPx(297);
+    };
+    auto text = [&](double x, double y, double w, double h, const QString& t, BandKind band, Style style) {
+        PreparedObject o;
+        o.x = X0 + x;
+        o.y = Y0 + y;
+        o.width = w;
+        o.height = h;
+        o.text = t;
+        o.band = band;
+        o.rowId = rowId;
+        if (!styled) {
+            const HAlign align = style.align;
+            style = Style{};
+            style.align = align;
+        }
+        o.style = r.internStyle(style);
+        page->objects.push_back(o);
+    };
+    auto picture = [&](double y, Style style) {
+        PreparedObject o;
+        o.kind = ObjectKind::Picture;
+        o.x = X0;
+        o.y = Y0 + y;
+        o.width = 18;
+        o.height = 18;
+        o.image = icon;
+        o.band = BandKind::MasterData;
+        o.rowId = rowId;
+        style.frame &= ~FrameRight;
+        o.style = r.internStyle(style);
+        page->objects.push_back(o);
+    };
+    auto header = [&](double y) {
+        text(0, y, 300, 18, QStringLiteral("Name"), BandKind::ColumnHeader, headerStyle(HAlign::Left));
+        text(300, y, 100, 18, QString::fromUtf8("Größe"), BandKind::ColumnHeader, headerStyle(HAlign::Right));
+        text(400, y, 120, 18, QStringLiteral("Kommentar"), BandKind::ColumnHeader,
+             headerStyle(HAlign::Center));
+        ++rowId;
+    };
+    auto folder = [&](double y, const QString& path, const QString& summary) {
+        const double nameX = styled ? 18 : 0;
+        if (styled)
+            picture(y, folderStyle());
+        Style nameStyle = folderStyle();
+        nameStyle.frame &= ~FrameLeft;
+        text(nameX, y, 300 - nameX, 18, path, BandKind::MasterData, nameStyle);
+        text(300, y, 100, 18, QString(), BandKind::MasterData, folderStyle());
+        text(400, y, 120, 18, QString(), BandKind::MasterData, folderStyle());
+        text(0, y + 18, 520, 18, summary, BandKind::MasterData, fileStyle(HAlign::Left));
+        ++rowId;
+    };
+    auto file = [&](double y, const QString& name, const QString& size, const QString& comment) {
+        text(0, y, 300, 18, name, BandKind::DetailData, fileStyle(HAlign::Left));
+        text(300, y, 100, 18, size, BandKind::DetailData, fileStyle(HAlign::Right));
+        text(400, y, 120, 18, comment, BandKind::DetailData, fileStyle(HAlign::Left));
+        ++rowId;
+    };
+
+    newPage();
+    text(0, 0, 520, 34, QString::fromUtf8("# Liste\r\n# Ordner: 2 Dateien: 3"), BandKind::Title,
+         titleStyle());
+    ++rowId;
+    header(40);
+    folder(58, QStringLiteral("/data/a;b"), QStringLiteral("/data/a;b - Dateien: 2"));
+    file(94, QStringLiteral("Zitat \"x\".txt"), QStringLiteral("1 KB"), QStringLiteral("a <b> &amp; c"));
+    file(112, QString::fromUtf8("Über{1}.txt"), QStringLiteral("2 KB"), QStringLiteral("Zeile 1\nZeile 2"));
+    double y = 130;
+    if (options.twoPages) {
+        newPage();
+        header(0);
+        y = 18;
+    }
+    folder(y, QString::fromUtf8("/data/Müller"), QString::fromUtf8("/data/Müller - Dateien: 1"));
+    file(y + 36, QString::fromUtf8("ß.txt"), QStringLiteral("0 B"), QString());
+    for (PreparedPage& p : r.pages)
+        p.sortObjects();
+    return r;
+}
+
+/// The records every writer should give for the fixture: the title lines, then
+/// each printed row of boxes with its texts in x order.
+inline std::vector<QStringList> fixtureRecords(bool twoPages = false)
+{
+    std::vector<QStringList> records = {
+        {QStringLiteral("# Liste")},
+        {QStringLiteral("# Ordner: 2 Dateien: 3")},
+        {QStringLiteral("Name"), QString::fromUtf8("Größe"), QStringLiteral("Kommentar")},
+        {QStringLiteral("/data/a;b"), QString(), QString()},
+        {QStringLiteral("/data/a;b - Dateien: 2")},
+        {QStringLiteral("Zitat \"x\".txt"), QStringLiteral("1 KB"), QStringLiteral("a <b> &amp; c")},
+        {QString::fromUtf8("Über{1}.txt"), QStringLiteral("2 KB"), QStringLiteral("Zeile 1\nZeile 2")},
+        {QString::fromUtf8("/data/Müller"), QString(), QString()},
+        {QString::fromUtf8("/data/Müller - Dateien: 1")},
+        {QString::fromUtf8("ß.txt"), QStringLiteral("0 B"), QString()},
+    };
+    if (twoPages)
+        records.insert(records.begin() + 7, records[2]);
+    return records;
+}
+
+/// The cell texts every table writer should give for the fixture, row by row:
+/// the records, with the title as one cell whose lines are joined by a line feed.
+inline std::vector<QStringList> fixtureCells(bool twoPages = false)
+{
+    std::vector<QStringList> rows = fixtureRecords(twoPages);
+    rows[0] = QStringList{rows[0][0] + u'\n' + rows[1][0]};
+    rows.erase(rows.begin() + 1);
+    return rows;
+}
+
+/// Runs export_read.py on a file and gives its JSON answer.
+inline QJsonObject readBack(const QString& kind, const QString& path, const QStringList& extra = {})
+{
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            QStringList{QStringLiteral(QM_SOURCE_DIR "/tests/platform/report/export_read.py"), kind, path} +
+                extra);
+    p.waitForFinished(120000);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_EQ(p.exitCode(), 0) << err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(p.readAllStandardOutput(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << err.toStdString();
+    return doc.object();
+}
+
+/// The strings of a JSON array of strings.
+inline QStringList strings(const QJsonValue& array)
+{
+    QStringList out;
+    for (const QJsonValue v : array.toArray())
+        out << v.toString();
+    return out;
+}
+
+} // namespace exporttest

@@ -1,0 +1,107 @@
+#include "platform/report/ExportText.h"
+
+#include "ExportTestSupport.h"
+#include "platform/report/ReportMeasure.h"
+
+#include <QBuffer>
+
+#include <gtest/gtest.h>
+
+using namespace rpt;
+using namespace exporttest;
+
+namespace {
+
+QStringList textLines(const PreparedReport& report, const TextExportOptions& options)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    writeText(report, options, buffer);
+    QByteArray bytes = buffer.data();
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(bytes.endsWith("\r\n"));
+    EXPECT_EQ(bytes.count("\r\n"), bytes.count('\n'));
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    lines.removeLast();
+    return lines;
+}
+
+QString at(int column, const QString& text)
+{
+    return QString(column, u' ') + text;
+}
+
+// The default font's average character width, from the xAvgCharWidth of
+// LiberationSans-Regular.ttf's OS/2 table (1187 of 2048 units) at 13 px: 7.53 px.
+// Columns in the fixture: 300 px -> 40, 400 px -> 53, 520 px -> 69.
+constexpr double CharWidth = 1187.0 * 13.0 / 2048.0;
+
+} // namespace
+
+TEST(ExportTextTest, BoxesKeepTheirColumnsAndAlignmentOnTheCharacterGrid)
+{
+    TextMeasurer m;
+    ASSERT_NEAR(m.metrics(defaultFont()).averageCharWidth(), CharWidth, 0.02);
+
+    const QString name = QStringLiteral("Name");
+    const QStringList expected = {
+        "# Liste",
+        "# Ordner: 2 Dateien: 3",
+        // Boxes keep their last column free: "Größe" right-aligned in columns
+        // 40-51, "Kommentar" centred in 53-67.
+        name + QString(43, u' ') + QString::fromUtf8("Größe") + QString(4, u' ') + "Kommentar",
+        "/data/a;b",
+        "/data/a;b - Dateien: 2",
+        "Zitat \"x\".txt" + at(48 - 13, "1 KB") + at(1, "a <b> &amp; c"),
+        // The two-line comment makes its row two lines high; the others stay on top.
+        QString::fromUtf8("Über{1}.txt") + at(48 - 11, "2 KB") + at(1, "Zeile 1"),
+        at(53, "Zeile 2"),
+        QString::fromUtf8("/data/Müller"),
+        QString::fromUtf8("/data/Müller - Dateien: 1"),
+        QString::fromUtf8("ß.txt") + at(49 - 5, "0 B"),
+    };
+    const QStringList lines = textLines(fixtureReport({.styled = false}), {});
+    EXPECT_EQ(lines, expected);
+
+    // Page breaks: a form feed starts the second page's repeated header.
+    const QStringList paged = textLines(fixtureReport({.styled = false, .twoPages = true}),
+                                        {.frames = true, .emptyLines = false, .pageBreaks = true});
+    ASSERT_EQ(paged.size(), expected.size() + 1);
+    EXPECT_EQ(paged.filter(QStringLiteral("\f")), QStringList{"\f" + expected[2]});
+    EXPECT_EQ(paged[8], "\f" + expected[2]);
+    EXPECT_EQ(textLines(fixtureReport({.styled = false, .twoPages = true}), {}).filter("\f"), QStringList());
+}
+
+TEST(ExportTextTest, FramesGapsAndClipping)
+{
+    // Two framed boxes side by side (ten characters each), a gap of three line
+    // heights, then a right-aligned box too narrow for its text.
+    const double lineHeight = textHeight(defaultFont());
+    PreparedReport r;
+    r.pages.emplace_back();
+    PreparedPage& page = r.pages.back();
+    Style framed;
+    framed.frame = FrameAll;
+    Style right;
+    right.align = HAlign::Right;
+    auto put = [&](double x, double y, double w, double h, const QString& text, const Style& style) {
+        PreparedObject o;
+        o.x = x;
+        o.y = y;
+        o.width = w;
+        o.height = h;
+        o.text = text;
+        o.style = r.internStyle(style);
+        page.objects.push_back(o);
+    };
+    put(0, 0, 10 * CharWidth, 18, "ab", framed);
+    put(10 * CharWidth, 0, 10 * CharWidth, 18, "cd", framed);
+    put(0, 18 + 3 * lineHeight, 4 * CharWidth, 18, "123456", right);
+    page.sortObjects();
+
+    EXPECT_EQ(textLines(r, {.frames = true, .emptyLines = false}),
+              (QStringList{"+--------++--------+", "|ab      ||cd      |", "+--------++--------+", "456"}));
+    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = false}), (QStringList{"ab" + at(8, "cd"), "456"}));
+    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = true}),
+              (QStringList{"ab" + at(8, "cd"), "", "", "", "456"}));
+}
