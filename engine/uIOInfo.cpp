@@ -16,8 +16,7 @@ QString TExceptionInfo::ExceptionMsg() const
     return Translate(FExceptionMsg);
 }
 
-template <typename TTest>
-bool TIOReader::RunGuarded(const QString& APath, TTest test)
+template <typename TTest> bool TIOReader::RunGuarded(const QString& APath, TTest test)
 {
     try {
         (void)test(APath);

@@ -58,8 +58,7 @@ public:
     void Clear();
 
 private:
-    template <typename TTest>
-    bool RunGuarded(const QString& APath, TTest test);
+    template <typename TTest> bool RunGuarded(const QString& APath, TTest test);
 
     mutable QMutex FLock;
     std::vector<TExceptionInfo> FList;

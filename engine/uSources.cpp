@@ -6,12 +6,15 @@
 #include "rtl/IOUtils.h"
 
 #include <QThread>
+#include <QWaitCondition>
 
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <deque>
+#include <exception>
 #include <unordered_map>
 
 #include <unistd.h>
@@ -60,21 +63,29 @@ QString ExpandFileName(const QString& APath)
 
 // A folder's size and counts from its own listing: every name that is not a
 // folder counts as a file; a link, FIFO or device adds no bytes.
-void SetFolderTotals(TScanItem& folder, const std::vector<TFolderEntry>& entries)
+TFolderTotals TotalsOf(const std::vector<TFolderEntry>& entries)
 {
-    int64_t size = 0;
-    int64_t files = 0;
-    int64_t folders = 0;
+    TFolderTotals totals;
     for (const TFolderEntry& entry : entries) {
         if (entry.Stat.Kind == nkFolder) {
-            ++folders;
+            ++totals.FolderCount;
         } else {
-            ++files;
-            size += int64_t(entry.Stat.Size);
+            ++totals.FileCount;
+            totals.Size += int64_t(entry.Stat.Size);
         }
     }
-    const auto clamp = [](int64_t v) { return int(std::min<int64_t>(v, INT_MAX)); };
-    folder.FifoInfo().SetFolderValues(size, clamp(files), clamp(folders));
+    return totals;
+}
+
+// The path of a name in a folder, in a block of exactly its size, so the item
+// keeps it without a copy.
+QString JoinPath(const QString& folder, const QString& name)
+{
+    QString path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder);
+    path.append(name);
+    return path;
 }
 
 } // namespace
@@ -106,7 +117,7 @@ TSourceInfoRoot::TSourceInfoRoot(TIOReader& AErrors) : FErrors(AErrors) {}
 
 TSourceInfoRoot::~TSourceInfoRoot() = default;
 
-TScanItem* TSourceInfoRoot::FindFolder(const QString& AKey) const
+TFMInfo* TSourceInfoRoot::FindFolder(const QString& AKey) const
 {
     return FDict.value(AKey, nullptr);
 }
@@ -121,10 +132,11 @@ void TSourceInfoRoot::Clear()
     FFilesRead.store(0);
 }
 
-TScanItem* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& AStat)
+TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& AStat,
+                                       const TFolderTotals& ATotals)
 {
-    FList.push_back(MakeListedItem(AKey, AStat));
-    TScanItem* folder = FList.back().get();
+    FList.push_back(std::make_unique<TFMInfo>(AKey, AStat, QString(), ATotals));
+    TFMInfo* folder = FList.back().get();
     FDict.insert(folder->FifoInfo().FullPath(), folder);
     FContentInfo.AddFolder();
     FFoldersRead.fetch_add(1, std::memory_order_relaxed);
@@ -133,15 +145,18 @@ TScanItem* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& A
     return folder;
 }
 
-void TSourceInfoRoot::AddFileItem(TScanItem& AFolder, const QString& APath, const TFileStat& AStat)
+void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat)
 {
     // Every file of a folder shares the folder's key as its parent path.
-    const TScanItem& file = AddChildItem(AFolder, MakeListedItem(APath, AStat, AFolder.FifoInfo().FullPath()));
-    FContentInfo.AddFile(file.FifoInfo().Size());
+    auto file = std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath());
+    const int64_t size = file->FifoInfo().Size();
+    if (!AFolder.AddChild(std::move(file)))
+        return;
+    FContentInfo.AddFile(size);
     FFilesRead.fetch_add(1, std::memory_order_relaxed);
 }
 
-TScanItem* TSourceInfoRoot::AddFolder(const QString& APath)
+TFMInfo* TSourceInfoRoot::AddFolder(const QString& APath)
 {
     const QString expanded = RemoveLongPathPrefix(StoredItemPath(ExpandFileName(APath)));
     if (expanded.isEmpty()) {
@@ -149,7 +164,7 @@ TScanItem* TSourceInfoRoot::AddFolder(const QString& APath)
         return nullptr;
     }
     const QString key = WithSlash(expanded);
-    if (TScanItem* folder = FindFolder(key))
+    if (TFMInfo* folder = FindFolder(key))
         return folder;
     TFileStat stat;
     const int err = TryStatPath(key, stat, lpFollow);
@@ -170,12 +185,10 @@ TScanItem* TSourceInfoRoot::AddFolder(const QString& APath)
         FErrors.Add(key, e.Kind());
         entries.clear();
     }
-    TScanItem* folder = AppendFolder(key, stat);
-    SetFolderTotals(*folder, entries);
-    return folder;
+    return AppendFolder(key, stat, TotalsOf(entries));
 }
 
-TScanItem* TSourceInfoRoot::AddFile(const QString& APath)
+TFMInfo* TSourceInfoRoot::AddFile(const QString& APath)
 {
     const QString path = RemoveLongPathPrefix(StoredItemPath(ExpandFileName(APath)));
     if (path.isEmpty()) {
@@ -191,7 +204,7 @@ TScanItem* TSourceInfoRoot::AddFile(const QString& APath)
     }
     if (stat.IsFolder())
         return nullptr;
-    TScanItem* folder = AddFolder(GetParentPath(path));
+    TFMInfo* folder = AddFolder(GetParentPath(path));
     if (folder == nullptr)
         return nullptr;
     const auto found = folder->ChildDict().find(path);
@@ -201,11 +214,137 @@ TScanItem* TSourceInfoRoot::AddFile(const QString& APath)
     return folder->ChildDict().at(path).get();
 }
 
+// Makes the file items of walked folders on a thread of its own while the walk
+// reads the next folders, so that reading the disk and building items overlap.
+//
+// Threads: the walking thread hands over each folder's files (Add) and at the end
+// waits for the rest (Finish). Until then only the builder touches the child
+// dictionaries, the file counts of ContentInfo and FilesRead; the walking thread
+// touches the folder list, the folder dictionary and the folder counts. At most
+// MaxQueued entries wait, so memory stays bounded; the builder checks the cancel
+// flag before each file.
+class TSourceInfoRoot::TFileBuilder {
+public:
+    TFileBuilder(TSourceInfoRoot& ATree, const std::atomic<bool>& ACancel) : FTree(ATree), FCancel(ACancel)
+    {
+        FThread.reset(QThread::create([this] { Run(); }));
+        FThread->start();
+    }
+
+    // Without Finish (the walk raised), what still waits is dropped.
+    ~TFileBuilder()
+    {
+        {
+            QMutexLocker lock(&FLock);
+            FClosed = true;
+            FAbandon = true;
+            FChanged.wakeAll();
+        }
+        FThread->wait();
+    }
+
+    TFileBuilder(const TFileBuilder&) = delete;
+    TFileBuilder& operator=(const TFileBuilder&) = delete;
+
+    void Add(TFMInfo& AFolder, const QString& APath, bool AFresh, const std::vector<TFolderEntry>& AEntries)
+    {
+        TBatch batch{&AFolder, APath, AFresh, {}};
+        for (const TFolderEntry& entry : AEntries) {
+            if (entry.Stat.Kind != nkFolder)
+                batch.Files.push_back(entry);
+        }
+        const size_t count = batch.Files.size();
+        if (count == 0)
+            return;
+        QMutexLocker lock(&FLock);
+        while (!FQueue.empty() && FQueued + count > MaxQueued)
+            FChanged.wait(&FLock);
+        FQueued += count;
+        FQueue.push_back(std::move(batch));
+        FChanged.wakeAll();
+    }
+
+    /// Waits until every folder handed over is built; raises what the builder raised.
+    void Finish()
+    {
+        {
+            QMutexLocker lock(&FLock);
+            FClosed = true;
+            FChanged.wakeAll();
+        }
+        FThread->wait();
+        if (FError)
+            std::rethrow_exception(FError);
+    }
+
+private:
+    struct TBatch {
+        TFMInfo* Folder;
+        QString Path;
+        bool Fresh;
+        std::vector<TFolderEntry> Files;
+    };
+    static constexpr size_t MaxQueued = 32768;
+
+    void Run()
+    {
+        while (true) {
+            TBatch batch;
+            {
+                QMutexLocker lock(&FLock);
+                while (FQueue.empty() && !FClosed)
+                    FChanged.wait(&FLock);
+                if (FQueue.empty() || FAbandon)
+                    return;
+                batch = std::move(FQueue.front());
+                FQueue.pop_front();
+                FQueued -= batch.Files.size();
+                FChanged.wakeAll();
+            }
+            if (FError)
+                continue; // drain without building
+            try {
+                Build(batch);
+            } catch (...) {
+                FError = std::current_exception();
+            }
+        }
+    }
+
+    void Build(const TBatch& batch)
+    {
+        for (const TFolderEntry& entry : batch.Files) {
+            if (FCancel.load(std::memory_order_relaxed))
+                return;
+            QString path = JoinPath(batch.Path, entry.Name);
+            if (entry.Error != 0) {
+                FTree.FErrors.AddErrno(path, entry.Error, false);
+                continue;
+            }
+            if (batch.Fresh || batch.Folder->ChildDict().count(path) == 0)
+                FTree.AddFileItem(*batch.Folder, path, entry.Stat);
+        }
+    }
+
+    TSourceInfoRoot& FTree;
+    const std::atomic<bool>& FCancel;
+    QMutex FLock;
+    QWaitCondition FChanged;
+    std::deque<TBatch> FQueue;
+    size_t FQueued = 0;
+    bool FClosed = false;
+    bool FAbandon = false;
+    // Written by the builder only, read after it has ended.
+    std::exception_ptr FError;
+    std::unique_ptr<QThread> FThread;
+};
+
 // The state of one walk: the stats of the sub-folders that their parent's listing
 // has read, until the walk reaches them.
 struct TSourceInfoRoot::TWalk {
     TSourceInfoRoot& Tree;
     const std::atomic<bool>& Cancel;
+    TFileBuilder& Files;
     std::unordered_map<QString, TFileStat> Pending;
 
     TFileStat TakeStat(const QString& key)
@@ -228,30 +367,21 @@ struct TSourceInfoRoot::TWalk {
 
     bool OnFolder(const TFolderWalker::TVisit& visit)
     {
-        TScanItem* folder = Tree.FindFolder(visit.Path);
+        TFMInfo* folder = Tree.FindFolder(visit.Path);
         const bool fresh = folder == nullptr;
         if (fresh) {
-            folder = Tree.AppendFolder(visit.Path, TakeStat(visit.Path));
-            SetFolderTotals(*folder, visit.Entries);
+            folder = Tree.AppendFolder(visit.Path, TakeStat(visit.Path), TotalsOf(visit.Entries));
+            folder->ReserveChilds(size_t(folder->FifoInfo().FileCount()));
         } else {
             Pending.erase(visit.Path);
         }
+        if (Cancel.load(std::memory_order_relaxed))
+            return false;
         for (const TFolderEntry& entry : visit.Entries) {
-            if (Cancel.load(std::memory_order_relaxed))
-                return false;
-            if (entry.Stat.Kind == nkFolder) {
-                if (entry.Error == 0)
-                    Pending.emplace(visit.Path + entry.Name + PathDelim, entry.Stat);
-                continue;
-            }
-            QString path = visit.Path + entry.Name;
-            if (entry.Error != 0) {
-                Tree.FErrors.AddErrno(path, entry.Error, false);
-                continue;
-            }
-            if (fresh || !HasChildItem(*folder, path))
-                Tree.AddFileItem(*folder, path, entry.Stat);
+            if (entry.Stat.Kind == nkFolder && entry.Error == 0)
+                Pending.emplace(visit.Path + entry.Name + PathDelim, entry.Stat);
         }
+        Files.Add(*folder, visit.Path, fresh, visit.Entries);
         return true;
     }
 
@@ -261,7 +391,7 @@ struct TSourceInfoRoot::TWalk {
     {
         Tree.FErrors.AddErrno(path, err, true);
         if (Tree.FindFolder(path) == nullptr)
-            Tree.AppendFolder(path, TakeStat(path));
+            Tree.AppendFolder(path, TakeStat(path), {});
     }
 };
 
@@ -284,28 +414,31 @@ bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool
     if (!rootStat.IsFolder())
         return true;
 
-    TWalk walk{*this, ACancel, {}};
+    TFileBuilder files(*this, ACancel);
+    TWalk walk{*this, ACancel, files, {}};
     walk.Pending.emplace(rootKey, rootStat);
     TFolderWalker::TOptions options;
     options.RootPolicy = lpFollow;
     options.Cancel = &ACancel;
     TFolderWalker walker([&walk](const TFolderWalker::TVisit& visit) { return walk.OnFolder(visit); },
                          [&walk](const QString& path, int e) { walk.OnError(path, e); }, options);
+    bool finished = true;
     try {
-        return walker.Walk(rootKey);
+        finished = walker.Walk(rootKey);
     } catch (const EQmError& e) {
         FErrors.Add(rootKey, e.Kind());
         if (FindFolder(rootKey) == nullptr)
-            AppendFolder(rootKey, rootStat);
-        return true;
+            AppendFolder(rootKey, rootStat, {});
     }
+    files.Finish();
+    return finished && !ACancel.load();
 }
 
-void TSourceInfoRoot::FillList(std::vector<TScanItem*>& AList)
+void TSourceInfoRoot::FillList(std::vector<TFMInfo*>& AList)
 {
     AList.clear();
     AList.reserve(FList.size());
-    for (const std::unique_ptr<TScanItem>& folder : FList) {
+    for (const std::unique_ptr<TFMInfo>& folder : FList) {
         folder->SetValid(true);
         AList.push_back(folder.get());
     }
@@ -316,15 +449,15 @@ int TSourceInfoRoot::GetFolderLevel(const QString& AFolderKey) const
     return FolderLevelOf(AFolderKey, [this](const QString& key) { return FDict.contains(key); });
 }
 
-int TSourceInfoRoot::GetMaxFolderLevel(const std::vector<TScanItem*>& AFolders) const
+int TSourceInfoRoot::GetMaxFolderLevel(const std::vector<TFMInfo*>& AFolders) const
 {
     int level = 0;
-    for (const TScanItem* folder : AFolders)
+    for (const TFMInfo* folder : AFolders)
         level = std::max(level, GetFolderLevel(folder->FifoInfo().FullPath()));
     return level;
 }
 
-bool TSourceInfoRoot::IsValidLevel(const TScanItem& AItem, std::optional<int> ALevelLimit) const
+bool TSourceInfoRoot::IsValidLevel(const TFMInfo& AItem, std::optional<int> ALevelLimit) const
 {
     if (!ALevelLimit)
         return true;

@@ -3,8 +3,8 @@
 #include "engine/uActionHandler.h"
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
-#include "engine/uSourceItems.h"
 #include "engine/uTypes.h"
+#include "fileprops/uSourceInfo.h"
 
 #include <QHash>
 #include <QMutex>
@@ -32,19 +32,21 @@ inline constexpr int MaxNormalPathLength = 260;
 /// The folder level of a folder path (trailing "/"): how many of its ancestors,
 /// walking up from its parent, are listed (isListed answers for a folder key),
 /// counted until the first that is not. "/" has level 0; the walk ends there.
-[[nodiscard]] int FolderLevelOf(const QString& AFolderKey, const std::function<bool(const QString&)>& isListed);
+[[nodiscard]] int FolderLevelOf(const QString& AFolderKey,
+                                const std::function<bool(const QString&)>& isListed);
 
 /// The source tree: the listed folder items in scan order, each owning its listed
 /// file items. Folder keys are normal paths with a trailing "/", file keys normal
 /// paths; both compare case-sensitively and losslessly.
 ///
-/// Threads: the scan thread fills the tree alone while "AddItems" runs; the
-/// user-interface thread reads it only after the scan has marked its end, and
-/// clears it under Monitor(). FoldersRead and FilesRead may be read from any
-/// thread at any time.
+/// Threads: the scan thread fills the tree alone while "AddItems" runs (during a
+/// folder walk a builder thread of its own makes the file items; the walk joins it
+/// before it returns); the user-interface thread reads the tree only after the
+/// scan has marked its end, and clears it under Monitor(). FoldersRead and
+/// FilesRead may be read from any thread at any time.
 class TSourceInfoRoot {
 public:
-    using TItemList = std::vector<std::unique_ptr<TScanItem>>;
+    using TItemList = std::vector<std::unique_ptr<TFMInfo>>;
 
     explicit TSourceInfoRoot(TIOReader& AErrors);
     ~TSourceInfoRoot();
@@ -54,7 +56,7 @@ public:
     [[nodiscard]] const TItemList& List() const { return FList; }
     [[nodiscard]] const TContentInfo& ContentInfo() const { return FContentInfo; }
     /// The folder item under a folder key, or null.
-    [[nodiscard]] TScanItem* FindFolder(const QString& AKey) const;
+    [[nodiscard]] TFMInfo* FindFolder(const QString& AKey) const;
 
     /// Progress for the status bar: folders and files added since the last Clear.
     [[nodiscard]] int FoldersRead() const { return FFoldersRead.load(std::memory_order_relaxed); }
@@ -67,10 +69,10 @@ public:
     /// Adds the folder at the path (a symbolic link to a folder is followed) with
     /// its values, size and counts read from the disk; nothing when it is listed
     /// already or no folder is there. Paths that cannot be read are recorded.
-    TScanItem* AddFolder(const QString& APath);
+    TFMInfo* AddFolder(const QString& APath);
     /// Adds the file at the path under its folder item, adding the folder first
     /// when needed; nothing when it is listed already or no file is there.
-    TScanItem* AddFile(const QString& APath);
+    TFMInfo* AddFile(const QString& APath);
     /// Adds a booked folder and everything below it: each folder before its
     /// sub-folders, depth first, and before its own files. Symbolic links inside
     /// are listed as files and never followed; FIFOs, sockets and devices are
@@ -79,27 +81,31 @@ public:
     bool AddFolderTree(const QString& ARoot, const std::atomic<bool>& ACancel);
 
     /// Empties the list, then appends every folder item in order, each marked valid.
-    void FillList(std::vector<TScanItem*>& AList);
+    void FillList(std::vector<TFMInfo*>& AList);
 
     [[nodiscard]] int GetFolderLevel(const QString& AFolderKey) const;
     /// The highest level among the given folders (the filtered listing); 0 for none.
-    [[nodiscard]] int GetMaxFolderLevel(const std::vector<TScanItem*>& AFolders) const;
+    [[nodiscard]] int GetMaxFolderLevel(const std::vector<TFMInfo*>& AFolders) const;
     /// True without a level limit; otherwise whether the level of the item's
     /// folder (a file's parent, a folder itself) is at most the limit.
-    [[nodiscard]] bool IsValidLevel(const TScanItem& AItem, std::optional<int> ALevelLimit) const;
+    [[nodiscard]] bool IsValidLevel(const TFMInfo& AItem, std::optional<int> ALevelLimit) const;
 
     /// Test seam: called on the scanning thread after each folder item is added.
-    void SetOnFolderAdded(std::function<void(const QString& AKey)> AHook) { FOnFolderAdded = std::move(AHook); }
+    void SetOnFolderAdded(std::function<void(const QString& AKey)> AHook)
+    {
+        FOnFolderAdded = std::move(AHook);
+    }
 
 private:
+    class TFileBuilder;
     struct TWalk;
-    TScanItem* AppendFolder(const QString& AKey, const TFileStat& AStat);
-    void AddFileItem(TScanItem& AFolder, const QString& APath, const TFileStat& AStat);
+    TFMInfo* AppendFolder(const QString& AKey, const TFileStat& AStat, const TFolderTotals& ATotals);
+    void AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat);
 
     TIOReader& FErrors;
     QMutex FMonitor;
     TItemList FList;
-    QHash<QString, TScanItem*> FDict;
+    QHash<QString, TFMInfo*> FDict;
     TContentInfo FContentInfo;
     std::atomic<int> FFoldersRead{0};
     std::atomic<int> FFilesRead{0};

@@ -49,7 +49,8 @@ TEST(IOInfoTest, RecordsOnlyPathsWhoseTestRaisesWithTheMessageOfTheKind)
     };
     for (const Case& c : cases) {
         TIOReader reader;
-        const bool answer = c.Folder ? reader.IsValidFolderPathParam(c.Path) : reader.IsValidFilePathParam(c.Path);
+        const bool answer =
+            c.Folder ? reader.IsValidFolderPathParam(c.Path) : reader.IsValidFilePathParam(c.Path);
         EXPECT_EQ(answer, c.Answer) << c.Path.toStdString();
         const std::vector<TExceptionInfo> list = reader.List();
         if (c.Message.isEmpty()) {

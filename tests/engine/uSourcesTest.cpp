@@ -46,8 +46,8 @@ struct TOtherOwners : IReadStateInfo {
         if (name.isEmpty())
             return;
         Dispatched.push_back(name);
-        TActionState* state = name == actUpdateFilter     ? &States.UpdateFilter()
-                              : name == actGenerateReport ? &States.GenerateReport()
+        TActionState* state = name == actUpdateFilter      ? &States.UpdateFilter()
+                              : name == actGenerateReport  ? &States.GenerateReport()
                               : name == actUpdateFileIcons ? &States.UpdateFileIcons()
                                                            : nullptr;
         if (state) {
@@ -96,7 +96,7 @@ struct TRig {
     }
 };
 
-std::set<QString> ChildKeys(const TScanItem& folder)
+std::set<QString> ChildKeys(const TFMInfo& folder)
 {
     std::set<QString> keys;
     for (const auto& [key, child] : folder.ChildDict()) {
@@ -144,7 +144,8 @@ TEST(SourcesTest, BookingAThenAAndBBeforeTheTickListsEveryItemOnceInScanOrder)
     EXPECT_EQ(rig.Planner.CurrentFoldersToAdd(), (QStringList{a, a, b}));
     const std::vector<QString> keys = rig.FolderKeys();
     const std::vector<QString> expected = {a + "/", a + "/x/", a + "/x/y/", a + "/z/", b + "/", b + "/w/"};
-    ASSERT_EQ(std::set<QString>(keys.begin(), keys.end()), std::set<QString>(expected.begin(), expected.end()));
+    ASSERT_EQ(std::set<QString>(keys.begin(), keys.end()),
+              std::set<QString>(expected.begin(), expected.end()));
     ASSERT_EQ(keys.size(), expected.size());
     EXPECT_EQ(keys.front(), a + "/");
     EXPECT_EQ(keys[4], b + "/"); // A's four folders, then B's
@@ -187,7 +188,7 @@ TEST(SourcesTest, AFileBookedAloneBringsItsFolderWithJustThatFile)
     EXPECT_TRUE(rig.Planner.CurrentFoldersToAdd().isEmpty());
     EXPECT_EQ(rig.Planner.CurrentFilesToAdd(), QStringList{file}); // the missing one is dropped
     ASSERT_EQ(rig.Tree.List().size(), 1u);
-    const TScanItem& folder = *rig.Tree.List().front();
+    const TFMInfo& folder = *rig.Tree.List().front();
     EXPECT_EQ(folder.FifoInfo().FullPath(), Q(t.Path("dir/")));
     EXPECT_EQ(ChildKeys(folder), std::set<QString>{file});
     // The folder shows its own values, read from the disk.
@@ -216,40 +217,54 @@ TEST(SourcesTest, AnEmptySelectionEmptiesTheListingAndEndsWithTheNotice)
     EXPECT_EQ(rig.Finished.Count, 2);
 }
 
+// A scan of a small tree, held at its first folder until the test lets it go.
+struct TPausedScan {
+    TTempTree T;
+    QSemaphore Reached;
+    QSemaphore Gate;
+    std::atomic<int> FolderCalls{0};
+    TRig Rig; // last: it joins the scan thread before the rest goes
+
+    TPausedScan()
+    {
+        for (const char* folder : {"r", "r/a", "r/a/b", "r/c", "other"})
+            T.MakeFolder(folder);
+        T.MakeFile("r/f");
+        T.MakeFile("r/a/g");
+        T.MakeFile("other/h");
+        Rig.Tree.SetOnFolderAdded([this](const QString&) {
+            if (FolderCalls.fetch_add(1) == 0) {
+                Reached.release();
+                Gate.acquire();
+            }
+        });
+        Rig.Planner.BookAddItems({Q(T.Path("r"))});
+        Rig.Handler.DispatchTick();
+    }
+    ~TPausedScan() { Gate.release(); }
+
+    [[nodiscard]] bool Held() { return Reached.tryAcquire(1, 30000); }
+    void LetGo()
+    {
+        Gate.release();
+        Rig.Planner.WaitForScan();
+    }
+};
+
 TEST(SourcesTest, CancelDuringAScanEndsCancelledWithAnEmptyTreeAndNoNotice)
 {
-    TTempTree t;
-    for (const char* folder : {"r", "r/a", "r/a/b", "r/c"})
-        t.MakeFolder(folder);
-    t.MakeFile("r/f");
-    t.MakeFile("r/a/g");
-
-    TRig rig;
-    QSemaphore reached;
-    QSemaphore gate;
-    std::atomic<int> folderCalls{0};
-    rig.Tree.SetOnFolderAdded([&](const QString&) {
-        if (folderCalls.fetch_add(1) == 0) {
-            reached.release();
-            gate.acquire();
-        }
-    });
-    // Whatever happens below, the scan thread is let go before the rig dies.
-    const std::unique_ptr<QSemaphore, void (*)(QSemaphore*)> letGo(&gate, [](QSemaphore* g) { g->release(); });
-
-    rig.Planner.BookAddItems({Q(t.Path("r"))});
-    rig.Handler.DispatchTick();
-    ASSERT_TRUE(reached.tryAcquire(1, 30000)) << "the scan never reached its first folder";
+    TPausedScan scan;
+    TRig& rig = scan.Rig;
+    ASSERT_TRUE(scan.Held()) << "the scan never reached its first folder";
     EXPECT_TRUE(rig.States.AddItems().IsRunning());
     EXPECT_EQ(rig.Tree.FoldersRead(), 1); // progress, read while the scan runs
 
     rig.States.CancelAddItems().MarkAsPlanned(); // the cancel button
     rig.Handler.DispatchTick();
     EXPECT_TRUE(rig.States.Cancel());
-    gate.release();
-    rig.Planner.WaitForScan();
+    scan.LetGo();
     // The flag was seen at once: no second folder was added.
-    EXPECT_EQ(folderCalls.load(), 1);
+    EXPECT_EQ(scan.FolderCalls.load(), 1);
     EXPECT_FALSE(rig.States.AddItems().IsRunning());
 
     rig.Run();
@@ -259,6 +274,30 @@ TEST(SourcesTest, CancelDuringAScanEndsCancelledWithAnEmptyTreeAndNoNotice)
     EXPECT_NE(std::find(rig.Others.Dispatched.begin(), rig.Others.Dispatched.end(), actUpdateFilter),
               rig.Others.Dispatched.end());
     EXPECT_EQ(rig.Finished.Count, 0);
+}
+
+TEST(SourcesTest, BookingDuringAScanClearsItsPartAndScansTheNewSelectionWithOneNotice)
+{
+    TPausedScan scan;
+    TRig& rig = scan.Rig;
+    ASSERT_TRUE(scan.Held()) << "the scan never reached its first folder";
+    const QString other = Q(scan.T.Path("other"));
+    rig.Planner.BookAddItems({other});
+    rig.Handler.DispatchTick();
+    EXPECT_TRUE(rig.States.Cancel());
+    scan.LetGo();
+    rig.Run();
+
+    ASSERT_EQ(rig.Tree.List().size(), 1u);
+    EXPECT_EQ(rig.Tree.List().front()->FifoInfo().FullPath(), other + "/");
+    EXPECT_EQ(ChildKeys(*rig.Tree.List().front()), std::set<QString>{other + "/h"});
+    // The partial tree is cleared before the new scan, never after it.
+    const std::vector<QString>& order = rig.Others.Dispatched;
+    const auto clear = std::find(order.begin(), order.end(), actClearList);
+    ASSERT_NE(clear, order.end());
+    EXPECT_NE(std::find(clear, order.end(), actAddItems), order.end());
+    EXPECT_EQ(std::find(clear + 1, order.end(), actClearList), order.end());
+    EXPECT_EQ(rig.Finished.Count, 1);
 }
 
 // A tree with everything that breaks naive walks.
@@ -305,12 +344,12 @@ TEST(SourcesTest, AHostileTreeIsReadWholeAndTheUnreadableFolderIsRecorded)
     for (const QString& key : keys)
         EXPECT_FALSE(key.contains("/loop/") || key.contains("/up/")) << key.toStdString();
 
-    const TScanItem& topItem = *tree.FindFolder(top);
+    const TFMInfo& topItem = *tree.FindFolder(top);
     const QString odd1 = Q(t.Path("top/n\xff"));
     const QString odd2 = Q(t.Path("top/n\xfe"));
     EXPECT_NE(odd1, odd2);
-    EXPECT_EQ(ChildKeys(topItem), (std::set<QString>{top + "a.txt", top + "loop", top + "up", top + "pipe.jpg",
-                                                      odd1, odd2}));
+    EXPECT_EQ(ChildKeys(topItem),
+              (std::set<QString>{top + "a.txt", top + "loop", top + "up", top + "pipe.jpg", odd1, odd2}));
     for (const char* name : {"loop", "up", "pipe.jpg"}) {
         const TFifo& fifo = topItem.ChildDict().at(top + name)->FifoInfo();
         EXPECT_TRUE(fifo.IsFile()) << name;
@@ -321,15 +360,15 @@ TEST(SourcesTest, AHostileTreeIsReadWholeAndTheUnreadableFolderIsRecorded)
     EXPECT_EQ(topItem.FifoInfo().Size(), 5);
 
     // The unreadable folder is listed with what its parent saw, without contents.
-    const TScanItem* lockedItem = tree.FindFolder(locked);
+    const TFMInfo* lockedItem = tree.FindFolder(locked);
     ASSERT_NE(lockedItem, nullptr);
     EXPECT_TRUE(lockedItem->FifoInfo().IsFolder());
     EXPECT_TRUE(lockedItem->ChildDict().empty());
 
     const QString deepest = Q(t.Path(deepRel)) + "/";
-    const TScanItem* deepItem = tree.FindFolder(deepest);
+    const TFMInfo* deepItem = tree.FindFolder(deepest);
     ASSERT_NE(deepItem, nullptr);
-    const TScanItem& endFile = *deepItem->ChildDict().at(deepest + "end.txt");
+    const TFMInfo& endFile = *deepItem->ChildDict().at(deepest + "end.txt");
     EXPECT_GT(endFile.FifoInfo().FullPath().size(), 5000);
     EXPECT_EQ(endFile.FifoInfo().Size(), 2);
     EXPECT_EQ(tree.GetFolderLevel(deepest), 1 + nested);
@@ -354,7 +393,7 @@ TEST(SourcesTest, ABookedLinkToAFolderIsFollowedButLinksInsideAreNot)
 
     const QString key = Q(t.Path("link")) + "/";
     ASSERT_EQ(tree.List().size(), 1u);
-    const TScanItem& folder = *tree.List().front();
+    const TFMInfo& folder = *tree.List().front();
     EXPECT_EQ(folder.FifoInfo().FullPath(), key);
     EXPECT_TRUE(folder.FifoInfo().IsFolder());
     EXPECT_EQ(ChildKeys(folder), (std::set<QString>{key + "f.txt", key + "again"}));
@@ -372,13 +411,14 @@ TEST(SourcesTest, FolderLevelCountsListedAncestorsUpToTheRoot)
     const std::set<QString> dataX = {"/data/x/", "/data/x/a/", "/data/x/a/b/"};
     const std::set<QString> root = {"/", "/data/", "/data/x/", "/data/x/a/"};
     const Case cases[] = {
-        {dataX, "/data/x/", 0},     {dataX, "/data/x/a/", 1}, {dataX, "/data/x/a/b/", 2},
-        {dataX, "/data/", 0},       {root, "/", 0},           {root, "/data/", 1},
-        {root, "/data/x/", 2},      {root, "/data/x/a/", 3},
-        {{}, "/", 0},               {{"/data/"}, "/data/x/a/", 0}, // a gap ends the count
+        {dataX, "/data/x/", 0},        {dataX, "/data/x/a/", 1}, {dataX, "/data/x/a/b/", 2},
+        {dataX, "/data/", 0},          {root, "/", 0},           {root, "/data/", 1},
+        {root, "/data/x/", 2},         {root, "/data/x/a/", 3},  {{}, "/", 0},
+        {{"/data/"}, "/data/x/a/", 0}, // a gap ends the count
     };
     for (const Case& c : cases) {
-        const int level = FolderLevelOf(c.Folder, [&c](const QString& key) { return c.Listed.count(key) != 0; });
+        const int level =
+            FolderLevelOf(c.Folder, [&c](const QString& key) { return c.Listed.count(key) != 0; });
         EXPECT_EQ(level, c.Level) << c.Folder.toStdString();
     }
 }
