@@ -372,6 +372,13 @@ TEST(SourcesTest, AHostileTreeIsReadWholeAndTheUnreadableFolderIsRecorded)
     EXPECT_GT(endFile.FifoInfo().FullPath().size(), 5000);
     EXPECT_EQ(endFile.FifoInfo().Size(), 2);
     EXPECT_EQ(tree.GetFolderLevel(deepest), 1 + nested);
+    std::vector<TFMInfo*> folders{nullptr};
+    tree.FillList(folders);
+    ASSERT_EQ(folders.size(), tree.List().size());
+    EXPECT_EQ(folders.front(), tree.List().front().get());
+    EXPECT_TRUE(std::all_of(folders.begin(), folders.end(), [](const TFMInfo* f) { return f->Valid(); }));
+    EXPECT_EQ(tree.GetMaxFolderLevel(folders), 1 + nested);
+    EXPECT_EQ(tree.GetMaxFolderLevel({}), 0);
     EXPECT_TRUE(tree.IsValidLevel(endFile, 1 + nested));
     EXPECT_FALSE(tree.IsValidLevel(endFile, nested));
     EXPECT_TRUE(tree.IsValidLevel(endFile, std::nullopt));
