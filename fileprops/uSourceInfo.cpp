@@ -262,14 +262,8 @@ QString TFMInfo::GetData(TFileProperty AKind) const
 
 bool NameHasMetadataReader(const QString& AFileName)
 {
-    static const QStringList audio{QStringLiteral(".flac"), QStringLiteral(".wma"), QStringLiteral(".mp3")};
-    for (const QStringList* list : {&audio, &ImageFileExtensions(), &RawFileExtensions()}) {
-        for (const QString& extension : *list) {
-            if (AFileName.endsWith(extension, Qt::CaseInsensitive))
-                return true;
-        }
-    }
-    return false;
+    return EndsWithAny(AFileName, ImageFileExtensions()) || EndsWithAny(AFileName, RawFileExtensions()) ||
+           EndsWithAny(AFileName, AudioFileExtensions());
 }
 
 const TMetaInfo& SharedEmptyMetaInfo()
