@@ -180,16 +180,12 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
 
     // The rename is durable only once the folder is flushed. File systems that
     // cannot flush a folder say EINVAL; they keep nothing more to flush.
+    // The new file is in place: flushing its folder entry is best effort and
+    // never turns a completed write into a reported failure.
     const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    int failure = folder < 0 ? errno : 0;
     if (folder >= 0) {
-        if (::fsync(folder) != 0 && errno != EINVAL)
-            failure = errno;
+        (void)::fsync(folder);
         ::close(folder);
-    }
-    if (failure != 0) {
-        error = QStringLiteral("written, but the folder could not be flushed: ") + qt_error_string(failure);
-        return false;
     }
     return true;
 }
