@@ -178,10 +178,9 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
     }
     temp.path.clear();
 
-    // The rename is durable only once the folder is flushed. File systems that
-    // cannot flush a folder say EINVAL; they keep nothing more to flush.
-    // The new file is in place: flushing its folder entry is best effort and
-    // never turns a completed write into a reported failure.
+    // The rename is durable only once the folder is flushed. The new file is in
+    // place already, so this is best effort and never turns a completed write into
+    // a reported failure.
     const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         (void)::fsync(folder);
