@@ -302,8 +302,8 @@ QString TFMInfo::GetData(TFileProperty AKind) const
 
 bool NameHasMetadataReader(const QString& AFileName)
 {
-    static const QStringList audio{QStringLiteral(".flac"), QStringLiteral(".wma"), QStringLiteral(".mp3")};
-    const std::initializer_list<const QStringList*> lists{&audio, &ImageFileExtensions(), &RawFileExtensions()};
+    const std::initializer_list<const QStringList*> lists{&AudioFileExtensions(), &ImageFileExtensions(),
+                                                          &RawFileExtensions()};
     // Asked for every listed file, so the common case is one lookup. Every
     // extension is one dot followed by ASCII characters without a dot: a name ends
     // with one exactly when the text from its last dot equals it, which for ASCII
