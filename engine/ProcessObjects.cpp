@@ -1,7 +1,9 @@
 #include "engine/ProcessObjects.h"
 
 #include "engine/uActionHandler.h"
+#include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
+#include "engine/uSources.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/FilePropertiesFilter.h"
 #include "fileprops/MetaAudio.h"
@@ -53,8 +55,8 @@ constexpr TUnitStep UnitSteps[] = {
     // report formatter and width calculator
     // catalogue of available columns
     // global profile
-    // read-error collector
-    // sources lock, source tree and planner
+    {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
+    {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
     // options and settings (defaults)
     // profile serializer with its staging profile
     // file-type icon cache

@@ -77,7 +77,8 @@ void TActionHandler::StopTimer(int pauseMs)
 {
     FEnabled = false;
     FStates.SetCancel(true);
-    // The timer keeps ticking until a tick finds nothing current and stops itself.
+    // The timer keeps ticking until a tick finds nothing running or current and
+    // stops itself.
     QThread::msleep(pauseMs);
 }
 
@@ -158,6 +159,9 @@ void TActionHandler::DispatchTick()
         InformReceivers();
         FTimer->setInterval(50);
     }
+    // After StopTimer an idle tick has nothing left to do: stay off.
+    if (!FEnabled && !GetRunningAction() && FStates.ActionToExecute().isEmpty())
+        return;
     FTimer->start();
 }
 

@@ -6,146 +6,85 @@
 
 namespace {
 
-constexpr std::array<const char16_t*, 64> Captions = {
-    u"",
-    u"Name",
-    u"Pfad",
-    u"Vollständiger Pfad",
-    u"Dateityp",
-    u"Erstelldatum",
-    u"Änderungsdatum",
-    u"Dateigröße",
-    u"Dateianzahl",
-    u"Ordneranzahl",
-    u"Dateiattribute",
-    u"Allgemein",
-    u"Exif-Daten",
-    u"IPTC-Daten",
-    u"Bild-Daten",
-    u"Audio-Daten",
-    u"Aufnahmedatum",
-    u"Exif-Daten",
-    u"IPTC-Daten",
-    u"Bild-Daten",
-    u"Audio-Daten",
-    u"Aufnahmedatum",
-    u"Exif-Daten",
-    u"IPTC-Daten",
-    u"Bild-Daten",
-    u"Audio-Daten",
-    u"Aufnahmedatum",
-    u"Hersteller",
-    u"Modell",
-    u"Bildbreite (Orig.)",
-    u"Bildhöhe (Orig.)",
-    u"Horz. Auflösung (Orig.)",
-    u"Vert. Auflösung (Orig.)",
-    u"Blitz",
-    u"Fotograf (Exif)",
-    u"Beschreibung",
-    u"Kommentar (Exif)",
-    u"Bezeichnung",
-    u"Fotograf (IPTC)",
-    u"Stadt",
-    u"Ort",
-    u"Bundesland",
-    u"Länderkürzel",
-    u"Land",
-    u"Titel",
-    u"Anbieter",
-    u"Quelle",
-    u"Bildbreite",
-    u"Bildhöhe",
-    u"Horz. Auflösung",
-    u"Vert. Auflösung",
-    u"Bittiefe",
-    u"Interpret",
-    u"Album",
-    u"Titel",
-    u"Jahr",
-    u"Kommentar (Audio)",
-    u"Track",
-    u"Genre",
-    u"Bitrate",
-    u"Aktueller Name",
-    u"Neuer Name",
-    u"Aktueller Pfad",
-    u"Neuer Pfad"
+// One row per member, in declaration order: the German caption and the value kind.
+struct TPropertyRow {
+    const char16_t* Caption;
+    TFilePropertyValueKind Kind;
 };
 
-constexpr std::array<TFilePropertyValueKind, 64> Kinds = {
-    pvkNone,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkDateTime,
-    pvkDateTime,
-    pvkSize,
-    pvkInteger,
-    pvkInteger,
-    pvkText,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkNone,
-    pvkDateTime,
-    pvkText,
-    pvkText,
-    pvkInteger,
-    pvkInteger,
-    pvkInteger,
-    pvkInteger,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkInteger,
-    pvkInteger,
-    pvkInteger,
-    pvkInteger,
-    pvkInteger,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkInteger,
-    pvkText,
-    pvkInteger,
-    pvkText,
-    pvkInteger,
-    pvkText,
-    pvkText,
-    pvkText,
-    pvkText
-};
+constexpr std::array<TPropertyRow, 64> Rows = {{
+    {u"", pvkNone},
+    {u"Name", pvkText},
+    {u"Pfad", pvkText},
+    {u"Vollständiger Pfad", pvkText},
+    {u"Dateityp", pvkText},
+    {u"Erstelldatum", pvkDateTime},
+    {u"Änderungsdatum", pvkDateTime},
+    {u"Dateigröße", pvkSize},
+    {u"Dateianzahl", pvkInteger},
+    {u"Ordneranzahl", pvkInteger},
+    {u"Dateiattribute", pvkText},
+    {u"Allgemein", pvkNone},
+    {u"Exif-Daten", pvkNone},
+    {u"IPTC-Daten", pvkNone},
+    {u"Bild-Daten", pvkNone},
+    {u"Audio-Daten", pvkNone},
+    {u"Aufnahmedatum", pvkNone},
+    {u"Exif-Daten", pvkNone},
+    {u"IPTC-Daten", pvkNone},
+    {u"Bild-Daten", pvkNone},
+    {u"Audio-Daten", pvkNone},
+    {u"Aufnahmedatum", pvkNone},
+    {u"Exif-Daten", pvkNone},
+    {u"IPTC-Daten", pvkNone},
+    {u"Bild-Daten", pvkNone},
+    {u"Audio-Daten", pvkNone},
+    {u"Aufnahmedatum", pvkDateTime},
+    {u"Hersteller", pvkText},
+    {u"Modell", pvkText},
+    {u"Bildbreite (Orig.)", pvkInteger},
+    {u"Bildhöhe (Orig.)", pvkInteger},
+    {u"Horz. Auflösung (Orig.)", pvkInteger},
+    {u"Vert. Auflösung (Orig.)", pvkInteger},
+    {u"Blitz", pvkText},
+    {u"Fotograf (Exif)", pvkText},
+    {u"Beschreibung", pvkText},
+    {u"Kommentar (Exif)", pvkText},
+    {u"Bezeichnung", pvkText},
+    {u"Fotograf (IPTC)", pvkText},
+    {u"Stadt", pvkText},
+    {u"Ort", pvkText},
+    {u"Bundesland", pvkText},
+    {u"Länderkürzel", pvkText},
+    {u"Land", pvkText},
+    {u"Titel", pvkText},
+    {u"Anbieter", pvkText},
+    {u"Quelle", pvkText},
+    {u"Bildbreite", pvkInteger},
+    {u"Bildhöhe", pvkInteger},
+    {u"Horz. Auflösung", pvkInteger},
+    {u"Vert. Auflösung", pvkInteger},
+    {u"Bittiefe", pvkInteger},
+    {u"Interpret", pvkText},
+    {u"Album", pvkText},
+    {u"Titel", pvkText},
+    {u"Jahr", pvkInteger},
+    {u"Kommentar (Audio)", pvkText},
+    {u"Track", pvkInteger},
+    {u"Genre", pvkText},
+    {u"Bitrate", pvkInteger},
+    {u"Aktueller Name", pvkText},
+    {u"Neuer Name", pvkText},
+    {u"Aktueller Pfad", pvkText},
+    {u"Neuer Pfad", pvkText},
+}};
 
 } // namespace
 
 QString FilePropertyCaptionGerman(TFileProperty AProperty)
 {
     const auto ordinal = EnumOrdinal(AProperty);
-    return ordinal < Captions.size() ? QString::fromUtf16(Captions[ordinal]) : QString();
+    return ordinal < Rows.size() ? QString::fromUtf16(Rows[ordinal].Caption) : QString();
 }
 
 QString GetFilePropertyCaption(TFileProperty AProperty)
@@ -175,7 +114,7 @@ QString GetColumnCaption(TFileProperty AProperty)
 TFilePropertyValueKind GetFilePropertyValueKind(TFileProperty AProperty)
 {
     const auto ordinal = EnumOrdinal(AProperty);
-    return ordinal < Kinds.size() ? Kinds[ordinal] : pvkNone;
+    return ordinal < Rows.size() ? Rows[ordinal].Kind : pvkNone;
 }
 
 QString GetFilePropertyUnit(TFileProperty AProperty)
@@ -217,8 +156,8 @@ TFileProperty IdentToFileProperty(QStringView AIdent)
 
 void InitFileProperties()
 {
-    for (const char16_t* caption : Captions) {
-        if (*caption)
-            LanguageManager().Add(QString::fromUtf16(caption));
+    for (const TPropertyRow& row : Rows) {
+        if (*row.Caption)
+            LanguageManager().Add(QString::fromUtf16(row.Caption));
     }
 }

@@ -26,13 +26,7 @@ TMetaReaderGlobals& Globals()
     return *gMetaReaders;
 }
 
-bool EndsWithAny(const QString& AFileName, std::initializer_list<const char*> AExtensions)
-{
-    for (const char* extension : AExtensions)
-        if (AFileName.endsWith(QLatin1String(extension), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
+} // namespace
 
 bool EndsWithAny(const QString& AFileName, const QStringList& AExtensions)
 {
@@ -41,8 +35,6 @@ bool EndsWithAny(const QString& AFileName, const QStringList& AExtensions)
             return true;
     return false;
 }
-
-} // namespace
 
 QMutex& ImageReaderLock()
 {
@@ -72,6 +64,12 @@ const QStringList& ImageFileExtensions()
 const QStringList& RawFileExtensions()
 {
     return Globals().RawExtensions;
+}
+
+const QStringList& AudioFileExtensions()
+{
+    static const QStringList extensions{QStringLiteral(".flac"), QStringLiteral(".wma"), QStringLiteral(".mp3")};
+    return extensions;
 }
 
 void InitMetaReaders()
@@ -119,7 +117,7 @@ void TMetaInfo::LoadFromFile(const QString& AFileName)
 {
     Reset();
     try {
-        if (EndsWithAny(AFileName, {".flac", ".wma", ".mp3"})) {
+        if (EndsWithAny(AFileName, AudioFileExtensions())) {
             FAudioInfo->LoadFromFile(AFileName);
             return;
         }

@@ -80,6 +80,10 @@ private:
 /// files, compared without regard to case against the end of a file name.
 [[nodiscard]] const QStringList& ImageFileExtensions();
 [[nodiscard]] const QStringList& RawFileExtensions();
+/// The extensions of the audio files whose tags are read.
+[[nodiscard]] const QStringList& AudioFileExtensions();
+/// Whether the name ends with one of the extensions, ignoring case.
+[[nodiscard]] bool EndsWithAny(const QString& AFileName, const QStringList& AExtensions);
 
 /// Creates the readers' locks and tables, prepares exiv2 and registers the German
 /// texts of the readers and display lists; after the translation manager.

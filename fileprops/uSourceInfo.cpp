@@ -4,7 +4,10 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
 #include <cassert>
+#include <climits>
 
 namespace {
 
@@ -30,6 +33,24 @@ QString PhotoDateText(TDateTime ADate)
 QString Tight(const QString& AText)
 {
     return AText.capacity() > AText.size() ? QString(AText.constData(), AText.size()) : AText;
+}
+
+constexpr qsizetype MaxPackedLength = 8;
+
+// Up to eight ASCII characters, lower-cased, one per byte; 0 for a text that holds
+// any other character.
+uint64_t PackAsciiExtension(QStringView AText)
+{
+    uint64_t packed = 0;
+    for (const QChar c : AText) {
+        char16_t u = c.unicode();
+        if (u == 0 || u >= 0x80)
+            return 0;
+        if (u >= u'A' && u <= u'Z')
+            u = char16_t(u + (u'a' - u'A'));
+        packed = (packed << 8) | u;
+    }
+    return packed;
 }
 
 QString YesNo(bool AValue)
@@ -170,6 +191,16 @@ TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AP
     LoadMetaInfo();
 }
 
+TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
+                 const TFolderTotals& ATotals)
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
+{
+    FFifoInfo.SharePath(AParentPath);
+    FFifoInfo.ReadValuesFromStat(AStat);
+    const auto clamp = [](int64_t v) { return int(std::min<int64_t>(v, INT_MAX)); };
+    FFifoInfo.SetFolderValues(ATotals.Size, clamp(ATotals.FileCount), clamp(ATotals.FolderCount));
+}
+
 TFMInfo::~TFMInfo() = default;
 
 void TFMInfo::LoadMetaInfo()
@@ -207,6 +238,15 @@ const TFMInfo::TChildDict& TFMInfo::ChildDict() const
 {
     static const TChildDict empty;
     return FDict ? *FDict : empty;
+}
+
+void TFMInfo::ReserveChilds(size_t ACount)
+{
+    if (ACount == 0)
+        return;
+    if (!FDict)
+        FDict = std::make_unique<TChildDict>();
+    FDict->reserve(ACount);
 }
 
 bool TFMInfo::AddChild(std::unique_ptr<TFMInfo> AChild)
@@ -262,10 +302,35 @@ QString TFMInfo::GetData(TFileProperty AKind) const
 
 bool NameHasMetadataReader(const QString& AFileName)
 {
-    static const QStringList audio{QStringLiteral(".flac"), QStringLiteral(".wma"), QStringLiteral(".mp3")};
-    for (const QStringList* list : {&audio, &ImageFileExtensions(), &RawFileExtensions()}) {
+    const std::initializer_list<const QStringList*> lists{&AudioFileExtensions(), &ImageFileExtensions(),
+                                                          &RawFileExtensions()};
+    // Asked for every listed file, so the common case is one lookup. Every
+    // extension is one dot followed by ASCII characters without a dot: a name ends
+    // with one exactly when the text from its last dot equals it, which for ASCII
+    // compares as a number.
+    static const std::vector<uint64_t> packed = [&lists] {
+        std::vector<uint64_t> all;
+        for (const QStringList* list : lists) {
+            for (const QString& extension : *list) {
+                assert(extension.lastIndexOf(u'.') == 0);
+                all.push_back(PackAsciiExtension(extension));
+            }
+        }
+        std::sort(all.begin(), all.end());
+        return all;
+    }();
+    const qsizetype dot = AFileName.lastIndexOf(u'.');
+    if (dot < 0)
+        return false;
+    const QStringView tail = QStringView(AFileName).mid(dot);
+    if (tail.size() <= MaxPackedLength) {
+        if (const uint64_t key = PackAsciiExtension(tail))
+            return std::binary_search(packed.begin(), packed.end(), key);
+    }
+    // Other characters: what Unicode case folding says.
+    for (const QStringList* list : lists) {
         for (const QString& extension : *list) {
-            if (AFileName.endsWith(extension, Qt::CaseInsensitive))
+            if (tail.compare(extension, Qt::CaseInsensitive) == 0)
                 return true;
         }
     }

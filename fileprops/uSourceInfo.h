@@ -41,6 +41,9 @@ public:
     /// (the folder's path with a trailing "/", one string for all siblings) as its
     /// path, and a file's metadata. A folder's size and counts are read from the disk.
     TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath);
+    /// A folder found by a folder walk whose own listing the walk has read: the
+    /// values from the stat, the size and counts from ATotals; nothing is read again.
+    TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath, const TFolderTotals& ATotals);
     ~TFMInfo() override;
     TFMInfo(const TFMInfo&) = delete;
     TFMInfo& operator=(const TFMInfo&) = delete;
@@ -62,6 +65,8 @@ public:
     /// Adds a listed file under its full path; false (and the item freed) when an
     /// item with that path is there already.
     bool AddChild(std::unique_ptr<TFMInfo> AChild);
+    /// Makes room for ACount children at once (a walk knows how many a folder has).
+    void ReserveChilds(size_t ACount);
 
     /// Set once the filter has taken the item.
     [[nodiscard]] bool Valid() const { return FValid; }

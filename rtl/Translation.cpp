@@ -1,5 +1,7 @@
 #include "rtl/Translation.h"
 
+#include "rtl/StringsUtils.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
@@ -11,55 +13,11 @@
 
 namespace {
 
-// The letters whose case the program changes: a to z and the umlauts ä, ö, ü.
-QChar UpperLetter(QChar c)
-{
-    if (c >= u'a' && c <= u'z')
-        return QChar(c.unicode() - u'a' + u'A');
-    switch (c.unicode()) {
-    case u'ä':
-        return QChar(u'Ä');
-    case u'ö':
-        return QChar(u'Ö');
-    case u'ü':
-        return QChar(u'Ü');
-    default:
-        return c;
-    }
-}
-
-QChar LowerLetter(QChar c)
-{
-    if (c >= u'A' && c <= u'Z')
-        return QChar(c.unicode() - u'A' + u'a');
-    switch (c.unicode()) {
-    case u'Ä':
-        return QChar(u'ä');
-    case u'Ö':
-        return QChar(u'ö');
-    case u'Ü':
-        return QChar(u'ü');
-    default:
-        return c;
-    }
-}
-
+// A text has a letter when the program's case rule (a to z and the umlauts) changes
+// some character of it.
 bool HasLetter(const QString& s)
 {
-    for (const QChar c : s) {
-        if (UpperLetter(c) != LowerLetter(c))
-            return true;
-    }
-    return false;
-}
-
-QString WithFirst(const QString& s, QChar (*change)(QChar))
-{
-    if (s.isEmpty())
-        return s;
-    QString result = s;
-    result[0] = change(result[0]);
-    return result;
+    return UpperCaseUmlauts(s) != LowerCaseUmlauts(s);
 }
 
 QString ChildText(const pugi::xml_node& entry, const char* name)
@@ -145,12 +103,12 @@ QString TLanguageManager::ReplaceParams(const QString& AText, std::span<const QS
 
 QString TLanguageManager::GetAsUpCase(const QString& AStr) const
 {
-    return WithFirst(Get(AStr), &UpperLetter);
+    return FirstToUpper(Get(AStr));
 }
 
 QString TLanguageManager::GetAsLowCase(const QString& AStr) const
 {
-    return WithFirst(Get(AStr), &LowerLetter);
+    return FirstToLower(Get(AStr));
 }
 
 void TLanguageManager::SetLanguage(TLanguageType AValue)

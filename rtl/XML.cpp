@@ -1,17 +1,37 @@
 #include "rtl/XML.h"
 
+#include "platform/report/ExportFile.h"
+#include "rtl/FileNames.h"
 #include "rtl/FormatSettings.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QIODevice>
 
+#include <cerrno>
 #include <limits>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
-bool gFailNextSave = false;
+/// Creates the folder and every missing folder above it, name by name on the
+/// bytes of the path. False when one cannot be made or a file stands in the way.
+bool MakeFolders(const QByteArray& folder)
+{
+    struct stat st {};
+    if (::stat(folder.constData(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    for (qsizetype end = 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && (folder[end] != '/' || folder[end - 1] == '/'))
+            continue;
+        const QByteArray prefix = folder.left(end);
+        if (::mkdir(prefix.constData(), 0777) == 0)
+            continue;
+        if (errno != EEXIST || ::stat(prefix.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+            return false;
+    }
+    return true;
+}
 
 QString ChildText(pugi::xml_node element, const QString& name, bool& found)
 {
@@ -171,29 +191,20 @@ void SaveProperties(pugi::xml_node element, const TPersistent& object, const QSt
 
 void FailNextXmlSaveBeforeCommit()
 {
-    gFailNextSave = true;
+    rpt::failNextExportFileBeforeCommit();
 }
 
 bool SaveXmlDocumentAtomically(const pugi::xml_document& document, const QString& fileName)
 {
-    const QFileInfo info(fileName);
-    if (!QDir().mkpath(info.absolutePath()))
+    const QByteArray path = EncodeFileName(fileName);
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash > 0 && !MakeFolders(path.left(slash)))
         return false;
     std::ostringstream out;
     document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     const std::string bytes = out.str();
-
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    if (gFailNextSave) {
-        gFailNextSave = false;
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return rpt::writeExportFile(path, [&](QIODevice& device) {
+        if (device.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+            throw rpt::ExportError(device.errorString().toStdString());
+    });
 }

@@ -129,8 +129,10 @@ void SaveProperties(pugi::xml_node element, const TPersistent& object, const QSt
 
 /// Writes the document to a temporary file in the target's folder (created with its
 /// parents first) and renames it over the target, so a failed write never loses the
-/// old file. Returns false on any failure.
+/// old file. fileName is the program's form of the name (FileNames.h); the disk
+/// gets its exact bytes. Returns false on any failure.
 [[nodiscard]] bool SaveXmlDocumentAtomically(const pugi::xml_document& document, const QString& fileName);
 
-/// For tests: makes the next atomic save fail just before it would commit.
+/// For tests: makes the next atomic file write (this save or any other) fail just
+/// before it would commit.
 void FailNextXmlSaveBeforeCommit();

@@ -127,11 +127,11 @@ void writeCsv(const PreparedReport& report, const CsvExportOptions& options, QIO
     CsvWriter(options, device).write(report);
 }
 
-bool exportCsv(const PreparedReport& report, const CsvExportOptions& options, const QString& fileName,
+bool exportCsv(const PreparedReport& report, const CsvExportOptions& options, const QByteArray& path,
                QString* errorText)
 {
     return writeExportFile(
-        fileName, [&](QIODevice& device) { writeCsv(report, options, device); }, errorText);
+        path, [&](QIODevice& device) { writeCsv(report, options, device); }, errorText);
 }
 
 } // namespace rpt

@@ -2,6 +2,7 @@
 
 #include "platform/report/PreparedReport.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -32,6 +33,6 @@ void writeCsv(const PreparedReport& report, const CsvExportOptions& options, QIO
 /// Writes the report as CSV to a file (see writeExportFile). On failure returns
 /// false and leaves any existing file untouched.
 [[nodiscard]] bool exportCsv(const PreparedReport& report, const CsvExportOptions& options,
-                             const QString& fileName, QString* errorText = nullptr);
+                             const QByteArray& path, QString* errorText = nullptr);
 
 } // namespace rpt

@@ -1,15 +1,193 @@
 #include "platform/report/ExportFile.h"
 
+#include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
+#include <atomic>
+#include <cerrno>
+#include <climits>
 #include <new>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace rpt {
 
 namespace {
 
 constexpr qsizetype FlushSize = 256 * 1024;
+/// Bytes of the target's name kept in a temporary name, so that stays a valid name.
+constexpr qsizetype TempNameKeep = 200;
+/// Links followed from the target before giving up, as the kernel does.
+constexpr int MaxLinkDepth = 40;
+
+std::atomic<bool> gFailNextCommit{false};
+
+/// The folder part of a path: "." for a bare name, "/" for a name in the root.
+QByteArray folderOf(const QByteArray& path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+}
+
+QByteArray nameOf(const QByteArray& path)
+{
+    return path.mid(path.lastIndexOf('/') + 1);
+}
+
+/// Follows symbolic links at path to the file they name, which need not exist.
+bool resolveLinks(QByteArray& path, QString& error)
+{
+    for (int depth = 0; depth < MaxLinkDepth; ++depth) {
+        struct stat st {};
+        if (::lstat(path.constData(), &st) != 0) {
+            if (errno == ENOENT)
+                return true; // a new file; a missing folder shows when the file is made
+            error = qt_error_string(errno);
+            return false;
+        }
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t n = ::readlink(path.constData(), target.data(), size_t(target.size()));
+        if (n < 0 || n >= target.size()) {
+            error = qt_error_string(n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        target.truncate(n);
+        path = target.startsWith('/') ? target : folderOf(path) + '/' + target;
+    }
+    error = qt_error_string(ELOOP);
+    return false;
+}
+
+/// Creates a file of a new random name in the folder of path (hidden, ending in
+/// ".tmp"). Returns its descriptor and name, or -1 with errno set.
+int createSibling(const QByteArray& path, int access, mode_t mode, QByteArray& created)
+{
+    static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const QByteArray stem = folderOf(path) + "/." + nameOf(path).left(TempNameKeep) + '.';
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray candidate = stem;
+        for (int i = 0; i < 8; ++i)
+            candidate += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
+        candidate += ".tmp";
+        const int fd = ::open(candidate.constData(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            created = candidate;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+/// The temporary file of one write: closed and removed unless renamed.
+struct TempFile {
+    int fd = -1;
+    QByteArray path;
+
+    TempFile() = default;
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    ~TempFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        if (!path.isEmpty())
+            ::unlink(path.constData());
+    }
+};
+
+bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, QString& error)
+{
+    if (target.isEmpty() || target.endsWith('/')) {
+        error = QStringLiteral("no file name given");
+        return false;
+    }
+    if (!resolveLinks(target, error))
+        return false;
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    if (exists && S_ISDIR(old.st_mode)) {
+        error = qt_error_string(EISDIR);
+        return false;
+    }
+    if (exists && ::access(target.constData(), W_OK) != 0) {
+        error = QStringLiteral("the existing file may not be written: ") + qt_error_string(errno);
+        return false;
+    }
+
+    // A new file is made with 0666 and the kernel takes away the umask (or applies
+    // the folder's default ACL) as it creates it: nothing reads or changes the
+    // process-wide umask, so no other thread is disturbed. The copy of an existing
+    // file stays private until it gets that file's permissions.
+    TempFile temp;
+    temp.fd = createSibling(target, O_WRONLY, exists ? 0600 : 0666, temp.path);
+    if (temp.fd < 0) {
+        error = QStringLiteral("cannot create a temporary file beside it: ") + qt_error_string(errno);
+        return false;
+    }
+    {
+        QFile file;
+        if (!file.open(temp.fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+            error = file.errorString();
+            return false;
+        }
+        try {
+            write(file);
+        } catch (const std::bad_alloc&) {
+            error = QStringLiteral("out of memory");
+            return false;
+        } catch (const std::exception& e) {
+            error = QString::fromStdString(e.what());
+            return false;
+        }
+        if (!file.flush() || file.error() != QFileDevice::NoError) {
+            error = file.errorString();
+            return false;
+        }
+    }
+    if (exists && ::fchmod(temp.fd, old.st_mode & 0777) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    if (::fsync(temp.fd) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    if (gFailNextCommit.exchange(false)) {
+        error = QStringLiteral("stopped before the rename");
+        return false;
+    }
+    const int fd = std::exchange(temp.fd, -1);
+    if (::close(fd) != 0 || ::rename(temp.path.constData(), target.constData()) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    temp.path.clear();
+
+    // The rename is durable only once the folder is flushed. The new file is in
+    // place already, so this is best effort and never turns a completed write into
+    // a reported failure.
+    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
 
 } // namespace
 
@@ -68,33 +246,33 @@ void ExportStream::flush()
     FBuffer.clear();
 }
 
-bool writeExportFile(const QString& fileName, const std::function<void(QIODevice&)>& write,
-                     QString* errorText)
+bool writeExportFile(const QByteArray& path, const std::function<void(QIODevice&)>& write, QString* errorText)
 {
-    bool ok = false;
     QString error;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else {
-        try {
-            write(file);
-            ok = file.commit();
-            if (!ok)
-                error = file.errorString();
-        } catch (const std::bad_alloc&) {
-            error = QStringLiteral("out of memory");
-        } catch (const std::exception& e) {
-            error = QString::fromStdString(e.what());
-        }
-        if (!ok)
-            file.cancelWriting();
-    }
+    const bool ok = writeFile(path, write, error);
     if (!ok && error.trimmed().isEmpty())
         error = QStringLiteral("the file could not be written");
     if (errorText)
         *errorText = ok ? QString() : error;
     return ok;
+}
+
+void failNextExportFileBeforeCommit()
+{
+    gFailNextCommit = true;
+}
+
+int openScratchFileBeside(const QByteArray& path)
+{
+    const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+        return fd;
+    // The file system keeps no unnamed files: make a named one and drop the name.
+    QByteArray created;
+    const int named = createSibling(path, O_RDWR, 0600, created);
+    if (named >= 0)
+        ::unlink(created.constData());
+    return named;
 }
 
 QString exportNumber(double value, int decimals)

@@ -50,13 +50,29 @@ private:
     QStringEncoder FEncoder;
 };
 
-/// Writes a file through `write`, which fills the device it is given, into a
-/// temporary file in the target's folder, and renames that over fileName. When
-/// anything fails (the folder cannot be written, `write` throws, the disk is
-/// full) the temporary file is removed, an existing file of that name stays as it
-/// was, false is returned and errorText (when given) says why.
-[[nodiscard]] bool writeExportFile(const QString& fileName, const std::function<void(QIODevice&)>& write,
+/// Writes a file through `write`, which fills the (empty, seekable) device it is
+/// given, into a temporary file in the target's folder, flushes it to the disk and
+/// renames it over `path`, then flushes the folder. `path` holds the name in the
+/// bytes the file system uses, so names that are not valid UTF-8 pass unchanged.
+/// A symbolic link at `path` is followed: the file it names is replaced and the
+/// link stays. A new file gets the usual permissions (0666 less the umask, or what
+/// the folder's default ACL gives); a replaced file keeps its permissions; an
+/// existing file that may not be written is refused. When anything fails (the
+/// folder cannot be written, `write` throws, the disk is full, the path is longer
+/// than the system allows) the temporary file is removed, an existing file of that
+/// name stays as it was, false is returned and errorText (when given) says why.
+[[nodiscard]] bool writeExportFile(const QByteArray& path, const std::function<void(QIODevice&)>& write,
                                    QString* errorText = nullptr);
+
+/// Makes the next writeExportFile fail after everything was written and flushed,
+/// just before the rename: lets tests show that a failed write keeps the old file.
+void failNextExportFileBeforeCommit();
+
+/// Opens a scratch file for reading and writing in the folder of `path`, for
+/// writers that need a second file on the way. It has no name (or loses it at
+/// once), so it is gone when the descriptor is closed. Returns -1 and sets errno
+/// on failure.
+[[nodiscard]] int openScratchFileBeside(const QByteArray& path);
 
 /// The number as the writers put it into their files: fixed point, at most
 /// `decimals` decimals, trailing zeros and a trailing point removed, "." as

@@ -260,11 +260,11 @@ void writeHtml(const PreparedReport& report, const HtmlExportOptions& options, Q
     HtmlWriter(report, options, device).write();
 }
 
-bool exportHtml(const PreparedReport& report, const HtmlExportOptions& options, const QString& fileName,
+bool exportHtml(const PreparedReport& report, const HtmlExportOptions& options, const QByteArray& path,
                 QString* errorText)
 {
     return writeExportFile(
-        fileName, [&](QIODevice& device) { writeHtml(report, options, device); }, errorText);
+        path, [&](QIODevice& device) { writeHtml(report, options, device); }, errorText);
 }
 
 } // namespace rpt

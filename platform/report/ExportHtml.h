@@ -2,6 +2,7 @@
 
 #include "platform/report/PreparedReport.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +40,6 @@ void writeHtml(const PreparedReport& report, const HtmlExportOptions& options, Q
 /// Writes the report as HTML to a file (see writeExportFile). On failure returns
 /// false and leaves any existing file untouched.
 [[nodiscard]] bool exportHtml(const PreparedReport& report, const HtmlExportOptions& options,
-                              const QString& fileName, QString* errorText = nullptr);
+                              const QByteArray& path, QString* errorText = nullptr);
 
 } // namespace rpt

@@ -309,11 +309,11 @@ void writeRtf(const PreparedReport& report, const RtfExportOptions& options, QIO
     RtfWriter(report, options, device).write();
 }
 
-bool exportRtf(const PreparedReport& report, const RtfExportOptions& options, const QString& fileName,
+bool exportRtf(const PreparedReport& report, const RtfExportOptions& options, const QByteArray& path,
                QString* errorText)
 {
     return writeExportFile(
-        fileName, [&](QIODevice& device) { writeRtf(report, options, device); }, errorText);
+        path, [&](QIODevice& device) { writeRtf(report, options, device); }, errorText);
 }
 
 } // namespace rpt

@@ -2,6 +2,7 @@
 
 #include "platform/report/PreparedReport.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -31,6 +32,6 @@ void writeRtf(const PreparedReport& report, const RtfExportOptions& options, QIO
 /// Writes the report as RTF to a file (see writeExportFile). On failure returns
 /// false and leaves any existing file untouched.
 [[nodiscard]] bool exportRtf(const PreparedReport& report, const RtfExportOptions& options,
-                             const QString& fileName, QString* errorText = nullptr);
+                             const QByteArray& path, QString* errorText = nullptr);
 
 } // namespace rpt

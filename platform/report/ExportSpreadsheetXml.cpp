@@ -288,10 +288,10 @@ void writeSpreadsheetXml(const PreparedReport& report, const SpreadsheetXmlExpor
 }
 
 bool exportSpreadsheetXml(const PreparedReport& report, const SpreadsheetXmlExportOptions& options,
-                          const QString& fileName, QString* errorText)
+                          const QByteArray& path, QString* errorText)
 {
     return writeExportFile(
-        fileName, [&](QIODevice& device) { writeSpreadsheetXml(report, options, device); }, errorText);
+        path, [&](QIODevice& device) { writeSpreadsheetXml(report, options, device); }, errorText);
 }
 
 } // namespace rpt

@@ -2,6 +2,7 @@
 
 #include "platform/report/PreparedReport.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -32,7 +33,7 @@ void writeSpreadsheetXml(const PreparedReport& report, const SpreadsheetXmlExpor
 /// Writes the report as SpreadsheetML to a file (see writeExportFile). On failure
 /// returns false and leaves any existing file untouched.
 [[nodiscard]] bool exportSpreadsheetXml(const PreparedReport& report,
-                                        const SpreadsheetXmlExportOptions& options, const QString& fileName,
+                                        const SpreadsheetXmlExportOptions& options, const QByteArray& path,
                                         QString* errorText = nullptr);
 
 /// The text with the characters XML 1.0 cannot hold left out (controls other than

@@ -217,11 +217,11 @@ void writeText(const PreparedReport& report, const TextExportOptions& options, Q
     TextWriter(report, options, device).write();
 }
 
-bool exportText(const PreparedReport& report, const TextExportOptions& options, const QString& fileName,
+bool exportText(const PreparedReport& report, const TextExportOptions& options, const QByteArray& path,
                 QString* errorText)
 {
     return writeExportFile(
-        fileName, [&](QIODevice& device) { writeText(report, options, device); }, errorText);
+        path, [&](QIODevice& device) { writeText(report, options, device); }, errorText);
 }
 
 } // namespace rpt

@@ -2,6 +2,7 @@
 
 #include "platform/report/PreparedReport.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -34,6 +35,6 @@ void writeText(const PreparedReport& report, const TextExportOptions& options, Q
 /// Writes the report as plain text to a file (see writeExportFile). On failure
 /// returns false and leaves any existing file untouched.
 [[nodiscard]] bool exportText(const PreparedReport& report, const TextExportOptions& options,
-                              const QString& fileName, QString* errorText = nullptr);
+                              const QByteArray& path, QString* errorText = nullptr);
 
 } // namespace rpt

@@ -1,5 +1,6 @@
 #include "platform/report/PdfWriter.h"
 
+#include "platform/report/ExportFile.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
 
@@ -9,6 +10,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
@@ -17,13 +19,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <exception>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace rpt {
 
@@ -31,51 +30,54 @@ namespace {
 
 constexpr int PdfResolution = 1200;
 
-/// A temporary file next to the target, removed unless handed over by rename.
-class SiblingTempFile {
+/// The rendered document before post-processing: an unnamed file beside the
+/// target, gone when closed.
+class ScratchFile {
 public:
-    SiblingTempFile(const QByteArray& target, const char* purpose) : FTarget(target)
+    explicit ScratchFile(const QByteArray& target) : FFd(openScratchFileBeside(target))
     {
-        QByteArray pattern = target + "." + purpose + ".XXXXXX";
-        FFd = ::mkstemp(pattern.data());
         if (FFd < 0)
-            throw ReportError(target, QString::fromLocal8Bit(std::strerror(errno)));
-        FPath = pattern;
+            throw ExportError("cannot create a scratch file beside it: " +
+                              qt_error_string(errno).toStdString());
     }
-    ~SiblingTempFile()
-    {
-        if (FFd >= 0)
-            ::close(FFd);
-        if (!FPath.isEmpty())
-            ::unlink(FPath.constData());
-    }
-    SiblingTempFile(const SiblingTempFile&) = delete;
-    SiblingTempFile& operator=(const SiblingTempFile&) = delete;
+    ~ScratchFile() { ::close(FFd); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
 
-    [[nodiscard]] const QByteArray& path() const { return FPath; }
-    /// The open descriptor, handed to the caller who closes it.
-    [[nodiscard]] int releaseFd() { return std::exchange(FFd, -1); }
-    void closeFd()
+    [[nodiscard]] int fd() const { return FFd; }
+
+    /// A stream reading the file from its start, for the PDF library to own.
+    [[nodiscard]] FILE* reopenForReading() const
     {
-        if (FFd >= 0)
-            ::close(FFd);
-        FFd = -1;
-    }
-    void renameToTarget()
-    {
-        // mkstemp makes the file private; the result gets the usual permissions.
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::chmod(FPath.constData(), 0666 & ~mask);
-        if (::rename(FPath.constData(), FTarget.constData()) != 0)
-            throw ReportError(FTarget, QString::fromLocal8Bit(std::strerror(errno)));
-        FPath.clear();
+        const int copy = ::dup(FFd);
+        FILE* file = copy < 0 ? nullptr : ::fdopen(copy, "rb");
+        if (file == nullptr) {
+            const int error = errno;
+            if (copy >= 0)
+                ::close(copy);
+            throw ExportError(qt_error_string(error).toStdString());
+        }
+        std::rewind(file);
+        return file;
     }
 
 private:
-    QByteArray FTarget;
-    QByteArray FPath;
-    int FFd = -1;
+    int FFd;
+};
+
+/// Hands what the PDF library writes to the output device.
+class DevicePipeline : public Pipeline {
+public:
+    explicit DevicePipeline(QIODevice& device) : Pipeline("output", nullptr), FDevice(device) {}
+    void write(unsigned char const* data, size_t length) override
+    {
+        if (FDevice.write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length))
+            throw ExportError(FDevice.errorString().toStdString());
+    }
+    void finish() override {}
+
+private:
+    QIODevice& FDevice;
 };
 
 QPageSize pageSizeOf(const PreparedPage& page)
@@ -83,14 +85,11 @@ QPageSize pageSizeOf(const PreparedPage& page)
     return QPageSize(page.sizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-void render(const PreparedReport& report, int fd, const QByteArray& target, const QString& title,
-            const QString& creator)
+void render(const PreparedReport& report, int fd, const QString& title, const QString& creator)
 {
     QFile out;
-    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw ReportError(target, out.errorString());
-    }
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        throw ExportError(out.errorString().toStdString());
     {
         QPdfWriter writer(&out);
         writer.setResolution(PdfResolution);
@@ -101,7 +100,7 @@ void render(const PreparedReport& report, int fd, const QByteArray& target, cons
             writer.setPageSize(pageSizeOf(report.pages.front()));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw ReportError(target, QStringLiteral("cannot start the PDF"));
+            throw ExportError("cannot start the PDF");
         const double scale = PdfResolution / ReportDpi;
         for (size_t i = 0; i < report.pages.size(); ++i) {
             const PreparedPage& page = report.pages[i];
@@ -116,8 +115,8 @@ void render(const PreparedReport& report, int fd, const QByteArray& target, cons
         }
         painter.end();
     }
-    if (out.error() != QFileDevice::NoError)
-        throw ReportError(target, out.errorString());
+    if (!out.flush() || out.error() != QFileDevice::NoError)
+        throw ExportError(out.errorString().toStdString());
     out.close();
 }
 
@@ -149,12 +148,12 @@ void setExactPageBoxes(QPDF& pdf, const PreparedReport& report)
     }
 }
 
-void postProcess(const PreparedReport& report, const QByteArray& source, const QByteArray& dest,
+void postProcess(const PreparedReport& report, const ScratchFile& source, QIODevice& dest,
                  const PdfOptions& options, const QString& creator)
 {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
-    pdf.processFile(source.constData());
+    pdf.processFile("rendered PDF", source.reopenForReading(), true);
     setExactPageBoxes(pdf, report);
 
     QPDFObjectHandle trailer = pdf.getTrailer();
@@ -189,7 +188,9 @@ void postProcess(const PreparedReport& report, const QByteArray& source, const Q
     else
         root.replaceKey("/ViewerPreferences", viewer);
 
-    QPDFWriter writer(pdf, dest.constData());
+    DevicePipeline output(dest);
+    QPDFWriter writer(pdf);
+    writer.setOutputPipeline(&output);
     writer.setCompressStreams(options.compressed);
     // Compressed: keep the streams as rendered (already deflated) and deflate any
     // that are not. Uncompressed: decode every generally filtered stream.
@@ -207,16 +208,17 @@ QString defaultPdfCreator()
 void writePdf(const PreparedReport& report, const QByteArray& path, const PdfOptions& options)
 {
     const QString creator = options.creator.isEmpty() ? defaultPdfCreator() : options.creator;
-    SiblingTempFile rendered(path, "render");
-    SiblingTempFile result(path, "pdf");
-    result.closeFd();
-    render(report, rendered.releaseFd(), path, options.title, creator);
-    try {
-        postProcess(report, rendered.path(), result.path(), options, creator);
-    } catch (const std::exception& e) {
-        throw ReportError(path, QString::fromStdString(e.what()));
-    }
-    result.renameToTarget();
+    QString error;
+    const bool written = writeExportFile(
+        path,
+        [&](QIODevice& device) {
+            const ScratchFile rendered(path);
+            render(report, rendered.fd(), options.title, creator);
+            postProcess(report, rendered, device, options, creator);
+        },
+        &error);
+    if (!written)
+        throw ReportError(path, error);
 }
 
 } // namespace rpt

@@ -98,10 +98,10 @@ XlsWorkbook xlsWorkbook(const PreparedReport& report, const XlsExportOptions& op
     return book;
 }
 
-bool exportXls(const PreparedReport& report, const QString& fileName, const XlsExportOptions& options,
+bool exportXls(const PreparedReport& report, const QByteArray& path, const XlsExportOptions& options,
                QString* errorText)
 {
-    return writeXlsFile(xlsWorkbook(report, options), fileName, errorText);
+    return writeXlsFile(xlsWorkbook(report, options), path, errorText);
 }
 
 } // namespace rpt

@@ -3,6 +3,7 @@
 #include "platform/report/PreparedReport.h"
 #include "platform/report/XlsWriter.h"
 
+#include <QByteArray>
 #include <QString>
 
 // The XLS export of a prepared report: the report's table grid (TableMatrix) as
@@ -33,9 +34,9 @@ struct XlsExportOptions {
 /// The workbook the export writes.
 [[nodiscard]] XlsWorkbook xlsWorkbook(const PreparedReport& report, const XlsExportOptions& options);
 
-/// Writes the report as an .xls file through a temporary file that is renamed
-/// over fileName. On failure returns false and puts the reason into errorText.
-[[nodiscard]] bool exportXls(const PreparedReport& report, const QString& fileName,
+/// Writes the report as an .xls file (see writeXlsFile). On failure returns false
+/// and puts the reason into errorText.
+[[nodiscard]] bool exportXls(const PreparedReport& report, const QByteArray& path,
                              const XlsExportOptions& options, QString* errorText = nullptr);
 
 } // namespace rpt

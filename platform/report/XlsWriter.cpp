@@ -1,7 +1,8 @@
 #include "platform/report/XlsWriter.h"
 
+#include "platform/report/ExportFile.h"
+
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QtEndian>
 
@@ -826,28 +827,10 @@ void writeXlsWorkbook(const XlsWorkbook& book, QIODevice& device)
     file.finish();
 }
 
-bool writeXlsFile(const XlsWorkbook& book, const QString& fileName, QString* errorText)
+bool writeXlsFile(const XlsWorkbook& book, const QByteArray& path, QString* errorText)
 {
-    QSaveFile file(fileName);
-    QString error;
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-    } else {
-        try {
-            writeXlsWorkbook(book, file);
-            if (!file.commit())
-                error = file.errorString();
-        } catch (const FileWriteError& e) {
-            error = QString::fromStdString(e.what());
-            file.cancelWriting();
-        } catch (const std::bad_alloc&) {
-            error = QStringLiteral("out of memory");
-            file.cancelWriting();
-        }
-    }
-    if (errorText)
-        *errorText = error;
-    return error.isEmpty();
+    return writeExportFile(
+        path, [&](QIODevice& device) { writeXlsWorkbook(book, device); }, errorText);
 }
 
 } // namespace rpt

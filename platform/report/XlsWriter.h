@@ -2,6 +2,7 @@
 
 #include "platform/report/CompoundFileWriter.h"
 
+#include <QByteArray>
 #include <QRgb>
 #include <QString>
 
@@ -95,10 +96,10 @@ struct XlsWorkbook {
 /// Writes the workbook into an empty, seekable device. Throws FileWriteError.
 void writeXlsWorkbook(const XlsWorkbook& book, QIODevice& device);
 
-/// Writes the workbook to a temporary file beside fileName and renames it over
-/// fileName, so a failure leaves any old file untouched. On failure returns false
-/// and puts the reason into errorText.
-[[nodiscard]] bool writeXlsFile(const XlsWorkbook& book, const QString& fileName,
+/// Writes the workbook to a file (see writeExportFile: `path` in the file
+/// system's bytes, a failure leaves any old file untouched). On failure returns
+/// false and puts the reason into errorText.
+[[nodiscard]] bool writeXlsFile(const XlsWorkbook& book, const QByteArray& path,
                                 QString* errorText = nullptr);
 
 } // namespace rpt

@@ -228,6 +228,18 @@ TEST(ActionHandlerTest, AfterStopTimerNothingIsDispatchedAndTheScanIsCancelledOn
     EXPECT_FALSE(s.handler.TimerActive());
 }
 
+TEST(ActionHandlerTest, IdleSchedulerStopsTicksAfterStopTimer)
+{
+    Scheduler s;
+    Owner owner(s.states, AllActions);
+    s.handler.AddReceiver(&owner);
+    Ticks(s.handler, 3); // the start-up report, then idle
+    ASSERT_TRUE(s.states.ActionToExecute().isEmpty());
+    s.handler.StopTimer(0);
+    s.handler.DispatchTick();
+    EXPECT_FALSE(s.handler.TimerActive());
+}
+
 TEST(ActionHandlerTest, ReceiverRegisteredTwiceIsToldTwice)
 {
     Scheduler s;

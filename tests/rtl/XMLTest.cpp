@@ -1,5 +1,8 @@
 #include "rtl/XML.h"
 
+#include "rtl/FileNames.h"
+#include "support/TempTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -146,6 +149,27 @@ TEST(XMLTest, AtomicSaveCreatesFoldersAndKeepsTheOldFileOnFailure)
 
     // A folder that cannot be made (a file stands in its way).
     EXPECT_FALSE(SaveXmlDocumentAtomically(second, path + "/x.xml"));
+}
+
+TEST(XMLTest, AtomicSaveKeepsNamesThatAreNotUtf8)
+{
+    qmtest::TTempTree tree;
+    const QString path = DecodeFileName(tree.Path("a\xFE/b/Options\xFF.xml"));
+    ASSERT_TRUE(HasEscapedBytes(path));
+    pugi::xml_document first;
+    first.append_child("Old");
+    ASSERT_TRUE(SaveXmlDocumentAtomically(first, path));
+    EXPECT_EQ(tree.Names(), QList<QByteArray>{"a\xFE"});
+    EXPECT_EQ(tree.Names("a\xFE"), QList<QByteArray>{"b"});
+    EXPECT_EQ(tree.Names("a\xFE/b"), QList<QByteArray>{"Options\xFF.xml"});
+    EXPECT_TRUE(tree.Contents("a\xFE/b/Options\xFF.xml").contains("<Old"));
+
+    pugi::xml_document second;
+    second.append_child("New");
+    FailNextXmlSaveBeforeCommit();
+    EXPECT_FALSE(SaveXmlDocumentAtomically(second, path));
+    EXPECT_TRUE(tree.Contents("a\xFE/b/Options\xFF.xml").contains("<Old"));
+    EXPECT_EQ(tree.Names("a\xFE/b"), QList<QByteArray>{"Options\xFF.xml"});
 }
 
 } // namespace

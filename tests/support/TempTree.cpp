@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -133,6 +134,37 @@ void TTempTree::MakeFifo(QByteArrayView rel) const
     ASSERT_GE(parent, 0) << Str(rel);
     EXPECT_EQ(mkfifoat(parent, last.c_str(), 0644), 0) << Str(rel) << ": " << strerror(errno);
     close(parent);
+}
+
+QList<QByteArray> TTempTree::Names(QByteArrayView rel) const
+{
+    QList<QByteArray> names;
+    DIR* dir = opendir(Path(rel).constData());
+    if (dir == nullptr) {
+        ADD_FAILURE() << "opendir " << Str(rel) << ": " << strerror(errno);
+        return names;
+    }
+    while (const dirent* d = readdir(dir)) {
+        if (strcmp(d->d_name, ".") != 0 && strcmp(d->d_name, "..") != 0)
+            names.append(QByteArray(d->d_name));
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+QByteArray TTempTree::Contents(QByteArrayView rel) const
+{
+    const int fd = open(Path(rel).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArrayLiteral("<missing>");
+    QByteArray content;
+    char buffer[65536];
+    ssize_t n = 0;
+    while ((n = read(fd, buffer, sizeof buffer)) > 0)
+        content.append(buffer, qsizetype(n));
+    close(fd);
+    return content;
 }
 
 QByteArray TTempTree::MakeDeepFolders(QByteArrayView rel, int minLength, int nameLength) const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
 
 namespace qmtest {
 
@@ -31,6 +32,13 @@ public:
     /// the nested part is at least minLength bytes long. Returns rel plus the
     /// nested part. Paths this long cannot be used whole by any path-based call.
     [[nodiscard]] QByteArray MakeDeepFolders(QByteArrayView rel, int minLength, int nameLength = 200) const;
+    /// The names in the folder rel (empty: the root), read with raw calls, in byte
+    /// order, without "." and "..".
+    [[nodiscard]] QList<QByteArray> Names(QByteArrayView rel = {}) const;
+    /// The bytes of the file rel, read with raw calls; "<missing>" when it cannot
+    /// be opened.
+    [[nodiscard]] QByteArray Contents(QByteArrayView rel) const;
+
     /// Creates a file at a path of any length (opened folder by folder).
     void MakeFileDeep(QByteArrayView rel, QByteArrayView content = {}) const;
 

@@ -2,6 +2,7 @@
 
 #include "ExportTestSupport.h"
 #include "platform/report/ExportFile.h"
+#include "support/TempTree.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -54,7 +55,8 @@ TEST(ExportCsvTest, EveryPrintedRowBecomesOneRecordThatTheCsvModuleReadsBack)
         const QString path = dir.filePath("list.csv");
         QString error;
         ASSERT_TRUE(exportCsv(fixtureReport({.styled = c.styled, .twoPages = c.twoPages}),
-                              {.separator = c.separator, .forcedQuotes = c.forced}, path, &error))
+                              {.separator = c.separator, .forcedQuotes = c.forced}, QFile::encodeName(path),
+                              &error))
             << error.toStdString();
         const QJsonObject read = readBack("csv", path, {c.readerDelimiter});
         EXPECT_TRUE(read.value("bom").toBool());
@@ -71,7 +73,8 @@ TEST(ExportCsvTest, QuotesOnlyWhatNeedsThemUnlessForced)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("list.csv");
-    ASSERT_TRUE(exportCsv(fixtureReport(), {.separator = ";", .forcedQuotes = false}, path));
+    ASSERT_TRUE(
+        exportCsv(fixtureReport(), {.separator = ";", .forcedQuotes = false}, QFile::encodeName(path)));
     const QList<QByteArray> lines = fileBytes(path).mid(3).split('\n');
     EXPECT_EQ(lines[0], "# Liste\r");
     EXPECT_EQ(lines[2], "Name;Gr\xC3\xB6\xC3\x9F"
@@ -82,10 +85,12 @@ TEST(ExportCsvTest, QuotesOnlyWhatNeedsThemUnlessForced)
                         "ber{1}.txt;2 KB;\"Zeile 1");
 
     // With a comma the path needs no quotes any more.
-    ASSERT_TRUE(exportCsv(fixtureReport(), {.separator = ",", .forcedQuotes = false}, path));
+    ASSERT_TRUE(
+        exportCsv(fixtureReport(), {.separator = ",", .forcedQuotes = false}, QFile::encodeName(path)));
     EXPECT_EQ(fileBytes(path).mid(3).split('\n')[3], "/data/a;b,,\r");
 
-    ASSERT_TRUE(exportCsv(fixtureReport(), {.separator = ";", .forcedQuotes = true}, path));
+    ASSERT_TRUE(
+        exportCsv(fixtureReport(), {.separator = ";", .forcedQuotes = true}, QFile::encodeName(path)));
     const QList<QByteArray> forced = fileBytes(path).mid(3).split('\n');
     EXPECT_EQ(forced[0], "\"# Liste\"\r");
     EXPECT_EQ(forced[3], "\"/data/a;b\";\"\";\"\"\r");
@@ -95,9 +100,28 @@ TEST(ExportCsvTest, ASeparatorOfSeveralCharactersIsWrittenWhole)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("list.csv");
-    ASSERT_TRUE(exportCsv(fixtureReport(), {.separator = "||", .forcedQuotes = false}, path));
+    ASSERT_TRUE(
+        exportCsv(fixtureReport(), {.separator = "||", .forcedQuotes = false}, QFile::encodeName(path)));
     const QList<QByteArray> lines = fileBytes(path).mid(3).split('\n');
     EXPECT_EQ(lines[5], "\"Zitat \"\"x\"\".txt\"||1 KB||a <b> &amp; c\r");
+}
+
+TEST(ExportCsvTest, ANameThatIsNotUtf8IsKeptAndAFailedWriteKeepsTheOldFile)
+{
+    qmtest::TTempTree tree;
+    const QByteArray name("list\xFF.csv");
+    tree.MakeFile(name, "old");
+    QString error;
+    failNextExportFileBeforeCommit();
+    EXPECT_FALSE(exportCsv(fixtureReport(), {}, tree.Path(name), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(tree.Contents(name), "old");
+    EXPECT_EQ(tree.Names(), QList<QByteArray>{name});
+
+    ASSERT_TRUE(exportCsv(fixtureReport(), {.separator = ";"}, tree.Path(name), &error))
+        << error.toStdString();
+    EXPECT_EQ(tree.Names(), QList<QByteArray>{name});
+    EXPECT_TRUE(tree.Contents(name).startsWith("\xEF\xBB\xBF# Liste\r\n"));
 }
 
 TEST(ExportCsvTest, ADeviceThatRefusesDataIsAnError)

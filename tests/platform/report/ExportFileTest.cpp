@@ -1,5 +1,7 @@
 #include "platform/report/ExportFile.h"
 
+#include "support/TempTree.h"
+
 #include <QDir>
 #include <QFile>
 #include <QIODevice>
@@ -7,7 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace rpt;
+using qmtest::TTempTree;
 
 namespace {
 
@@ -15,6 +23,18 @@ QByteArray contents(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+std::function<void(QIODevice&)> writing(const QByteArray& bytes)
+{
+    return [bytes](QIODevice& d) { ASSERT_EQ(d.write(bytes), bytes.size()); };
+}
+
+mode_t modeOf(const QByteArray& path)
+{
+    struct stat st {};
+    EXPECT_EQ(::lstat(path.constData(), &st), 0) << path.constData();
+    return st.st_mode;
 }
 
 } // namespace
@@ -25,7 +45,7 @@ TEST(ExportFileTest, ReplacesTheFileOnlyWhenEverythingWasWritten)
     const QString path = dir.filePath("out.txt");
     QString error = "stale";
     ASSERT_TRUE(writeExportFile(
-        path,
+        QFile::encodeName(path),
         [](QIODevice& d) {
             ExportStream out(d);
             out << QString::fromUtf8("Größe ") << "ok" << '\n';
@@ -38,7 +58,7 @@ TEST(ExportFileTest, ReplacesTheFileOnlyWhenEverythingWasWritten)
 
     // A writer that fails half-way: the old file stays, no temporary file is left.
     EXPECT_FALSE(writeExportFile(
-        path,
+        QFile::encodeName(path),
         [](QIODevice& d) {
             d.write("half");
             throw ExportError("disk full");
@@ -51,8 +71,88 @@ TEST(ExportFileTest, ReplacesTheFileOnlyWhenEverythingWasWritten)
 
     // A folder that does not exist.
     EXPECT_FALSE(writeExportFile(
-        dir.filePath("missing/out.txt"), [](QIODevice&) {}, &error));
+        QFile::encodeName(dir.filePath("missing/out.txt")), [](QIODevice&) {}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ExportFileTest, TheNameReachesTheDiskByteForByte)
+{
+    TTempTree tree;
+    const QByteArray name("list\xFF\xFE.txt"); // not UTF-8
+    QString error;
+    ASSERT_TRUE(writeExportFile(tree.Path(name), writing("new"), &error)) << error.toStdString();
+    EXPECT_EQ(tree.Names(), QList<QByteArray>{name});
+    EXPECT_EQ(tree.Contents(name), "new");
+}
+
+TEST(ExportFileTest, ALinkStaysAndTheFileItNamesIsReplaced)
+{
+    TTempTree tree;
+    tree.MakeFolder("real");
+    tree.MakeFile("real/list\xFF.txt", "old");
+    tree.MakeSymLink("link.txt", "real/list\xFF.txt");
+    QString error;
+    ASSERT_TRUE(writeExportFile(tree.Path("link.txt"), writing("new"), &error)) << error.toStdString();
+    EXPECT_TRUE(S_ISLNK(modeOf(tree.Path("link.txt"))));
+    EXPECT_EQ(tree.Names("real"), QList<QByteArray>{"list\xFF.txt"});
+    EXPECT_EQ(tree.Contents("real/list\xFF.txt"), "new");
+}
+
+TEST(ExportFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode)
+{
+    TTempTree tree;
+    const mode_t previous = ::umask(002);
+    const bool written = writeExportFile(tree.Path("new.txt"), writing("x"));
+    ::umask(previous);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(modeOf(tree.Path("new.txt")) & 07777, 0664u);
+
+    tree.MakeFile("kept.txt", "old");
+    ASSERT_EQ(::chmod(tree.Path("kept.txt").constData(), 0604), 0);
+    ASSERT_TRUE(writeExportFile(tree.Path("kept.txt"), writing("new")));
+    EXPECT_EQ(modeOf(tree.Path("kept.txt")) & 07777, 0604u);
+    EXPECT_EQ(tree.Contents("kept.txt"), "new");
+}
+
+TEST(ExportFileTest, FailuresLeaveTheFolderAsItWas)
+{
+    TTempTree tree;
+    tree.MakeFile("list\xFF.txt", "old");
+    tree.MakeFolder("folder.txt");
+    tree.MakeFile("locked.txt", "old");
+    ASSERT_EQ(::chmod(tree.Path("locked.txt").constData(), 0444), 0);
+    tree.MakeFolder("deep");
+    const QByteArray deep = tree.MakeDeepFolders("deep", PATH_MAX);
+    const QList<QByteArray> before = tree.Names();
+
+    const struct {
+        const char* what;
+        QByteArray target;
+        bool failBeforeRename;
+    } cases[] = {
+        {"failure just before the rename", "list\xFF.txt", true},
+        {"the target is a folder", "folder.txt", false},
+        {"the existing file may not be written", "locked.txt", false},
+        {"the folder is missing", "missing/x.txt", false},
+        {"the path is longer than the system allows", deep + "/x.txt", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.target == "locked.txt" && ::geteuid() == 0)
+            continue; // the superuser may write any file
+        if (c.failBeforeRename)
+            failNextExportFileBeforeCommit();
+        QString error;
+        EXPECT_FALSE(writeExportFile(tree.Path(c.target), writing("new"), &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(tree.Names(), before);
+    }
+    EXPECT_EQ(tree.Contents("list\xFF.txt"), "old");
+    EXPECT_EQ(tree.Contents("locked.txt"), "old");
+    EXPECT_EQ(tree.Names("folder.txt"), QList<QByteArray>());
+    // The injected failure was used up: the next write goes through.
+    EXPECT_TRUE(writeExportFile(tree.Path("list\xFF.txt"), writing("new")));
+    EXPECT_EQ(tree.Contents("list\xFF.txt"), "new");
 }
 
 TEST(ExportFileTest, NumbersUseAPointAndNoTrailingZeros)

@@ -2,6 +2,7 @@
 
 #include "ExportTestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ QJsonObject exportAndRead(const PreparedReport& report, const HtmlExportOptions&
     QTemporaryDir dir;
     const QString path = dir.filePath("list.htm");
     QString error;
-    EXPECT_TRUE(exportHtml(report, options, path, &error)) << error.toStdString();
+    EXPECT_TRUE(exportHtml(report, options, QFile::encodeName(path), &error)) << error.toStdString();
     const QJsonObject read = readBack("html", path);
     EXPECT_EQ(read.value("errors").toString(), QString());
     EXPECT_EQ(read.value("tables").toArray().size(), 1);

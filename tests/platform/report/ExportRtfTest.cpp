@@ -2,6 +2,7 @@
 
 #include "ExportTestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ QJsonObject exportAndRead(const PreparedReport& report, const RtfExportOptions& 
     QTemporaryDir dir;
     const QString path = dir.filePath("list.rtf");
     QString error;
-    EXPECT_TRUE(exportRtf(report, options, path, &error)) << error.toStdString();
+    EXPECT_TRUE(exportRtf(report, options, QFile::encodeName(path), &error)) << error.toStdString();
     const QJsonObject read = readBack("rtf", path);
     EXPECT_TRUE(read.value("balanced").toBool());
     EXPECT_TRUE(read.value("startsRtf").toBool());
@@ -207,7 +208,7 @@ TEST(ExportRtfTest, UnrtfReadsEveryText)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("list.rtf");
-    ASSERT_TRUE(exportRtf(fixtureReport({.twoPages = true}), {}, path));
+    ASSERT_TRUE(exportRtf(fixtureReport({.twoPages = true}), {}, QFile::encodeName(path)));
     const QJsonObject read = readBack("unrtf", path);
     ASSERT_EQ(read.value("status").toInt(), 0);
     const QString text = read.value("text").toString();

@@ -2,6 +2,7 @@
 
 #include "ExportTestSupport.h"
 
+#include <QFile>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -16,7 +17,8 @@ QJsonObject exportAndRead(const PreparedReport& report, const SpreadsheetXmlExpo
     QTemporaryDir dir;
     const QString path = dir.filePath("list.xml");
     QString error;
-    EXPECT_TRUE(exportSpreadsheetXml(report, options, path, &error)) << error.toStdString();
+    EXPECT_TRUE(exportSpreadsheetXml(report, options, QFile::encodeName(path), &error))
+        << error.toStdString();
     const QJsonObject read = readBack("xml", path);
     EXPECT_EQ(read.value("errors").toString(), QString());
     EXPECT_EQ(read.value("sheets").toArray().size(), 1);

@@ -1,7 +1,9 @@
 #include "platform/report/PdfWriter.h"
 
+#include "platform/report/ExportFile.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
+#include "support/TempTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -221,6 +223,25 @@ TEST_F(PdfWriterTest, ViewerPreferencesAndCompressionReadBackWithQpdf)
         else
             EXPECT_EQ(deflated, 0);
     }
+}
+
+TEST_F(PdfWriterTest, ANameThatIsNotUtf8IsKeptAndAFailedWriteKeepsTheOldFile)
+{
+    Rows rows(3);
+    const auto report = listReport(rows);
+    qmtest::TTempTree tree;
+    const QByteArray name("list\xFF.pdf");
+    tree.MakeFile(name, "old");
+    failNextExportFileBeforeCommit();
+    EXPECT_THROW(writePdf(*report, tree.Path(name), {}), ReportError);
+    EXPECT_EQ(tree.Contents(name), "old");
+    EXPECT_EQ(tree.Names(), QList<QByteArray>{name});
+
+    writePdf(*report, tree.Path(name), {});
+    EXPECT_EQ(tree.Names(), QList<QByteArray>{name});
+    QPDF pdf;
+    pdf.processFile(tree.Path(name).constData());
+    EXPECT_EQ(pdf.getAllPages().size(), 1u);
 }
 
 TEST_F(PdfWriterTest, AFailedWriteThrowsAndLeavesNothingBehind)

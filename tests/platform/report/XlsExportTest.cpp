@@ -119,7 +119,7 @@ protected:
     {
         const QString path = FDir.filePath(QStringLiteral("liste.xls"));
         QString error;
-        EXPECT_TRUE(exportXls(listReport(), path, options, &error)) << error.toStdString();
+        EXPECT_TRUE(exportXls(listReport(), QFile::encodeName(path), options, &error)) << error.toStdString();
         return readBack(path);
     }
     QTemporaryDir FDir;
@@ -238,7 +238,7 @@ TEST_F(XlsExportTest, LibreOfficeShowsCellsMergesStylesAndPage)
     if (!QFile::exists(QStringLiteral("/usr/bin/soffice")))
         GTEST_SKIP() << "LibreOffice is not installed";
     const QString path = FDir.filePath(QStringLiteral("liste.xls"));
-    ASSERT_TRUE(exportXls(listReport(), path, XlsExportOptions()));
+    ASSERT_TRUE(exportXls(listReport(), QFile::encodeName(path), XlsExportOptions()));
     QProcess p;
     p.start(QStringLiteral("/usr/bin/python3"),
             {QStringLiteral(QM_SOURCE_DIR "/tests/platform/report/xls_libreoffice.py"), path});

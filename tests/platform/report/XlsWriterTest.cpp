@@ -1,6 +1,8 @@
 #include "platform/report/XlsWriter.h"
 
 #include "XlsReadBack.h"
+#include "platform/report/ExportFile.h"
+#include "support/TempTree.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -40,7 +42,7 @@ protected:
     {
         const QString path = FDir.filePath(QStringLiteral("book.xls"));
         QString error;
-        EXPECT_TRUE(writeXlsFile(book, path, &error)) << error.toStdString();
+        EXPECT_TRUE(writeXlsFile(book, QFile::encodeName(path), &error)) << error.toStdString();
         return path;
     }
     QTemporaryDir FDir;
@@ -325,13 +327,32 @@ TEST_F(XlsWriterTest, RowsPastTheSheetLimitContinueOnAFurtherSheet)
 TEST_F(XlsWriterTest, FailuresReachTheCaller)
 {
     QString error;
-    EXPECT_FALSE(writeXlsFile(XlsWorkbook(), FDir.filePath(QStringLiteral("missing/book.xls")), &error));
+    EXPECT_FALSE(writeXlsFile(XlsWorkbook(),
+                              QFile::encodeName(FDir.filePath(QStringLiteral("missing/book.xls"))), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(FDir.filePath(QStringLiteral("missing/book.xls"))));
 
     QBuffer readOnly;
     ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
     EXPECT_THROW(writeXlsWorkbook(XlsWorkbook(), readOnly), FileWriteError);
+}
+
+TEST(XlsWriterFileTest, ANameThatIsNotUtf8IsKeptAndAFailedWriteKeepsTheOldFile)
+{
+    qmtest::TTempTree tree;
+    const QByteArray name("list\xFF.xls");
+    tree.MakeFile(name, "old");
+    QString error;
+    failNextExportFileBeforeCommit();
+    EXPECT_FALSE(writeXlsFile(XlsWorkbook(), tree.Path(name), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(tree.Contents(name), "old");
+    EXPECT_EQ(tree.Names(), QList<QByteArray>{name});
+
+    ASSERT_TRUE(writeXlsFile(XlsWorkbook(), tree.Path(name), &error)) << error.toStdString();
+    EXPECT_EQ(tree.Names(), QList<QByteArray>{name});
+    // The signature every compound document starts with.
+    EXPECT_TRUE(tree.Contents(name).startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"));
 }
 
 } // namespace

@@ -1,0 +1,93 @@
+#include "engine/uIOInfo.h"
+
+#include "rtl/IOUtils.h"
+#include "rtl/Translation.h"
+
+#include <cassert>
+#include <exception>
+
+TExceptionInfo::TExceptionInfo(QString AName, QString AExceptionMsg)
+    : FName(std::move(AName)), FExceptionMsg(std::move(AExceptionMsg))
+{
+}
+
+QString TExceptionInfo::ExceptionMsg() const
+{
+    return Translate(FExceptionMsg);
+}
+
+template <typename TTest> bool TIOReader::RunGuarded(const QString& APath, TTest test)
+{
+    try {
+        (void)test(APath);
+        return true;
+    } catch (const EQmError& e) {
+        Add(APath, e.Kind());
+    } catch (const std::exception&) {
+        Add(APath, ekUnknown);
+    }
+    return false;
+}
+
+bool TIOReader::IsValidFolderPathParam(const QString& APath)
+{
+    return RunGuarded(APath, &FolderExists);
+}
+
+bool TIOReader::IsValidFilePathParam(const QString& APath)
+{
+    return RunGuarded(APath, &FileExists);
+}
+
+void TIOReader::Add(const QString& APath, TErrorKind AKind)
+{
+    // The message of the kind, never the error's own text.
+    TExceptionInfo info(APath, ErrorKindMessage(AKind));
+    QMutexLocker lock(&FLock);
+    FList.push_back(std::move(info));
+}
+
+void TIOReader::AddErrno(const QString& APath, int err, bool lookingForFolder)
+{
+    Add(APath, ErrorKindFromErrno(err, lookingForFolder));
+}
+
+std::vector<TExceptionInfo> TIOReader::List() const
+{
+    QMutexLocker lock(&FLock);
+    return FList;
+}
+
+bool TIOReader::IsEmpty() const
+{
+    QMutexLocker lock(&FLock);
+    return FList.empty();
+}
+
+void TIOReader::Clear()
+{
+    QMutexLocker lock(&FLock);
+    FList.clear();
+}
+
+namespace {
+std::unique_ptr<TIOReader> gIOReader;
+}
+
+TIOReader& IOReader()
+{
+    assert(gIOReader);
+    return *gIOReader;
+}
+
+void InitIOInfo()
+{
+    for (const TErrorKindText& t : ErrorKindTexts())
+        LanguageManager().Add(QString::fromUtf8(t.Message));
+    gIOReader = std::make_unique<TIOReader>();
+}
+
+void FinalizeIOInfo()
+{
+    gIOReader.reset();
+}

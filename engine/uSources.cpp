@@ -1,0 +1,697 @@
+#include "engine/uSources.h"
+
+#include "platform/shell/FileSystemType.h"
+#include "rtl/FileNames.h"
+#include "rtl/FileSystem.h"
+#include "rtl/IOUtils.h"
+
+#include <QThread>
+#include <QWaitCondition>
+
+#include <algorithm>
+#include <cassert>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <deque>
+#include <exception>
+#include <unordered_map>
+
+#include <unistd.h>
+
+namespace {
+
+QString WithSlash(const QString& path)
+{
+    return path.endsWith(PathDelim) ? path : path + PathDelim;
+}
+
+bool IsMissing(int err)
+{
+    return err == ENOENT || err == ENOTDIR;
+}
+
+// The path made absolute against the working folder, with empty and "."
+// components dropped and ".." taken back, without a trailing "/" ("/" itself
+// stays). An empty path stays empty: it names nothing.
+QString ExpandFileName(const QString& APath)
+{
+    if (APath.isEmpty())
+        return APath;
+    QString path = APath;
+    if (!path.startsWith(PathDelim)) {
+        // getcwd with no buffer allocates one of any length.
+        char* cwd = getcwd(nullptr, 0);
+        if (cwd != nullptr) {
+            path = DecodeFileName(QByteArrayView(cwd)) + PathDelim + path;
+            free(cwd);
+        }
+    }
+    QStringList parts;
+    for (const QString& part : path.split(PathDelim)) {
+        if (part.isEmpty() || part == u".")
+            continue;
+        if (part == u"..") {
+            if (!parts.isEmpty())
+                parts.removeLast();
+            continue;
+        }
+        parts.append(part);
+    }
+    return PathDelim + parts.join(PathDelim);
+}
+
+// A folder's size and counts from its own listing: every name that is not a
+// folder counts as a file; a link, FIFO or device adds no bytes.
+TFolderTotals TotalsOf(const std::vector<TFolderEntry>& entries)
+{
+    TFolderTotals totals;
+    for (const TFolderEntry& entry : entries) {
+        if (entry.Stat.Kind == nkFolder) {
+            ++totals.FolderCount;
+        } else {
+            ++totals.FileCount;
+            totals.Size += int64_t(entry.Stat.Size);
+        }
+    }
+    return totals;
+}
+
+// The path of a name in a folder, in a block of exactly its size, so the item
+// keeps it without a copy.
+QString JoinPath(const QString& folder, const QString& name)
+{
+    QString path;
+    path.reserve(folder.size() + name.size());
+    path.append(folder);
+    path.append(name);
+    return path;
+}
+
+} // namespace
+
+QString StoredItemPath(const QString& APath)
+{
+    const QString normal = RemoveLongPathPrefix(APath);
+    return normal.size() <= MaxNormalPathLength ? normal : APath;
+}
+
+int FolderLevelOf(const QString& AFolderKey, const std::function<bool(const QString&)>& isListed)
+{
+    int level = 0;
+    QString path = AFolderKey;
+    while (true) {
+        QString parent = GetParentPath(path);
+        // A root is its own parent: the walk ends there.
+        if (parent.size() >= path.size() || !isListed(parent))
+            break;
+        ++level;
+        path = std::move(parent);
+    }
+    return level;
+}
+
+// --- Source tree ---
+
+TSourceInfoRoot::TSourceInfoRoot(TIOReader& AErrors) : FErrors(AErrors) {}
+
+TSourceInfoRoot::~TSourceInfoRoot() = default;
+
+TFMInfo* TSourceInfoRoot::FindFolder(const QString& AKey) const
+{
+    return FDict.value(AKey, nullptr);
+}
+
+void TSourceInfoRoot::Clear()
+{
+    QMutexLocker lock(&FMonitor);
+    FDict.clear();
+    FList.clear();
+    FContentInfo.Reset();
+    FFoldersRead.store(0);
+    FFilesRead.store(0);
+}
+
+TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& AStat,
+                                       const TFolderTotals& ATotals)
+{
+    FList.push_back(std::make_unique<TFMInfo>(AKey, AStat, QString(), ATotals));
+    TFMInfo* folder = FList.back().get();
+    FDict.insert(folder->FifoInfo().FullPath(), folder);
+    FContentInfo.AddFolder();
+    FFoldersRead.fetch_add(1, std::memory_order_relaxed);
+    if (FOnFolderAdded)
+        FOnFolderAdded(AKey);
+    return folder;
+}
+
+void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat)
+{
+    // Every file of a folder shares the folder's key as its parent path.
+    auto file = std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath());
+    const int64_t size = file->FifoInfo().Size();
+    if (!AFolder.AddChild(std::move(file)))
+        return;
+    FContentInfo.AddFile(size);
+    FFilesRead.fetch_add(1, std::memory_order_relaxed);
+}
+
+TFMInfo* TSourceInfoRoot::AddFolder(const QString& APath)
+{
+    const QString expanded = RemoveLongPathPrefix(StoredItemPath(ExpandFileName(APath)));
+    if (expanded.isEmpty()) {
+        FErrors.Add(APath, ekInvalidArgument);
+        return nullptr;
+    }
+    const QString key = WithSlash(expanded);
+    if (TFMInfo* folder = FindFolder(key))
+        return folder;
+    TFileStat stat;
+    const int err = TryStatPath(key, stat, lpFollow);
+    if (err != 0) {
+        if (!IsMissing(err))
+            FErrors.AddErrno(key, err, true);
+        return nullptr;
+    }
+    if (!stat.IsFolder())
+        return nullptr;
+    std::vector<TFolderEntry> entries;
+    try {
+        const TFileHandle handle = OpenFolder(key, lpFollow);
+        if (const int listErr = ListFolder(handle, entries))
+            RaiseErrno(listErr, true);
+    } catch (const EQmError& e) {
+        // Listed with what its own stat tells; the contents stay unknown.
+        FErrors.Add(key, e.Kind());
+        entries.clear();
+    }
+    return AppendFolder(key, stat, TotalsOf(entries));
+}
+
+TFMInfo* TSourceInfoRoot::AddFile(const QString& APath)
+{
+    const QString path = RemoveLongPathPrefix(StoredItemPath(ExpandFileName(APath)));
+    if (path.isEmpty()) {
+        FErrors.Add(APath, ekInvalidArgument);
+        return nullptr;
+    }
+    TFileStat stat;
+    const int err = TryStatPath(path, stat, lpNoFollow);
+    if (err != 0) {
+        if (!IsMissing(err))
+            FErrors.AddErrno(path, err, false);
+        return nullptr;
+    }
+    if (stat.IsFolder())
+        return nullptr;
+    TFMInfo* folder = AddFolder(GetParentPath(path));
+    if (folder == nullptr)
+        return nullptr;
+    const auto found = folder->ChildDict().find(path);
+    if (found != folder->ChildDict().end())
+        return found->second.get();
+    AddFileItem(*folder, path, stat);
+    return folder->ChildDict().at(path).get();
+}
+
+// Makes the file items of walked folders on a thread of its own while the walk
+// reads the next folders, so that reading the disk and building items overlap.
+//
+// Threads: the walking thread hands over each folder's files (Add) and at the end
+// waits for the rest (Finish). Until then only the builder touches the child
+// dictionaries, the file counts of ContentInfo and FilesRead; the walking thread
+// touches the folder list, the folder dictionary and the folder counts. At most
+// MaxQueued entries wait, so memory stays bounded; the builder checks the cancel
+// flag before each file.
+class TSourceInfoRoot::TFileBuilder {
+public:
+    TFileBuilder(TSourceInfoRoot& ATree, const std::atomic<bool>& ACancel) : FTree(ATree), FCancel(ACancel)
+    {
+        FThread.reset(QThread::create([this] { Run(); }));
+        FThread->start();
+    }
+
+    // Without Finish (the walk raised), what still waits is dropped.
+    ~TFileBuilder()
+    {
+        {
+            QMutexLocker lock(&FLock);
+            FClosed = true;
+            FAbandon = true;
+            FChanged.wakeAll();
+        }
+        FThread->wait();
+    }
+
+    TFileBuilder(const TFileBuilder&) = delete;
+    TFileBuilder& operator=(const TFileBuilder&) = delete;
+
+    void Add(TFMInfo& AFolder, const QString& APath, bool AFresh, const std::vector<TFolderEntry>& AEntries)
+    {
+        TBatch batch{&AFolder, APath, AFresh, {}};
+        for (const TFolderEntry& entry : AEntries) {
+            if (entry.Stat.Kind != nkFolder)
+                batch.Files.push_back(entry);
+        }
+        const size_t count = batch.Files.size();
+        if (count == 0)
+            return;
+        QMutexLocker lock(&FLock);
+        while (!FQueue.empty() && FQueued + count > MaxQueued)
+            FChanged.wait(&FLock);
+        FQueued += count;
+        FQueue.push_back(std::move(batch));
+        FChanged.wakeAll();
+    }
+
+    /// Waits until every folder handed over is built; raises what the builder raised.
+    void Finish()
+    {
+        {
+            QMutexLocker lock(&FLock);
+            FClosed = true;
+            FChanged.wakeAll();
+        }
+        FThread->wait();
+        if (FError)
+            std::rethrow_exception(FError);
+    }
+
+private:
+    struct TBatch {
+        TFMInfo* Folder;
+        QString Path;
+        bool Fresh;
+        std::vector<TFolderEntry> Files;
+    };
+    static constexpr size_t MaxQueued = 32768;
+
+    void Run()
+    {
+        while (true) {
+            TBatch batch;
+            {
+                QMutexLocker lock(&FLock);
+                while (FQueue.empty() && !FClosed)
+                    FChanged.wait(&FLock);
+                if (FQueue.empty() || FAbandon)
+                    return;
+                batch = std::move(FQueue.front());
+                FQueue.pop_front();
+                FQueued -= batch.Files.size();
+                FChanged.wakeAll();
+            }
+            if (FError)
+                continue; // drain without building
+            try {
+                Build(batch);
+            } catch (...) {
+                FError = std::current_exception();
+            }
+        }
+    }
+
+    void Build(const TBatch& batch)
+    {
+        for (const TFolderEntry& entry : batch.Files) {
+            if (FCancel.load(std::memory_order_relaxed))
+                return;
+            QString path = JoinPath(batch.Path, entry.Name);
+            if (entry.Error != 0) {
+                FTree.FErrors.AddErrno(path, entry.Error, false);
+                continue;
+            }
+            if (batch.Fresh || batch.Folder->ChildDict().count(path) == 0)
+                FTree.AddFileItem(*batch.Folder, path, entry.Stat);
+        }
+    }
+
+    TSourceInfoRoot& FTree;
+    const std::atomic<bool>& FCancel;
+    QMutex FLock;
+    QWaitCondition FChanged;
+    std::deque<TBatch> FQueue;
+    size_t FQueued = 0;
+    bool FClosed = false;
+    bool FAbandon = false;
+    // Written by the builder only, read after it has ended.
+    std::exception_ptr FError;
+    std::unique_ptr<QThread> FThread;
+};
+
+// The state of one walk: the stats of the sub-folders that their parent's listing
+// has read, until the walk reaches them.
+struct TSourceInfoRoot::TWalk {
+    TSourceInfoRoot& Tree;
+    const std::atomic<bool>& Cancel;
+    TFileBuilder& Files;
+    std::unordered_map<QString, TFileStat> Pending;
+
+    TFileStat TakeStat(const QString& key)
+    {
+        const auto found = Pending.find(key);
+        if (found != Pending.end()) {
+            const TFileStat stat = found->second;
+            Pending.erase(found);
+            return stat;
+        }
+        // The listing could not stat it, yet it opened: ask once more.
+        TFileStat stat;
+        if (const int err = TryStatPath(key, stat, lpNoFollow)) {
+            Tree.FErrors.AddErrno(key, err, true);
+            stat = TFileStat{};
+        }
+        stat.Kind = nkFolder;
+        return stat;
+    }
+
+    bool OnFolder(const TFolderWalker::TVisit& visit)
+    {
+        TFMInfo* folder = Tree.FindFolder(visit.Path);
+        const bool fresh = folder == nullptr;
+        if (fresh) {
+            folder = Tree.AppendFolder(visit.Path, TakeStat(visit.Path), TotalsOf(visit.Entries));
+            folder->ReserveChilds(size_t(folder->FifoInfo().FileCount()));
+        } else {
+            Pending.erase(visit.Path);
+        }
+        if (Cancel.load(std::memory_order_relaxed))
+            return false;
+        for (const TFolderEntry& entry : visit.Entries) {
+            if (entry.Stat.Kind == nkFolder && entry.Error == 0)
+                Pending.emplace(visit.Path + entry.Name + PathDelim, entry.Stat);
+        }
+        Files.Add(*folder, visit.Path, fresh, visit.Entries);
+        return true;
+    }
+
+    // A sub-folder that cannot be opened or listed is still listed with the values
+    // its parent's listing read, and recorded.
+    void OnError(const QString& path, int err)
+    {
+        Tree.FErrors.AddErrno(path, err, true);
+        if (Tree.FindFolder(path) == nullptr)
+            Tree.AppendFolder(path, TakeStat(path), {});
+    }
+};
+
+bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool>& ACancel)
+{
+    const QString expanded = RemoveLongPathPrefix(StoredItemPath(ExpandFileName(ARoot)));
+    if (expanded.isEmpty()) {
+        FErrors.Add(ARoot, ekInvalidArgument);
+        return true;
+    }
+    const QString rootKey = WithSlash(expanded);
+    TFileStat rootStat;
+    // A booked link to a folder is followed: the user ticked it.
+    const int err = TryStatPath(rootKey, rootStat, lpFollow);
+    if (err != 0) {
+        if (!IsMissing(err))
+            FErrors.AddErrno(rootKey, err, true);
+        return true;
+    }
+    if (!rootStat.IsFolder())
+        return true;
+
+    TFileBuilder files(*this, ACancel);
+    TWalk walk{*this, ACancel, files, {}};
+    walk.Pending.emplace(rootKey, rootStat);
+    TFolderWalker::TOptions options;
+    options.RootPolicy = lpFollow;
+    options.Cancel = &ACancel;
+    TFolderWalker walker([&walk](const TFolderWalker::TVisit& visit) { return walk.OnFolder(visit); },
+                         [&walk](const QString& path, int e) { walk.OnError(path, e); }, options);
+    bool finished = true;
+    try {
+        finished = walker.Walk(rootKey);
+    } catch (const EQmError& e) {
+        FErrors.Add(rootKey, e.Kind());
+        if (FindFolder(rootKey) == nullptr)
+            AppendFolder(rootKey, rootStat, {});
+    }
+    files.Finish();
+    return finished && !ACancel.load();
+}
+
+void TSourceInfoRoot::FillList(std::vector<TFMInfo*>& AList)
+{
+    AList.clear();
+    AList.reserve(FList.size());
+    for (const std::unique_ptr<TFMInfo>& folder : FList) {
+        folder->SetValid(true);
+        AList.push_back(folder.get());
+    }
+}
+
+int TSourceInfoRoot::GetFolderLevel(const QString& AFolderKey) const
+{
+    return FolderLevelOf(AFolderKey, [this](const QString& key) { return FDict.contains(key); });
+}
+
+int TSourceInfoRoot::GetMaxFolderLevel(const std::vector<TFMInfo*>& AFolders) const
+{
+    int level = 0;
+    for (const TFMInfo* folder : AFolders)
+        level = std::max(level, GetFolderLevel(folder->FifoInfo().FullPath()));
+    return level;
+}
+
+bool TSourceInfoRoot::IsValidLevel(const TFMInfo& AItem, std::optional<int> ALevelLimit) const
+{
+    if (!ALevelLimit)
+        return true;
+    const TFifo& fifo = AItem.FifoInfo();
+    return GetFolderLevel(fifo.IsFolder() ? fifo.FullPath() : fifo.Path()) <= *ALevelLimit;
+}
+
+// --- Scan thread ---
+
+/// The scan thread of one "AddItems": runs the planner's scan and ends.
+class TUpdater : public QThread {
+public:
+    explicit TUpdater(TPlanner& APlanner) : FPlanner(APlanner) {}
+
+protected:
+    void run() override { FPlanner.Scan(); }
+
+private:
+    TPlanner& FPlanner;
+};
+
+// --- Planner ---
+
+TPlanner::TPlanner(TLinks ALinks) : FLinks(ALinks)
+{
+    FLinks.Handler.AddReceiver(this);
+}
+
+TPlanner::~TPlanner()
+{
+    FLinks.Handler.RemoveReceiver(this);
+    if (FUpdater && FUpdater->isRunning())
+        FLinks.States.SetCancel(true);
+    WaitForScan();
+}
+
+void TPlanner::BookAddItems(const QStringList& ANames)
+{
+    const QStringList names = ANames;
+    QMutexLocker booking(&FLinks.BookingLock);
+    QMutexLocker items(&FNewItemsLock);
+    for (const QString& name : names)
+        FNewItems.append(IsNtfsRoot(name) ? AddLongPathPrefix(name) : name);
+    FLinks.States.AddItems().MarkAsPlanned();
+}
+
+bool TPlanner::IsNtfsRoot(const QString& APath)
+{
+    // Every expanded Linux path has the one root "/".
+    const QString root = ExpandFileName(APath).left(1).toLower();
+    const auto found = FRootDict.find(root);
+    if (found != FRootDict.end())
+        return found->second;
+    bool ntfs = false;
+    try {
+        ntfs = IsNtfsDrive(APath);
+    } catch (const std::exception&) {
+        ntfs = false;
+    }
+    FRootDict.emplace(root, ntfs);
+    return ntfs;
+}
+
+QStringList TPlanner::CurrentFoldersToAdd() const
+{
+    QMutexLocker lock(&FMonitor);
+    return FCurrentFoldersToAdd;
+}
+
+QStringList TPlanner::CurrentFilesToAdd() const
+{
+    QMutexLocker lock(&FMonitor);
+    return FCurrentFilesToAdd;
+}
+
+void TPlanner::WaitForScan()
+{
+    if (FUpdater)
+        FUpdater->wait();
+}
+
+void TPlanner::OnStateChanged()
+{
+    const QString& action = FLinks.States.ActionToExecute();
+    if (action == actCancelAddItems)
+        CancelAddItems();
+    else if (action == actAddItems)
+        AddItems();
+    else if (action == actClearList)
+        ClearList();
+}
+
+void TPlanner::CancelAddItems()
+{
+    TActionStates& states = FLinks.States;
+    states.CancelAddItems().MarkAsStarted();
+    {
+        QMutexLocker items(&FNewItemsLock);
+        QMutexLocker lists(&FMonitor);
+        FCurrentFoldersToAdd.clear();
+        FCurrentFilesToAdd.clear();
+        FNewItems.clear();
+    }
+    states.ClearList().MarkAsPlanned();
+    states.UpdateFilter().MarkAsPlanned();
+    states.CancelAddItems().MarkAsExecuted();
+}
+
+void TPlanner::AddItems()
+{
+    FLinks.States.AddItems().MarkAsStarted();
+    QStringList booked;
+    {
+        QMutexLocker items(&FNewItemsLock);
+        booked.swap(FNewItems);
+    }
+    QStringList folders;
+    QStringList files;
+    for (const QString& path : booked) {
+        TFileStat stat;
+        const int err = TryStatPath(path, stat, lpFollow);
+        if (err == 0)
+            (stat.IsFolder() ? folders : files).append(path);
+        else if (!IsMissing(err))
+            folders.append(path); // the scan records why it cannot be read
+    }
+    // The previous scan has marked its end; let its thread finish before the tree
+    // it filled goes.
+    WaitForScan();
+    {
+        QMutexLocker lists(&FMonitor);
+        FCurrentFoldersToAdd = folders;
+        FCurrentFilesToAdd = files;
+    }
+    FLinks.Tree.Clear();
+    FUpdater = std::make_unique<TUpdater>(*this);
+    FUpdater->start(QThread::HighPriority);
+}
+
+void TPlanner::ClearList()
+{
+    TActionStates& states = FLinks.States;
+    states.ClearList().MarkAsStarted();
+    WaitForScan();
+    FLinks.Tree.Clear();
+    states.UpdateFilter().MarkAsPlanned();
+    states.ClearList().MarkAsExecuted();
+}
+
+void TPlanner::Scan()
+{
+    const std::atomic<bool>& cancel = FLinks.States.CancelFlag();
+    try {
+        QStringList folders;
+        {
+            QMutexLocker lock(&FMonitor);
+            folders = FCurrentFoldersToAdd;
+        }
+        for (const QString& folder : folders) {
+            if (cancel.load())
+                break;
+            FLinks.Tree.AddFolderTree(folder, cancel);
+        }
+        QStringList files;
+        {
+            QMutexLocker lock(&FMonitor);
+            files = FCurrentFilesToAdd;
+        }
+        for (const QString& file : files) {
+            if (cancel.load())
+                break;
+            FLinks.Tree.AddFile(file);
+        }
+    } catch (const std::exception&) {
+        // Anything unforeseen (memory) ends the scan with what was read so far.
+    }
+    EndScan();
+}
+
+void TPlanner::EndScan()
+{
+    TActionStates& states = FLinks.States;
+    if (states.Cancel()) {
+        // Planned before the end is marked, so that no new scan can be dispatched
+        // before the clearing: it would clear the new scan's listing.
+        states.ClearList().MarkAsPlanned();
+        states.AddItems().MarkAsCanceled();
+        return;
+    }
+    states.UpdateFilter().MarkAsPlanned();
+    const bool bookedMeanwhile = states.AddItems().NeedsUpdate();
+    states.AddItems().MarkAsExecuted();
+    if (!bookedMeanwhile)
+        FLinks.Hub.InformReceiversUsingPost(msgReadingFinished);
+}
+
+// --- Process-wide objects ---
+
+namespace {
+std::unique_ptr<QMutex> gSourcesLock;
+std::unique_ptr<TSourceInfoRoot> gSourceTree;
+std::unique_ptr<TPlanner> gPlanner;
+} // namespace
+
+QMutex& SourcesLock()
+{
+    assert(gSourcesLock);
+    return *gSourcesLock;
+}
+
+TSourceInfoRoot& SourceTree()
+{
+    assert(gSourceTree);
+    return *gSourceTree;
+}
+
+TPlanner& Planner()
+{
+    assert(gPlanner);
+    return *gPlanner;
+}
+
+void InitSources()
+{
+    gSourcesLock = std::make_unique<QMutex>();
+    gSourceTree = std::make_unique<TSourceInfoRoot>(IOReader());
+    gPlanner = std::make_unique<TPlanner>(
+        TPlanner::TLinks{ActionStates(), ActionHandler(), *gSourceTree, Messenger(), *gSourcesLock});
+}
+
+void FinalizeSources()
+{
+    // The planner goes first: it stops and joins a running scan, which fills the tree.
+    gPlanner.reset();
+    gSourceTree.reset();
+    gSourcesLock.reset();
+}

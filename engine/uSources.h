@@ -1,0 +1,178 @@
+#pragma once
+
+#include "engine/uActionHandler.h"
+#include "engine/uIOInfo.h"
+#include "engine/uMessages.h"
+#include "engine/uTypes.h"
+#include "fileprops/uSourceInfo.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The listing's source: the booked paths, the scan thread that reads them and the
+// tree of listed folders and files it fills.
+
+/// The longest path, in characters, that an item keeps in normal form when its
+/// booked form carries an extended-length prefix.
+inline constexpr int MaxNormalPathLength = 260;
+
+/// The path an item keeps: the normal form when that is at most
+/// MaxNormalPathLength characters long, otherwise the path as given.
+[[nodiscard]] QString StoredItemPath(const QString& APath);
+
+/// The folder level of a folder path (trailing "/"): how many of its ancestors,
+/// walking up from its parent, are listed (isListed answers for a folder key),
+/// counted until the first that is not. "/" has level 0; the walk ends there.
+[[nodiscard]] int FolderLevelOf(const QString& AFolderKey,
+                                const std::function<bool(const QString&)>& isListed);
+
+/// The source tree: the listed folder items in scan order, each owning its listed
+/// file items. Folder keys are normal paths with a trailing "/", file keys normal
+/// paths; both compare case-sensitively and losslessly.
+///
+/// Threads: the scan thread fills the tree alone while "AddItems" runs (during a
+/// folder walk a builder thread of its own makes the file items; the walk joins it
+/// before it returns); the user-interface thread reads the tree only after the
+/// scan has marked its end, and clears it under Monitor(). FoldersRead and
+/// FilesRead may be read from any thread at any time.
+class TSourceInfoRoot {
+public:
+    using TItemList = std::vector<std::unique_ptr<TFMInfo>>;
+
+    explicit TSourceInfoRoot(TIOReader& AErrors);
+    ~TSourceInfoRoot();
+    TSourceInfoRoot(const TSourceInfoRoot&) = delete;
+    TSourceInfoRoot& operator=(const TSourceInfoRoot&) = delete;
+
+    [[nodiscard]] const TItemList& List() const { return FList; }
+    [[nodiscard]] const TContentInfo& ContentInfo() const { return FContentInfo; }
+    /// The folder item under a folder key, or null.
+    [[nodiscard]] TFMInfo* FindFolder(const QString& AKey) const;
+
+    /// Progress for the status bar: folders and files added since the last Clear.
+    [[nodiscard]] int FoldersRead() const { return FFoldersRead.load(std::memory_order_relaxed); }
+    [[nodiscard]] int FilesRead() const { return FFilesRead.load(std::memory_order_relaxed); }
+
+    /// Frees every item and resets the counts, under the monitor.
+    void Clear();
+    [[nodiscard]] QMutex& Monitor() { return FMonitor; }
+
+    /// Adds the folder at the path (a symbolic link to a folder is followed) with
+    /// its values, size and counts read from the disk; nothing when it is listed
+    /// already or no folder is there. Paths that cannot be read are recorded.
+    TFMInfo* AddFolder(const QString& APath);
+    /// Adds the file at the path under its folder item, adding the folder first
+    /// when needed; nothing when it is listed already or no file is there.
+    TFMInfo* AddFile(const QString& APath);
+    /// Adds a booked folder and everything below it: each folder before its
+    /// sub-folders, depth first, and before its own files. Symbolic links inside
+    /// are listed as files and never followed; FIFOs, sockets and devices are
+    /// listed and never opened. A folder or name that cannot be read is recorded
+    /// and the walk goes on. Returns false when the cancel flag stopped it.
+    bool AddFolderTree(const QString& ARoot, const std::atomic<bool>& ACancel);
+
+    /// Empties the list, then appends every folder item in order, each marked valid.
+    void FillList(std::vector<TFMInfo*>& AList);
+
+    [[nodiscard]] int GetFolderLevel(const QString& AFolderKey) const;
+    /// The highest level among the given folders (the filtered listing); 0 for none.
+    [[nodiscard]] int GetMaxFolderLevel(const std::vector<TFMInfo*>& AFolders) const;
+    /// True without a level limit; otherwise whether the level of the item's
+    /// folder (a file's parent, a folder itself) is at most the limit.
+    [[nodiscard]] bool IsValidLevel(const TFMInfo& AItem, std::optional<int> ALevelLimit) const;
+
+    /// Test seam: called on the scanning thread after each folder item is added.
+    void SetOnFolderAdded(std::function<void(const QString& AKey)> AHook)
+    {
+        FOnFolderAdded = std::move(AHook);
+    }
+
+private:
+    class TFileBuilder;
+    struct TWalk;
+    TFMInfo* AppendFolder(const QString& AKey, const TFileStat& AStat, const TFolderTotals& ATotals);
+    void AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat);
+
+    TIOReader& FErrors;
+    QMutex FMonitor;
+    TItemList FList;
+    QHash<QString, TFMInfo*> FDict;
+    TContentInfo FContentInfo;
+    std::atomic<int> FFoldersRead{0};
+    std::atomic<int> FFilesRead{0};
+    std::function<void(const QString&)> FOnFolderAdded;
+};
+
+class TUpdater;
+
+/// Takes the booked paths, performs "AddItems", "CancelAddItems" and "ClearList",
+/// and owns the scan thread.
+///
+/// Threads: booking and the actions run on the user-interface thread. One scan
+/// thread (TUpdater) per "AddItems" fills the source tree while the scheduler
+/// dispatches nothing else; it copies the booked lists under the planner's
+/// monitor, watches the shared cancel flag, and ends by marking "AddItems" and
+/// posting 2043 through the hub. The planner joins it before it starts the next
+/// one and, after raising the cancel flag, when it is destroyed.
+class TPlanner : public IReadStateInfo {
+public:
+    struct TLinks {
+        TActionStates& States;
+        TActionHandler& Handler;
+        TSourceInfoRoot& Tree;
+        TMessenger& Hub;
+        /// The process-wide booking lock.
+        QMutex& BookingLock;
+    };
+
+    /// Registers with the scheduler.
+    explicit TPlanner(TLinks ALinks);
+    /// Unregisters, raises the cancel flag and joins a running scan.
+    ~TPlanner() override;
+    TPlanner(const TPlanner&) = delete;
+    TPlanner& operator=(const TPlanner&) = delete;
+
+    /// Books paths for the next "AddItems" (the whole selection each time).
+    void BookAddItems(const QStringList& ANames);
+    void OnStateChanged() override;
+    /// Whether the path's drive uses NTFS, asked once per root.
+    [[nodiscard]] bool IsNtfsRoot(const QString& APath);
+
+    [[nodiscard]] QStringList CurrentFoldersToAdd() const;
+    [[nodiscard]] QStringList CurrentFilesToAdd() const;
+    /// Joins the scan thread when one was started; returns at once otherwise.
+    void WaitForScan();
+
+private:
+    friend class TUpdater;
+    void AddItems();
+    void CancelAddItems();
+    void ClearList();
+    void Scan();
+    void EndScan();
+
+    TLinks FLinks;
+    std::unique_ptr<TUpdater> FUpdater;
+    mutable QMutex FMonitor;
+    QMutex FNewItemsLock;
+    QStringList FCurrentFoldersToAdd;
+    QStringList FCurrentFilesToAdd;
+    QStringList FNewItems;
+    std::map<QString, bool> FRootDict;
+};
+
+/// The process-wide booking lock, source tree and planner (see ProcessObjects).
+[[nodiscard]] QMutex& SourcesLock();
+[[nodiscard]] TSourceInfoRoot& SourceTree();
+[[nodiscard]] TPlanner& Planner();
+void InitSources();
+void FinalizeSources();

@@ -1,0 +1,444 @@
+#include "engine/uSources.h"
+
+#include "rtl/FileNames.h"
+#include "rtl/FileSystem.h"
+#include "support/TempTree.h"
+
+#include <QCoreApplication>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+using qmtest::TTempTree;
+
+QString Q(const QByteArray& raw)
+{
+    return DecodeFileName(raw);
+}
+
+// Counts the posted "reading finished" notices.
+class TFinishedCounter : public QObject {
+public:
+    int Count = 0;
+    bool event(QEvent* e) override
+    {
+        if (e->type() != TPostedMsgEvent::EventType())
+            return QObject::event(e);
+        ++Count;
+        return true;
+    }
+};
+
+// Stands in for the filter and the report builder: runs their actions at once
+// and remembers every dispatched action.
+struct TOtherOwners : IReadStateInfo {
+    TActionStates& States;
+    std::vector<QString> Dispatched;
+    explicit TOtherOwners(TActionStates& s) : States(s) {}
+    void OnStateChanged() override
+    {
+        const QString name = States.ActionToExecute();
+        if (name.isEmpty())
+            return;
+        Dispatched.push_back(name);
+        TActionState* state = name == actUpdateFilter      ? &States.UpdateFilter()
+                              : name == actGenerateReport  ? &States.GenerateReport()
+                              : name == actUpdateFileIcons ? &States.UpdateFileIcons()
+                                                           : nullptr;
+        if (state) {
+            state->MarkAsStarted();
+            state->MarkAsExecuted();
+        }
+    }
+};
+
+// A planner on its own scheduler, tree, collector and hub, driven by hand.
+struct TRig {
+    TActionStates States;
+    TActionHandler Handler{States};
+    TIOReader Errors;
+    TSourceInfoRoot Tree{Errors};
+    TMessenger Hub;
+    QMutex BookingLock;
+    TFinishedCounter Finished;
+    TOtherOwners Others{States};
+    TPlanner Planner{{States, Handler, Tree, Hub, BookingLock}};
+
+    TRig()
+    {
+        Hub.AddReceiverForPostedMsg(&Finished, msgReadingFinished);
+        Handler.AddReceiver(&Others);
+    }
+    ~TRig() { Handler.RemoveReceiver(&Others); }
+
+    // Ticks until everything planned has run, each scan to its end, then delivers
+    // what was posted.
+    void Run()
+    {
+        for (int i = 0; i < 20; ++i) {
+            Handler.DispatchTick();
+            Planner.WaitForScan();
+        }
+        QCoreApplication::sendPostedEvents();
+    }
+
+    std::vector<QString> FolderKeys() const
+    {
+        std::vector<QString> keys;
+        for (const auto& folder : Tree.List())
+            keys.push_back(folder->FifoInfo().FullPath());
+        return keys;
+    }
+};
+
+std::set<QString> ChildKeys(const TFMInfo& folder)
+{
+    std::set<QString> keys;
+    for (const auto& [key, child] : folder.ChildDict()) {
+        EXPECT_EQ(key, child->FifoInfo().FullPath());
+        keys.insert(key);
+    }
+    return keys;
+}
+
+// Each folder comes before the folders inside it, and everything inside it follows
+// it as one block (depth first).
+void ExpectDepthFirst(const std::vector<QString>& keys)
+{
+    for (size_t i = 0; i < keys.size(); ++i) {
+        size_t end = i + 1;
+        while (end < keys.size() && keys[end].startsWith(keys[i]))
+            ++end;
+        for (size_t j = end; j < keys.size(); ++j)
+            EXPECT_FALSE(keys[j].startsWith(keys[i])) << keys[j].toStdString() << " apart from its parent";
+        for (size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(keys[j].startsWith(keys[i])) << keys[j].toStdString() << " before its parent";
+    }
+}
+
+TEST(SourcesTest, BookingAThenAAndBBeforeTheTickListsEveryItemOnceInScanOrder)
+{
+    TTempTree t;
+    for (const char* folder : {"A", "A/x", "A/x/y", "A/z", "B", "B/w"})
+        t.MakeFolder(folder);
+    t.MakeFile("A/f1", "1");
+    t.MakeFile("A/f2", "22");
+    t.MakeFile("A/x/f3", "333");
+    t.MakeFile("A/x/y/f4", "4444");
+    t.MakeFile("B/g1", "55555");
+    t.MakeFile("B/w/g2", "666666");
+    const QString a = Q(t.Path("A"));
+    const QString b = Q(t.Path("B"));
+
+    TRig rig;
+    rig.Planner.BookAddItems({a});
+    rig.Planner.BookAddItems({a, b});
+    rig.Run();
+
+    // A is booked twice and walked twice; the dictionaries skip what is there.
+    EXPECT_EQ(rig.Planner.CurrentFoldersToAdd(), (QStringList{a, a, b}));
+    const std::vector<QString> keys = rig.FolderKeys();
+    const std::vector<QString> expected = {a + "/", a + "/x/", a + "/x/y/", a + "/z/", b + "/", b + "/w/"};
+    ASSERT_EQ(std::set<QString>(keys.begin(), keys.end()),
+              std::set<QString>(expected.begin(), expected.end()));
+    ASSERT_EQ(keys.size(), expected.size());
+    EXPECT_EQ(keys.front(), a + "/");
+    EXPECT_EQ(keys[4], b + "/"); // A's four folders, then B's
+    ExpectDepthFirst(keys);
+
+    EXPECT_EQ(ChildKeys(*rig.Tree.FindFolder(a + "/")), (std::set<QString>{a + "/f1", a + "/f2"}));
+    EXPECT_EQ(ChildKeys(*rig.Tree.FindFolder(a + "/x/y/")), (std::set<QString>{a + "/x/y/f4"}));
+    EXPECT_EQ(ChildKeys(*rig.Tree.FindFolder(b + "/w/")), (std::set<QString>{b + "/w/g2"}));
+    EXPECT_TRUE(rig.Tree.FindFolder(a + "/z/")->ChildDict().empty());
+    EXPECT_EQ(rig.Tree.ContentInfo().FolderCount(), 6);
+    EXPECT_EQ(rig.Tree.ContentInfo().FileCount(), 6);
+    EXPECT_EQ(rig.Tree.ContentInfo().Size(), 1 + 2 + 3 + 4 + 5 + 6);
+
+    // A folder's own values come from its listing: direct files and folders only.
+    const TFifo& top = rig.Tree.FindFolder(a + "/")->FifoInfo();
+    EXPECT_TRUE(top.IsFolder());
+    EXPECT_EQ(top.Name(), "A");
+    EXPECT_EQ(top.FileCount(), 2);
+    EXPECT_EQ(top.FolderCount(), 2);
+    EXPECT_EQ(top.Size(), 3);
+
+    EXPECT_EQ(rig.Finished.Count, 1);
+    EXPECT_FALSE(rig.States.AddItems().IsRunning());
+    EXPECT_TRUE(rig.Errors.IsEmpty());
+}
+
+TEST(SourcesTest, AFileBookedAloneBringsItsFolderWithJustThatFile)
+{
+    TTempTree t;
+    t.MakeFolder("dir");
+    t.MakeFolder("dir/sub");
+    t.MakeFile("dir/one.txt", "abc");
+    t.MakeFile("dir/two.txt", "defgh");
+    const QString file = Q(t.Path("dir/one.txt"));
+
+    TRig rig;
+    rig.Planner.BookAddItems({file, Q(t.Path("dir/missing.txt"))});
+    rig.Run();
+
+    EXPECT_TRUE(rig.Planner.CurrentFoldersToAdd().isEmpty());
+    EXPECT_EQ(rig.Planner.CurrentFilesToAdd(), QStringList{file}); // the missing one is dropped
+    ASSERT_EQ(rig.Tree.List().size(), 1u);
+    const TFMInfo& folder = *rig.Tree.List().front();
+    EXPECT_EQ(folder.FifoInfo().FullPath(), Q(t.Path("dir/")));
+    EXPECT_EQ(ChildKeys(folder), std::set<QString>{file});
+    // The folder shows its own values, read from the disk.
+    EXPECT_EQ(folder.FifoInfo().FileCount(), 2);
+    EXPECT_EQ(folder.FifoInfo().FolderCount(), 1);
+    EXPECT_EQ(folder.FifoInfo().Size(), 8);
+    EXPECT_EQ(folder.ChildDict().at(file)->FifoInfo().Size(), 3);
+    EXPECT_EQ(rig.Finished.Count, 1);
+    EXPECT_TRUE(rig.Errors.IsEmpty());
+}
+
+TEST(SourcesTest, AnEmptySelectionEmptiesTheListingAndEndsWithTheNotice)
+{
+    TTempTree t;
+    t.MakeFolder("dir");
+    t.MakeFile("dir/f");
+    TRig rig;
+    rig.Planner.BookAddItems({Q(t.Path("dir"))});
+    rig.Run();
+    ASSERT_EQ(rig.Tree.List().size(), 1u);
+
+    rig.Planner.BookAddItems({});
+    rig.Run();
+    EXPECT_TRUE(rig.Tree.List().empty());
+    EXPECT_EQ(rig.Tree.ContentInfo().Count(), 0);
+    EXPECT_EQ(rig.Finished.Count, 2);
+}
+
+// A scan of a small tree, held at its first folder until the test lets it go.
+struct TPausedScan {
+    TTempTree T;
+    QSemaphore Reached;
+    QSemaphore Gate;
+    std::atomic<int> FolderCalls{0};
+    TRig Rig; // last: it joins the scan thread before the rest goes
+
+    TPausedScan()
+    {
+        for (const char* folder : {"r", "r/a", "r/a/b", "r/c", "other"})
+            T.MakeFolder(folder);
+        T.MakeFile("r/f");
+        T.MakeFile("r/a/g");
+        T.MakeFile("other/h");
+        Rig.Tree.SetOnFolderAdded([this](const QString&) {
+            if (FolderCalls.fetch_add(1) == 0) {
+                Reached.release();
+                Gate.acquire();
+            }
+        });
+        Rig.Planner.BookAddItems({Q(T.Path("r"))});
+        Rig.Handler.DispatchTick();
+    }
+    ~TPausedScan() { Gate.release(); }
+
+    [[nodiscard]] bool Held() { return Reached.tryAcquire(1, 30000); }
+    void LetGo()
+    {
+        Gate.release();
+        Rig.Planner.WaitForScan();
+    }
+};
+
+TEST(SourcesTest, CancelDuringAScanEndsCancelledWithAnEmptyTreeAndNoNotice)
+{
+    TPausedScan scan;
+    TRig& rig = scan.Rig;
+    ASSERT_TRUE(scan.Held()) << "the scan never reached its first folder";
+    EXPECT_TRUE(rig.States.AddItems().IsRunning());
+    EXPECT_EQ(rig.Tree.FoldersRead(), 1); // progress, read while the scan runs
+
+    rig.States.CancelAddItems().MarkAsPlanned(); // the cancel button
+    rig.Handler.DispatchTick();
+    EXPECT_TRUE(rig.States.Cancel());
+    scan.LetGo();
+    // The flag was seen at once: no second folder was added.
+    EXPECT_EQ(scan.FolderCalls.load(), 1);
+    EXPECT_FALSE(rig.States.AddItems().IsRunning());
+
+    rig.Run();
+    EXPECT_TRUE(rig.Tree.List().empty());
+    EXPECT_EQ(rig.Tree.FoldersRead(), 0);
+    EXPECT_TRUE(rig.Planner.CurrentFoldersToAdd().isEmpty());
+    EXPECT_NE(std::find(rig.Others.Dispatched.begin(), rig.Others.Dispatched.end(), actUpdateFilter),
+              rig.Others.Dispatched.end());
+    EXPECT_EQ(rig.Finished.Count, 0);
+}
+
+TEST(SourcesTest, BookingDuringAScanClearsItsPartAndScansTheNewSelectionWithOneNotice)
+{
+    TPausedScan scan;
+    TRig& rig = scan.Rig;
+    ASSERT_TRUE(scan.Held()) << "the scan never reached its first folder";
+    const QString other = Q(scan.T.Path("other"));
+    rig.Planner.BookAddItems({other});
+    rig.Handler.DispatchTick();
+    EXPECT_TRUE(rig.States.Cancel());
+    scan.LetGo();
+    rig.Run();
+
+    ASSERT_EQ(rig.Tree.List().size(), 1u);
+    EXPECT_EQ(rig.Tree.List().front()->FifoInfo().FullPath(), other + "/");
+    EXPECT_EQ(ChildKeys(*rig.Tree.List().front()), std::set<QString>{other + "/h"});
+    // The partial tree is cleared before the new scan, never after it.
+    const std::vector<QString>& order = rig.Others.Dispatched;
+    const auto clear = std::find(order.begin(), order.end(), actClearList);
+    ASSERT_NE(clear, order.end());
+    EXPECT_NE(std::find(clear, order.end(), actAddItems), order.end());
+    EXPECT_EQ(std::find(clear + 1, order.end(), actClearList), order.end());
+    EXPECT_EQ(rig.Finished.Count, 1);
+}
+
+// A tree with everything that breaks naive walks.
+TEST(SourcesTest, AHostileTreeIsReadWholeAndTheUnreadableFolderIsRecorded)
+{
+    TTempTree t;
+    t.MakeFolder("top");
+    t.MakeFile("top/a.txt", "hello");
+    t.MakeSymLink("top/loop", ".");
+    t.MakeSymLink("top/up", "..");
+    t.MakeFifo("top/pipe.jpg");
+    t.MakeFile("top/n\xff");
+    t.MakeFile("top/n\xfe");
+    t.MakeFolder("top/locked");
+    t.MakeFile("top/locked/inner.txt");
+    t.MakeFolder("top/deep");
+    const QByteArray deepRel = t.MakeDeepFolders("top/deep", 5100, 16);
+    t.MakeFileDeep(deepRel + "/end.txt", "xy");
+    const int nested = int(deepRel.count('/') - QByteArray("top/deep").count('/'));
+    ASSERT_EQ(nested, 300);
+
+    const QString top = Q(t.Path("top")) + "/";
+    const QString locked = top + "locked/";
+    SetFolderOpenFault([locked](const QString& path) { return path == locked ? EACCES : 0; });
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    const std::atomic<bool> cancel{false};
+    const bool finished = tree.AddFolderTree(Q(t.Path("top")), cancel);
+    SetFolderOpenFault({});
+    EXPECT_TRUE(finished);
+
+    const std::vector<TExceptionInfo> recorded = errors.List();
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].Name(), locked);
+    EXPECT_EQ(recorded[0].ExceptionMsg(), "Unbekannter Fehler");
+
+    // top, locked, deep and the nested ones; links are never entered.
+    EXPECT_EQ(tree.ContentInfo().FolderCount(), 3 + nested);
+    std::vector<QString> keys;
+    for (const auto& folder : tree.List())
+        keys.push_back(folder->FifoInfo().FullPath());
+    EXPECT_EQ(keys.front(), top);
+    ExpectDepthFirst(keys);
+    for (const QString& key : keys)
+        EXPECT_FALSE(key.contains("/loop/") || key.contains("/up/")) << key.toStdString();
+
+    const TFMInfo& topItem = *tree.FindFolder(top);
+    const QString odd1 = Q(t.Path("top/n\xff"));
+    const QString odd2 = Q(t.Path("top/n\xfe"));
+    EXPECT_NE(odd1, odd2);
+    EXPECT_EQ(ChildKeys(topItem),
+              (std::set<QString>{top + "a.txt", top + "loop", top + "up", top + "pipe.jpg", odd1, odd2}));
+    for (const char* name : {"loop", "up", "pipe.jpg"}) {
+        const TFifo& fifo = topItem.ChildDict().at(top + name)->FifoInfo();
+        EXPECT_TRUE(fifo.IsFile()) << name;
+        EXPECT_EQ(fifo.Size(), 0) << name;
+    }
+    EXPECT_EQ(topItem.FifoInfo().FileCount(), 6);
+    EXPECT_EQ(topItem.FifoInfo().FolderCount(), 2);
+    EXPECT_EQ(topItem.FifoInfo().Size(), 5);
+
+    // The unreadable folder is listed with what its parent saw, without contents.
+    const TFMInfo* lockedItem = tree.FindFolder(locked);
+    ASSERT_NE(lockedItem, nullptr);
+    EXPECT_TRUE(lockedItem->FifoInfo().IsFolder());
+    EXPECT_TRUE(lockedItem->ChildDict().empty());
+
+    const QString deepest = Q(t.Path(deepRel)) + "/";
+    const TFMInfo* deepItem = tree.FindFolder(deepest);
+    ASSERT_NE(deepItem, nullptr);
+    const TFMInfo& endFile = *deepItem->ChildDict().at(deepest + "end.txt");
+    EXPECT_GT(endFile.FifoInfo().FullPath().size(), 5000);
+    EXPECT_EQ(endFile.FifoInfo().Size(), 2);
+    EXPECT_EQ(tree.GetFolderLevel(deepest), 1 + nested);
+    std::vector<TFMInfo*> folders{nullptr};
+    tree.FillList(folders);
+    ASSERT_EQ(folders.size(), tree.List().size());
+    EXPECT_EQ(folders.front(), tree.List().front().get());
+    EXPECT_TRUE(std::all_of(folders.begin(), folders.end(), [](const TFMInfo* f) { return f->Valid(); }));
+    EXPECT_EQ(tree.GetMaxFolderLevel(folders), 1 + nested);
+    EXPECT_EQ(tree.GetMaxFolderLevel({}), 0);
+    EXPECT_TRUE(tree.IsValidLevel(endFile, 1 + nested));
+    EXPECT_FALSE(tree.IsValidLevel(endFile, nested));
+    EXPECT_TRUE(tree.IsValidLevel(endFile, std::nullopt));
+    EXPECT_EQ(tree.ContentInfo().FileCount(), 7);
+    EXPECT_EQ(tree.ContentInfo().Size(), 7);
+}
+
+TEST(SourcesTest, ABookedLinkToAFolderIsFollowedButLinksInsideAreNot)
+{
+    TTempTree t;
+    t.MakeFolder("real");
+    t.MakeFile("real/f.txt", "1234");
+    t.MakeSymLink("real/again", "../real");
+    t.MakeSymLink("link", "real");
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    const std::atomic<bool> cancel{false};
+    EXPECT_TRUE(tree.AddFolderTree(Q(t.Path("link")), cancel));
+
+    const QString key = Q(t.Path("link")) + "/";
+    ASSERT_EQ(tree.List().size(), 1u);
+    const TFMInfo& folder = *tree.List().front();
+    EXPECT_EQ(folder.FifoInfo().FullPath(), key);
+    EXPECT_TRUE(folder.FifoInfo().IsFolder());
+    EXPECT_EQ(ChildKeys(folder), (std::set<QString>{key + "f.txt", key + "again"}));
+    EXPECT_TRUE(folder.ChildDict().at(key + "again")->FifoInfo().IsFile());
+    EXPECT_TRUE(errors.IsEmpty());
+}
+
+TEST(SourcesTest, FolderLevelCountsListedAncestorsUpToTheRoot)
+{
+    struct Case {
+        std::set<QString> Listed;
+        QString Folder;
+        int Level;
+    };
+    const std::set<QString> dataX = {"/data/x/", "/data/x/a/", "/data/x/a/b/"};
+    const std::set<QString> root = {"/", "/data/", "/data/x/", "/data/x/a/"};
+    const Case cases[] = {
+        {dataX, "/data/x/", 0},        {dataX, "/data/x/a/", 1}, {dataX, "/data/x/a/b/", 2},
+        {dataX, "/data/", 0},          {root, "/", 0},           {root, "/data/", 1},
+        {root, "/data/x/", 2},         {root, "/data/x/a/", 3},  {{}, "/", 0},
+        {{"/data/"}, "/data/x/a/", 0}, // a gap ends the count
+    };
+    for (const Case& c : cases) {
+        const int level =
+            FolderLevelOf(c.Folder, [&c](const QString& key) { return c.Listed.count(key) != 0; });
+        EXPECT_EQ(level, c.Level) << c.Folder.toStdString();
+    }
+}
+
+TEST(SourcesTest, ItemsKeepTheNormalPathUpTo260Characters)
+{
+    const QString prefix = QStringLiteral("\\\\?\\");
+    const QString normal260 = "/" + QString(258, u'a') + "/";
+    const QString normal261 = "/" + QString(259, u'a') + "/";
+    ASSERT_EQ(normal260.size(), 260);
+    EXPECT_EQ(StoredItemPath(prefix + normal260), normal260);
+    EXPECT_EQ(StoredItemPath(prefix + normal261), prefix + normal261);
+    EXPECT_EQ(StoredItemPath(normal261), normal261);
+}
+
+} // namespace
