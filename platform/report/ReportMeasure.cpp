@@ -33,9 +33,9 @@ FontSpec resolvedFont(const FontSpec& font)
     return f;
 }
 
-QFont deviceFont(const FontSpec& spec, double deviceDpi)
+QFont deviceFont(const FontSpec& font, double deviceDpi)
 {
-    const FontSpec s = resolvedFont(spec);
+    const FontSpec s = resolvedFont(font);
     QFont f(s.family);
     f.setPointSizeF(s.pointSize * ReportDpi / deviceDpi);
     f.setBold(s.bold);
