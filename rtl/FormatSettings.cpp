@@ -181,6 +181,112 @@ TFormatSettings& GlobalSettings()
     return settings;
 }
 
+qsizetype MarkerLength(QStringView at)
+{
+    if (at.startsWith(u"am/pm", Qt::CaseInsensitive))
+        return 5;
+    if (at.startsWith(u"a/p", Qt::CaseInsensitive))
+        return 3;
+    if (at.startsWith(u"ampm", Qt::CaseInsensitive))
+        return 4;
+    return 0;
+}
+
+// Whether an am/pm marker follows before the next hour field.
+bool TwelveHourClockFrom(QStringView rest)
+{
+    bool quoted = false;
+    for (qsizetype p = 0; p < rest.size(); ++p) {
+        const QChar c = rest[p];
+        if (c == u'\'' || c == u'"')
+            quoted = !quoted;
+        else if (!quoted && (c == u'a' || c == u'A'))
+            return MarkerLength(rest.mid(p)) > 0;
+        else if (!quoted && (c == u'h' || c == u'H'))
+            return false;
+    }
+    return false;
+}
+
+// One token of a pattern of TFormatSettings letters.
+struct TPatternToken {
+    // The letter in upper case ("N" for an "m" right after an hour); any other
+    // character as it is.
+    char16_t Kind = 0;
+    // A field letter with its repeats, an am/pm marker, the text between quotes, or
+    // the one other character.
+    QStringView Text;
+    // The pattern after the token.
+    QStringView Rest;
+};
+
+// Splits a pattern into the tokens that the writer and the reader both walk.
+class TPatternTokens {
+public:
+    explicit TPatternTokens(QStringView format) : FFormat(format) {}
+
+    // The next token; false at the end of the pattern.
+    bool Next(TPatternToken& token)
+    {
+        const qsizetype n = FFormat.size();
+        if (FPos >= n)
+            return false;
+        const qsizetype start = FPos;
+        const QChar starter = FFormat[FPos++];
+        char16_t kind = starter.unicode();
+        if (kind >= u'a' && kind <= u'z')
+            kind = char16_t(kind - u'a' + u'A');
+        if (kind >= u'A' && kind <= u'Z') {
+            if (kind == u'M' && FLastLetter == u'H')
+                kind = u'N';
+            FLastLetter = kind;
+        }
+        qsizetype textStart = start;
+        qsizetype textEnd = 0;
+        switch (kind) {
+        case u'Y':
+        case u'M':
+        case u'D':
+        case u'H':
+        case u'N':
+        case u'S':
+        case u'Z':
+        case u'T':
+        case u'C':
+            // Repeats of the very same character.
+            while (FPos < n && FFormat[FPos] == starter)
+                ++FPos;
+            textEnd = FPos;
+            break;
+        case u'A':
+            FPos = start + std::max<qsizetype>(MarkerLength(FFormat.mid(start)), 1);
+            textEnd = FPos;
+            break;
+        case u'\'':
+        case u'"':
+            textStart = FPos;
+            while (FPos < n && FFormat[FPos] != starter)
+                ++FPos;
+            textEnd = FPos;
+            if (FPos < n)
+                ++FPos;
+            break;
+        default:
+            textEnd = FPos;
+            break;
+        }
+        token.Kind = kind;
+        token.Text = FFormat.mid(textStart, textEnd - textStart);
+        token.Rest = FFormat.mid(FPos);
+        return true;
+    }
+
+private:
+    QStringView FFormat;
+    qsizetype FPos = 0;
+    char16_t FLastLetter = u' ';
+};
+
 // Writes a date-time by the pattern letters of TFormatSettings; nested patterns
 // (ddddd, tt, c) expand one level deep, as the platform's formatter does.
 class TDateTimeWriter {
@@ -195,45 +301,22 @@ public:
         if (FLevel >= 2)
             return;
         ++FLevel;
-        char16_t lastToken = u' ';
-        qsizetype i = 0;
-        const qsizetype n = format.size();
-        while (i < n) {
-            const QChar starter = format[i++];
-            char16_t token = starter.unicode();
-            if (token >= u'a' && token <= u'z')
-                token = char16_t(token - u'a' + u'A');
-            if (token >= u'A' && token <= u'Z') {
-                if (token == u'M' && lastToken == u'H')
-                    token = u'N';
-                lastToken = token;
-            }
-            // Repeats of the very same character.
-            auto count = [&] {
-                int c = 1;
-                while (i < n && format[i] == starter) {
-                    ++c;
-                    ++i;
-                }
-                return c;
-            };
-            switch (token) {
-            case u'Y': {
-                const int c = count();
+        TPatternTokens tokens(format);
+        TPatternToken token;
+        while (tokens.Next(token)) {
+            const int c = int(token.Text.size());
+            switch (token.Kind) {
+            case u'Y':
                 AppendNumber(c <= 2 ? FParts.Year % 100 : FParts.Year, c <= 2 ? 2 : 4);
                 break;
-            }
-            case u'M': {
-                const int c = count();
+            case u'M':
                 if (c <= 2)
                     AppendNumber(FParts.Month, c);
                 else
                     FOut += (c == 3 ? FSettings.ShortMonthNames
                                     : FSettings.LongMonthNames)[std::size_t(FParts.Month - 1)];
                 break;
-            }
-            case u'D': {
-                const int c = count();
+            case u'D':
                 if (c <= 2)
                     AppendNumber(FParts.Day, c);
                 else if (c <= 4)
@@ -242,11 +325,9 @@ public:
                 else
                     Append(c == 5 ? FSettings.ShortDateFormat : FSettings.LongDateFormat);
                 break;
-            }
             case u'H': {
-                const int c = count();
                 int hour = FParts.Hour;
-                if (TwelveHourClockFrom(format.mid(i))) {
+                if (TwelveHourClockFrom(token.Rest)) {
                     if (hour == 0)
                         hour = 12;
                     else if (hour > 12)
@@ -256,19 +337,18 @@ public:
                 break;
             }
             case u'N':
-                AppendNumber(FParts.Minute, count() == 1 ? 1 : 2);
+                AppendNumber(FParts.Minute, c == 1 ? 1 : 2);
                 break;
             case u'S':
-                AppendNumber(FParts.Second, count() == 1 ? 1 : 2);
+                AppendNumber(FParts.Second, c == 1 ? 1 : 2);
                 break;
             case u'Z':
-                AppendNumber(FParts.MilliSecond, count() == 1 ? 1 : 3);
+                AppendNumber(FParts.MilliSecond, c == 1 ? 1 : 3);
                 break;
             case u'T':
-                Append(count() == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat);
+                Append(c == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat);
                 break;
             case u'C':
-                count();
                 Append(FSettings.ShortDateFormat);
                 if (FParts.Hour != 0 || FParts.Minute != 0 || FParts.Second != 0 || FParts.MilliSecond != 0) {
                     FOut += u' ';
@@ -276,7 +356,7 @@ public:
                 }
                 break;
             case u'A':
-                i = AppendMarker(format, i - 1);
+                AppendMarker(token.Text);
                 break;
             case u'/':
                 FOut += FSettings.DateSeparator;
@@ -284,15 +364,8 @@ public:
             case u':':
                 FOut += FSettings.TimeSeparator;
                 break;
-            case u'\'':
-            case u'"':
-                while (i < n && format[i] != starter)
-                    FOut += format[i++];
-                if (i < n)
-                    ++i;
-                break;
-            default:
-                FOut += starter;
+            default: // quoted text and every other character
+                FOut += token.Text;
                 break;
             }
         }
@@ -304,52 +377,23 @@ public:
 private:
     void AppendNumber(int value, int digits) { FOut += QString::number(value).rightJustified(digits, u'0'); }
 
-    // Whether an am/pm marker follows before the next hour field.
-    static bool TwelveHourClockFrom(QStringView rest)
-    {
-        bool quoted = false;
-        for (qsizetype p = 0; p < rest.size(); ++p) {
-            const QChar c = rest[p];
-            if (c == u'\'' || c == u'"')
-                quoted = !quoted;
-            else if (!quoted && (c == u'a' || c == u'A'))
-                return MarkerLength(rest.mid(p)) > 0;
-            else if (!quoted && (c == u'h' || c == u'H'))
-                return false;
-        }
-        return false;
-    }
-
-    static qsizetype MarkerLength(QStringView at)
-    {
-        if (at.startsWith(u"am/pm", Qt::CaseInsensitive))
-            return 5;
-        if (at.startsWith(u"a/p", Qt::CaseInsensitive))
-            return 3;
-        if (at.startsWith(u"ampm", Qt::CaseInsensitive))
-            return 4;
-        return 0;
-    }
-
-    // Writes the marker at `at` and returns the position after it; a lone "a" is
-    // written as it is.
-    qsizetype AppendMarker(QStringView format, qsizetype at)
+    // Writes an am/pm marker token; a lone "a" is written as it is.
+    void AppendMarker(QStringView marker)
     {
         const bool pm = FParts.Hour >= 12;
-        const QStringView rest = format.mid(at);
-        switch (MarkerLength(rest)) {
+        switch (marker.size()) {
         case 5: // written in the case of the pattern
-            FOut += pm ? rest.mid(3, 2) : rest.mid(0, 2);
-            return at + 5;
+            FOut += pm ? marker.mid(3, 2) : marker.mid(0, 2);
+            break;
         case 3:
-            FOut += pm ? rest[2] : rest[0];
-            return at + 3;
+            FOut += pm ? marker[2] : marker[0];
+            break;
         case 4:
             FOut += pm ? FSettings.TimePMString : FSettings.TimeAMString;
-            return at + 4;
+            break;
         default:
-            FOut += rest[0];
-            return at + 1;
+            FOut += marker;
+            break;
         }
     }
 
@@ -449,35 +493,16 @@ private:
 
     bool MatchLevel(QStringView format)
     {
-        char16_t lastToken = u' ';
-        qsizetype i = 0;
-        const qsizetype n = format.size();
-        while (i < n) {
-            const QChar starter = format[i++];
-            char16_t token = starter.unicode();
-            if (token >= u'a' && token <= u'z')
-                token = char16_t(token - u'a' + u'A');
-            if (token >= u'A' && token <= u'Z') {
-                if (token == u'M' && lastToken == u'H')
-                    token = u'N';
-                lastToken = token;
-            }
-            auto count = [&] {
-                int c = 1;
-                while (i < n && format[i] == starter) {
-                    ++c;
-                    ++i;
-                }
-                return c;
-            };
+        TPatternTokens tokens(format);
+        TPatternToken token;
+        while (tokens.Next(token)) {
+            const int c = int(token.Text.size());
             bool ok = true;
-            switch (token) {
+            switch (token.Kind) {
             case u'Y':
-                count();
                 ok = ReadNumber(4, FYear, &FYearDigits);
                 break;
-            case u'M': {
-                const int c = count();
+            case u'M':
                 if (c <= 2) {
                     ok = ReadNumber(2, FMonth);
                 } else {
@@ -486,9 +511,7 @@ private:
                     FMonth = month + 1;
                 }
                 break;
-            }
-            case u'D': {
-                const int c = count();
+            case u'D':
                 if (c <= 2)
                     ok = ReadNumber(2, FDay);
                 else if (c <= 4)
@@ -496,59 +519,40 @@ private:
                 else
                     ok = Match(c == 5 ? FSettings.ShortDateFormat : FSettings.LongDateFormat);
                 break;
-            }
             case u'H':
-                count();
                 ok = ReadNumber(2, FHour);
-                FTwelveHour = TwelveHourClockFrom(format.mid(i));
+                FTwelveHour = TwelveHourClockFrom(token.Rest);
                 break;
             case u'N':
-                count();
                 ok = ReadNumber(2, FMinute);
                 break;
             case u'S':
-                count();
                 ok = ReadNumber(2, FSecond);
                 break;
             case u'Z':
-                count();
                 ok = ReadNumber(3, FMilliSecond);
                 break;
             case u'T':
-                ok = Match(count() == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat);
+                ok = Match(c == 1 ? FSettings.ShortTimeFormat : FSettings.LongTimeFormat);
                 break;
             case u'C': {
-                count();
                 ok = Match(FSettings.ShortDateFormat);
                 const qsizetype afterDate = FPos;
                 if (ok && !(SkipBlanks() && Match(FSettings.LongTimeFormat)))
                     RewindTime(afterDate); // midnight: the writer left the time out
                 break;
             }
-            case u'A': {
-                const qsizetype next = ReadMarker(format, i - 1);
-                ok = next >= 0;
-                i = std::max<qsizetype>(next, i);
+            case u'A':
+                ok = ReadMarker(token.Text);
                 break;
-            }
             case u'/':
                 ok = Expect(FSettings.DateSeparator);
                 break;
             case u':':
                 ok = Expect(FSettings.TimeSeparator);
                 break;
-            case u'\'':
-            case u'"':
-                while (ok && i < n && format[i] != starter)
-                    ok = Expect(format[i++]);
-                if (i < n)
-                    ++i;
-                break;
-            default:
-                if (starter.isSpace())
-                    SkipSpace();
-                else
-                    ok = Expect(starter);
+            default: // quoted text and every other character
+                ok = std::all_of(token.Text.begin(), token.Text.end(), [this](QChar t) { return Expect(t); });
                 break;
             }
             if (!ok)
@@ -624,64 +628,34 @@ private:
         return true;
     }
 
-    // Reads the am/pm marker the pattern holds at `at`; the position after it in
-    // the pattern, -1 when the text does not match.
-    qsizetype ReadMarker(QStringView format, qsizetype at)
+    // Reads the text an am/pm marker token stands for.
+    bool ReadMarker(QStringView marker)
     {
-        const QStringView rest = format.mid(at);
         QStringView am;
         QStringView pm;
-        qsizetype length = MarkerLength(rest);
-        switch (length) {
+        switch (marker.size()) {
         case 5:
-            am = rest.mid(0, 2);
-            pm = rest.mid(3, 2);
+            am = marker.mid(0, 2);
+            pm = marker.mid(3, 2);
             break;
         case 3:
-            am = rest.mid(0, 1);
-            pm = rest.mid(2, 1);
+            am = marker.mid(0, 1);
+            pm = marker.mid(2, 1);
             break;
         case 4:
             am = FSettings.TimeAMString;
             pm = FSettings.TimePMString;
             break;
         default:
-            return Expect(rest[0]) ? at + 1 : -1;
+            return Expect(marker[0]);
         }
         // The longer first, in case one marker begins with the other.
         const bool pmFirst = pm.size() > am.size();
         for (const bool isPm : {pmFirst, !pmFirst}) {
             if (ReadText(isPm ? pm : am)) {
                 FMarker = isPm ? TMarker::Pm : TMarker::Am;
-                return at + length;
+                return true;
             }
-        }
-        return -1;
-    }
-
-    static qsizetype MarkerLength(QStringView at)
-    {
-        if (at.startsWith(u"am/pm", Qt::CaseInsensitive))
-            return 5;
-        if (at.startsWith(u"a/p", Qt::CaseInsensitive))
-            return 3;
-        if (at.startsWith(u"ampm", Qt::CaseInsensitive))
-            return 4;
-        return 0;
-    }
-
-    // Whether an am/pm marker follows before the next hour field.
-    static bool TwelveHourClockFrom(QStringView rest)
-    {
-        bool quoted = false;
-        for (qsizetype p = 0; p < rest.size(); ++p) {
-            const QChar c = rest[p];
-            if (c == u'\'' || c == u'"')
-                quoted = !quoted;
-            else if (!quoted && (c == u'a' || c == u'A'))
-                return MarkerLength(rest.mid(p)) > 0;
-            else if (!quoted && (c == u'h' || c == u'H'))
-                return false;
         }
         return false;
     }
