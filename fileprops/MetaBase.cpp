@@ -1,5 +1,7 @@
 #include "fileprops/MetaBase.h"
 
+#include "fileprops/MetaFile.h"
+
 QString TMetaBase::EnsureValidChars(const QString& AStr)
 {
     QString result = AStr;
@@ -52,4 +54,15 @@ QString TMetaBase::GetTaggedStr(const QString& ATagStr) const
         }
     }
     return incomplete ? IncompleteMetaData : result;
+}
+
+void TImageMetaBase::LoadFromFile(const QString& AFileName, bool ARaw)
+{
+    Reset();
+    try {
+        TMetaFile file(AFileName, ARaw);
+        LoadFromMetaFile(file);
+    } catch (...) {
+        Reset();
+    }
 }

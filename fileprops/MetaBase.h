@@ -1,7 +1,11 @@
 #pragma once
 
+#include "rtl/EnumNames.h"
+
 #include <QString>
 #include <QStringList>
+
+class TMetaFile;
 
 // The common base of the metadata readers.
 
@@ -42,4 +46,40 @@ public:
 
 protected:
     bool FHasTagInfo = false;
+};
+
+/// A reader of image metadata: reads through a TMetaFile, which the image, EXIF and
+/// IPTC readers of one file can share.
+class TImageMetaBase : public TMetaBase {
+public:
+    /// Resets, then opens the file (a camera raw file when ARaw is set) and reads it
+    /// with LoadFromMetaFile. Never throws; a file that cannot be opened or read
+    /// leaves the reader reset.
+    void LoadFromFile(const QString& AFileName, bool ARaw = false);
+    /// Resets, then reads a file the metadata aggregate has opened for all its
+    /// readers, holding the reader's own lock. Never throws.
+    virtual void LoadFromMetaFile(TMetaFile& AFile) = 0;
+};
+
+/// An image metadata reader whose tags are the members of TPart, ANone its "none"
+/// member.
+template <NamedEnum TPart, TPart ANone> class TImagePartsInfo : public TImageMetaBase {
+public:
+    /// True when ATagName is exactly the identifier of ANone.
+    [[nodiscard]] bool IsNoneTag(const QString& ATagName) const override
+    {
+        return ATagName == EnumToName(ANone);
+    }
+
+    [[nodiscard]] static QString GetEnumName(TPart AUnit) { return EnumToName(AUnit); }
+    /// The member whose identifier equals AUnitStr (ASCII letters in any case), else
+    /// ADefault.
+    [[nodiscard]] static TPart GetEnumValue(const QString& AUnitStr, TPart ADefault)
+    {
+        return EnumFromNameOr(AUnitStr, ADefault, TNameMatch::IgnoreAsciiCase);
+    }
+    [[nodiscard]] static bool IsEnumName(const QString& AUnitStr)
+    {
+        return EnumFromName<TPart>(AUnitStr, TNameMatch::IgnoreAsciiCase).has_value();
+    }
 };

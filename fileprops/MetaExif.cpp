@@ -104,11 +104,6 @@ bool TExifInfo::GetTagValue(const QString& ATagName, QString& AValue) const
     return true;
 }
 
-bool TExifInfo::IsNoneTag(const QString& ATagName) const
-{
-    return ATagName == EnumToName(epNone);
-}
-
 void TExifInfo::Reset()
 {
     TMetaBase::Reset();
@@ -124,17 +119,6 @@ void TExifInfo::Reset()
     FUserComment.clear();
     FArtist.clear();
     FImageDescription.clear();
-}
-
-void TExifInfo::LoadFromFile(const QString& AFileName, bool ARaw)
-{
-    Reset();
-    try {
-        TMetaFile file(AFileName, ARaw);
-        LoadFromMetaFile(file);
-    } catch (...) {
-        Reset();
-    }
 }
 
 void TExifInfo::LoadFromMetaFile(TMetaFile& AFile)
@@ -177,19 +161,4 @@ QString TExifInfo::FlashFiredAsString() const
 {
     return Translate(FFlashFired ? QStringLiteral("Blitz verwendet")
                                  : QStringLiteral("Blitz nicht verwendet"));
-}
-
-QString TExifInfo::GetEnumName(TExifPart AUnit)
-{
-    return EnumToName(AUnit);
-}
-
-TExifPart TExifInfo::GetEnumValue(const QString& AUnitStr, TExifPart ADefault)
-{
-    return EnumFromNameOr(AUnitStr, ADefault, TNameMatch::IgnoreAsciiCase);
-}
-
-bool TExifInfo::IsEnumName(const QString& AUnitStr)
-{
-    return EnumFromName<TExifPart>(AUnitStr, TNameMatch::IgnoreAsciiCase).has_value();
 }

@@ -39,18 +39,14 @@ static_assert(EnumNamesAreSound<TExifPart>());
 /// recorded, flash, artist, description, user comment and capture date. Texts are
 /// read as UTF-8 when valid, else as Windows-1252, with the characters a file name
 /// must not hold replaced (EnsureValidChars).
-class TExifInfo : public TMetaBase {
+class TExifInfo : public TImagePartsInfo<TExifPart, epNone> {
 public:
     TExifInfo() { Reset(); }
 
     bool GetTagValue(const QString& ATagName, QString& AValue) const override;
-    [[nodiscard]] bool IsNoneTag(const QString& ATagName) const override;
     void Reset() override;
 
-    /// Resets, then reads the file (a camera raw file when ARaw is set). Never throws.
-    void LoadFromFile(const QString& AFileName, bool ARaw = false);
-    /// The same on a file the metadata aggregate has opened for all its readers.
-    void LoadFromMetaFile(TMetaFile& AFile);
+    void LoadFromMetaFile(TMetaFile& AFile) override;
     void CopyValuesTo(TExifInfo& AInfo) const;
 
     [[nodiscard]] const QString& CameraMake() const { return FCameraMake; }
@@ -71,10 +67,6 @@ public:
     [[nodiscard]] const TDateTimeInfo& DateInfo() const { return FDateInfo; }
     [[nodiscard]] bool HasDateInfo() const { return FHasDateInfo; }
     void SetHasDateInfo(bool AValue) { FHasDateInfo = AValue; }
-
-    [[nodiscard]] static QString GetEnumName(TExifPart AUnit);
-    [[nodiscard]] static TExifPart GetEnumValue(const QString& AUnitStr, TExifPart ADefault);
-    [[nodiscard]] static bool IsEnumName(const QString& AUnitStr);
 
 private:
     QString FCameraMake;

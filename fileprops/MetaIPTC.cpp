@@ -28,11 +28,6 @@ bool TIptcInfo::GetTagValue(const QString& ATagName, QString& AValue) const
     return true;
 }
 
-bool TIptcInfo::IsNoneTag(const QString& ATagName) const
-{
-    return ATagName == EnumToName(iptNone);
-}
-
 void TIptcInfo::Reset()
 {
     TMetaBase::Reset();
@@ -41,17 +36,6 @@ void TIptcInfo::Reset()
     FDateInfo = TDateTimeInfo::Create(TDateTime::NoDate());
     for (QString& value : FValuesDict)
         value.clear();
-}
-
-void TIptcInfo::LoadFromFile(const QString& AFileName, bool ARaw)
-{
-    Reset();
-    try {
-        TMetaFile file(AFileName, ARaw);
-        LoadFromMetaFile(file);
-    } catch (...) {
-        Reset();
-    }
 }
 
 void TIptcInfo::LoadFromMetaFile(TMetaFile& AFile)
@@ -100,19 +84,4 @@ void TIptcInfo::LoadFromMetaFile(TMetaFile& AFile)
 void TIptcInfo::CopyValuesTo(TIptcInfo& AInfo) const
 {
     AInfo = *this;
-}
-
-QString TIptcInfo::GetEnumName(TIptcPart AUnit)
-{
-    return EnumToName(AUnit);
-}
-
-TIptcPart TIptcInfo::GetEnumValue(const QString& AUnitStr, TIptcPart ADefault)
-{
-    return EnumFromNameOr(AUnitStr, ADefault, TNameMatch::IgnoreAsciiCase);
-}
-
-bool TIptcInfo::IsEnumName(const QString& AUnitStr)
-{
-    return EnumFromName<TIptcPart>(AUnitStr, TNameMatch::IgnoreAsciiCase).has_value();
 }

@@ -43,18 +43,14 @@ static_assert(EnumNamesAreSound<TIptcPart>());
 /// places, headline, provider, source, creation date and time. Texts are UTF-8 when
 /// the envelope's coded character set (1:90) says so or they are valid UTF-8, else
 /// Windows-1252; all but the date and time pass through EnsureValidChars.
-class TIptcInfo : public TMetaBase {
+class TIptcInfo : public TImagePartsInfo<TIptcPart, iptNone> {
 public:
     TIptcInfo() { Reset(); }
 
     bool GetTagValue(const QString& ATagName, QString& AValue) const override;
-    [[nodiscard]] bool IsNoneTag(const QString& ATagName) const override;
     void Reset() override;
 
-    /// Resets, then reads the file (a camera raw file when ARaw is set). Never throws.
-    void LoadFromFile(const QString& AFileName, bool ARaw = false);
-    /// The same on a file the metadata aggregate has opened for all its readers.
-    void LoadFromMetaFile(TMetaFile& AFile);
+    void LoadFromMetaFile(TMetaFile& AFile) override;
     void CopyValuesTo(TIptcInfo& AInfo) const;
 
     [[nodiscard]] const QString& Value(TIptcPart APart) const { return FValuesDict[APart]; }
@@ -75,10 +71,6 @@ public:
     void SetHasIptcInfo(bool AValue) { FHasIptcInfo = AValue; }
     [[nodiscard]] bool HasDateInfo() const { return FHasDateInfo; }
     void SetHasDateInfo(bool AValue) { FHasDateInfo = AValue; }
-
-    [[nodiscard]] static QString GetEnumName(TIptcPart AUnit);
-    [[nodiscard]] static TIptcPart GetEnumValue(const QString& AUnitStr, TIptcPart ADefault);
-    [[nodiscard]] static bool IsEnumName(const QString& AUnitStr);
 
 private:
     bool FHasIptcInfo = false;

@@ -30,11 +30,6 @@ bool TImageInfo::GetTagValue(const QString& ATagName, QString& AValue) const
     return true;
 }
 
-bool TImageInfo::IsNoneTag(const QString& ATagName) const
-{
-    return ATagName == EnumToName(ipNone);
-}
-
 void TImageInfo::Reset()
 {
     TMetaBase::Reset();
@@ -43,17 +38,6 @@ void TImageInfo::Reset()
     FDpiY.clear();
     FHeight.clear();
     FBitDepth.clear();
-}
-
-void TImageInfo::LoadFromFile(const QString& AFileName, bool ARaw)
-{
-    Reset();
-    try {
-        TMetaFile file(AFileName, ARaw);
-        LoadFromMetaFile(file);
-    } catch (...) {
-        Reset();
-    }
 }
 
 void TImageInfo::LoadFromMetaFile(TMetaFile& AFile)
@@ -81,19 +65,4 @@ void TImageInfo::LoadFromMetaFile(TMetaFile& AFile)
 void TImageInfo::CopyValuesTo(TImageInfo& AInfo) const
 {
     AInfo = *this;
-}
-
-QString TImageInfo::GetEnumName(TImagePart AUnit)
-{
-    return EnumToName(AUnit);
-}
-
-TImagePart TImageInfo::GetEnumValue(const QString& AUnitStr, TImagePart ADefault)
-{
-    return EnumFromNameOr(AUnitStr, ADefault, TNameMatch::IgnoreAsciiCase);
-}
-
-bool TImageInfo::IsEnumName(const QString& AUnitStr)
-{
-    return EnumFromName<TImagePart>(AUnitStr, TNameMatch::IgnoreAsciiCase).has_value();
 }

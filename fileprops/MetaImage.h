@@ -22,19 +22,14 @@ static_assert(EnumNamesAreSound<TImagePart>());
 
 /// Width, height, resolution and bit depth of an image file, read from its header
 /// without decoding the picture (camera raw files through exiv2), as decimal texts.
-class TImageInfo : public TMetaBase {
+class TImageInfo : public TImagePartsInfo<TImagePart, ipNone> {
 public:
     TImageInfo() { Reset(); }
 
     bool GetTagValue(const QString& ATagName, QString& AValue) const override;
-    [[nodiscard]] bool IsNoneTag(const QString& ATagName) const override;
     void Reset() override;
 
-    /// Resets, then reads the file (a camera raw file when ARaw is set). Never throws;
-    /// a file that is no readable image leaves the reader reset.
-    void LoadFromFile(const QString& AFileName, bool ARaw = false);
-    /// The same on a file the metadata aggregate has opened for all its readers.
-    void LoadFromMetaFile(TMetaFile& AFile);
+    void LoadFromMetaFile(TMetaFile& AFile) override;
     void CopyValuesTo(TImageInfo& AInfo) const;
 
     [[nodiscard]] const QString& Width() const { return FWidth; }
@@ -44,10 +39,6 @@ public:
     [[nodiscard]] const QString& DpiY() const { return FDpiY; }
     /// Bits per sample times samples per pixel ("24" for 8-bit RGB).
     [[nodiscard]] const QString& BitDepth() const { return FBitDepth; }
-
-    [[nodiscard]] static QString GetEnumName(TImagePart AUnit);
-    [[nodiscard]] static TImagePart GetEnumValue(const QString& AUnitStr, TImagePart ADefault);
-    [[nodiscard]] static bool IsEnumName(const QString& AUnitStr);
 
 private:
     QString FWidth;
