@@ -8,6 +8,8 @@
 #include <taglib/mpegfile.h>
 #include <taglib/mpegproperties.h>
 
+#include <optional>
+
 namespace {
 
 QString ValidText(const TagLib::String& AStr)
@@ -36,6 +38,23 @@ QString Id3V2TrackText(const QString& AText)
     return ok && value != 0 ? QString::number(value) : QString();
 }
 
+// An MPEG audio file opened for its tags, its audio properties left unread.
+class TMpegFile {
+public:
+    explicit TMpegFile(const QString& AFileName) : FStream(AFileName)
+    {
+        if (FStream.IsOpen())
+            FFile.emplace(&FStream, TagLib::ID3v2::FrameFactory::instance(), false);
+    }
+
+    // The file when it could be opened and the tag library reads it, else null.
+    [[nodiscard]] TagLib::MPEG::File* File() { return FFile && FFile->isValid() ? &*FFile : nullptr; }
+
+private:
+    TAudioFileStream FStream;
+    std::optional<TagLib::MPEG::File> FFile;
+};
+
 QString Pick(const QString& AV2, const QString& AV1)
 {
     const QString v2 = TrimBlanks(AV2);
@@ -44,17 +63,7 @@ QString Pick(const QString& AV2, const QString& AV1)
 
 } // namespace
 
-bool TId3V1Info::LoadFromFile(const QString& AFileName)
-{
-    Reset();
-    TAudioFileStream stream(AFileName);
-    if (!stream.IsOpen())
-        return false;
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    return file.isValid() && file.hasID3v1Tag() && LoadFromTag(file.ID3v1Tag());
-}
-
-bool TId3V1Info::LoadFromTag(const TagLib::ID3v1::Tag* ATag)
+bool TId3TagInfo::LoadCommonValues(const TagLib::Tag* ATag)
 {
     Reset();
     if (!ATag)
@@ -64,54 +73,57 @@ bool TId3V1Info::LoadFromTag(const TagLib::ID3v1::Tag* ATag)
     FTitle = ValidText(ATag->title());
     FYear = NumberText(ATag->year());
     FComment = ValidText(ATag->comment());
-    FTrack = NumberText(ATag->track());
     FGenre = ValidText(ATag->genre());
     FHasTagInfo = true;
+    return true;
+}
+
+bool TId3V1Info::LoadFromFile(const QString& AFileName)
+{
+    Reset();
+    TMpegFile mpeg(AFileName);
+    TagLib::MPEG::File* file = mpeg.File();
+    return file && file->hasID3v1Tag() && LoadFromTag(file->ID3v1Tag());
+}
+
+bool TId3V1Info::LoadFromTag(const TagLib::ID3v1::Tag* ATag)
+{
+    if (!LoadCommonValues(ATag))
+        return false;
+    FTrack = NumberText(ATag->track());
     return true;
 }
 
 bool TId3V2Info::LoadFromFile(const QString& AFileName)
 {
     Reset();
-    TAudioFileStream stream(AFileName);
-    if (!stream.IsOpen())
-        return false;
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    return file.isValid() && file.hasID3v2Tag() && LoadFromTag(file.ID3v2Tag());
+    TMpegFile mpeg(AFileName);
+    TagLib::MPEG::File* file = mpeg.File();
+    return file && file->hasID3v2Tag() && LoadFromTag(file->ID3v2Tag());
 }
 
 bool TId3V2Info::LoadFromTag(const TagLib::ID3v2::Tag* ATag)
 {
-    Reset();
-    if (!ATag)
+    if (!LoadCommonValues(ATag))
         return false;
-    FArtist = ValidText(ATag->artist());
-    FAlbum = ValidText(ATag->album());
-    FTitle = ValidText(ATag->title());
-    FYear = NumberText(ATag->year());
-    FComment = ValidText(ATag->comment());
     const TagLib::ID3v2::FrameListMap& frames = ATag->frameListMap();
     const auto track = frames.find("TRCK");
     if (track != frames.end() && !track->second.isEmpty())
         FTrack = Id3V2TrackText(TagText(track->second.front()->toString()));
-    FGenre = ValidText(ATag->genre());
-    FHasTagInfo = true;
     return true;
 }
 
 void TId3Info::LoadFromFile(const QString& AFileName)
 {
     Reset();
-    TAudioFileStream stream(AFileName);
-    if (!stream.IsOpen())
-        return;
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    if (!file.isValid())
+    TMpegFile mpeg(AFileName);
+    TagLib::MPEG::File* file = mpeg.File();
+    if (!file)
         return;
     TId3V1Info v1;
     TId3V2Info v2;
-    const bool hasV1 = file.hasID3v1Tag() && v1.LoadFromTag(file.ID3v1Tag());
-    const bool hasV2 = file.hasID3v2Tag() && v2.LoadFromTag(file.ID3v2Tag());
+    const bool hasV1 = file->hasID3v1Tag() && v1.LoadFromTag(file->ID3v1Tag());
+    const bool hasV2 = file->hasID3v2Tag() && v2.LoadFromTag(file->ID3v2Tag());
     if (hasV1 && hasV2) {
         FArtist = Pick(v2.Artist(), v1.Artist());
         FAlbum = Pick(v2.Album(), v1.Album());
@@ -129,20 +141,18 @@ void TId3Info::LoadFromFile(const QString& AFileName)
         return;
     }
     FBitrate.clear();
-    const TagLib::MPEG::Properties properties(&file);
+    const TagLib::MPEG::Properties properties(file);
     if (properties.bitrate() > 0)
         FBitrate = QString::number(properties.bitrate());
 }
 
 void TId3Info::AssignPicture(const QString& AFileName, QBuffer& AStream)
 {
-    TAudioFileStream stream(AFileName);
-    if (!stream.IsOpen())
+    TMpegFile mpeg(AFileName);
+    TagLib::MPEG::File* file = mpeg.File();
+    if (!file || !file->hasID3v2Tag())
         return;
-    TagLib::MPEG::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
-    if (!file.isValid() || !file.hasID3v2Tag())
-        return;
-    const TagLib::ID3v2::FrameListMap& frames = file.ID3v2Tag()->frameListMap();
+    const TagLib::ID3v2::FrameListMap& frames = file->ID3v2Tag()->frameListMap();
     const auto pictures = frames.find("APIC");
     if (pictures == frames.end())
         return;

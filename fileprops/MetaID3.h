@@ -4,6 +4,7 @@
 
 class QBuffer;
 namespace TagLib {
+class Tag;
 namespace ID3v1 {
 class Tag;
 }
@@ -15,9 +16,18 @@ class Tag;
 // The ID3 readers of MPEG audio files: the ID3v1 tag, the ID3v2 tag, and both
 // merged with the bit rate of the MPEG stream.
 
+/// What the ID3v1 and ID3v2 readers share.
+class TId3TagInfo : public TAudioBaseInfo {
+protected:
+    /// Resets and takes artist, album, title, year, comment and genre, as both tag
+    /// versions hold them, from a tag the tag library has read; false (and reset)
+    /// when there is none.
+    bool LoadCommonValues(const TagLib::Tag* ATag);
+};
+
 /// The ID3v1 tag. Texts pass through EnsureValidChars; a year or track of 0 (none
 /// recorded) is the empty text.
-class TId3V1Info : public TAudioBaseInfo {
+class TId3V1Info : public TId3TagInfo {
 public:
     /// Resets and reads the file's ID3v1 tag; true when it has one.
     bool LoadFromFile(const QString& AFileName);
@@ -29,7 +39,7 @@ public:
 /// before any "/" as decimal text; a track that is missing, 0 or no number is the
 /// empty text, so it never hides the ID3v1 track. The year is the tag's year
 /// number, empty when there is none.
-class TId3V2Info : public TAudioBaseInfo {
+class TId3V2Info : public TId3TagInfo {
 public:
     /// Resets and reads the file's ID3v2 tag; true when it has one.
     bool LoadFromFile(const QString& AFileName);
