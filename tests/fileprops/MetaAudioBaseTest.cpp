@@ -83,8 +83,9 @@ TEST(MetaAudioBaseTest, PartNamesAndTagValues)
     for (const auto& c : cases) {
         QString value = "before";
         EXPECT_EQ(info.GetTagValue(c.Tag, value), c.Value != nullptr) << c.Tag;
-        if (c.Value)
+        if (c.Value) {
             EXPECT_EQ(value, c.Value) << c.Tag;
+        }
     }
     EXPECT_TRUE(info.IsNoneTag("aipNone"));
     EXPECT_TRUE(info.IsNoneTag("AIPNONE"));

@@ -97,7 +97,7 @@ TEST_F(MetaWMATest, FrontCoverAsJpegBeforePng)
 {
     const QByteArray png("\x89PNG\r\n\x1a\npng-cover", 17);
     const QByteArray jpeg("\xFF\xD8\xFF\xE0jpeg-cover", 14);
-    const QByteArray back("\xFF\xD8\xFF\xE0back", 8);
+    const QByteArray back("\xFF\xD8\xFF\xE0" "back", 8);
     const QString both = Tagged("both.wma", [&](TagLib::ASF::Tag& t) {
         t.addAttribute("WM/Picture", Picture(TagLib::ASF::Picture::BackCover, "image/jpeg", back));
         t.addAttribute("WM/Picture", Picture(TagLib::ASF::Picture::FrontCover, "image/png", png));
