@@ -61,6 +61,45 @@ QString ExpandFileName(const QString& APath)
     return PathDelim + parts.join(PathDelim);
 }
 
+// A booked path in the form the tree keeps: expanded, a folder's with a trailing
+// "/". The expanded path is absolute, so nothing is left to strip: no Linux path
+// carries an extended-length prefix. An empty path names nothing and is recorded.
+std::optional<QString> NormalPath(TIOReader& errors, const QString& path, bool folder)
+{
+    const QString expanded = ExpandFileName(path);
+    if (expanded.isEmpty()) {
+        errors.Add(path, ekInvalidArgument);
+        return std::nullopt;
+    }
+    return folder ? WithSlash(expanded) : expanded;
+}
+
+// The values of a booked path, a link to a folder followed (the user ticked it),
+// a file's link not. Nothing when the path is missing or cannot be read; the
+// latter is recorded.
+std::optional<TFileStat> BookedStat(TIOReader& errors, const QString& path, bool folder)
+{
+    TFileStat stat;
+    const int err = TryStatPath(path, stat, folder ? lpFollow : lpNoFollow);
+    if (err == 0)
+        return stat;
+    if (!IsMissing(err))
+        errors.AddErrno(path, err, folder);
+    return std::nullopt;
+}
+
+std::atomic<bool> gThreadStartFault{false};
+
+// Starts the thread and tells whether it runs. QThread::start only warns when the
+// system gives no thread, and leaves it neither running nor finished.
+bool TryStart(QThread& thread, QThread::Priority priority = QThread::InheritPriority)
+{
+    if (gThreadStartFault.load())
+        return false;
+    thread.start(priority);
+    return thread.isRunning() || thread.isFinished();
+}
+
 // A folder's size and counts from its own listing: every name that is not a
 // folder counts as a file; a link, FIFO or device adds no bytes.
 TFolderTotals TotalsOf(const std::vector<TFolderEntry>& entries)
@@ -96,19 +135,43 @@ QString StoredItemPath(const QString& APath)
     return normal.size() <= MaxNormalPathLength ? normal : APath;
 }
 
-int FolderLevelOf(const QString& AFolderKey, const std::function<bool(const QString&)>& isListed)
+int FolderLevelOf(const QString& AFolderKey, const std::function<bool(const QString&)>& isListed,
+                  QHash<QString, int>* AKnown)
 {
-    int level = 0;
-    QString path = AFolderKey;
-    while (true) {
-        QString parent = GetParentPath(path);
-        // A root is its own parent: the walk ends there.
-        if (parent.size() >= path.size() || !isListed(parent))
-            break;
-        ++level;
-        path = std::move(parent);
+    if (AKnown != nullptr) {
+        const auto known = AKnown->constFind(AFolderKey);
+        if (known != AKnown->cend())
+            return *known;
     }
-    return level;
+    // The path, then its listed ancestors up to one whose parent ends the count
+    // (level 0) or has a known level (one more).
+    std::vector<QString> chain{AFolderKey};
+    int lastLevel = 0;
+    while (true) {
+        QString parent = GetParentPath(chain.back());
+        // A root is its own parent: the walk ends there.
+        if (parent.size() >= chain.back().size() || !isListed(parent))
+            break;
+        if (AKnown != nullptr) {
+            const auto known = AKnown->constFind(parent);
+            if (known != AKnown->cend()) {
+                lastLevel = *known + 1;
+                break;
+            }
+        }
+        chain.push_back(std::move(parent));
+    }
+    if (AKnown != nullptr) {
+        int level = lastLevel;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            AKnown->insert(*it, level++);
+    }
+    return lastLevel + int(chain.size()) - 1;
+}
+
+void SetThreadStartFault(bool AFail)
+{
+    gThreadStartFault.store(AFail);
 }
 
 // --- Source tree ---
@@ -126,6 +189,7 @@ void TSourceInfoRoot::Clear()
 {
     QMutexLocker lock(&FMonitor);
     FDict.clear();
+    FLevels.clear();
     FList.clear();
     FContentInfo.Reset();
     FFoldersRead.store(0);
@@ -138,6 +202,7 @@ TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& ASt
     FList.push_back(std::make_unique<TFMInfo>(AKey, AStat, QString(), ATotals));
     TFMInfo* folder = FList.back().get();
     FDict.insert(folder->FifoInfo().FullPath(), folder);
+    FLevels.clear(); // a new folder can raise the levels of those below it
     FContentInfo.AddFolder();
     FFoldersRead.fetch_add(1, std::memory_order_relaxed);
     if (FOnFolderAdded)
@@ -158,22 +223,14 @@ void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const 
 
 TFMInfo* TSourceInfoRoot::AddFolder(const QString& APath)
 {
-    const QString expanded = RemoveLongPathPrefix(StoredItemPath(ExpandFileName(APath)));
-    if (expanded.isEmpty()) {
-        FErrors.Add(APath, ekInvalidArgument);
+    const std::optional<QString> normal = NormalPath(FErrors, APath, true);
+    if (!normal)
         return nullptr;
-    }
-    const QString key = WithSlash(expanded);
+    const QString& key = *normal;
     if (TFMInfo* folder = FindFolder(key))
         return folder;
-    TFileStat stat;
-    const int err = TryStatPath(key, stat, lpFollow);
-    if (err != 0) {
-        if (!IsMissing(err))
-            FErrors.AddErrno(key, err, true);
-        return nullptr;
-    }
-    if (!stat.IsFolder())
+    const std::optional<TFileStat> stat = BookedStat(FErrors, key, true);
+    if (!stat || !stat->IsFolder())
         return nullptr;
     std::vector<TFolderEntry> entries;
     try {
@@ -185,24 +242,17 @@ TFMInfo* TSourceInfoRoot::AddFolder(const QString& APath)
         FErrors.Add(key, e.Kind());
         entries.clear();
     }
-    return AppendFolder(key, stat, TotalsOf(entries));
+    return AppendFolder(key, *stat, TotalsOf(entries));
 }
 
 TFMInfo* TSourceInfoRoot::AddFile(const QString& APath)
 {
-    const QString path = RemoveLongPathPrefix(StoredItemPath(ExpandFileName(APath)));
-    if (path.isEmpty()) {
-        FErrors.Add(APath, ekInvalidArgument);
+    const std::optional<QString> normal = NormalPath(FErrors, APath, false);
+    if (!normal)
         return nullptr;
-    }
-    TFileStat stat;
-    const int err = TryStatPath(path, stat, lpNoFollow);
-    if (err != 0) {
-        if (!IsMissing(err))
-            FErrors.AddErrno(path, err, false);
-        return nullptr;
-    }
-    if (stat.IsFolder())
+    const QString& path = *normal;
+    const std::optional<TFileStat> stat = BookedStat(FErrors, path, false);
+    if (!stat || stat->IsFolder())
         return nullptr;
     TFMInfo* folder = AddFolder(GetParentPath(path));
     if (folder == nullptr)
@@ -210,7 +260,7 @@ TFMInfo* TSourceInfoRoot::AddFile(const QString& APath)
     const auto found = folder->ChildDict().find(path);
     if (found != folder->ChildDict().end())
         return found->second.get();
-    AddFileItem(*folder, path, stat);
+    AddFileItem(*folder, path, *stat);
     return folder->ChildDict().at(path).get();
 }
 
@@ -222,13 +272,14 @@ TFMInfo* TSourceInfoRoot::AddFile(const QString& APath)
 // dictionaries, the file counts of ContentInfo and FilesRead; the walking thread
 // touches the folder list, the folder dictionary and the folder counts. At most
 // MaxQueued entries wait, so memory stays bounded; the builder checks the cancel
-// flag before each file.
+// flag before each file. When no thread can be started, the walking thread builds
+// each folder's files itself as it hands them over.
 class TSourceInfoRoot::TFileBuilder {
 public:
     TFileBuilder(TSourceInfoRoot& ATree, const std::atomic<bool>& ACancel) : FTree(ATree), FCancel(ACancel)
     {
         FThread.reset(QThread::create([this] { Run(); }));
-        FThread->start();
+        FInline = !TryStart(*FThread);
     }
 
     // Without Finish (the walk raised), what still waits is dropped.
@@ -256,6 +307,10 @@ public:
         const size_t count = batch.Files.size();
         if (count == 0)
             return;
+        if (FInline) {
+            BuildKeepingError(batch);
+            return;
+        }
         QMutexLocker lock(&FLock);
         while (!FQueue.empty() && FQueued + count > MaxQueued)
             FChanged.wait(&FLock);
@@ -301,13 +356,19 @@ private:
                 FQueued -= batch.Files.size();
                 FChanged.wakeAll();
             }
-            if (FError)
-                continue; // drain without building
-            try {
-                Build(batch);
-            } catch (...) {
-                FError = std::current_exception();
-            }
+            BuildKeepingError(batch);
+        }
+    }
+
+    // After a failure the rest is dropped; Finish raises it.
+    void BuildKeepingError(const TBatch& batch)
+    {
+        if (FError)
+            return;
+        try {
+            Build(batch);
+        } catch (...) {
+            FError = std::current_exception();
         }
     }
 
@@ -334,7 +395,9 @@ private:
     size_t FQueued = 0;
     bool FClosed = false;
     bool FAbandon = false;
-    // Written by the builder only, read after it has ended.
+    // No builder thread: Add builds at once.
+    bool FInline = false;
+    // Written by whoever builds, read after building has ended.
     std::exception_ptr FError;
     std::unique_ptr<QThread> FThread;
 };
@@ -397,22 +460,14 @@ struct TSourceInfoRoot::TWalk {
 
 bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool>& ACancel)
 {
-    const QString expanded = RemoveLongPathPrefix(StoredItemPath(ExpandFileName(ARoot)));
-    if (expanded.isEmpty()) {
-        FErrors.Add(ARoot, ekInvalidArgument);
+    const std::optional<QString> normal = NormalPath(FErrors, ARoot, true);
+    if (!normal)
         return true;
-    }
-    const QString rootKey = WithSlash(expanded);
-    TFileStat rootStat;
-    // A booked link to a folder is followed: the user ticked it.
-    const int err = TryStatPath(rootKey, rootStat, lpFollow);
-    if (err != 0) {
-        if (!IsMissing(err))
-            FErrors.AddErrno(rootKey, err, true);
+    const QString& rootKey = *normal;
+    const std::optional<TFileStat> stat = BookedStat(FErrors, rootKey, true);
+    if (!stat || !stat->IsFolder())
         return true;
-    }
-    if (!rootStat.IsFolder())
-        return true;
+    const TFileStat& rootStat = *stat;
 
     TFileBuilder files(*this, ACancel);
     TWalk walk{*this, ACancel, files, {}};
@@ -446,7 +501,8 @@ void TSourceInfoRoot::FillList(std::vector<TFMInfo*>& AList)
 
 int TSourceInfoRoot::GetFolderLevel(const QString& AFolderKey) const
 {
-    return FolderLevelOf(AFolderKey, [this](const QString& key) { return FDict.contains(key); });
+    return FolderLevelOf(
+        AFolderKey, [this](const QString& key) { return FDict.contains(key); }, &FLevels);
 }
 
 int TSourceInfoRoot::GetMaxFolderLevel(const std::vector<TFMInfo*>& AFolders) const
@@ -461,6 +517,8 @@ bool TSourceInfoRoot::IsValidLevel(const TFMInfo& AItem, std::optional<int> ALev
 {
     if (!ALevelLimit)
         return true;
+    // A file's parent path is its folder's key: all files of a folder share one
+    // cached level.
     const TFifo& fifo = AItem.FifoInfo();
     return GetFolderLevel(fifo.IsFolder() ? fifo.FullPath() : fifo.Path()) <= *ALevelLimit;
 }
@@ -574,6 +632,9 @@ void TPlanner::AddItems()
         QMutexLocker items(&FNewItemsLock);
         booked.swap(FNewItems);
     }
+    // Bookings add up ([A], then [A, B] gives A, A, B): each path is walked once,
+    // where it was first booked.
+    booked.removeDuplicates();
     QStringList folders;
     QStringList files;
     for (const QString& path : booked) {
@@ -594,7 +655,10 @@ void TPlanner::AddItems()
     }
     FLinks.Tree.Clear();
     FUpdater = std::make_unique<TUpdater>(*this);
-    FUpdater->start(QThread::HighPriority);
+    // Without a thread the scan runs here and marks its end all the same, so
+    // "AddItems" never stays running.
+    if (!TryStart(*FUpdater, QThread::HighPriority))
+        Scan();
 }
 
 void TPlanner::ClearList()

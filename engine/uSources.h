@@ -21,19 +21,28 @@
 // The listing's source: the booked paths, the scan thread that reads them and the
 // tree of listed folders and files it fills.
 
-/// The longest path, in characters, that an item keeps in normal form when its
-/// booked form carries an extended-length prefix.
+/// The longest path, in characters, that StoredItemPath gives in normal form.
 inline constexpr int MaxNormalPathLength = 260;
 
-/// The path an item keeps: the normal form when that is at most
-/// MaxNormalPathLength characters long, otherwise the path as given.
+/// For a path with an extended-length prefix: the normal form when that is at
+/// most MaxNormalPathLength characters long, otherwise the path as given; any
+/// other path unchanged. No Linux path carries the prefix (IsNtfsDrive is always
+/// false), so the scan keeps every path as expanded and never needs this.
 [[nodiscard]] QString StoredItemPath(const QString& APath);
 
 /// The folder level of a folder path (trailing "/"): how many of its ancestors,
 /// walking up from its parent, are listed (isListed answers for a folder key),
 /// counted until the first that is not. "/" has level 0; the walk ends there.
+/// AKnown, when given, holds levels found before for the same isListed and
+/// receives every level this call finds, so that the walk stops at a known one.
 [[nodiscard]] int FolderLevelOf(const QString& AFolderKey,
-                                const std::function<bool(const QString&)>& isListed);
+                                const std::function<bool(const QString&)>& isListed,
+                                QHash<QString, int>* AKnown = nullptr);
+
+/// Test seam: while set, the scan thread and the file builder's thread count as
+/// not started, as when the system gives no thread, and their work runs on the
+/// thread that would have started them. Set it only while no scan runs.
+void SetThreadStartFault(bool AFail);
 
 /// The source tree: the listed folder items in scan order, each owning its listed
 /// file items. Folder keys are normal paths with a trailing "/", file keys normal
@@ -43,7 +52,8 @@ inline constexpr int MaxNormalPathLength = 260;
 /// folder walk a builder thread of its own makes the file items; the walk joins it
 /// before it returns); the user-interface thread reads the tree only after the
 /// scan has marked its end, and clears it under Monitor(). FoldersRead and
-/// FilesRead may be read from any thread at any time.
+/// FilesRead may be read from any thread at any time. The level questions fill a
+/// cache that every added folder empties: ask them from one thread at a time.
 class TSourceInfoRoot {
 public:
     using TItemList = std::vector<std::unique_ptr<TFMInfo>>;
@@ -110,6 +120,8 @@ private:
     std::atomic<int> FFoldersRead{0};
     std::atomic<int> FFilesRead{0};
     std::function<void(const QString&)> FOnFolderAdded;
+    // Folder levels found so far; emptied whenever the set of folders changes.
+    mutable QHash<QString, int> FLevels;
 };
 
 class TUpdater;

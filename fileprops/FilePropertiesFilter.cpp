@@ -4,7 +4,6 @@
 #include "rtl/FormatSettings.h"
 #include "rtl/Translation.h"
 
-#include <QList>
 #include <QStringView>
 
 #include <array>
@@ -76,14 +75,14 @@ template <typename T> bool Compare(TCompareType compareType, T value, T limit)
 }
 
 // The parts of a condition text between "|" and line breaks, empty ones left out.
-QList<QStringView> Alternatives(const QString& text)
+QStringList Alternatives(const QString& text)
 {
-    QList<QStringView> parts;
+    QStringList parts;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {
         if (i == text.size() || text[i] == u'|' || text[i] == u'\r' || text[i] == u'\n') {
             if (i > start)
-                parts.append(QStringView(text).mid(start, i - start));
+                parts.append(text.mid(start, i - start));
             start = i + 1;
         }
     }
@@ -110,7 +109,7 @@ bool AlternativePasses(TCompareType compareType, const QString& value, QStringVi
     }
 }
 
-bool TextComparison(TCompareType compareType, const QString& value, const QString& text)
+bool TextComparison(TCompareType compareType, const QString& value, const QStringList& alternatives)
 {
     if (compareType == cmpIsEmpty)
         return value.isEmpty();
@@ -119,41 +118,32 @@ bool TextComparison(TCompareType compareType, const QString& value, const QStrin
     // "jpg|png": any of them for the positive comparisons, none for the negative ones.
     const bool anyPasses =
         compareType == cmpContainsStr || compareType == cmpStartsStr || compareType == cmpEndsStr;
-    const QList<QStringView> alternatives = Alternatives(text);
     if (alternatives.isEmpty())
         return true;
-    for (const QStringView alternative : alternatives) {
+    for (const QString& alternative : alternatives) {
         if (AlternativePasses(compareType, value, alternative) == anyPasses)
             return anyPasses; // one passed a positive test, or one failed a negative test
     }
     return !anyPasses;
 }
 
-bool IntegerComparison(TCompareType compareType, const QString& value, const QString& text)
+constexpr int64_t Int32Lowest = std::numeric_limits<int32_t>::min();
+constexpr int64_t Int32Highest = std::numeric_limits<int32_t>::max();
+constexpr int64_t Int64Lowest = std::numeric_limits<int64_t>::min();
+constexpr int64_t Int64Highest = std::numeric_limits<int64_t>::max();
+
+// Integers and sizes compare only when both the item's value and the condition
+// text read as numbers.
+bool NumberComparison(TCompareType compareType, const QString& value, std::optional<int64_t> limit,
+                      int64_t lowest, int64_t highest)
 {
-    constexpr int64_t lowest = std::numeric_limits<int32_t>::min();
-    constexpr int64_t highest = std::numeric_limits<int32_t>::max();
     const std::optional<int64_t> number = ReadInteger(value, lowest, highest);
-    const std::optional<int64_t> limit = ReadInteger(text, lowest, highest);
     return number && limit && Compare(compareType, *number, *limit);
 }
 
-bool SizeComparison(TCompareType compareType, const QString& value, const QString& text, bool scale,
-                    TSizeUnit unit)
-{
-    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
-    constexpr int64_t highest = std::numeric_limits<int64_t>::max();
-    const std::optional<int64_t> number = ReadInteger(value, lowest, highest);
-    std::optional<int64_t> limit = ReadInteger(text, lowest, highest);
-    if (limit && scale)
-        limit = SizeUnitToBytes(unit, *limit);
-    return number && limit && Compare(compareType, *number, *limit);
-}
-
-bool DateComparison(TCompareType compareType, const QString& value, const QString& text)
+bool DateComparison(TCompareType compareType, const QString& value, TDateTime limit)
 {
     const std::optional<TDateTime> date = TryStrToDateTime(value);
-    const TDateTime limit = ParseCompactDateTime(text);
     if (!date || !limit.HasDate())
         return false;
     // Less than a millisecond apart counts as the same time.
@@ -207,6 +197,22 @@ void TFilterItem::Assign(const TFilterItem& AItem)
     FCompareType = AItem.FCompareType;
     FSizeUnit = AItem.FSizeUnit;
     FText = AItem.FText;
+    FParsed.reset();
+}
+
+const TFilterItem::TParsedText& TFilterItem::Parsed() const
+{
+    if (!FParsed) {
+        TParsedText parsed;
+        parsed.Alternatives = Alternatives(FText);
+        parsed.Integer = ReadInteger(FText, Int32Lowest, Int32Highest);
+        parsed.Size = ReadInteger(FText, Int64Lowest, Int64Highest);
+        if (parsed.Size && FFileProperty == sokSize)
+            parsed.Size = SizeUnitToBytes(FSizeUnit, *parsed.Size);
+        parsed.Date = ParseCompactDateTime(FText);
+        FParsed = std::move(parsed);
+    }
+    return *FParsed;
 }
 
 bool TFilterItem::IsValid(const IAmFilterable& AObj) const
@@ -218,17 +224,18 @@ bool TFilterItem::IsValid(const IAmFilterable& AObj) const
         return !ReadsAsFalse(value);
     if (FCompareType == cmpUnknown)
         return true;
+    const TParsedText& text = Parsed();
     if (FCompareType <= cmpIsNotEmpty)
-        return TextComparison(FCompareType, value, FText);
+        return TextComparison(FCompareType, value, text.Alternatives);
     switch (GetFilePropertyValueKind(FFileProperty)) {
     case pvkText:
-        return TextComparison(FCompareType, value, FText);
+        return TextComparison(FCompareType, value, text.Alternatives);
     case pvkInteger:
-        return IntegerComparison(FCompareType, value, FText);
+        return NumberComparison(FCompareType, value, text.Integer, Int32Lowest, Int32Highest);
     case pvkSize:
-        return SizeComparison(FCompareType, value, FText, FFileProperty == sokSize, FSizeUnit);
+        return NumberComparison(FCompareType, value, text.Size, Int64Lowest, Int64Highest);
     case pvkDateTime:
-        return DateComparison(FCompareType, value, FText);
+        return DateComparison(FCompareType, value, text.Date);
     case pvkNone:
         break;
     }

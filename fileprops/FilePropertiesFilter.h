@@ -2,14 +2,18 @@
 
 #include "fileprops/FileProperties.h"
 #include "fileprops/MetaSize.h"
+#include "rtl/DateTime.h"
 #include "rtl/EnumNames.h"
 #include "rtl/TypedSet.h"
 #include "rtl/XML.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -68,22 +72,40 @@ public:
 void RegisterCompareTypeCaptions();
 
 /// One condition. Stored in profile files as its four published properties
-/// FileProperty, CompareType, SizeUnit and Text.
+/// FileProperty, CompareType, SizeUnit and Text. The condition text is read once,
+/// at the first IsValid after a change, so IsValid is not for concurrent calls on
+/// one condition.
 class TFilterItem : public TPersistent {
 public:
     TFilterItem() = default;
 
     [[nodiscard]] TFileProperty FileProperty() const { return FFileProperty; }
-    void SetFileProperty(TFileProperty AValue) { FFileProperty = AValue; }
+    void SetFileProperty(TFileProperty AValue)
+    {
+        FFileProperty = AValue;
+        FParsed.reset();
+    }
     [[nodiscard]] TCompareType CompareType() const { return FCompareType; }
-    void SetCompareType(TCompareType AValue) { FCompareType = AValue; }
+    void SetCompareType(TCompareType AValue)
+    {
+        FCompareType = AValue;
+        FParsed.reset();
+    }
     /// The unit of Text; only for sokSize.
     [[nodiscard]] TSizeUnit SizeUnit() const { return FSizeUnit; }
-    void SetSizeUnit(TSizeUnit AValue) { FSizeUnit = AValue; }
+    void SetSizeUnit(TSizeUnit AValue)
+    {
+        FSizeUnit = AValue;
+        FParsed.reset();
+    }
     /// The value compared with; alternatives separated by "|" for text comparisons,
     /// a compact date text ("20120110T143005") for dates.
     [[nodiscard]] const QString& Text() const { return FText; }
-    void SetText(const QString& AValue) { FText = AValue; }
+    void SetText(const QString& AValue)
+    {
+        FText = AValue;
+        FParsed.reset();
+    }
 
     void Assign(const TFilterItem& AItem);
 
@@ -95,10 +117,23 @@ public:
     [[nodiscard]] const TPropertyTable& PublishedProperties() const override;
 
 private:
+    // The condition text as each comparison reads it.
+    struct TParsedText {
+        QStringList Alternatives;
+        /// Within 32 bits.
+        std::optional<int64_t> Integer;
+        /// In bytes: scaled by SizeUnit for sokSize.
+        std::optional<int64_t> Size;
+        TDateTime Date;
+    };
+    [[nodiscard]] const TParsedText& Parsed() const;
+
     TFileProperty FFileProperty = sokNone;
     TCompareType FCompareType = cmpUnknown;
     TSizeUnit FSizeUnit = suByte;
     QString FText;
+    // Made on first use; every setter and Assign drop it.
+    mutable std::optional<TParsedText> FParsed;
 };
 
 /// An ordered list of conditions that owns them; it holds for an item when every

@@ -6,10 +6,13 @@
 
 #include <QCoreApplication>
 #include <QSemaphore>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <set>
 
 namespace {
@@ -136,12 +139,20 @@ TEST(SourcesTest, BookingAThenAAndBBeforeTheTickListsEveryItemOnceInScanOrder)
     const QString b = Q(t.Path("B"));
 
     TRig rig;
+    std::atomic<int> opensOfA{0};
+    SetFolderOpenFault([&opensOfA, a](const QString& path) {
+        if (path == a + "/")
+            ++opensOfA;
+        return 0;
+    });
     rig.Planner.BookAddItems({a});
     rig.Planner.BookAddItems({a, b});
     rig.Run();
+    SetFolderOpenFault({});
 
-    // A is booked twice and walked twice; the dictionaries skip what is there.
-    EXPECT_EQ(rig.Planner.CurrentFoldersToAdd(), (QStringList{a, a, b}));
+    // A is booked twice and walked once, where it was first booked.
+    EXPECT_EQ(rig.Planner.CurrentFoldersToAdd(), (QStringList{a, b}));
+    EXPECT_EQ(opensOfA.load(), 1);
     const std::vector<QString> keys = rig.FolderKeys();
     const std::vector<QString> expected = {a + "/", a + "/x/", a + "/x/y/", a + "/z/", b + "/", b + "/w/"};
     ASSERT_EQ(std::set<QString>(keys.begin(), keys.end()),
@@ -196,6 +207,37 @@ TEST(SourcesTest, AFileBookedAloneBringsItsFolderWithJustThatFile)
     EXPECT_EQ(folder.FifoInfo().FolderCount(), 1);
     EXPECT_EQ(folder.FifoInfo().Size(), 8);
     EXPECT_EQ(folder.ChildDict().at(file)->FifoInfo().Size(), 3);
+    EXPECT_EQ(rig.Finished.Count, 1);
+    EXPECT_TRUE(rig.Errors.IsEmpty());
+}
+
+TEST(SourcesTest, WithoutThreadsTheScanRunsOnTheCallingThreadAndEnds)
+{
+    TTempTree t;
+    t.MakeFolder("d");
+    t.MakeFolder("d/sub");
+    t.MakeFile("d/f1", "1");
+    t.MakeFile("d/sub/f2", "22");
+    const QString d = Q(t.Path("d")) + "/";
+
+    TRig rig;
+    std::vector<bool> onCaller;
+    rig.Tree.SetOnFolderAdded([&onCaller, caller = QThread::currentThread()](const QString&) {
+        onCaller.push_back(QThread::currentThread() == caller);
+    });
+    SetThreadStartFault(true);
+    rig.Planner.BookAddItems({Q(t.Path("d"))});
+    rig.Handler.DispatchTick();
+    SetThreadStartFault(false);
+
+    // Ended within the dispatch, with the whole tree and its files.
+    EXPECT_FALSE(rig.States.AddItems().IsRunning());
+    EXPECT_EQ(onCaller, (std::vector<bool>{true, true}));
+    ASSERT_EQ(rig.FolderKeys(), (std::vector<QString>{d, d + "sub/"}));
+    EXPECT_EQ(ChildKeys(*rig.Tree.FindFolder(d)), std::set<QString>{d + "f1"});
+    EXPECT_EQ(ChildKeys(*rig.Tree.FindFolder(d + "sub/")), std::set<QString>{d + "sub/f2"});
+    EXPECT_EQ(rig.Tree.ContentInfo().Size(), 3);
+    rig.Run();
     EXPECT_EQ(rig.Finished.Count, 1);
     EXPECT_TRUE(rig.Errors.IsEmpty());
 }
@@ -428,6 +470,40 @@ TEST(SourcesTest, FolderLevelCountsListedAncestorsUpToTheRoot)
             FolderLevelOf(c.Folder, [&c](const QString& key) { return c.Listed.count(key) != 0; });
         EXPECT_EQ(level, c.Level) << c.Folder.toStdString();
     }
+    // With levels kept per listing, asked top-down and bottom-up.
+    for (const bool reverse : {false, true}) {
+        std::map<std::set<QString>, QHash<QString, int>> known;
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const Case& c = cases[reverse ? std::size(cases) - 1 - i : i];
+            const auto isListed = [&c](const QString& key) { return c.Listed.count(key) != 0; };
+            EXPECT_EQ(FolderLevelOf(c.Folder, isListed, &known[c.Listed]), c.Level)
+                << c.Folder.toStdString() << (reverse ? " bottom-up" : " top-down");
+        }
+    }
+}
+
+TEST(SourcesTest, FolderLevelsFollowFoldersAddedAfterTheyWereAsked)
+{
+    TTempTree t;
+    for (const char* folder : {"top", "top/a", "top/a/b"})
+        t.MakeFolder(folder);
+    t.MakeFile("top/a/b/f");
+    const QString top = Q(t.Path("top")) + "/";
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    const std::atomic<bool> cancel{false};
+    ASSERT_TRUE(tree.AddFolderTree(Q(t.Path("top/a")), cancel));
+    const TFMInfo& file = *tree.FindFolder(top + "a/b/")->ChildDict().at(top + "a/b/f");
+    EXPECT_EQ(tree.GetFolderLevel(top + "a/b/"), 1);
+    EXPECT_TRUE(tree.IsValidLevel(file, 1));
+
+    ASSERT_NE(tree.AddFolder(Q(t.Path("top"))), nullptr);
+    EXPECT_EQ(tree.GetFolderLevel(top + "a/b/"), 2);
+    EXPECT_FALSE(tree.IsValidLevel(file, 1));
+    EXPECT_TRUE(tree.IsValidLevel(*tree.FindFolder(top + "a/"), 1));
+
+    tree.Clear();
+    EXPECT_EQ(tree.GetFolderLevel(top + "a/b/"), 0);
 }
 
 TEST(SourcesTest, ItemsKeepTheNormalPathUpTo260Characters)

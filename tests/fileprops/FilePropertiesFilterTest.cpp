@@ -247,6 +247,39 @@ TEST(FilePropertiesFilterTest, YesNoConditionsIgnoreComparisonAndText)
     });
 }
 
+TEST(FilePropertiesFilterTest, EveryChangeAfterAnEvaluationIsSeenByTheNext)
+{
+    qmtest::TPinnedLocale pin("de_DE.UTF-8", "Europe/Berlin");
+    const TFakeItem item{{sokName, "bild.png"},
+                         {sokSize, "2048"},
+                         {sokImageWidth, "640"},
+                         {sokModificationDate, "10.01.2012 14:30:05"}};
+    TFilterItem c = Condition(sokName, cmpEndsStr, "jpg|gif");
+    EXPECT_FALSE(c.IsValid(item));
+    c.SetText("jpg|png");
+    EXPECT_TRUE(c.IsValid(item));
+    c.SetCompareType(cmpEndsNotStr);
+    EXPECT_FALSE(c.IsValid(item));
+
+    c.Assign(Condition(sokSize, cmpGreaterThan, "1", suKiloByte));
+    EXPECT_TRUE(c.IsValid(item)); // 2048 > 1024
+    c.SetSizeUnit(suMegaByte);
+    EXPECT_FALSE(c.IsValid(item)); // 2048 > 1048576
+    c.SetText("2047");
+    c.SetSizeUnit(suByte);
+    EXPECT_TRUE(c.IsValid(item));
+    // Only the file size scales the text by the unit.
+    c.Assign(Condition(sokImageWidth, cmpGreaterThan, "4", suKiloByte));
+    EXPECT_TRUE(c.IsValid(item)); // 640 > 4
+    c.SetFileProperty(sokSize);
+    EXPECT_FALSE(c.IsValid(item)); // 2048 > 4096
+
+    c.Assign(Condition(sokModificationDate, cmpGreaterThan, "20120110T143005"));
+    EXPECT_FALSE(c.IsValid(item));
+    c.SetText("20120110T143004");
+    EXPECT_TRUE(c.IsValid(item));
+}
+
 TEST(FilePropertiesFilterTest, ListHoldsWhenEveryConditionHolds)
 {
     const TFakeItem jpeg{{sokName, "a.jpg"}, {sokImageWidth, "800"}};
