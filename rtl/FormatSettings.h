@@ -67,7 +67,8 @@ void SetFormatSettings(const TFormatSettings& settings);
 /// time in the long (or the short) time format. A date alone is that day at
 /// midnight. Month and weekday names match without regard to case, am/pm markers
 /// likewise; a year written with one or two digits falls into the hundred years
-/// that end 50 years after the current one. Blanks around the text are ignored.
+/// that start 50 years before the current one (in 2026: 1976 to 2075). Blanks
+/// around the text are ignored.
 /// Nothing when the text does not follow the formats or names no valid date and
 /// time; never throws.
 [[nodiscard]] std::optional<TDateTime> TryStrToDateTime(const QString& text,

@@ -69,7 +69,9 @@ public:
 private:
     void writeRecord(const Record& record)
     {
-        if (record.boxes.size() == 1) {
+        // The title's lines become records of their own, so its "# " lines read as
+        // comment lines; any other text keeps its line breaks inside one field.
+        if (record.boxes.size() == 1 && record.boxes.front()->band == BandKind::Title) {
             const QStringList lines = splitLines(record.boxes.front()->text);
             if (lines.size() > 1) {
                 for (const QString& line : lines)
@@ -96,8 +98,9 @@ private:
         FOut << "\r\n";
     }
 
-    void writeField(const QString& field)
+    void writeField(const QString& text)
     {
+        const QString field = validUnicode(text);
         const bool quote = FForced || field.contains(FSeparator) || field.contains(u'"') ||
                            field.contains(u'\r') || field.contains(u'\n');
         if (!quote) {

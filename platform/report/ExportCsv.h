@@ -11,9 +11,10 @@ class QIODevice;
 //
 // Objects printed with one band instance share a row id; those of one band
 // instance at one top make one record (a band may hold two rows of boxes, such as
-// a folder row with its summary line under it). Pictures give no field. A text
-// box alone in its record with several lines (the "# " lines of the title) gives
-// one record per line, so readers can take them for comment lines. Output is
+// a folder row with its summary line under it). Pictures give no field. A title
+// box alone in its record with several lines (the "# " lines) gives one record
+// per line, so readers can take them for comment lines; any other text keeps its
+// line breaks in one quoted field. Unpaired surrogates become U+FFFD. Output is
 // UTF-8 with a byte-order mark, records end with CR LF.
 
 namespace rpt {

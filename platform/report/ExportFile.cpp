@@ -1,7 +1,9 @@
 #include "platform/report/ExportFile.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIODevice>
+#include <QImage>
 #include <QRandomGenerator>
 
 #include <atomic>
@@ -287,6 +289,49 @@ QString exportNumber(double value, int decimals)
     if (s == QLatin1String("-0"))
         s = QStringLiteral("0");
     return s;
+}
+
+QString validUnicode(const QString& text)
+{
+    const qsizetype n = text.size();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            break;
+    }
+    if (i >= n)
+        return text;
+    QString out = text;
+    for (; i < n; ++i) {
+        const QChar c = out.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && out.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            out[i] = QChar::ReplacementCharacter;
+    }
+    return out;
+}
+
+QString rgbHex(QRgb color, bool upperCase)
+{
+    const QString hex = QStringLiteral("#%1").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0'));
+    return upperCase ? hex.toUpper() : hex;
+}
+
+const QByteArray& EncodedPngCache::encoded(int32_t index, const QImage& image)
+{
+    auto it = FEncoded.find(index);
+    if (it == FEncoded.end()) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        it = FEncoded.insert(index, FEncoding(png));
+    }
+    return it.value();
 }
 
 } // namespace rpt

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
+#include <QRgb>
 #include <QString>
 #include <QStringEncoder>
 #include <QStringView>
@@ -9,6 +11,7 @@
 #include <stdexcept>
 
 class QIODevice;
+class QImage;
 
 // What every file writer of the report shares: an error type, a buffered UTF-8
 // output stream and the safe way to a file (a temporary file beside the target,
@@ -78,5 +81,28 @@ void failNextExportFileBeforeCommit();
 /// `decimals` decimals, trailing zeros and a trailing point removed, "." as
 /// decimal separator whatever the locale.
 [[nodiscard]] QString exportNumber(double value, int decimals = 2);
+
+/// The text with every unpaired surrogate as U+FFFD, so it is valid Unicode. A
+/// file name byte that is not valid UTF-8 is held as such a surrogate; every
+/// writer shows it as U+FFFD instead of dropping it.
+[[nodiscard]] QString validUnicode(const QString& text);
+
+/// A colour as "#rrggbb" (or "#RRGGBB"); alpha is ignored.
+[[nodiscard]] QString rgbHex(QRgb color, bool upperCase = false);
+
+/// The pictures of a report as PNG in a writer's encoding (base64, hex lines...),
+/// made once per picture however often the picture is written.
+class EncodedPngCache {
+public:
+    using Encoding = QByteArray (*)(const QByteArray& png);
+    explicit EncodedPngCache(Encoding encoding) : FEncoding(encoding) {}
+
+    /// The encoded PNG of the report's picture `index`, which is `image`.
+    [[nodiscard]] const QByteArray& encoded(int32_t index, const QImage& image);
+
+private:
+    Encoding FEncoding;
+    QHash<int32_t, QByteArray> FEncoded;
+};
 
 } // namespace rpt

@@ -5,22 +5,11 @@
 #include "platform/report/ReportMeasure.h"
 #include "platform/report/TableMatrix.h"
 
-#include <QBuffer>
-#include <QHash>
-
 #include <vector>
 
 namespace rpt {
 
 namespace {
-
-QString cssColor(QRgb c)
-{
-    return QStringLiteral("#%1%2%3")
-        .arg(qRed(c), 2, 16, QLatin1Char('0'))
-        .arg(qGreen(c), 2, 16, QLatin1Char('0'))
-        .arg(qBlue(c), 2, 16, QLatin1Char('0'));
-}
 
 /// Characters HTML forbids (controls other than tab, line breaks and the two
 /// non-characters) are left out.
@@ -36,7 +25,7 @@ QString htmlText(const QString& text)
 {
     QString out;
     out.reserve(text.size() + 16);
-    const QStringList lines = splitLines(text);
+    const QStringList lines = splitLines(validUnicode(text));
     for (int i = 0; i < lines.size(); ++i) {
         if (i > 0)
             out += QLatin1String("<br>");
@@ -62,7 +51,7 @@ QString htmlText(const QString& text)
 QString cssFamily(const QString& family)
 {
     QString out;
-    for (QChar ch : family) {
+    for (QChar ch : validUnicode(family)) {
         if (ch.unicode() >= 0x20 && !QStringLiteral("\"'\\<>{};").contains(ch))
             out += ch;
     }
@@ -86,11 +75,11 @@ QString cssRule(const Style& s)
             r += QLatin1String(" line-through");
         r += u';';
     }
-    r += QLatin1String(" color: ") + cssColor(s.textColor) + u';';
+    r += QLatin1String(" color: ") + rgbHex(s.textColor) + u';';
     if (s.hasFill())
-        r += QLatin1String(" background-color: ") + cssColor(s.fillColor) + u';';
+        r += QLatin1String(" background-color: ") + rgbHex(s.fillColor) + u';';
     const QString line =
-        exportNumber(s.frameWidth) + QLatin1String("px solid ") + cssColor(s.frameColor) + u';';
+        exportNumber(s.frameWidth) + QLatin1String("px solid ") + rgbHex(s.frameColor) + u';';
     const std::pair<FrameLine, const char*> sides[] = {{FrameLeft, " border-left: "},
                                                        {FrameTop, " border-top: "},
                                                        {FrameRight, " border-right: "},
@@ -219,28 +208,15 @@ private:
         const bool stretch = FReport.style(o).stretch;
         const double w = stretch ? o.width : image.width();
         const double h = stretch ? o.height : image.height();
-        FOut << "<img src=\"data:image/png;base64," << pngBase64(o.image, image) << "\" width=\""
+        FOut << "<img src=\"data:image/png;base64," << FImages.encoded(o.image, image) << "\" width=\""
              << exportNumber(w) << "\" height=\"" << exportNumber(h) << "\" alt=\"\">";
-    }
-
-    const QByteArray& pngBase64(int32_t index, const QImage& image)
-    {
-        auto it = FImages.find(index);
-        if (it == FImages.end()) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            it = FImages.insert(index, png.toBase64());
-        }
-        return it.value();
     }
 
     const PreparedReport& FReport;
     const HtmlExportOptions& FOptions;
     ExportStream FOut;
     TableMatrix FMatrix;
-    QHash<int32_t, QByteArray> FImages;
+    EncodedPngCache FImages{[](const QByteArray& png) { return png.toBase64(); }};
 };
 
 } // namespace

@@ -5,7 +5,6 @@
 #include "platform/report/ReportMeasure.h"
 #include "platform/report/TableMatrix.h"
 
-#include <QBuffer>
 #include <QHash>
 
 #include <cmath>
@@ -51,10 +50,11 @@ char ansiFallback(char16_t c)
 
 /// The text as RTF: control characters escaped, line breaks as \line, tabs as
 /// \tab, everything outside ASCII as \uN (N a signed 16-bit number) followed by
-/// its one-byte fallback as a hex escape. (A plain "?" fallback trips readers
-/// that take the letters after it for part of the escape.)
-QByteArray rtfText(const QString& text)
+/// its one-byte fallback as a hex escape, unpaired surrogates as U+FFFD. (A plain
+/// "?" fallback trips readers that take the letters after it for part of the escape.)
+QByteArray rtfText(const QString& input)
 {
+    const QString text = validUnicode(input);
     QByteArray out;
     out.reserve(text.size() + 8);
     const qsizetype n = text.size();
@@ -82,6 +82,29 @@ QByteArray rtfText(const QString& text)
         }
     }
     return out;
+}
+
+/// PNG bytes as a picture's data: hex digits, 128 to a line.
+QByteArray hexLines(const QByteArray& png)
+{
+    const QByteArray hex = png.toHex();
+    QByteArray lines;
+    for (qsizetype i = 0; i < hex.size(); i += 128)
+        lines += hex.mid(i, 128) + "\r\n";
+    return lines;
+}
+
+/// A font family as its font table entry takes it: ";" would end the entry early,
+/// braces and backslashes would open or close groups or start control words, and
+/// line breaks would become control words, so all of them are left out.
+QByteArray fontTableName(const QString& family)
+{
+    QString name;
+    for (QChar ch : family) {
+        if (ch.unicode() >= 0x20 && ch.unicode() != 0x7F && !QStringView(u";{}\\").contains(ch))
+            name += ch;
+    }
+    return rtfText(name);
 }
 
 class RtfWriter {
@@ -154,7 +177,7 @@ private:
     {
         FOut << "{\\fonttbl";
         for (size_t i = 0; i < FFontOrder.size(); ++i)
-            FOut << "{\\f" << num(qint64(i)) << "\\fnil\\fcharset0 " << rtfText(FFontOrder[i]) << ";}";
+            FOut << "{\\f" << num(qint64(i)) << "\\fnil\\fcharset0 " << fontTableName(FFontOrder[i]) << ";}";
         FOut << "}\r\n{\\colortbl;";
         for (QRgb c : FColorOrder)
             FOut << "\\red" << num(qRed(c)) << "\\green" << num(qGreen(c)) << "\\blue" << num(qBlue(c))
@@ -269,24 +292,7 @@ private:
         FOut << "{\\pict\\pngblip\\picw" << num(image.width()) << "\\pich" << num(image.height())
              << "\\picwgoal" << num(std::llround(w * TwipsPerPx)) << "\\pichgoal"
              << num(std::llround(h * TwipsPerPx)) << "\r\n"
-             << pngHex(o.image, image) << "}";
-    }
-
-    const QByteArray& pngHex(int32_t index, const QImage& image)
-    {
-        auto it = FImages.find(index);
-        if (it == FImages.end()) {
-            QByteArray png;
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            image.save(&buffer, "PNG");
-            const QByteArray hex = png.toHex();
-            QByteArray lines;
-            for (qsizetype i = 0; i < hex.size(); i += 128)
-                lines += hex.mid(i, 128) + "\r\n";
-            it = FImages.insert(index, lines);
-        }
-        return it.value();
+             << FImages.encoded(o.image, image) << "}";
     }
 
     const PreparedReport& FReport;
@@ -299,7 +305,7 @@ private:
     std::vector<QString> FFontOrder;
     QHash<QRgb, int> FColors;
     std::vector<QRgb> FColorOrder;
-    QHash<int32_t, QByteArray> FImages;
+    EncodedPngCache FImages{hexLines};
 };
 
 } // namespace

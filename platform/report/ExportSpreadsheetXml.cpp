@@ -15,15 +15,6 @@ namespace {
 // Report px are 1/96 inch, sheet sizes are points (1/72 inch).
 constexpr double PointsPerPx = 0.75;
 
-QString hexColor(QRgb c)
-{
-    return QStringLiteral("#%1%2%3")
-        .arg(qRed(c), 2, 16, QLatin1Char('0'))
-        .arg(qGreen(c), 2, 16, QLatin1Char('0'))
-        .arg(qBlue(c), 2, 16, QLatin1Char('0'))
-        .toUpper();
-}
-
 /// Escaped for element content or attribute values; line breaks become "&#10;".
 QString escaped(const QString& text)
 {
@@ -106,7 +97,7 @@ private:
     {
         const FontSpec f = resolvedFont(font);
         FOut << "<Font ss:FontName=\"" << escaped(f.family) << "\" ss:Size=\"" << exportNumber(f.pointSize)
-             << "\" ss:Color=\"" << hexColor(color) << '"';
+             << "\" ss:Color=\"" << rgbHex(color, true) << '"';
         if (f.bold)
             FOut << " ss:Bold=\"1\"";
         if (f.italic)
@@ -157,14 +148,14 @@ private:
             for (const auto& [side, name] : sides) {
                 if (s.frame & side)
                     FOut << "<Border ss:Position=\"" << name << "\" ss:LineStyle=\"Continuous\" ss:Weight=\""
-                         << (s.frameWidth > 1.5 ? "2" : "1") << "\" ss:Color=\"" << hexColor(s.frameColor)
+                         << (s.frameWidth > 1.5 ? "2" : "1") << "\" ss:Color=\"" << rgbHex(s.frameColor, true)
                          << "\"/>";
             }
             FOut << "</Borders>";
         }
         writeFont(s.font, s.textColor);
         if (s.hasFill())
-            FOut << "<Interior ss:Color=\"" << hexColor(s.fillColor) << "\" ss:Pattern=\"Solid\"/>";
+            FOut << "<Interior ss:Color=\"" << rgbHex(s.fillColor, true) << "\" ss:Pattern=\"Solid\"/>";
         FOut << "</Style>\r\n";
     }
 
@@ -260,23 +251,14 @@ private:
 
 QString xmlLegalText(const QString& text)
 {
+    const QString valid = validUnicode(text);
     QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (QChar::isHighSurrogate(c)) {
-            if (i + 1 < n && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
-                out += text.at(i);
-                out += text.at(++i);
-            }
+    out.reserve(valid.size());
+    for (const QChar ch : valid) {
+        const char16_t c = ch.unicode();
+        if (c == 0xFFFE || c == 0xFFFF || (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r'))
             continue;
-        }
-        if (QChar::isLowSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            continue;
-        if (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r')
-            continue;
-        out += QChar(c);
+        out += ch;
     }
     return out;
 }

@@ -12,7 +12,7 @@ class QIODevice;
 // with its width and height; an object spanning several of them becomes a
 // merged cell. All cells are text cells. The page setup (orientation, margins,
 // paper) goes into the worksheet options. Characters XML cannot hold are left
-// out; line breaks stay line breaks.
+// out, unpaired surrogates become U+FFFD; line breaks stay line breaks.
 
 namespace rpt {
 
@@ -36,8 +36,8 @@ void writeSpreadsheetXml(const PreparedReport& report, const SpreadsheetXmlExpor
                                         const SpreadsheetXmlExportOptions& options, const QByteArray& path,
                                         QString* errorText = nullptr);
 
-/// The text with the characters XML 1.0 cannot hold left out (controls other than
-/// tab, CR and LF; unpaired surrogates; U+FFFE and U+FFFF).
+/// The text as XML 1.0 can hold it: unpaired surrogates become U+FFFD (see
+/// validUnicode); controls other than tab, CR and LF, U+FFFE and U+FFFF are left out.
 [[nodiscard]] QString xmlLegalText(const QString& text);
 
 } // namespace rpt

@@ -67,10 +67,11 @@ private:
     std::deque<QString> FLines;
 };
 
-/// A printable form of a line: control characters become spaces.
-QString printable(QStringView line)
+/// A printable form of a line: control characters become spaces, unpaired
+/// surrogates U+FFFD.
+QString printable(const QString& line)
 {
-    QString s = line.toString();
+    QString s = validUnicode(line);
     for (QChar& c : s) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7F)
             c = u' ';

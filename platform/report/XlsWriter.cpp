@@ -166,7 +166,7 @@ private:
 
 QString cellText(const QString& text)
 {
-    QString t = text;
+    QString t = validUnicode(text);
     t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     if (t.size() > MaxTextLength) {
@@ -251,7 +251,7 @@ private:
 
 QByteArray fontRecord(const XlsFont& f, uint16_t color)
 {
-    const QString name = (f.name.isEmpty() ? QStringLiteral("Arial") : f.name).left(31);
+    const QString name = validUnicode((f.name.isEmpty() ? QStringLiteral("Arial") : f.name).left(31));
     Bytes b;
     b.u16(unsigned(std::clamp<long>(std::lround(f.pointSize * 20), 20, 8191)));
     b.u16((f.bold ? 0x01 : 0) | (f.italic ? 0x02 : 0) | (f.strikeOut ? 0x08 : 0));
@@ -448,7 +448,7 @@ struct SheetPart {
 
 QString validSheetName(const QString& name, int number)
 {
-    QString n = name;
+    QString n = validUnicode(name);
     for (QChar& c : n)
         if (QStringView(u"[]:*?/\\").contains(c) || c.unicode() < 0x20)
             c = QLatin1Char('_');

@@ -69,6 +69,23 @@ TEST(ExportCsvTest, EveryPrintedRowBecomesOneRecordThatTheCsvModuleReadsBack)
     }
 }
 
+TEST(ExportCsvTest, OnlyTheTitleIsSplitIntoRecordsPerLine)
+{
+    // A one-box data row with a line break (a file name may hold one) stays one
+    // record; the unpaired surrogate of a name that is not UTF-8 becomes U+FFFD.
+    PreparedReport report = fixtureReport();
+    boxWithText(report, QStringLiteral("/data/a;b - Dateien: 2")).text = QStringLiteral("evil\nname.txt");
+    boxWithText(report, QString::fromUtf8("ß.txt")).text = NotUtf8Name;
+    std::vector<QStringList> expected = fixtureRecords();
+    expected[4] = QStringList{QStringLiteral("evil\nname.txt")};
+    expected[9][0] = NotUtf8Shown;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.csv");
+    ASSERT_TRUE(exportCsv(report, {.separator = ";"}, QFile::encodeName(path)));
+    EXPECT_EQ(records(readBack("csv", path, {";"})), expected);
+}
+
 TEST(ExportCsvTest, QuotesOnlyWhatNeedsThemUnlessForced)
 {
     QTemporaryDir dir;

@@ -167,3 +167,24 @@ TEST(ExportFileTest, NumbersUseAPointAndNoTrailingZeros)
     for (const auto& c : cases)
         EXPECT_EQ(exportNumber(c.value, c.decimals), QString::fromLatin1(c.text)) << c.value;
 }
+
+TEST(ExportFileTest, UnpairedSurrogatesBecomeReplacementCharacters)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* valid;
+    } cases[] = {
+        {u"", u""},
+        {u"plain.txt", u"plain.txt"},
+        {u"caf\xDCE9.txt", u"caf\xFFFD.txt"},           // a name byte that is not UTF-8
+        {u"\xD83D\xDE00", u"\xD83D\xDE00"},             // a pair stays
+        {u"a\xD83D", u"a\xFFFD"},                       // high surrogate at the end
+        {u"\xD83Dx", u"\xFFFDx"},                       // high surrogate before a letter
+        {u"\xDE00\xD83D", u"\xFFFD\xFFFD"},             // the halves the wrong way round
+        {u"\xD83D\xD83D\xDE00", u"\xFFFD\xD83D\xDE00"}, // a lone half before a pair
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        EXPECT_EQ(validUnicode(text), QString::fromUtf16(c.valid)) << text.toStdString();
+    }
+}

@@ -204,6 +204,24 @@ TEST(ExportRtfTest, ACellOverTwoRowsIsMergedVertically)
     EXPECT_EQ(strings(row(read, 1).value("texts")), (QStringList{"", "two"}));
 }
 
+TEST(ExportRtfTest, AFontNameCannotBreakTheFontTableAndUnpairedSurrogatesAreShown)
+{
+    PreparedReport report = fixtureReport();
+    PreparedObject& title = boxWithText(report, QString::fromUtf8("# Liste\r\n# Ordner: 2 Dateien: 3"));
+    Style look = report.style(title);
+    look.font.family = QStringLiteral("A;B{C}\\D\nE");
+    title.style = report.internStyle(look);
+    boxWithText(report, QString::fromUtf8("ß.txt")).text = NotUtf8Name;
+
+    const QJsonObject read = exportAndRead(report, {});
+    EXPECT_EQ(strings(read.value("fonts")), (QStringList{"Liberation Sans", "ABCDE"}));
+    const QJsonObject titleFormat = row(read, 0).value("formats").toArray().at(0).toObject();
+    EXPECT_EQ(titleFormat.value("f").toInt(), 1);
+    std::vector<QStringList> expected = fixtureCells();
+    expected.back()[0] = NotUtf8Shown;
+    EXPECT_EQ(rowTexts(read), expected);
+}
+
 TEST(ExportRtfTest, UnrtfReadsEveryText)
 {
     QTemporaryDir dir;

@@ -175,7 +175,7 @@ TEST(ExportSpreadsheetXmlTest, OptionTable)
     }
 }
 
-TEST(ExportSpreadsheetXmlTest, CharactersXmlCannotHoldAreLeftOut)
+TEST(ExportSpreadsheetXmlTest, CharactersXmlCannotHoldAreLeftOutAndUnpairedSurrogatesShown)
 {
     PreparedReport r = fixtureReport({.styled = false});
     r.pageSetup.landscape = true;
@@ -185,11 +185,14 @@ TEST(ExportSpreadsheetXmlTest, CharactersXmlCannotHoldAreLeftOut)
                                            "c\xFFFE"
                                            "d\xD800"
                                            "e\U0001F600");
+    const QString legal = QString::fromUtf16(u"abcd\xFFFD"
+                                             "e\U0001F600");
     r.pages[0].objects[0].text = bad;
-    EXPECT_EQ(xmlLegalText(bad), QString::fromUtf16(u"abcde\U0001F600"));
+    boxWithText(r, QString::fromUtf8("ß.txt")).text = NotUtf8Name;
+    EXPECT_EQ(xmlLegalText(bad), legal);
     const QJsonObject read = exportAndRead(r, {.exportStyles = false});
-    EXPECT_EQ(cells(read, 0).at(0).toObject().value("text").toString(),
-              QString::fromUtf16(u"abcde\U0001F600"));
+    EXPECT_EQ(cells(read, 0).at(0).toObject().value("text").toString(), legal);
+    EXPECT_EQ(cells(read, 8).at(0).toObject().value("text").toString(), NotUtf8Shown);
     EXPECT_EQ(sheet(read).value("setup").toObject().value("orientation").toString(), "Landscape");
     EXPECT_TRUE(sheet(read).value("setup").toObject().value("paper").isNull());
 }

@@ -216,6 +216,25 @@ inline std::vector<QStringList> fixtureCells(bool twoPages = false)
     return rows;
 }
 
+/// The box whose text is `text`; fails the test when there is none.
+inline rpt::PreparedObject& boxWithText(rpt::PreparedReport& report, const QString& text)
+{
+    for (rpt::PreparedPage& page : report.pages) {
+        for (rpt::PreparedObject& o : page.objects) {
+            if (o.kind == rpt::ObjectKind::Text && o.text == text)
+                return o;
+        }
+    }
+    ADD_FAILURE() << "no box holds " << text.toStdString();
+    static rpt::PreparedObject none;
+    return none;
+}
+
+/// A file name byte that is not valid UTF-8 as the program holds it (0xE9 as an
+/// unpaired surrogate), and the U+FFFD every writer shows for it.
+inline const QString NotUtf8Name = QString::fromUtf16(u"caf\xDCE9.txt");
+inline const QString NotUtf8Shown = QString::fromUtf16(u"caf\xFFFD.txt");
+
 /// Runs export_read.py on a file and gives its JSON answer.
 inline QJsonObject readBack(const QString& kind, const QString& path, const QStringList& extra = {})
 {

@@ -65,6 +65,9 @@ TEST_F(XlsWriterTest, TextsReadBackExactly)
         {S("Preis 5 € – 日本語 Ω"), S("Preis 5 € – 日本語 Ω")},
         {S("Zeile 1\r\nZeile 2\rZeile 3\nZeile 4"), S("Zeile 1\nZeile 2\nZeile 3\nZeile 4")},
         {S("a;b\"c<d&e{f"), S("a;b\"c<d&e{f")},
+        // A name byte that is not UTF-8 (an unpaired surrogate) and a lone high surrogate.
+        {QString::fromUtf16(u"caf\xDCE9.txt"), QString::fromUtf16(u"caf\xFFFD.txt")},
+        {QString::fromUtf16(u"x\xD83D"), QString::fromUtf16(u"x\xFFFD")},
         {longLatin, longLatin},
         {longWide, longWide},
         {QString(40000, QLatin1Char('y')), QString(32767, QLatin1Char('y'))},

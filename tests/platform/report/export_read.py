@@ -229,7 +229,7 @@ def read_rtf(path):
                 cell_text.append("[picture]")
                 pict = None
             if closed["dest"] == "fonttbl" and stack[-1]["dest"] == "fonttbl" and font_name:
-                fonts.append("".join(font_name).rstrip(";").strip())
+                fonts.append("".join(font_name).split(";")[0].strip())  # a name ends at its ";"
                 font_name = []
             if closed["dest"] == "generator" and stack[-1]["dest"] != "generator":
                 generator = "".join(gen_text).rstrip(";")
