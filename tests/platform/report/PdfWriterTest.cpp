@@ -2,6 +2,7 @@
 
 #include "platform/report/ExportFile.h"
 #include "platform/report/ReportEngine.h"
+#include "support/ReportFixtures.h"
 #include "platform/report/ReportError.h"
 #include "support/TempTree.h"
 
@@ -21,20 +22,13 @@ using namespace rpt;
 
 namespace {
 
-class Rows : public DataSource {
-public:
-    explicit Rows(int n) : FCount(n) {}
-    void first() override { FIndex = 0; }
-    void next() override { ++FIndex; }
-    bool eof() override { return FIndex >= FCount; }
-    QVariant value(const QString& field) override
+struct Rows : qmtest::TCountingRows {
+    explicit Rows(int n)
+        : TCountingRows(n, [](const QString& field, int i) {
+              return QStringLiteral("%1 row %2").arg(field).arg(i, 3, 10, QChar('0'));
+          })
     {
-        return QStringLiteral("%1 row %2").arg(field).arg(FIndex, 3, 10, QChar('0'));
     }
-
-private:
-    int FCount;
-    int FIndex = 0;
 };
 
 // A report of rows of 20 px under a column header, with a page footer

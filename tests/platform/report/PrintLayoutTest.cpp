@@ -1,6 +1,7 @@
 #include "platform/report/PrintLayout.h"
 
 #include "platform/report/ReportEngine.h"
+#include "support/ReportFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,7 @@ using namespace rpt;
 
 namespace {
 
-class Rows : public DataSource {
-public:
-    explicit Rows(int n) : FCount(n) {}
-    void first() override { FIndex = 0; }
-    void next() override { ++FIndex; }
-    bool eof() override { return FIndex >= FCount; }
-    QVariant value(const QString&) override { return QString::number(FIndex); }
-
-private:
-    int FCount;
-    int FIndex = 0;
-};
+using Rows = qmtest::TCountingRows;
 
 std::shared_ptr<PreparedReport> rowsReport(int n, double rowHeight, bool endless)
 {

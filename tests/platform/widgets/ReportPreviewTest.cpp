@@ -1,6 +1,7 @@
 #include "platform/widgets/ReportPreview.h"
 
 #include "platform/report/ReportEngine.h"
+#include "support/ReportFixtures.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -16,18 +17,7 @@ namespace {
 constexpr QRgb Fill = 0xFFFFE080;
 constexpr QRgb FrameBlue = 0xFF0000C0;
 
-class Rows : public DataSource {
-public:
-    explicit Rows(int n) : FCount(n) {}
-    void first() override { FIndex = 0; }
-    void next() override { ++FIndex; }
-    bool eof() override { return FIndex >= FCount; }
-    QVariant value(const QString&) override { return QString::number(FIndex); }
-
-private:
-    int FCount;
-    int FIndex = 0;
-};
+using Rows = qmtest::TCountingRows;
 
 // A4 pages without margins whose title holds a framed, filled box at (50, 20).
 std::shared_ptr<PreparedReport> pagesWithBox(int rows)

@@ -1,6 +1,7 @@
 #include "platform/widgets/ReportPrinter.h"
 
 #include "platform/report/ReportEngine.h"
+#include "support/ReportFixtures.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -12,17 +13,11 @@ using namespace rpt;
 
 namespace {
 
-class Rows : public DataSource {
-public:
-    explicit Rows(int n) : FCount(n) {}
-    void first() override { FIndex = 0; }
-    void next() override { ++FIndex; }
-    bool eof() override { return FIndex >= FCount; }
-    QVariant value(const QString&) override { return QStringLiteral("row%1").arg(FIndex, 3, 10, QChar('0')); }
-
-private:
-    int FCount;
-    int FIndex = 0;
+struct Rows : qmtest::TCountingRows {
+    explicit Rows(int n)
+        : TCountingRows(n, [](const QString&, int i) { return QStringLiteral("row%1").arg(i, 3, 10, QChar('0')); })
+    {
+    }
 };
 
 // Rows of 20 px with a footer "Blatt N von M" on each page.
