@@ -140,8 +140,13 @@ std::unique_ptr<TLanguageManager> gLanguageManager;
 
 TLanguageManager& LanguageManager()
 {
-    assert(gLanguageManager);
-    return *gLanguageManager;
+    if (gLanguageManager)
+        return *gLanguageManager;
+    // Asked before the process objects exist or after they are freed (a window
+    // destroyed late): a manager without a table, which answers in German. It is
+    // never freed, so it outlives every window.
+    static TLanguageManager& german = *new TLanguageManager();
+    return german;
 }
 
 void InitTranslation()
