@@ -59,6 +59,13 @@ QPainterPath tabPath(const QRectF& rect, qreal radius, bool left)
     return rounded.intersected(clip);
 }
 
+QFont tabFont(const TabPagerStyle& style)
+{
+    QFont font = style.TabFont;
+    font.setStyleStrategy(style.Antialiased ? QFont::PreferAntialias : QFont::NoAntialias);
+    return font;
+}
+
 QColor pick(bool condition, const QColor& a, const QColor& b)
 {
     return condition ? a : b;
@@ -271,8 +278,7 @@ private:
                       bool left)
     {
         const TabPagerStyle& style = *FPager->pagerStyle();
-        QFont font = style.TabFont;
-        font.setStyleStrategy(style.Antialiased ? QFont::PreferAntialias : QFont::NoAntialias);
+        const QFont font = tabFont(style);
         const QFontMetrics metrics(font);
         const QString caption = tab.page->caption();
         const QPixmap image = tab.page->image();
@@ -284,7 +290,9 @@ private:
         const int gap = (!image.isNull() && !caption.isEmpty()) ? ImageGap : 0;
         const int inner = rect.width() - style.LeftMargin - style.RightMargin;
         const int textRoom = std::max(inner - qRound(imageSize.width()) - gap, 0);
-        const QString shown = metrics.elidedText(caption, Qt::ElideRight, textRoom);
+        const QString shown = metrics.horizontalAdvance(caption) <= textRoom
+                                  ? caption
+                                  : metrics.elidedText(caption, Qt::ElideRight, textRoom);
         const int contentWidth = qRound(imageSize.width()) + gap + metrics.horizontalAdvance(shown);
 
         int x = rect.left() + style.LeftMargin;
@@ -512,8 +520,7 @@ void TabPager::paintEvent(QPaintEvent*)
     const QRect selected = tabRect(FCurrent);
     if (selected.isEmpty())
         return;
-    const QColor join = style.TabSelected.ColorMirrorTo;
-    painter.setPen(join);
+    painter.setPen(style.Page.Color);
     if (FPosition == TabPosition::Left)
         painter.drawLine(area.left(), selected.top() + 1, area.left(), selected.bottom() - 1);
     else
@@ -614,7 +621,7 @@ int TabPager::tabExtent(const Tab& tab) const
     const TabPagerStyle& style = *pagerStyle();
     if (style.TabExtent > 0)
         return style.TabExtent;
-    const QFontMetrics metrics(style.TabFont);
+    const QFontMetrics metrics(tabFont(style));
     const QPixmap image = tab.page->image();
     const QSizeF imageSize = image.isNull() ? QSizeF() : image.deviceIndependentSize();
     if (FPosition == TabPosition::Left)
