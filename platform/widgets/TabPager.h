@@ -76,14 +76,16 @@ public:
     TabPagerGradient Page;
 
     QFont TabFont;
-    /// Whether captions are drawn antialiased.
+    /// Whether captions are drawn antialiased (windows follow the desktop's font smoothing).
     bool Antialiased = true;
 
     /// Size of the tab strip across its run: the row height for top tabs, the column
-    /// width for left tabs. For left tabs this is thus the tab's width.
+    /// width for left tabs. This is what a form design calls the "tab height", whichever
+    /// side the tabs are on; for left tabs it is thus each tab's width.
     int TabThickness = 26;
     /// Size of each tab along the strip: its width for top tabs, its height for left
-    /// tabs. 0 fits each tab to its image and caption.
+    /// tabs. This is the design's "tab width"; for left tabs it is thus each tab's
+    /// height. 0 fits each tab to its image and caption.
     int TabExtent = 0;
     /// Space before the first tab, along the strip.
     int StartMargin = 4;
