@@ -8,7 +8,6 @@
 
 #include <pugixml.hpp>
 
-#include <cassert>
 #include <memory>
 
 namespace {
