@@ -33,8 +33,8 @@ static_assert(EnumNamesAreSound<TSortDirection>());
 /// - every other property by its text: number-aware when NumbersByValue is on
 ///   (leading zeros ignored with IgnoreLeadingZeros), else character by character
 ///   with a-z equal to A-Z and every other character by its code, no locale rules.
-/// sodDown reverses that order. Items whose keys are equal follow their names in
-/// code-unit order, in both directions.
+/// sodDown reverses that order. Items whose keys are equal follow their names (then
+/// their full paths) in code-unit order, in both directions.
 class TSortSettings : public TPersistent {
 public:
     TSortSettings() = default;
