@@ -225,10 +225,12 @@ TEST(ExportSettingsTest, ExportWritesEachFormat)
         s.ExportReport(report, fileName, c.Type);
         const QByteArray content = ReadAll(fileName);
         EXPECT_TRUE(content.startsWith(c.Begin)) << c.File << ": " << content.left(80).toStdString();
-        if (c.Type == expHtml)
+        if (c.Type == expHtml) {
             EXPECT_FALSE(content.contains("<style")) << "styles are off";
-        if (c.Type == expRtf)
+        }
+        if (c.Type == expRtf) {
             EXPECT_TRUE(content.contains("{\\*\\generator Quillmere;}"));
+        }
     }
 }
 
