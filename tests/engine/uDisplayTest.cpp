@@ -5,6 +5,9 @@
 #include "support/PersistentRoundTrip.h"
 
 #include <QFont>
+#include <QTemporaryDir>
+
+#include <pugixml.hpp>
 
 #include <gtest/gtest.h>
 
@@ -23,11 +26,28 @@ TDisplay StyledDisplay()
     return d;
 }
 
+/// Loads the program's English texts of this unit's style names, and only
+/// those, so the translation table other tests see stays as it was.
+void LoadStyleNameTranslations()
+{
+    pugi::xml_document program;
+    ASSERT_TRUE(program.load_file(QM_SOURCE_DIR "/resources/languages.xml"));
+    pugi::xml_document subset;
+    pugi::xml_node root = subset.append_child("Translation");
+    const QStringList german{"Normal", "Fett", "Kursiv", "Unterstrichen", "Durchgestrichen"};
+    for (const pugi::xml_node item : program.child("Translation").children("Item"))
+        if (german.contains(QString::fromUtf8(item.child_value("lngDe"))))
+            root.append_copy(item);
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath(QStringLiteral("languages.xml"));
+    ASSERT_TRUE(subset.save_file(fileName.toUtf8().constData()));
+    LanguageManager().Load(fileName);
+}
+
 /// Runs the body with the interface language set, then restores the old one.
 template <class F> void InLanguage(TLanguageType language, F body)
 {
     const TLanguageType before = LanguageManager().Language();
-    LanguageManager().Load(QStringLiteral(QM_SOURCE_DIR "/resources/languages.xml"));
     LanguageManager().SetLanguage(language);
     body();
     LanguageManager().SetLanguage(before);
@@ -100,6 +120,7 @@ TEST(uDisplayTest, FontStyleNamesInBothLanguages)
         {TFontStyles::All(), "Fett, Kursiv, Unterstrichen, Durchgestrichen",
          "Bold, Italic, Underline, Strikeout"},
     };
+    LoadStyleNameTranslations();
     for (const auto& c : cases) {
         TDisplay d;
         d.Font().SetStyle(c.Styles);
