@@ -3,6 +3,7 @@
 #include "fileprops/uSourceInfo.h"
 #include "rtl/FileNames.h"
 #include "support/ImageFixtures.h"
+#include "support/PersistentRoundTrip.h"
 #include "support/PinnedLocale.h"
 #include "support/TempTree.h"
 
@@ -78,9 +79,7 @@ TEST_F(SortTest, PublishedPropertiesRoundTripThroughXml)
 {
     TSortSettings settings;
     Configure(settings, sokExifDate, sodDown, true, true);
-    QStringList names;
-    for (const TPropertyInfo& p : settings.PublishedProperties())
-        names << p.Name;
+    const QStringList names = qmtest::PropertyNames(settings);
     EXPECT_EQ(names, (QStringList{"Kind", "Direction", "NumbersByValue", "IgnoreLeadingZeros"}));
 
     pugi::xml_document document;
