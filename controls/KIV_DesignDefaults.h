@@ -8,17 +8,17 @@
 struct TDesignColors {
     TColor GreenText;
     TColor RedText;
-    TColor InfoText;        ///< label kind lkInfo
+    TColor InfoText; ///< label kind lkInfo
     TColor OrangeText;
     TColor DescriptionText; ///< label kind lkDescription
     TColor ValueText;       ///< label kind lkValue
     TColor LinkActive;      ///< enabled link label under the mouse
     TColor LinkInactive;    ///< a link label's font colour
     TColor LinkDisabled;
-    TColor CaptionHot;      ///< command-link caption by mouse state
+    TColor CaptionHot; ///< command-link caption by mouse state
     TColor CaptionNormal;
     TColor CaptionDisabled;
-    TColor DescriptionHot;  ///< command-link description by mouse state
+    TColor DescriptionHot; ///< command-link description by mouse state
     TColor DescriptionNormal;
     TColor DescriptionDisabled;
 };

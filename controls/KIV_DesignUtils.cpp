@@ -37,7 +37,9 @@ int RoundDiv(long long a, long long b)
 class TPixelPath {
 public:
     TPixelPath(QPainter& painter, const QColor& color, bool dotted)
-        : FPainter(painter), FColor(color), FDotted(dotted) {}
+        : FPainter(painter), FColor(color), FDotted(dotted)
+    {
+    }
 
     void MoveTo(int x, int y) { FCurrent = QPoint(x, y); }
 

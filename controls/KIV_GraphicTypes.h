@@ -18,13 +18,19 @@ enum TVAlignment { vaTop, vaCenter, vaBottom };
 /// The pen of a border: dotted draws every other pixel of its path.
 enum TLineStyle { lsDotted, lsSolid };
 inline constexpr std::string_view TLineStyleNames[] = {"lsDotted", "lsSolid"};
-constexpr std::span<const std::string_view> EnumNames(TLineStyle) { return TLineStyleNames; }
+constexpr std::span<const std::string_view> EnumNames(TLineStyle)
+{
+    return TLineStyleNames;
+}
 static_assert(EnumNamesAreSound<TLineStyle>());
 
 /// A side of a border.
 enum TEnabledLine { elLeft, elTop, elRight, elBottom };
 inline constexpr std::string_view TEnabledLineNames[] = {"elLeft", "elTop", "elRight", "elBottom"};
-constexpr std::span<const std::string_view> EnumNames(TEnabledLine) { return TEnabledLineNames; }
+constexpr std::span<const std::string_view> EnumNames(TEnabledLine)
+{
+    return TEnabledLineNames;
+}
 static_assert(EnumNamesAreSound<TEnabledLine>());
 using TEnabledLines = TSet<TEnabledLine>;
 

@@ -25,7 +25,8 @@ int TImageList::Add(const QString& fileName)
         if (!renderer.isValid())
             return -1;
         const double ratio = DevicePixelRatio();
-        QImage image(QSize(qRound(FWidth * ratio), qRound(FHeight * ratio)), QImage::Format_ARGB32_Premultiplied);
+        QImage image(QSize(qRound(FWidth * ratio), qRound(FHeight * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter painter(&image);

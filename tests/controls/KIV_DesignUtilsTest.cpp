@@ -45,15 +45,35 @@ TEST(KIV_DesignUtilsTest, BorderPathsPixelByPixel)
 {
     const TEnabledLines all = TEnabledLines::All();
     const BorderCase cases[] = {
-        {"square, percent ignored", false, 50, all, lsSolid,
-         {"########", ".......#", ".......#", ".......#", ".......#", ".#######"}},
-        {"rounded at 100", true, 100, all, lsSolid,
+        {"square, percent ignored",
+         false,
+         50,
+         all,
+         lsSolid,
+         {"########", "#......#", "#......#", "#......#", "#......#", "########"}},
+        {"rounded at 100",
+         true,
+         100,
+         all,
+         lsSolid,
          {"..####..", ".#....#.", "#......#", "#......#", ".#....#.", "..####.."}},
-        {"rounded above 100: full sides, no steps", true, 150, all, lsSolid,
+        {"rounded above 100: full sides, no steps",
+         true,
+         150,
+         all,
+         lsSolid,
          {"..###...", "........", ".......#", "#.......", "........", "...###.."}},
-        {"rounded, right and bottom only", true, 100, {elRight, elBottom}, lsSolid,
+        {"rounded, right and bottom only",
+         true,
+         100,
+         {elRight, elBottom},
+         lsSolid,
          {"........", "........", ".......#", ".......#", "......#.", "...###.."}},
-        {"square without the left side", false, 100, {elTop, elRight, elBottom}, lsSolid,
+        {"square without the left side",
+         false,
+         100,
+         {elTop, elRight, elBottom},
+         lsSolid,
          {"########", ".......#", ".......#", ".......#", ".......#", ".#######"}},
     };
     for (const BorderCase& c : cases) {
@@ -202,8 +222,8 @@ TEST_F(TextRoutines, TrimmedWritesWholeOnlyWhenNarrowerThanTheRectangle)
         std::vector<W> writes;
     };
     const Case cases[] = {
-        {QRect(3, 4, 8, 10), "ab", false, {}},                  // 12 wide on 8: nothing
-        {QRect(3, 4, 8, 10), "a", true, {{QPoint(3, 4), "a"}}}, // 6 wide: whole
+        {QRect(3, 4, 8, 10), "ab", false, {}},                            // 12 wide on 8: nothing
+        {QRect(3, 4, 8, 10), "a", true, {{QPoint(3, 4), "a"}}},           // 6 wide: whole
         {QRect(0, 0, 30, 10), "abcde", false, {{QPoint(0, 0), "ab..."}}}, // exactly as wide
         {QRect(0, 0, 60, 10), "abcdefghijkl", false, {{QPoint(0, 0), "abcdefg..."}}},
         {QRect(0, 0, 60, 10), "abcd", true, {{QPoint(0, 0), "abcd"}}},

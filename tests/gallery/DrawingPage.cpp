@@ -52,9 +52,11 @@ void DrawingPage(QWidget& page)
         const char* caption;
         std::function<void(QPainter&, const QRect&)> paint;
     };
-    const QString longText = "Ein langer Text, der in mehreren Zeilen umbrochen wird, bis kein Platz mehr bleibt";
+    const QString longText =
+        "Ein langer Text, der in mehreren Zeilen umbrochen wird, bis kein Platz mehr bleibt";
     const Sample samples[] = {
-        {"tileRounded", "rounded, gradient", [](QPainter& p, const QRect& r) { WithBorder(p, r, [](TBorder&) {}); }},
+        {"tileRounded", "rounded, gradient",
+         [](QPainter& p, const QRect& r) { WithBorder(p, r, [](TBorder&) {}); }},
         {"tileSquare", "square",
          [](QPainter& p, const QRect& r) { WithBorder(p, r, [](TBorder& b) { b.SetRounded(false); }); }},
         {"tileDotted", "square, dotted",

@@ -20,11 +20,16 @@ public:
     };
 
     explicit TFixedTextMeasurer(int charWidth = 6, int lineHeight = 10)
-        : FCharWidth(charWidth), FLineHeight(lineHeight) {}
+        : FCharWidth(charWidth), FLineHeight(lineHeight)
+    {
+    }
 
     int Width(const QFont&, const QString& text) const override { return int(text.size()) * FCharWidth; }
     int Height(const QFont&, const QString&) const override { return FLineHeight; }
-    void Write(QPainter&, QPoint topLeft, const QString& text) const override { Writes.push_back({topLeft, text}); }
+    void Write(QPainter&, QPoint topLeft, const QString& text) const override
+    {
+        Writes.push_back({topLeft, text});
+    }
 
     mutable std::vector<TWrite> Writes;
 
