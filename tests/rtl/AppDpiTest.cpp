@@ -11,8 +11,8 @@ TEST(AppDpiTest, ScaleValueRoundsHalvesToEven)
         int value;
         int expected;
     };
-    for (const Case c : {Case{120, 37, 37}, Case{180, 1, 2}, Case{180, 3, 4}, Case{180, 5, 8}, Case{96, 5, 4},
-                         Case{96, 10, 8}, Case{144, 263, 316}, Case{96, -5, -4}}) {
+    for (const Case c : {Case{120, 37, 37}, Case{180, 1, 2}, Case{180, 3, 4}, Case{180, 5, 8},
+                         Case{96, 5, 4}, Case{96, 10, 8}, Case{144, 263, 316}, Case{96, -5, -4}}) {
         EXPECT_EQ(ScaleValueAt(c.value, c.ppi), c.expected) << c.ppi << " " << c.value;
     }
 }
