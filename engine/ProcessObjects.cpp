@@ -4,6 +4,7 @@
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
 #include "engine/uSources.h"
+#include "engine/uUser.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/FilePropertiesFilter.h"
 #include "fileprops/MetaAudio.h"
@@ -14,11 +15,12 @@
 #include "fileprops/uSourceInfo.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/ClientConnections.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Metrics.h"
-#include "rtl/ClientConnections.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
+#include "rtl/XML.h"
 
 #include <cassert>
 #include <iterator>
@@ -38,6 +40,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
     {"error messages", &InitExceptions, nullptr},
+    {"XML reading messages", &InitXml, nullptr},
     {"CSV delimiter captions", &InitCsv, nullptr},
     {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
@@ -57,7 +60,7 @@ constexpr TUnitStep UnitSteps[] = {
     // global profile
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
-    // options and settings (defaults)
+    {"options and settings (defaults)", &InitUser, &FinalizeUser},
     // profile serializer with its staging profile
     // file-type icon cache
 };
