@@ -26,6 +26,53 @@ const QStringList HistorySettings{"LastUpdateCheck", "LastReportedVersion", "Las
 const QStringList MainWindowBounds{"Left", "Top", "Width", "Height"};
 const QStringList WidthAndHeight{"Width", "Height"};
 
+/// One settings object of the export settings: where it lies under "Export" and
+/// which of its properties are stored there, in order.
+struct TExportPart {
+    const char* Element;
+    const char* SubElement; // none: the part is the element itself
+    TPersistent& (*Object)(TFRExport&);
+    QStringList Names;
+};
+
+const TExportPart ExportParts[] = {
+    {"CSV",
+     nullptr,
+     [](TFRExport& e) -> TPersistent& { return e.CSVInfo(); },
+     {"DelimType", "Delimiter", "ForcedQuotes"}},
+    {"PDF",
+     "Description",
+     [](TFRExport& e) -> TPersistent& { return e.PdfInfo().Description(); },
+     {"Creator", "Keywords", "Subject", "Title", "Producer"}},
+    {"PDF",
+     "Display",
+     [](TFRExport& e) -> TPersistent& { return e.PdfInfo().Display(); },
+     {"FitWindow", "CenterWindow", "HideMenubar", "HideToolbar", "HideWindowUI"}},
+    {"PDF",
+     "OtherSettings",
+     [](TFRExport& e) -> TPersistent& { return e.PdfInfo().OtherSettings(); },
+     {"Compressed"}},
+    {"XLS",
+     nullptr,
+     [](TFRExport& e) -> TPersistent& { return e.XLSInfo(); },
+     {"ExportStyles", "GridLines", "PageBreaks"}},
+    {"HTML",
+     nullptr,
+     [](TFRExport& e) -> TPersistent& { return e.HTMLInfo(); },
+     {"Centered", "ExportStyles"}},
+    {"XML", nullptr, [](TFRExport& e) -> TPersistent& { return e.XMLInfo(); }, {"ExportStyles"}},
+    {"RTF",
+     nullptr,
+     [](TFRExport& e) -> TPersistent& { return e.RTFInfo(); },
+     {"SuppressHeadersFooters", "ExportPageBreaks", "Creator"}},
+};
+
+pugi::xml_node ExportPartElement(pugi::xml_node exportElement, const TExportPart& part)
+{
+    const pugi::xml_node element = exportElement.child(part.Element);
+    return part.SubElement ? element.child(part.SubElement) : element;
+}
+
 std::unique_ptr<TOptions> gOptions;
 std::unique_ptr<TSettings> gSettings;
 
@@ -177,8 +224,11 @@ const TPropertyTable& TWindowPlace::PublishedProperties() const
 
 TSettings::TSettings()
     : FLastFolderSelPath(UserDataFolder() + QStringLiteral("Folder selection")),
-      FLastProfilePath(UserDataFolder() + QStringLiteral("Profiles"))
+      FLastProfilePath(UserDataFolder() + QStringLiteral("Profiles")),
+      FFrExport(std::make_unique<TFRExport>(Options().LanguageType()))
 {
+    FFrExport->RTFInfo().SetCreator(QStringLiteral("Quillmere"));
+    FFrExport->PdfInfo().Description().SetProducer(QStringLiteral("Quillmere"));
     // A folder that cannot be made now is made by the first save, or reported then.
     (void)MakeFolders(FLastFolderSelPath);
     (void)MakeFolders(FLastProfilePath);
@@ -233,6 +283,11 @@ void TSettings::Load()
         }
         LoadProperty(root.child("General"), *this, QStringLiteral("RealtimePreview"));
         LoadProperties(root.child("History"), *this, HistorySettings);
+        // A missing part (no "PDF", say) leaves its settings as they are.
+        if (const pugi::xml_node exportElement = root.child("Export")) {
+            for (const TExportPart& part : ExportParts)
+                LoadProperties(ExportPartElement(exportElement, part), part.Object(*FFrExport), part.Names);
+        }
     });
     Messenger().InformReceivers(msgSettingsLoaded);
 }
@@ -249,6 +304,15 @@ void TSettings::Save() const
     SaveProperty(places.append_child("Filter"), FFilter, QStringLiteral("Height"));
     SaveProperty(root.append_child("General"), *this, QStringLiteral("RealtimePreview"));
     SaveProperties(root.append_child("History"), *this, HistorySettings);
+    pugi::xml_node exportElement = root.append_child("Export");
+    for (const TExportPart& part : ExportParts) {
+        pugi::xml_node element = exportElement.child(part.Element);
+        if (!element)
+            element = exportElement.append_child(part.Element);
+        if (part.SubElement)
+            element = element.append_child(part.SubElement);
+        SaveProperties(element, part.Object(*FFrExport), part.Names);
+    }
     WriteSettingsFile(document, FileName());
 }
 

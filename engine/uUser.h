@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/ExportSettings.h"
 #include "rtl/EnumNames.h"
 #include "rtl/Metrics.h"
 #include "rtl/Translation.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 // The per-user files beside the profiles: "Options.xml" holds what the user sets in
@@ -131,8 +133,10 @@ private:
 /// What the program remembers by itself between runs.
 class TSettings : public TPersistent {
 public:
-    /// Defaults; creates the folders of LastFolderSelPath and LastProfilePath (the
-    /// user data folder's "Folder selection" and "Profiles") with their parents.
+    /// Defaults; the export settings follow the options' language, with "Quillmere"
+    /// as RTF creator and PDF producer. Creates the folders of LastFolderSelPath and
+    /// LastProfilePath (the user data folder's "Folder selection" and "Profiles")
+    /// with their parents.
     TSettings();
     ~TSettings() override;
     TSettings(const TSettings&) = delete;
@@ -152,6 +156,10 @@ public:
     /// The report is rebuilt after every change.
     [[nodiscard]] bool RealtimePreview() const { return FRealtimePreview; }
     void SetRealtimePreview(bool AValue) { FRealtimePreview = AValue; }
+
+    /// The settings of every export format, stored with the others.
+    [[nodiscard]] TFRExport& FrExport() { return *FFrExport; }
+    [[nodiscard]] const TFRExport& FrExport() const { return *FFrExport; }
 
     /// Window places: the main window (bounds and state), the update-information
     /// window (width, height), the main window's left side panel (width) and its
@@ -180,6 +188,7 @@ private:
     QString FLastReportedVersion = QStringLiteral("0.0.0");
     QString FLastFolderSelPath;
     QString FLastProfilePath;
+    std::unique_ptr<TFRExport> FFrExport;
     bool FRealtimePreview = true;
     TWindowPlace FMainWindow;
     TWindowPlace FUpdateInfoWindow;

@@ -72,6 +72,33 @@ void ExpectFileHolds(const QString& fileName, const QByteArray& part)
     EXPECT_TRUE(content.contains(part)) << content.toStdString();
 }
 
+/// Every settings object under the export settings.
+std::vector<TPersistent*> ExportObjects(TFRExport& e)
+{
+    return {&e.CSVInfo(),           &e.PdfInfo().Description(),
+            &e.PdfInfo().Display(), &e.PdfInfo().OtherSettings(),
+            &e.XLSInfo(),           &e.HTMLInfo(),
+            &e.XMLInfo(),           &e.RTFInfo()};
+}
+
+/// Gives every export setting a value other than its default.
+void ChangeEveryExportSetting(TFRExport& e)
+{
+    for (TPersistent* object : ExportObjects(e)) {
+        for (const TPropertyInfo& p : object->PublishedProperties()) {
+            const QString text = object->GetPropertyText(p.Name);
+            if (text == "True" || text == "False")
+                object->SetPropertyText(p.Name, text == "True" ? "False" : "True");
+            else if (p.Name == "DelimType")
+                object->SetPropertyText(p.Name, "cdtOther");
+            else if (p.Name == "Delimiter")
+                object->SetPropertyText(p.Name, "|");
+            else
+                object->SetPropertyText(p.Name, "Wert <&> " + p.Name);
+        }
+    }
+}
+
 TEST(uUserTest, NameTablesSpellTheStoredNames)
 {
     const auto names = [](auto member) {
@@ -167,6 +194,7 @@ TEST(uUserTest, EveryValueSurvivesASaveAndALoad)
     settings.UpdateInfoWindow().SetHeight(300);
     settings.LeftSideBar().SetWidth(260);
     settings.Filter().SetHeight(140);
+    ChangeEveryExportSetting(settings.FrExport());
     settings.Save();
 
     // An independent reader sees the layout.
@@ -182,6 +210,9 @@ TEST(uUserTest, EveryValueSurvivesASaveAndALoad)
     EXPECT_EQ(XPath(settingsFile, "/Settings/General/RealtimePreview"), "False");
     EXPECT_EQ(XPath(settingsFile, "/Settings/History/LastFolderSelPath"), "/srv/Listen <&>/");
     EXPECT_EQ(XPath(settingsFile, "/Settings/History/LastProfilePath"), "/home/ä/Profile/");
+    EXPECT_EQ(XPath(settingsFile, "/Settings/Export/CSV/Delimiter"), "|");
+    EXPECT_EQ(XPath(settingsFile, "/Settings/Export/PDF/Display/HideWindowUI"), "True");
+    EXPECT_EQ(XPath(settingsFile, "/Settings/Export/RTF/Creator"), "Wert <&> Creator");
 
     TOptions readOptions;
     readOptions.Load();
@@ -208,6 +239,53 @@ TEST(uUserTest, EveryValueSurvivesASaveAndALoad)
             EXPECT_EQ((b.*place)().GetPropertyText(p.Name), (a.*place)().GetPropertyText(p.Name))
                 << p.Name.toStdString();
     }
+    const std::vector<TPersistent*> written = ExportObjects(settings.FrExport());
+    const std::vector<TPersistent*> read = ExportObjects(readSettings.FrExport());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        for (const TPropertyInfo& p : written[i]->PublishedProperties())
+            EXPECT_EQ(read[i]->GetPropertyText(p.Name), written[i]->GetPropertyText(p.Name))
+                << p.Name.toStdString();
+    }
+}
+
+TEST(uUserTest, TheExportSettingsNameTheProgramAndKeepTheirLayout)
+{
+    TDataHome home;
+    TSettings settings;
+    EXPECT_EQ(settings.FrExport().RTFInfo().Creator(), "Quillmere");
+    EXPECT_EQ(settings.FrExport().PdfInfo().Description().Producer(), "Quillmere");
+    settings.Save();
+    const QString file = TSettings::FileName();
+    EXPECT_EQ(XPath(file, "/Settings/Export/PDF/Description/Producer"), "Quillmere");
+    EXPECT_EQ(XPath(file, "/Settings/Export/RTF/Creator"), "Quillmere");
+    const auto children = [&file](const QString& parent) {
+        QStringList names;
+        for (int i = 1; i <= 8; ++i)
+            names << XPath(file, QStringLiteral("name(%1/*[%2])").arg(parent).arg(i));
+        names.removeAll(QString());
+        return names;
+    };
+    EXPECT_EQ(children("/Settings"), QStringList({"PositionsAndDimensions", "General", "History", "Export"}));
+    EXPECT_EQ(children("/Settings/Export"), QStringList({"CSV", "PDF", "XLS", "HTML", "XML", "RTF"}));
+    EXPECT_EQ(children("/Settings/Export/PDF"), QStringList({"Description", "Display", "OtherSettings"}));
+    EXPECT_EQ(children("/Settings/Export/RTF"),
+              QStringList({"SuppressHeadersFooters", "ExportPageBreaks", "Creator"}));
+    EXPECT_EQ(XPath(file, "name(/Settings/Export/PDF/Description/*[1])"), "Creator");
+    EXPECT_EQ(XPath(file, "name(/Settings/Export/PDF/Display/*[1])"), "FitWindow");
+}
+
+TEST(uUserTest, AnExportPartMissingFromTheFileKeepsItsSettings)
+{
+    TDataHome home;
+    home.Tree().MakeFolder("data/Quillmere");
+    home.Tree().MakeFile("data/Quillmere/Settings.xml",
+                         "<Settings><Export><RTF><Creator>Ich</Creator></RTF></Export></Settings>");
+    TSettings read;
+    read.FrExport().PdfInfo().Description().SetTitle("kept");
+    read.Load();
+    EXPECT_EQ(read.FrExport().RTFInfo().Creator(), "Ich");
+    EXPECT_EQ(read.FrExport().PdfInfo().Description().Title(), "kept");
+    EXPECT_EQ(read.FrExport().PdfInfo().Description().Producer(), "Quillmere");
 }
 
 TEST(uUserTest, TheMainWindowStateDecidesWhichBoundsApply)
