@@ -1,8 +1,11 @@
 #include "engine/ProcessObjects.h"
 
+#include "engine/ExportSettings.h"
 #include "engine/uActionHandler.h"
+#include "engine/uDisplay.h"
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
+#include "engine/uPeInfo.h"
 #include "engine/uSources.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/FilePropertiesFilter.h"
@@ -14,9 +17,9 @@
 #include "fileprops/uSourceInfo.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/ClientConnections.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Metrics.h"
-#include "rtl/ClientConnections.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 
@@ -50,7 +53,9 @@ constexpr TUnitStep UnitSteps[] = {
     {"shared empty metadata of listed items", &InitSourceInfo, &FinalizeSourceInfo},
     {"compare-type caption table", &RegisterCompareTypeCaptions, nullptr},
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
-    // display formatter
+    {"display texts and display formatter", &InitDisplay, &FinalizeDisplay},
+    {"page-element captions", &InitPeInfo, nullptr},
+    {"export error message", &InitExportSettings, nullptr},
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
     // catalogue of available columns
