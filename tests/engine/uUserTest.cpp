@@ -3,9 +3,9 @@
 #include "engine/uMessages.h"
 #include "rtl/FileNames.h"
 #include "support/TempTree.h"
+#include "support/XmlLint.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -48,21 +48,7 @@ public:
     int Count = 0;
 };
 
-/// What xmllint finds at the path in the file; "<invalid>" when the file is not
-/// well-formed.
-QString XPath(const QString& fileName, const QString& path)
-{
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--xpath"), QStringLiteral("string(%1)").arg(path), fileName});
-    EXPECT_TRUE(lint.waitForFinished());
-    if (lint.exitCode() != 0 && lint.exitCode() != 10) // 10: the path matched nothing
-        return QStringLiteral("<invalid>");
-    QByteArray out = lint.readAllStandardOutput();
-    if (out.endsWith('\n'))
-        out.chop(1);
-    return QString::fromUtf8(out);
-}
+using qmtest::XPath;
 
 void ExpectFileHolds(const QString& fileName, const QByteArray& part)
 {
