@@ -1,6 +1,7 @@
 #include "engine/uColumns.h"
 
 #include "engine/ExportSettings.h"
+#include "engine/uUser.h"
 #include "fileprops/uFilePropertyGroups.h"
 #include "platform/report/ReportMeasure.h"
 #include "rtl/Rounding.h"
@@ -23,25 +24,13 @@ TColumnHooks WithDefaults(TColumnHooks AHooks)
         AHooks.Page = [] { return TColumnPage(); };
     if (!AHooks.AutoWidth)
         AHooks.AutoWidth = [](TFileProperty) { return 0.0; };
-    if (!AHooks.TypeUnit)
-        AHooks.TypeUnit = [] { return typMillimeter; };
-    if (!AHooks.ShowStyle)
-        AHooks.ShowStyle = [](TExportType AType) {
-            static const TFRExport defaults(lngDe);
-            return defaults.ShowStyle(AType);
-        };
     return AHooks;
-}
-
-TTypeUnit UserTypeUnit()
-{
-    return ColumnHooks().TypeUnit();
 }
 
 /// A length in the user's unit, in millimetres.
 double UserLengthToMm(long double ALength)
 {
-    return double(ConvertLength(UserTypeUnit(), typMillimeter, ALength));
+    return double(ConvertLength(Options().TypeUnit(), typMillimeter, ALength));
 }
 
 // Widths in whole millimetres go through report pixels and back, which leaves
@@ -369,7 +358,7 @@ int TColumnInfoList::GetColumnsWidthAsMM() const
 
 int TColumnInfoList::GetMaxFontHeight(int ADefaultHeight) const
 {
-    if (!ColumnHooks().ShowStyle(ColumnHooks().ExportType()))
+    if (!Settings().FrExport().ShowStyle(ColumnHooks().ExportType()))
         return ADefaultHeight;
     rpt::TextMeasurer measurer;
     int result = 0;

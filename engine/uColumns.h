@@ -55,10 +55,6 @@ struct TColumnHooks {
     std::function<TExportType()> ExportType;
     std::function<TColumnPage()> Page;
     std::function<double(TFileProperty)> AutoWidth;
-    // Until the options and settings exist: the user's length unit (millimetres)
-    // and whether the output type shows styles (the export settings' rule).
-    std::function<TTypeUnit()> TypeUnit;
-    std::function<bool(TExportType)> ShowStyle;
 };
 
 /// Installs the hooks (empty members take their defaults).
@@ -66,10 +62,9 @@ void SetColumnHooks(TColumnHooks AHooks);
 /// The hooks in use, each member set.
 [[nodiscard]] const TColumnHooks& ColumnHooks();
 
-/// One report column. Published, in this order: CatName, CatID, Kind, Width,
-/// Alignment, Caption, AutoWidth; Display is an owned object edited in place,
-/// whose storing is the owner's business (it comes between Caption and
-/// AutoWidth in the profile file).
+/// One report column; lengths are in the options' length unit. Published, in this order: CatName, CatID,
+/// Kind, Width, Alignment, Caption, AutoWidth; Display is an owned object edited in place, whose storing is
+/// the owner's business (it comes between Caption and AutoWidth in the profile file).
 ///
 /// The caption: a column keeps the caption the user gave it; without one it shows
 /// the default caption of its property in the current language, so it follows a

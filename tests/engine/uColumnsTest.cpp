@@ -1,6 +1,7 @@
 #include "engine/uColumns.h"
 
 #include "engine/uMessages.h"
+#include "engine/uUser.h"
 #include "fileprops/uFilePropertyGroups.h"
 #include "platform/report/ReportMeasure.h"
 #include "rtl/Translation.h"
@@ -18,21 +19,33 @@
 
 namespace {
 
-/// Installs hooks for one test and puts the defaults back afterwards.
+/// Installs hooks and the options' length unit for one test and puts the
+/// defaults and the unit back afterwards.
 class ScopedHooks {
 public:
-    explicit ScopedHooks(TColumnHooks AHooks = {}) { SetColumnHooks(std::move(AHooks)); }
-    ~ScopedHooks() { SetColumnHooks({}); }
+    explicit ScopedHooks(TColumnHooks AHooks = {}, TTypeUnit AUnit = typMillimeter)
+        : FUnitBefore(Options().TypeUnit())
+    {
+        SetColumnHooks(std::move(AHooks));
+        Options().SetTypeUnit(AUnit);
+    }
+    ~ScopedHooks()
+    {
+        SetColumnHooks({});
+        Options().SetTypeUnit(FUnitBefore);
+    }
     ScopedHooks(const ScopedHooks&) = delete;
     ScopedHooks& operator=(const ScopedHooks&) = delete;
+
+private:
+    TTypeUnit FUnitBefore;
 };
 
-TColumnHooks Hooks(TExportType AType, TColumnPage APage = {}, TTypeUnit AUnit = typMillimeter)
+TColumnHooks Hooks(TExportType AType, TColumnPage APage = {})
 {
     TColumnHooks hooks;
     hooks.ExportType = [AType] { return AType; };
     hooks.Page = [APage] { return APage; };
-    hooks.TypeUnit = [AUnit] { return AUnit; };
     return hooks;
 }
 
@@ -249,7 +262,7 @@ TEST(uColumnsTest, WidthsFollowTheUserLengthUnit)
         {typPoint, 100, 35.27777},
     };
     for (const auto& c : cases) {
-        ScopedHooks hooks(Hooks(expPdf, {}, c.unit));
+        ScopedHooks hooks(Hooks(expPdf), c.unit);
         const TColumnInfo info(QString(), 0, sokName, c.width);
         EXPECT_NEAR(info.WidthAsExtended(), c.millimetres * 3.77953, 1e-6) << c.unit;
         EXPECT_EQ(info.GetWidthColumnCaption(), QString::number(c.width));
@@ -380,6 +393,17 @@ TEST(uColumnsTest, FileRowHeightIsTheTallestColumnFontWhenStylesApply)
         ScopedHooks hooks(Hooks(expCsv));
         EXPECT_EQ(list.GetMaxFontHeight(17), 17);
     }
+    {
+        // XLS follows the export settings' choice of styles.
+        ScopedHooks hooks(Hooks(expXls));
+        TXLSInfo& xls = Settings().FrExport().XLSInfo();
+        const bool before = xls.ExportStyles();
+        xls.SetExportStyles(true);
+        EXPECT_EQ(list.GetMaxFontHeight(17), int(std::ceil(tallest)));
+        xls.SetExportStyles(false);
+        EXPECT_EQ(list.GetMaxFontHeight(17), 17);
+        xls.SetExportStyles(before);
+    }
 }
 
 TEST(uColumnsTest, WidthCheckAgainstThePage)
@@ -432,7 +456,7 @@ TEST(uColumnsTest, WidthCheckAgainstThePage)
         {"RTF", expRtf, a4, typMillimeter, {200}, 10},
     };
     for (const auto& c : cases) {
-        ScopedHooks hooks(Hooks(c.type, c.page, c.unit));
+        ScopedHooks hooks(Hooks(c.type, c.page), c.unit);
         TColumnInfoList list;
         AddColumns(list, c.widths);
         const TMsgInfo answer = CheckAnswer(list);
