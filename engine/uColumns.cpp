@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -290,6 +291,8 @@ TColumnInfo& TColumnInfoList::Append(std::unique_ptr<TColumnInfo> AInfo)
 
 void TColumnInfoList::Delete(int AIndex)
 {
+    if (AIndex < 0 || AIndex >= Count())
+        throw std::out_of_range("column index out of range");
     FItems.erase(FItems.begin() + AIndex);
 }
 

@@ -19,7 +19,7 @@
 // The report's columns: which file property each shows, how wide, how aligned and
 // with which look; the ordered column list with its width sums and the check
 // whether the columns fit the page; and the catalogue of every column the user
-// can add.
+// can add. Everything here runs on the user-interface thread.
 
 /// Horizontal alignment of a column's values; stored by member name.
 enum TAlignment { taLeftJustify, taRightJustify, taCenter };
@@ -171,6 +171,7 @@ public:
 
     [[nodiscard]] int Count() const { return int(FItems.size()); }
     [[nodiscard]] bool IsEmpty() const { return FItems.empty(); }
+    /// The column at the position (std::out_of_range when there is none).
     [[nodiscard]] TColumnInfo& operator[](int AIndex) { return *FItems.at(std::size_t(AIndex)); }
     [[nodiscard]] const TColumnInfo& operator[](int AIndex) const { return *FItems.at(std::size_t(AIndex)); }
     /// The position of the column, -1 when the list does not hold it.
@@ -183,7 +184,7 @@ public:
     TColumnInfo& Add(TFileProperty AKind);
     /// Appends the column (the profile file reads columns with all defaults first).
     TColumnInfo& Append(std::unique_ptr<TColumnInfo> AInfo);
-    /// Frees the column at the position.
+    /// Frees the column at the position (std::out_of_range when there is none).
     void Delete(int AIndex);
     void Clear();
     /// Frees the last column that shows the property; nothing when none does.
