@@ -63,6 +63,7 @@ void PanelsPage(QWidget& page)
     const auto gradient = [](TGradientPanel& p) {
         p.Gradient().SetEnabled(true);
         p.Gradient().SetStartColor(0xFFFFFF);
+        p.Gradient().SetEndColor(0xD8B898);
         p.Gradient().SetHeightPerc(60);
     };
     const Sample samples[] = {
