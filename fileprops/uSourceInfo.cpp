@@ -300,6 +300,21 @@ QString TFMInfo::GetData(TFileProperty AKind) const
     return {};
 }
 
+TDateTime TFMInfo::GetDateValue(TFileProperty AKind) const
+{
+    switch (AKind) {
+    case sokCreationDate:
+        return FFifoInfo.CreationTime();
+    case sokModificationDate:
+        return FFifoInfo.LastWriteTime();
+    case sokExifDate:
+        return FMetaInfo->AreMetaDataAvailable(mdtExifDate) ? FMetaInfo->PhotoDate().FDateTime
+                                                            : TDateTime::NoDate();
+    default:
+        return TDateTime::NoDate();
+    }
+}
+
 bool NameHasMetadataReader(const QString& AFileName)
 {
     const std::initializer_list<const QStringList*> lists{&AudioFileExtensions(), &ImageFileExtensions(),

@@ -59,6 +59,9 @@ public:
     /// the reader holds data; the empty text for everything else. Never touches
     /// the disk.
     [[nodiscard]] QString GetData(TFileProperty AKind) const override;
+    /// The date of sokCreationDate, sokModificationDate or sokExifDate (the photo
+    /// date while the metadata hold one); NoDate for every other property.
+    [[nodiscard]] TDateTime GetDateValue(TFileProperty AKind) const;
 
     [[nodiscard]] bool HasChilds() const { return FDict && !FDict->empty(); }
     [[nodiscard]] const TChildDict& ChildDict() const;
