@@ -2,6 +2,7 @@
 
 #include "engine/uMessages.h"
 #include "rtl/FileNames.h"
+#include "support/DataHome.h"
 #include "support/TempTree.h"
 #include "support/XmlLint.h"
 
@@ -11,33 +12,7 @@
 
 namespace {
 
-/// Points XDG_DATA_HOME at a folder of a fresh temporary tree for one test and puts
-/// the old value back afterwards.
-class TDataHome {
-public:
-    explicit TDataHome(QByteArrayView folder = "data")
-        : FOld(qgetenv("XDG_DATA_HOME")), FHad(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-    {
-        FTree.MakeFolder(folder);
-        qputenv("XDG_DATA_HOME", FTree.Path(folder));
-    }
-    ~TDataHome()
-    {
-        if (FHad)
-            qputenv("XDG_DATA_HOME", FOld);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    TDataHome(const TDataHome&) = delete;
-    TDataHome& operator=(const TDataHome&) = delete;
-
-    [[nodiscard]] const qmtest::TTempTree& Tree() const { return FTree; }
-
-private:
-    qmtest::TTempTree FTree;
-    QByteArray FOld;
-    bool FHad;
-};
+using qmtest::TDataHome;
 
 /// Counts notification 2038 while it lives.
 class TSettingsLoadedCounter : public IReceiveMessages {
