@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 using qmtest::ChildNames;
@@ -456,23 +458,25 @@ TEST_F(uSerializationProfileTest, AFailedLoadChangesNothing)
     const QStringList profileBefore = ProfileValues(Profile());
     const QStringList stagingBefore = ProfileValues(serializer.SerProfile());
     ASSERT_EQ(Profile().Indent(), 9);
+    int number = 0;
     for (const auto& c : cases) {
-        FTree.MakeFile("bad.qmrx", c.Content);
+        const QByteArray name = "bad" + QByteArray::number(++number) + ".qmrx";
+        FTree.MakeFile(name, c.Content);
         TProfileLoadedCounter loaded;
         try {
-            serializer.Load(File("bad.qmrx"));
+            serializer.Load(File(name));
             ADD_FAILURE() << c.Why;
         } catch (const EQmError& e) {
             EXPECT_TRUE(
                 e.Message().startsWith(Translate(QStringLiteral("Das Profil konnte nicht geladen werden."))))
                 << c.Why << ": " << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(File("bad.qmrx"))) << c.Why << ": " << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().contains(File(name))) << c.Why << ": " << e.Message().toStdString();
         }
         EXPECT_EQ(loaded.Count, 1) << c.Why;
         EXPECT_EQ(ProfileValues(Profile()), profileBefore) << c.Why;
         EXPECT_EQ(ProfileValues(serializer.SerProfile()), stagingBefore) << c.Why;
         // A file the user chose stays where it is.
-        EXPECT_EQ(FTree.Contents("bad.qmrx"), c.Content) << c.Why;
+        EXPECT_EQ(FTree.Contents(name), c.Content) << c.Why;
     }
 }
 
@@ -535,6 +539,7 @@ TEST_F(uSerializationProfileTest, TheDefaultProfile)
     // A damaged default profile is kept aside, so the save at close does not destroy it.
     const QByteArray damaged =
         "<P><VerticalPESpace><VerticalPESpace>x</VerticalPESpace></VerticalPESpace></P>";
+    ASSERT_EQ(::unlink(home.Tree().Path("data/Quillmere/DefaultProfile.qmrx").constData()), 0);
     home.Tree().MakeFile("data/Quillmere/DefaultProfile.qmrx", damaged);
     try {
         serializer.LoadDefault();
