@@ -1,6 +1,7 @@
 #include "engine/ProcessObjects.h"
 
 #include "engine/ExportSettings.h"
+#include "engine/PageInfo.h"
 #include "engine/uActionHandler.h"
 #include "engine/uDisplay.h"
 #include "engine/uIOInfo.h"
@@ -58,6 +59,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     {"display texts and display formatter", &InitDisplay, &FinalizeDisplay},
     {"page-element captions", &InitPeInfo, nullptr},
+    {"orientation and paper-size captions", &InitPageInfo, nullptr},
     {"export error message", &InitExportSettings, nullptr},
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
