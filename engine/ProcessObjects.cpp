@@ -8,6 +8,7 @@
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
 #include "engine/uPeInfo.h"
+#include "engine/uProfile.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "fileprops/FileProperties.h"
@@ -65,7 +66,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
     {"catalogue of available columns", &InitColumns, &FinalizeColumns},
-    // global profile
+    {"global profile", &InitProfile, &FinalizeProfile},
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
     {"options and settings (defaults)", &InitUser, &FinalizeUser},
