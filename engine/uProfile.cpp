@@ -24,9 +24,8 @@ TColumnPage ColumnPageOf(const TPageInfo& APage)
 
 TProfile::TProfile(TRole ARole) : FRole(ARole)
 {
-    // The order of construction: the filter and the column list register with the
-    // hub (the global profile's), the page-element dictionary comes after the
-    // page.
+    // Built in this order, each part after those it may read; only the global
+    // profile's filter and column list take part in the notifications.
     const bool global = ARole == TRole::Global;
     FSortSettings = std::make_unique<TSortSettings>();
     FFilter =
