@@ -7,6 +7,7 @@
 #include "engine/uMessages.h"
 #include "engine/uPeInfo.h"
 #include "engine/uSources.h"
+#include "engine/uUser.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/FilePropertiesFilter.h"
 #include "fileprops/MetaAudio.h"
@@ -22,6 +23,7 @@
 #include "rtl/Metrics.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
+#include "rtl/XML.h"
 
 #include <cassert>
 #include <iterator>
@@ -41,6 +43,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
     {"error messages", &InitExceptions, nullptr},
+    {"XML reading messages", &InitXml, nullptr},
     {"CSV delimiter captions", &InitCsv, nullptr},
     {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
@@ -62,7 +65,7 @@ constexpr TUnitStep UnitSteps[] = {
     // global profile
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
-    // options and settings (defaults)
+    {"options and settings (defaults)", &InitUser, &FinalizeUser},
     // profile serializer with its staging profile
     // file-type icon cache
 };
