@@ -67,10 +67,11 @@ TEST(KIVDropDownButtonTest, ItemsAreFoundDepthFirstAndGroupsNeverMatch)
     };
     for (const Case& c : cases) {
         const TPmItemData* found = items.GetItemDataById(c.id);
-        if (c.caption == nullptr)
+        if (c.caption == nullptr) {
             EXPECT_EQ(found, nullptr) << c.id;
-        else
+        } else {
             EXPECT_EQ(found != nullptr ? found->Caption() : QString(), c.caption) << c.id;
+        }
         EXPECT_EQ(items.GetText(c.id), c.text) << c.id;
     }
 }
@@ -147,10 +148,11 @@ TEST(KIVDropDownButtonTest, FaceShowsTheChoiceOrTheFixedCaption)
         EXPECT_EQ(written, c.face) << c.name;
         EXPECT_EQ(f.button->Text(), f.button->Items().GetText(c.textId)) << c.name;
         const QColor atIcon = face.pixelColor(8 + 8, (25 - 16) / 2 + 8);
-        if (c.icon.isValid())
+        if (c.icon.isValid()) {
             EXPECT_EQ(atIcon, c.icon) << c.name;
-        else
+        } else {
             EXPECT_NE(atIcon, QColor(Qt::red)) << c.name;
+        }
     }
 }
 
