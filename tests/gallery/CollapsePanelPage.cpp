@@ -28,7 +28,7 @@ void CollapsePanelPage(QWidget& page)
     page.setMinimumSize(760, 130);
     AddPanel(page, "cpUnfolded", "Aufgeklappt", QRect(10, 10, 240, 110));
     AddPanel(page, "cpFolded", "Zugeklappt", QRect(270, 10, 240, 42));
-    AddPanel(page, "cpHot", "Unter der Maus", QRect(530, 10, 220, 110));
+    AddPanel(page, "cpSecond", "Noch ein Feld", QRect(530, 10, 220, 110));
 }
 
 const bool registered = RegisterGalleryPage("Collapse panel", &CollapsePanelPage);
