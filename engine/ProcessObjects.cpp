@@ -5,6 +5,7 @@
 #include "engine/uActionHandler.h"
 #include "engine/uColumns.h"
 #include "engine/uDisplay.h"
+#include "engine/uExtensionImages.h"
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
 #include "engine/uPeInfo.h"
@@ -12,6 +13,7 @@
 #include "engine/uSerialization.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
+#include "engine/uWidthCalculator.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/FilePropertiesFilter.h"
 #include "fileprops/MetaAudio.h"
@@ -66,13 +68,14 @@ constexpr TUnitStep UnitSteps[] = {
     {"export error message", &InitExportSettings, nullptr},
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
+    {"width calculator", &InitWidthCalculator, &FinalizeWidthCalculator},
     {"catalogue of available columns", &InitColumns, &FinalizeColumns},
     {"global profile", &InitProfile, &FinalizeProfile},
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
     {"options and settings (defaults)", &InitUser, &FinalizeUser},
     {"profile serializer with its staging profile", &InitSerialization, &FinalizeSerialization},
-    // file-type icon cache
+    {"file-type icon cache", &InitExtensionImages, &FinalizeExtensionImages},
 };
 
 bool gAlive = false;
