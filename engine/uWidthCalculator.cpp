@@ -10,6 +10,8 @@
 #include "rtl/Metrics.h"
 #include "rtl/Rounding.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -163,21 +165,30 @@ struct TMeasureContext {
 class TWidest {
 public:
     TWidest(TMeasureContext& AContext, const rpt::FontSpec& AFont, rpt::FrameLines AFrame)
-        : FContext(AContext), FFont(AFont), FFrame(AFrame)
+        : FMeasurer(AContext.Measurer), FFont(AFont),
+          FBoxRoom(AContext.Measurer.textBoxWidth(QString(), AFont, AFrame))
     {
     }
     void Add(const QString& AText)
     {
-        FWidest = std::max(FWidest, FContext.Measurer.textBoxWidth(AText, FFont, FFrame));
+        FAny = true;
+        // Shaping costs far more than hashing: repeated values are measured once.
+        if (FSeen.contains(AText))
+            return;
+        FSeen.insert(AText);
+        FWidest = std::max(FWidest, FMeasurer.textWidth(AText, FFont));
     }
-    // Rounding is monotonic, so rounding the widest equals the widest rounded.
-    [[nodiscard]] double Result() const { return RoundUpToMillimetres(FWidest); }
+    // The box around the widest text (gaps and frame lines), rounded up; rounding
+    // is monotonic, so rounding the widest equals the widest rounded.
+    [[nodiscard]] double Result() const { return FAny ? RoundUpToMillimetres(FWidest + FBoxRoom) : 0; }
 
 private:
-    TMeasureContext& FContext;
+    rpt::TextMeasurer& FMeasurer;
     rpt::FontSpec FFont;
-    rpt::FrameLines FFrame;
+    double FBoxRoom;
+    QSet<QString> FSeen;
     double FWidest = 0;
+    bool FAny = false;
 };
 
 // One column's measured parts and the room its first-column icons take.
