@@ -191,7 +191,7 @@ private:
     bool FAny = false;
 };
 
-// One column's measured parts and the room its first-column icons take.
+// The widths one column needs for its header, folder rows and file rows.
 struct TColumnParts {
     double Header = 0;
     double Folders = 0;
