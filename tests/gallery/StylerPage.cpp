@@ -11,6 +11,7 @@
 #include "rtl/System.h"
 #include "ui/uStyler.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -80,6 +81,10 @@ TabPager* BuildPager(QWidget& page, TabPagerStyle* style, TabPager::TabPosition 
     for (const QString& caption : captions) {
         auto* tab = new TabPagerPage(caption);
         tab->setObjectName("tbs" + QString(caption).remove(' '));
+        // The page names itself, so a screenshot tells which page is shown.
+        auto* label = new QLabel("Seite " + (caption.isEmpty() ? QString("Logo") : caption), tab);
+        label->setStyleSheet("color: #FCFCFC");
+        label->move(12, 10);
         pager->addPage(tab);
     }
     return pager;
@@ -109,6 +114,8 @@ void StylerPage(QWidget& page)
     top->setTabEnabled(3, false);
     top->setGeometry(ScaleValue(619) + 30, 10, 400, 200);
     MarkTab(*top, 2, "tabTopHot");
+    // The strip starts with the focus, so that the keys can be tried at once.
+    top->tabStrip()->setFocus();
 
     // The PDF export page's pager: tabs on the left, tab height 150 and width 24.
     auto* pdfStyle = new TabPagerStyle(&page);
