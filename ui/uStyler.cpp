@@ -1,8 +1,10 @@
 #include "ui/uStyler.h"
 
+#include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "rtl/AppDpi.h"
 #include "rtl/GraphicColors.h"
+#include "rtl/System.h"
 
 #include <QWidget>
 
@@ -163,6 +165,25 @@ void StylePanel(TKIVPanel& panel)
     panel.update();
 }
 
+// The title: one point larger than the main window's font, bold and light. Its size
+// no longer follows the main window's, or the next paint would take the +1 back.
+void StyleTitle(TKIVLabel& label)
+{
+    if (label.objectName() != QLatin1String("lblDialogStatus"))
+        return;
+    label.SetFontColor(0xECECEC);
+    QFont font = label.Font();
+    ApplyMainFormFont(font, false, true);
+    // Without a main window a font set in pixels has no point size: take the
+    // points of its pixels at the design resolution.
+    const double points =
+        font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / DesignPixelsPerInch;
+    font.setPointSizeF(points + 1);
+    font.setBold(true);
+    label.SetFont(font);
+    label.FontOptions().SetUseSystemFontSize(false);
+}
+
 // The widget, then each widget below it; other objects are skipped with their children.
 void StyleTree(QObject& object)
 {
@@ -170,6 +191,8 @@ void StyleTree(QObject& object)
         return;
     if (auto* panel = qobject_cast<TKIVPanel*>(&object))
         StylePanel(*panel);
+    if (auto* label = qobject_cast<TKIVLabel*>(&object))
+        StyleTitle(*label);
     const QObjectList children = object.children();
     for (QObject* child : children)
         StyleTree(*child);

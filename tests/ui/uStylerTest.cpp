@@ -1,10 +1,13 @@
 #include "ui/uStyler.h"
 
+#include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/AppDpi.h"
+#include "rtl/System.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,6 +32,7 @@ struct TTestDialog {
     TKIVPanel* Center = nullptr;
     TKIVPanel* BottomLine = nullptr;
     TKIVPanel* Bottom = nullptr;
+    TKIVLabel* Title = nullptr;
 };
 
 TTestDialog MakeDialog()
@@ -49,6 +53,9 @@ TTestDialog MakeDialog()
         return panel;
     };
     dialog.Top = addPanel("pnlDialogTop", 0);
+    dialog.Title = new TKIVLabel(dialog.Top);
+    dialog.Title->setObjectName("lblDialogStatus");
+    dialog.Title->SetCaption("Ausgabetypen einrichten");
     // The body sits one level deeper, inside a container panel, as on the pager dialogs.
     auto* body = new QWidget(form);
     body->setObjectName("pnlBody");
@@ -147,6 +154,49 @@ TEST(TStylerTest, EachPanelGetsItsColoursBorderAndGradient)
     EXPECT_EQ(QColor(body.pixel(body.width() / 2, body.height() / 2)), Bgr(0xFBFAF8));
 }
 
+// Registers a main window font for the test's lifetime.
+class TMainFontScope {
+public:
+    explicit TMainFontScope(const QFont& font)
+    {
+        SetMainFormFontSource([font]() -> std::optional<QFont> { return font; });
+    }
+    ~TMainFontScope() { SetMainFormFontSource(nullptr); }
+    TMainFontScope(const TMainFontScope&) = delete;
+    TMainFontScope& operator=(const TMainFontScope&) = delete;
+};
+
+TEST(TStylerTest, TitleKeepsItsLargerBoldFontThroughPaints)
+{
+    const TMainFontScope mainFont(QFont("DejaVu Sans", 9));
+    TTestDialog dialog = MakeDialog();
+    QFont design = dialog.Title->Font();
+    design.setPixelSize(15);
+    dialog.Title->SetFont(design);
+
+    TStyler().UpdateDialogs({dialog.Form.get()});
+    dialog.Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.Form.get()));
+    (void)dialog.Title->grab(); // a paint adjusts the font options again
+
+    EXPECT_DOUBLE_EQ(dialog.Title->Font().pointSizeF(), 10.0);
+    EXPECT_TRUE(dialog.Title->Font().bold());
+    EXPECT_FALSE(dialog.Title->FontOptions().UseSystemFontSize());
+    EXPECT_EQ(dialog.Title->FontColor(), 0xECECEC);
+}
+
+TEST(TStylerTest, TitleInPixelsWithoutMainWindowGrowsFromItsOwnSize)
+{
+    TTestDialog dialog = MakeDialog();
+    QFont design = dialog.Title->Font();
+    design.setPixelSize(15); // 9 points at 120 dpi
+    dialog.Title->SetFont(design);
+
+    TStyler().UpdateDialogs({dialog.Form.get()});
+
+    EXPECT_DOUBLE_EQ(dialog.Title->Font().pointSizeF(), 10.0);
+}
+
 TEST(TStylerTest, AWidgetOfAnotherKindUnderAStandardNameIsLeftAlone)
 {
     QWidget form;
@@ -155,6 +205,9 @@ TEST(TStylerTest, AWidgetOfAnotherKindUnderAStandardNameIsLeftAlone)
     auto* impostor = new QWidget(&form);
     impostor->setObjectName("pnlDialogTop");
     impostor->setGeometry(0, 0, 300, 30);
+    auto* title = new QLabel("Titel", impostor);
+    title->setObjectName("lblDialogStatus");
+    const QFont font = title->font();
 
     TStyler().UpdateDialogs({&form});
 
@@ -162,6 +215,7 @@ TEST(TStylerTest, AWidgetOfAnotherKindUnderAStandardNameIsLeftAlone)
     EXPECT_EQ(impostor->maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_EQ(form.contentsMargins(), QMargins());
     EXPECT_EQ(form.palette().color(QPalette::Window), palette.color(QPalette::Window));
+    EXPECT_EQ(title->font(), font);
 }
 
 TEST(TStylerTest, OnlyTheFormsGivenAreStyled)
