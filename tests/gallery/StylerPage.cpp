@@ -5,6 +5,7 @@
 // so that --hover can make that tab hot.
 #include "GalleryPages.h"
 
+#include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/AppDpi.h"
@@ -32,7 +33,11 @@ QWidget* BuildDialog(QWidget& page)
         column->addWidget(panel, stretch);
         return panel;
     };
-    addPanel("pnlDialogTop", 0);
+    TKIVPanel* top = addPanel("pnlDialogTop", 0);
+    auto* title = new TKIVLabel(top);
+    title->setObjectName("lblDialogStatus");
+    title->SetCaption("Ausgabetypen einrichten");
+    title->setGeometry(ScaleValue(16), ScaleValue(14), ScaleValue(300), ScaleValue(25));
     addPanel("pnlDialogCenter", 1);
     // The line is designed without a border, so it shows in its colour alone.
     addPanel("pnlDialogBottomLine", 0)->Border().SetEnabled(false);
