@@ -47,7 +47,8 @@ void TypeText(QWidget& widget, const QString& text)
         if (c.unicode() < 128)
             QTest::keyClick(&widget, char(c.unicode()));
         else
-            QTest::sendKeyEvent(QTest::Click, &widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, &widget, Qt::Key(c.toUpper().unicode()), QString(c),
+                                Qt::NoModifier);
     }
 }
 
@@ -65,7 +66,7 @@ struct TFilterCase {
     std::function<void(TBasicEdit&)> input;
     QString text;
     int caret;
-    int changes;         // OnChange calls: the input's, then each correction's
+    int changes;          // OnChange calls: the input's, then each correction's
     bool fileNameBalloon; // else the letters balloon, or none when balloon is false
     bool balloon;
 };
@@ -75,22 +76,23 @@ TEST(KivEditTest, Filters)
     const auto fileNames = [](TKIVEdit& e) { e.SetOnlyFileNames(true); };
     const auto letters = [](TKIVEdit& e) { e.SetOnlyLetters(true); };
     const TFilterCase cases[] = {
-        {"typed colon", fileNames, [](TBasicEdit& e) { QTest::keyClicks(&e, "a:b"); }, "ab", 2, 4, true, true},
-        {"pasted forbidden characters, one correction",
-         fileNames,
+        {"typed colon", fileNames, [](TBasicEdit& e) { QTest::keyClicks(&e, "a:b"); }, "ab", 2, 4, true,
+         true},
+        {"pasted forbidden characters, one correction", fileNames,
          [](TBasicEdit& e) {
              QTest::keyClicks(&e, "xy");
              e.setCursorPosition(1);
              e.insert(R"(<a>|b*)");
          },
          "xaby", 3, 4, true, true}, // caret 1 + 6 pasted - 4 removed
-        {"letters: umlaut removed", letters, [](TBasicEdit& e) { TypeText(e, QString::fromUtf8("Aä")); },
-         "A", 1, 3, false, true},
-        {"letters: digit removed", letters, [](TBasicEdit& e) { QTest::keyClicks(&e, "B5"); }, "B", 1, 3, false, true},
-        {"letters: lower case raised without balloon", letters, [](TBasicEdit& e) { QTest::keyClicks(&e, "c"); },
-         "C", 1, 2, false, false},
-        {"no filter", [](TKIVEdit&) {}, [](TBasicEdit& e) { TypeText(e, QString::fromUtf8("a:5ä")); }, QString::fromUtf8("a:5ä"),
-         4, 4, false, false},
+        {"letters: umlaut removed", letters, [](TBasicEdit& e) { TypeText(e, QString::fromUtf8("Aä")); }, "A",
+         1, 3, false, true},
+        {"letters: digit removed", letters, [](TBasicEdit& e) { QTest::keyClicks(&e, "B5"); }, "B", 1, 3,
+         false, true},
+        {"letters: lower case raised without balloon", letters,
+         [](TBasicEdit& e) { QTest::keyClicks(&e, "c"); }, "C", 1, 2, false, false},
+        {"no filter", [](TKIVEdit&) {}, [](TBasicEdit& e) { TypeText(e, QString::fromUtf8("a:5ä")); },
+         QString::fromUtf8("a:5ä"), 4, 4, false, false},
     };
     for (const TFilterCase& c : cases) {
         SCOPED_TRACE(c.name);
