@@ -248,6 +248,28 @@ TEST_F(SourceInfoTest, WalkedSiblingsShareTheirParentPath)
     }
 }
 
+TEST_F(SourceInfoTest, ALinkWithAReadersExtensionIsListedAsItselfAndNeverOpened)
+{
+    WriteFile("photo.jpg", JpegWith("2011:05:14 16:30:02"));
+    Tree.MakeSymLink("link.jpg", "photo.jpg");
+    Tree.MakeFifo("pipe.mp3");
+    const QString parent = Q(Tree.Root()) + "/";
+    for (const char* name : {"link.jpg", "pipe.mp3"}) {
+        const QString path = parent + name;
+        TFileStat stat;
+        ASSERT_EQ(TryStatPath(path, stat, lpNoFollow), 0);
+        const TFMInfo walked(path, stat, parent);
+        const TFMInfo read(path);
+        for (const TFMInfo* item : {&walked, &read}) {
+            EXPECT_EQ(&item->MetaInfo(), &SharedEmptyMetaInfo()) << name;
+            ExpectTexts(*item, {{sokSize, "0"}, {sokHasImageData, "False"}, {sokImageWidth, ""}});
+        }
+    }
+    EXPECT_EQ(TFMInfo(parent + "link.jpg").GetData(sokFileAttributes), "L");
+    // The photo itself is read.
+    EXPECT_EQ(TFMInfo(parent + "photo.jpg").GetData(sokImageWidth), "37");
+}
+
 TEST_F(SourceInfoTest, MissingPathRaises)
 {
     try {
