@@ -170,6 +170,10 @@ void TCustomSpinEdit::StoreValue(int value)
 void TCustomSpinEdit::ShowText()
 {
     FEdit->setText(FPrefix + QString::number(FValue) + FSuffix);
+    // Shown from its start, as a written text is: a narrow field cuts the suffix
+    // rather than the number.
+    if (!FEdit->hasFocus())
+        FEdit->home(false);
 }
 
 void TCustomSpinEdit::SetPrefix(const QString& value)
