@@ -5,6 +5,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 void SetGradientColors(TGradient& gradient, TColor start, TColor end, int heightPerc)
