@@ -285,8 +285,12 @@ void TBorderedEdit::SetBorderColor(TColor value)
 
 void TBorderedEdit::SetText(const QString& value)
 {
-    if (value != Edit()->text())
-        Edit()->setText(value);
+    if (value == Edit()->text())
+        return;
+    Edit()->setText(value);
+    // A field without the focus shows a text it is given from its start.
+    if (!Edit()->hasFocus())
+        Edit()->home(false);
 }
 
 TColor TBorderedEdit::Color() const

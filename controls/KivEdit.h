@@ -133,7 +133,8 @@ public:
     void SetBorderColor(TColor value);
 
     [[nodiscard]] QString Text() const { return Edit()->text(); }
-    /// Writes the text only when it differs, so an equal text fires no OnChange.
+    /// Writes the text only when it differs, so an equal text fires no OnChange;
+    /// without the focus the field shows it from its start.
     void SetText(const QString& value);
     [[nodiscard]] QString TextHint() const { return Edit()->placeholderText(); }
     void SetTextHint(const QString& value) { Edit()->setPlaceholderText(value); }

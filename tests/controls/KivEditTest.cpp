@@ -164,6 +164,14 @@ TEST(KivEditTest, EqualTextFiresNoChange)
     EXPECT_EQ(f.changes, QStringList{"abc"});
     f.edit.SetText("abd");
     EXPECT_EQ(f.changes.size(), 2);
+
+    // Without the focus a text is shown from its start; with it the caret ends it.
+    f.other.setFocus();
+    f.edit.SetText("a long text that does not fit the field");
+    EXPECT_EQ(f.inner().cursorPosition(), 0);
+    f.inner().setFocus();
+    f.edit.SetText("short");
+    EXPECT_EQ(f.inner().cursorPosition(), 5);
 }
 
 TEST(KivEditTest, BorderColourFollowsHoverAndFocus)
