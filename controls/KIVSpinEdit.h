@@ -1,8 +1,8 @@
 #pragma once
 
 #include "controls/KIVCmdImage.h"
-#include "controls/KIVControlPart.h"
 #include "controls/KIVPanel.h"
+#include "controls/KivHints.h"
 
 class QTimer;
 class TBasicEdit;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/KIVControlPart.h"
 #include "controls/KIVPanel.h"
+#include "controls/KivHints.h"
 
 #include <QLineEdit>
 

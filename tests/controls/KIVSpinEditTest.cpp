@@ -1,6 +1,7 @@
 #include "controls/KIVSpinEdit.h"
 
 #include "controls/KivEdit.h"
+#include "controls/KivHints.h"
 #include "rtl/AppDpi.h"
 
 #include <QApplication>
@@ -288,6 +289,18 @@ TEST(KIVSpinEditTest, TabStopIsTheInnerEdit)
     spin.SetTabStop(false);
     EXPECT_FALSE(spin.TabStop());
     EXPECT_EQ(spin.Edit()->focusPolicy(), Qt::ClickFocus);
+}
+
+TEST(KIVSpinEditTest, HintsNameTheSpinEditNotItsParts)
+{
+    TSpinFixture f;
+    f.spin.setObjectName("spnWidth");
+    for (QWidget* part : {static_cast<QWidget*>(f.spin.Edit()), static_cast<QWidget*>(f.spin.ButtonUp()),
+                          static_cast<QWidget*>(f.spin.ButtonDown())}) {
+        QString name;
+        ASSERT_TRUE(TKivHints::ControlNameAt(part->mapToGlobal(part->rect().center()), name));
+        EXPECT_EQ(name, "spnWidth");
+    }
 }
 
 TEST(KIVSpinEditTest, ArrowButtonGlyphs)

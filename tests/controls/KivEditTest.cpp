@@ -1,5 +1,7 @@
 #include "controls/KivEdit.h"
 
+#include "controls/KivHints.h"
+
 #include "rtl/AppDpi.h"
 
 #include <QApplication>
@@ -278,6 +280,15 @@ TEST(KivEditTest, PassThroughProperties)
     };
     QTest::keyClick(&f.inner(), Qt::Key_Left);
     EXPECT_EQ(keyUps, 1);
+}
+
+TEST(KivEditTest, HintsNameTheFieldNotItsParts)
+{
+    TEditFixture f;
+    f.edit.setObjectName("edtName");
+    QString name;
+    ASSERT_TRUE(TKivHints::ControlNameAt(f.inner().mapToGlobal(f.inner().rect().center()), name));
+    EXPECT_EQ(name, "edtName");
 }
 
 TEST(KivEditTest, FilterMessagesAndTitle)
