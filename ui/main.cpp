@@ -3,6 +3,7 @@
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 #include "ui/frmMain.h"
+#include "ui/uHints.h"
 
 #include <QApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION_STRING));
 
     TProcessObjects processObjects;
+    LoadHintTexts();
     LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
     int result;
     {
