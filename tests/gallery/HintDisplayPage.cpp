@@ -7,6 +7,7 @@
 #include "controls/KIVPanel.h"
 #include "engine/uActionHandler.h"
 #include "engine/uSources.h"
+#include "rtl/Translation.h"
 #include "ui/uHintDisplay.h"
 #include "ui/uHints.h"
 
@@ -46,7 +47,7 @@ void HintDisplayPage(QWidget& page)
     sort->setObjectName("btnSort");
     sort->move(0, 0);
     sort->SetAutosize(true);
-    sort->SetCaption(QString::fromUtf8("Sortierung..."));
+    sort->SetCaption(Translate(QString::fromUtf8("Sortierung...")));
     sort->OnActivate = [display](QObject* sender) {
         display->SetNewHint(HintText(HintIndexForControl(sender->objectName())));
     };
