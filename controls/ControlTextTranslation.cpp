@@ -1,5 +1,7 @@
 #include "controls/ControlTextTranslation.h"
 
+#include "controls/KIVCollapsePanel.h"
+#include "controls/KIVDropDownButton.h"
 #include "controls/KivHints.h"
 #include "platform/widgets/TabPager.h"
 
@@ -182,6 +184,19 @@ private:
             auto* label = static_cast<QLabel*>(c);
             Text(path, path, c,
                  {[label] { return label->text(); }, [label](const QString& t) { label->setText(t); }},
+                 TTextRole::Text);
+        } else if (IsClass(c, "TKIVCollapsePanel")) {
+            auto* panel = static_cast<TKIVCollapsePanel*>(c);
+            Text(path, path, c,
+                 {[panel] { return panel->Caption(); }, [panel](const QString& t) { panel->SetCaption(t); }},
+                 TTextRole::Text);
+        } else if (IsClass(c, "TKIVDropDownButton")) {
+            // The caption is written without a repaint; the button paints it when it
+            // is painted next.
+            auto* button = static_cast<TKIVDropDownButton*>(c);
+            Text(path, path, c,
+                 {[button] { return button->CaptionSettings().Caption(); },
+                  [button](const QString& t) { button->CaptionSettings().SetCaption(t); }},
                  TTextRole::Text);
         } else if (c->isWidgetType()) {
             VisitWidget(static_cast<QWidget*>(c), path);

@@ -1,5 +1,7 @@
 #include "controls/ControlTextTranslation.h"
 
+#include "controls/KIVCollapsePanel.h"
+#include "controls/KIVDropDownButton.h"
 #include "controls/KivHints.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/Translation.h"
@@ -21,8 +23,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <utility>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -64,8 +66,9 @@ template <typename T> T* Named(QWidget* parent, const char* name)
     return w;
 }
 
-/// A main form with a panel of controls, a combo box, a tree view, a menu, a pager
-/// page, a host with an embedded second form, and a data module.
+/// A main form with a panel of controls, a combo box, a tree view, a menu, the
+/// drop-down button, the collapse panel and the link label, a pager page, a host with
+/// an embedded second form, and a data module.
 struct TFormTree {
     std::unique_ptr<QWidget> Form;
     std::unique_ptr<QObject> DataModule;
@@ -81,6 +84,10 @@ struct TFormTree {
     QAction* MenuOpen = nullptr;
     QAction* MenuMore = nullptr;
     QAction* MenuExport = nullptr;
+    TKIVDropDownButton* DropDown = nullptr;
+    TKIVCollapsePanel* Collapse = nullptr;
+    QLabel* CollapseLabel = nullptr;
+    TBasicLabel* LinkLabel = nullptr;
     TabPagerPage* Page = nullptr;
     QLabel* PageLabel = nullptr;
     QCheckBox* PageCheck = nullptr;
@@ -126,6 +133,17 @@ struct TFormTree {
         MenuExport = more->addAction(QStringLiteral("Exportieren als Datei"));
         MenuExport->setObjectName(QStringLiteral("miExport"));
 
+        DropDown = Named<TKIVDropDownButton>(Form.get(), "ddbSort");
+        DropDown->CaptionSettings().SetAllowChange(false);
+        DropDown->CaptionSettings().SetCaption(QStringLiteral("Sortieren nach"));
+        Collapse = Named<TKIVCollapsePanel>(Form.get(), "cpDetails");
+        Collapse->SetCaption(QStringLiteral("Weitere Angaben"));
+        CollapseLabel = Named<QLabel>(Collapse, "lblDetails");
+        CollapseLabel->setText(QStringLiteral("Angabe im Klappfeld"));
+        LinkLabel = Named<TBasicLabel>(Form.get(), "lblLink");
+        LinkLabel->SetCaption(QStringLiteral("Verknüpfung wählen"));
+        LinkLabel->CaptionSettings().SetCaption(QStringLiteral("Nicht die Beschriftung"));
+
         auto* pager = Named<TabPager>(Form.get(), "pgrPages");
         Page = new TabPagerPage(QStringLiteral("Allgemeine Seite"));
         Page->setObjectName(QStringLiteral("tabGeneral"));
@@ -169,6 +187,10 @@ struct TFormTree {
             {"menu item", MenuOpen->text()},
             {"sub-menu item", MenuMore->text()},
             {"item two levels deep", MenuExport->text()},
+            {"drop-down button caption", DropDown->CaptionSettings().Caption()},
+            {"collapse panel caption", Collapse->Caption()},
+            {"label in collapse panel", CollapseLabel->text()},
+            {"link label caption", LinkLabel->Caption()},
             {"page caption", Page->caption()},
             {"page check box", PageCheck->text()},
             {"embedded form caption", SubForm->windowTitle()},
@@ -255,6 +277,10 @@ TEST_F(ControlTextTranslationTest, RecordsTextsUnderOwnershipPaths)
         {"frmMain.pmMain.miOpen", "Öffnen der Liste"},
         {"frmMain.pmMain.miMore", "Weitere Wege"},
         {"frmMain.pmMain.miExport", "Exportieren als Datei"},
+        {"frmMain.ddbSort", "Sortieren nach"},
+        {"frmMain.cpDetails", "Weitere Angaben"},
+        {"frmMain.lblDetails", "Angabe im Klappfeld"},
+        {"frmMain.lblLink.Caption", "Verknüpfung wählen"},
         {"frmMain.tabGeneral.Caption", "Allgemeine Seite"},
         {"frmMain.lblPage", "Seitentext"},
         {"frmMain.chkPage.Caption", "Seitenwahl"},
@@ -262,8 +288,10 @@ TEST_F(ControlTextTranslationTest, RecordsTextsUnderOwnershipPaths)
         {"frmSub.lblSub", "Text im Unterformular"},
     };
     EXPECT_EQ(recorded, expected);
-    // An empty text is recorded too: the form's hint.
+    // An empty text is recorded too: the form's hint. The collapse panel's header is
+    // its inner part, not a control of the form.
     EXPECT_TRUE(LanguageManager().CtrlDict().contains(QStringLiteral("frmMain.Hint")));
+    EXPECT_FALSE(LanguageManager().CtrlDict().contains(QStringLiteral("frmMain.Header.Hint")));
 }
 
 TEST_F(ControlTextTranslationTest, WalksOneControlUnderItsOwnName)
@@ -352,9 +380,9 @@ TEST_F(ControlTextTranslationTest, HarvestRegistersTextsButNotThoseOfContainersO
         EXPECT_TRUE(german.contains(QString::fromUtf8(text))) << text;
     // A panel with child controls (the composite with its part is one) keeps its
     // caption and hint out; a hint equal to the name, the text of an edit and the
-    // data module's texts are not harvested.
+    // data module's texts are not harvested; the link label is no drop-down button.
     for (const char* text : {"Druckwahl Gruppe", "Hinweis zur Druckwahl", "Größe wählen", "chkDuplex",
-                             "Inhalt des Feldes", "Drucken im Modul"})
+                             "Inhalt des Feldes", "Drucken im Modul", "Nicht die Beschriftung"})
         EXPECT_FALSE(german.contains(QString::fromUtf8(text))) << text;
 }
 
