@@ -191,12 +191,15 @@ private:
                  {[panel] { return panel->Caption(); }, [panel](const QString& t) { panel->SetCaption(t); }},
                  TTextRole::Text);
         } else if (IsClass(c, "TKIVDropDownButton")) {
-            // The caption is written without a repaint; the button paints it when it
-            // is painted next.
+            // Setting the caption only stores it; the button is asked to paint, or its
+            // face would keep the old text until something else repaints it.
             auto* button = static_cast<TKIVDropDownButton*>(c);
             Text(path, path, c,
                  {[button] { return button->CaptionSettings().Caption(); },
-                  [button](const QString& t) { button->CaptionSettings().SetCaption(t); }},
+                  [button](const QString& t) {
+                      button->CaptionSettings().SetCaption(t);
+                      button->update();
+                  }},
                  TTextRole::Text);
         } else if (c->isWidgetType()) {
             VisitWidget(static_cast<QWidget*>(c), path);

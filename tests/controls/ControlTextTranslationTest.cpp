@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -326,6 +327,37 @@ TEST_F(ControlTextTranslationTest, LanguageSwitchTranslatesAndRestoresEveryText)
     EXPECT_EQ(FTree.Combo->currentIndex(), 1);
     EXPECT_EQ(indexSpy.count(), 0);
     EXPECT_EQ(textSpy.count(), 0);
+}
+
+/// Counts the paint events a widget receives.
+class TPaintCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++Count;
+        return false;
+    }
+};
+
+TEST_F(ControlTextTranslationTest, DropDownButtonShowsItsTranslatedCaption)
+{
+    LanguageManager().Load(WriteTable(FDir, GermanTexts()));
+    // Clear of the other controls, which all sit at the form's corner.
+    FTree.Form->resize(640, 480);
+    FTree.DropDown->move(500, 400);
+    FTree.Form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FTree.Form.get()));
+    QCoreApplication::processEvents();
+    TPaintCounter paints;
+    FTree.DropDown->installEventFilter(&paints);
+
+    LanguageManager().SetLanguage(lngEn);
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(FTree.DropDown->CaptionSettings().Caption(), English(QStringLiteral("Sortieren nach")));
+    EXPECT_GT(paints.Count, 0);
 }
 
 TEST_F(ControlTextTranslationTest, TextWithoutTranslationOrPropertyStaysAsItIs)
