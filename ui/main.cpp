@@ -1,4 +1,5 @@
 // The program's main routine.
+#include "controls/KivEdit.h"
 #include "engine/ProcessObjects.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION_STRING));
 
     TProcessObjects processObjects;
+    InitKivEdit();
     LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
     int result;
     {
