@@ -38,13 +38,25 @@ QString Id3V2TrackText(const QString& AText)
     return ok && value != 0 ? QString::number(value) : QString();
 }
 
+// What an MP3 file may cost: an ID3v2 tag at its start (up to MaxId3v2Tag bytes),
+// then FrameWindow bytes in which the first MPEG frame and its Xing or VBRI header
+// must begin, and its last TailReach bytes (the ID3v1 tag, an APE tag footer and
+// the last frames). The tag library looks for a frame or a tag further away only
+// in a file that is not what its name says; there it finds nothing, as it would
+// in the whole file, at a bounded cost.
+constexpr long MaxId3v2Tag = 64L << 20;
+constexpr long FrameWindow = 64L << 10;
+constexpr long TailReach = 8L << 10;
+
 // An MPEG audio file opened for its tags, its audio properties left unread.
 class TMpegFile {
 public:
     explicit TMpegFile(const QString& AFileName) : FStream(AFileName)
     {
-        if (FStream.IsOpen())
-            FFile.emplace(&FStream, TagLib::ID3v2::FrameFactory::instance(), false);
+        if (!FStream.IsOpen())
+            return;
+        FStream.SetReach(Id3v2TagEnd(FStream, MaxId3v2Tag) + FrameWindow, TailReach);
+        FFile.emplace(&FStream, TagLib::ID3v2::FrameFactory::instance(), false);
     }
 
     // The file when it could be opened and the tag library reads it, else null.
