@@ -1,9 +1,13 @@
 #include "engine/ProcessObjects.h"
 
+#include "engine/ExportSettings.h"
 #include "engine/uActionHandler.h"
+#include "engine/uDisplay.h"
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
+#include "engine/uPeInfo.h"
 #include "engine/uSources.h"
+#include "engine/uUser.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/FilePropertiesFilter.h"
 #include "fileprops/MetaAudio.h"
@@ -14,11 +18,12 @@
 #include "fileprops/uSourceInfo.h"
 #include "rtl/AppVersion.h"
 #include "rtl/CSV.h"
+#include "rtl/ClientConnections.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Metrics.h"
-#include "rtl/ClientConnections.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
+#include "rtl/XML.h"
 
 #include <cassert>
 #include <iterator>
@@ -38,6 +43,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"message hub", &InitMessages, &FinalizeMessages},
     {"translation manager", &InitTranslation, &FinalizeTranslation},
     {"error messages", &InitExceptions, nullptr},
+    {"XML reading messages", &InitXml, nullptr},
     {"CSV delimiter captions", &InitCsv, nullptr},
     {"length unit captions", &InitMetrics, nullptr},
     {"update download texts", &InitClientConnections, nullptr},
@@ -50,14 +56,16 @@ constexpr TUnitStep UnitSteps[] = {
     {"shared empty metadata of listed items", &InitSourceInfo, &FinalizeSourceInfo},
     {"compare-type caption table", &RegisterCompareTypeCaptions, nullptr},
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
-    // display formatter
+    {"display texts and display formatter", &InitDisplay, &FinalizeDisplay},
+    {"page-element captions", &InitPeInfo, nullptr},
+    {"export error message", &InitExportSettings, nullptr},
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
     // catalogue of available columns
     // global profile
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
-    // options and settings (defaults)
+    {"options and settings (defaults)", &InitUser, &FinalizeUser},
     // profile serializer with its staging profile
     // file-type icon cache
 };

@@ -5,6 +5,7 @@
 #include "rtl/FileSystem.h"
 #include "rtl/IOUtils.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -12,6 +13,7 @@
 #include <cassert>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <exception>
@@ -59,33 +61,6 @@ QString ExpandFileName(const QString& APath)
         parts.append(part);
     }
     return PathDelim + parts.join(PathDelim);
-}
-
-// A booked path in the form the tree keeps: expanded, a folder's with a trailing
-// "/". The expanded path is absolute, so nothing is left to strip: no Linux path
-// carries an extended-length prefix. An empty path names nothing and is recorded.
-std::optional<QString> NormalPath(TIOReader& errors, const QString& path, bool folder)
-{
-    const QString expanded = ExpandFileName(path);
-    if (expanded.isEmpty()) {
-        errors.Add(path, ekInvalidArgument);
-        return std::nullopt;
-    }
-    return folder ? WithSlash(expanded) : expanded;
-}
-
-// The values of a booked path, a link to a folder followed (the user ticked it),
-// a file's link not. Nothing when the path is missing or cannot be read; the
-// latter is recorded.
-std::optional<TFileStat> BookedStat(TIOReader& errors, const QString& path, bool folder)
-{
-    TFileStat stat;
-    const int err = TryStatPath(path, stat, folder ? lpFollow : lpNoFollow);
-    if (err == 0)
-        return stat;
-    if (!IsMissing(err))
-        errors.AddErrno(path, err, folder);
-    return std::nullopt;
 }
 
 std::atomic<bool> gThreadStartFault{false};
@@ -194,6 +169,48 @@ void TSourceInfoRoot::Clear()
     FContentInfo.Reset();
     FFoldersRead.store(0);
     FFilesRead.store(0);
+    QMutexLocker recorded(&FRecordedLock);
+    FRecorded.clear();
+}
+
+void TSourceInfoRoot::Record(const QString& APath, TErrorKind AKind)
+{
+    {
+        QMutexLocker lock(&FRecordedLock);
+        if (FRecorded.contains(APath))
+            return;
+        FRecorded.insert(APath);
+    }
+    FErrors.Add(APath, AKind);
+}
+
+void TSourceInfoRoot::RecordErrno(const QString& APath, int AErr, bool AFolder)
+{
+    Record(APath, ErrorKindFromErrno(AErr, AFolder));
+}
+
+std::optional<QString> TSourceInfoRoot::NormalPath(const QString& APath, bool AFolder)
+{
+    // The expanded path is absolute, so nothing is left to strip: no Linux path
+    // carries an extended-length prefix.
+    const QString expanded = ExpandFileName(APath);
+    if (expanded.isEmpty()) {
+        Record(APath, ekInvalidArgument);
+        return std::nullopt;
+    }
+    return AFolder ? WithSlash(expanded) : expanded;
+}
+
+std::optional<TFileStat> TSourceInfoRoot::BookedStat(const QString& APath, bool AFolder)
+{
+    // The user ticked the path itself: a link to a folder or file stands for it.
+    TFileStat stat;
+    const int err = TryStatPath(APath, stat, lpFollow);
+    if (err == 0)
+        return stat;
+    if (!IsMissing(err))
+        RecordErrno(APath, err, AFolder);
+    return std::nullopt;
 }
 
 TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& AStat,
@@ -212,6 +229,8 @@ TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& ASt
 
 void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat)
 {
+    if (FOnFileAdding)
+        FOnFileAdding(APath);
     // Every file of a folder shares the folder's key as its parent path.
     auto file = std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath());
     const int64_t size = file->FifoInfo().Size();
@@ -223,13 +242,13 @@ void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const 
 
 TFMInfo* TSourceInfoRoot::AddFolder(const QString& APath)
 {
-    const std::optional<QString> normal = NormalPath(FErrors, APath, true);
+    const std::optional<QString> normal = NormalPath(APath, true);
     if (!normal)
         return nullptr;
     const QString& key = *normal;
     if (TFMInfo* folder = FindFolder(key))
         return folder;
-    const std::optional<TFileStat> stat = BookedStat(FErrors, key, true);
+    const std::optional<TFileStat> stat = BookedStat(key, true);
     if (!stat || !stat->IsFolder())
         return nullptr;
     std::vector<TFolderEntry> entries;
@@ -239,7 +258,7 @@ TFMInfo* TSourceInfoRoot::AddFolder(const QString& APath)
             RaiseErrno(listErr, true);
     } catch (const EQmError& e) {
         // Listed with what its own stat tells; the contents stay unknown.
-        FErrors.Add(key, e.Kind());
+        Record(key, e.Kind());
         entries.clear();
     }
     return AppendFolder(key, *stat, TotalsOf(entries));
@@ -247,11 +266,11 @@ TFMInfo* TSourceInfoRoot::AddFolder(const QString& APath)
 
 TFMInfo* TSourceInfoRoot::AddFile(const QString& APath)
 {
-    const std::optional<QString> normal = NormalPath(FErrors, APath, false);
+    const std::optional<QString> normal = NormalPath(APath, false);
     if (!normal)
         return nullptr;
     const QString& path = *normal;
-    const std::optional<TFileStat> stat = BookedStat(FErrors, path, false);
+    const std::optional<TFileStat> stat = BookedStat(path, false);
     if (!stat || stat->IsFolder())
         return nullptr;
     TFMInfo* folder = AddFolder(GetParentPath(path));
@@ -360,7 +379,8 @@ private:
         }
     }
 
-    // After a failure the rest is dropped; Finish raises it.
+    // What fails beyond one file (no memory to record it) drops the rest; Finish
+    // raises it.
     void BuildKeepingError(const TBatch& batch)
     {
         if (FError)
@@ -379,12 +399,26 @@ private:
                 return;
             QString path = JoinPath(batch.Path, entry.Name);
             if (entry.Error != 0) {
-                FTree.FErrors.AddErrno(path, entry.Error, false);
+                FTree.RecordErrno(path, entry.Error, false);
                 continue;
             }
             if (batch.Fresh || batch.Folder->ChildDict().count(path) == 0)
-                FTree.AddFileItem(*batch.Folder, path, entry.Stat);
+                BuildOne(*batch.Folder, path, entry.Stat);
         }
+    }
+
+    // A file whose item cannot be made is recorded and left out; the walk goes on.
+    void BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat)
+    {
+        TErrorKind kind = ekUnknown;
+        try {
+            FTree.AddFileItem(folder, path, stat);
+            return;
+        } catch (const EQmError& e) {
+            kind = e.Kind();
+        } catch (...) {
+        }
+        FTree.Record(path, kind);
     }
 
     TSourceInfoRoot& FTree;
@@ -421,7 +455,7 @@ struct TSourceInfoRoot::TWalk {
         // The listing could not stat it, yet it opened: ask once more.
         TFileStat stat;
         if (const int err = TryStatPath(key, stat, lpNoFollow)) {
-            Tree.FErrors.AddErrno(key, err, true);
+            Tree.RecordErrno(key, err, true);
             stat = TFileStat{};
         }
         stat.Kind = nkFolder;
@@ -452,7 +486,7 @@ struct TSourceInfoRoot::TWalk {
     // its parent's listing read, and recorded.
     void OnError(const QString& path, int err)
     {
-        Tree.FErrors.AddErrno(path, err, true);
+        Tree.RecordErrno(path, err, true);
         if (Tree.FindFolder(path) == nullptr)
             Tree.AppendFolder(path, TakeStat(path), {});
     }
@@ -460,11 +494,11 @@ struct TSourceInfoRoot::TWalk {
 
 bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool>& ACancel)
 {
-    const std::optional<QString> normal = NormalPath(FErrors, ARoot, true);
+    const std::optional<QString> normal = NormalPath(ARoot, true);
     if (!normal)
         return true;
     const QString& rootKey = *normal;
-    const std::optional<TFileStat> stat = BookedStat(FErrors, rootKey, true);
+    const std::optional<TFileStat> stat = BookedStat(rootKey, true);
     if (!stat || !stat->IsFolder())
         return true;
     const TFileStat& rootStat = *stat;
@@ -481,7 +515,7 @@ bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool
     try {
         finished = walker.Walk(rootKey);
     } catch (const EQmError& e) {
-        FErrors.Add(rootKey, e.Kind());
+        Record(rootKey, e.Kind());
         if (FindFolder(rootKey) == nullptr)
             AppendFolder(rootKey, rootStat, {});
     }
@@ -547,9 +581,15 @@ TPlanner::TPlanner(TLinks ALinks) : FLinks(ALinks)
 TPlanner::~TPlanner()
 {
     FLinks.Handler.RemoveReceiver(this);
-    if (FUpdater && FUpdater->isRunning())
-        FLinks.States.SetCancel(true);
-    WaitForScan();
+    if (!FUpdater || !FUpdater->isRunning())
+        return;
+    FLinks.States.SetCancel(true);
+    if (FUpdater->wait(QDeadlineTimer(ScanStopWaitMsecs)))
+        return;
+    // The scan is stuck in the file system and would run on into the objects
+    // freed after this one: end the program here.
+    std::fflush(nullptr);
+    std::_Exit(EXIT_SUCCESS);
 }
 
 void TPlanner::BookAddItems(const QStringList& ANames)
@@ -643,7 +683,7 @@ void TPlanner::AddItems()
         if (err == 0)
             (stat.IsFolder() ? folders : files).append(path);
         else if (!IsMissing(err))
-            folders.append(path); // the scan records why it cannot be read
+            files.append(path); // the scan records it, under the path as booked
     }
     // The previous scan has marked its end; let its thread finish before the tree
     // it filled goes.
@@ -695,8 +735,9 @@ void TPlanner::Scan()
                 break;
             FLinks.Tree.AddFile(file);
         }
-    } catch (const std::exception&) {
-        // Anything unforeseen (memory) ends the scan with what was read so far.
+    } catch (...) {
+        // Anything unforeseen (memory, a booked file that cannot be read) ends the
+        // scan with what was read so far; nothing leaves the thread.
     }
     EndScan();
 }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -81,13 +82,16 @@ public:
     /// already or no folder is there. Paths that cannot be read are recorded.
     TFMInfo* AddFolder(const QString& APath);
     /// Adds the file at the path under its folder item, adding the folder first
-    /// when needed; nothing when it is listed already or no file is there.
+    /// when needed; nothing when it is listed already or no file is there. A
+    /// symbolic link is followed: the item shows its target's values and metadata
+    /// under the booked path. A path that cannot be read is recorded as it is.
     TFMInfo* AddFile(const QString& APath);
     /// Adds a booked folder and everything below it: each folder before its
     /// sub-folders, depth first, and before its own files. Symbolic links inside
-    /// are listed as files and never followed; FIFOs, sockets and devices are
-    /// listed and never opened. A folder or name that cannot be read is recorded
-    /// and the walk goes on. Returns false when the cancel flag stopped it.
+    /// are listed as files of size 0 and never followed or opened; FIFOs, sockets
+    /// and devices are listed and never opened. A folder or name that cannot be
+    /// read is recorded and the walk goes on; so is a file whose item cannot be
+    /// made. Returns false when the cancel flag stopped it.
     bool AddFolderTree(const QString& ARoot, const std::atomic<bool>& ACancel);
 
     /// Empties the list, then appends every folder item in order, each marked valid.
@@ -105,14 +109,33 @@ public:
     {
         FOnFolderAdded = std::move(AHook);
     }
+    /// Test seam: called on the thread that makes file items, before each is
+    /// made; what it raises counts as a failure to read that file.
+    void SetOnFileAdding(std::function<void(const QString& APath)> AHook)
+    {
+        FOnFileAdding = std::move(AHook);
+    }
 
 private:
     class TFileBuilder;
     struct TWalk;
     TFMInfo* AppendFolder(const QString& AKey, const TFileStat& AStat, const TFolderTotals& ATotals);
     void AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat);
+    // A booked path in the form the tree keeps: expanded, a folder's with a
+    // trailing "/"; nothing (and recorded) for a path that names nothing.
+    std::optional<QString> NormalPath(const QString& APath, bool AFolder);
+    // The values of a booked path, a symbolic link followed; nothing when the path
+    // is missing or cannot be read, the latter recorded.
+    std::optional<TFileStat> BookedStat(const QString& APath, bool AFolder);
+    // Records a path in the read-error collection, once per scan (since Clear).
+    void Record(const QString& APath, TErrorKind AKind);
+    void RecordErrno(const QString& APath, int AErr, bool AFolder);
 
     TIOReader& FErrors;
+    // The paths recorded since the last Clear; the walk and the file builder
+    // both record, so it has a lock of its own.
+    QMutex FRecordedLock;
+    QSet<QString> FRecorded;
     QMutex FMonitor;
     TItemList FList;
     QHash<QString, TFMInfo*> FDict;
@@ -120,11 +143,15 @@ private:
     std::atomic<int> FFoldersRead{0};
     std::atomic<int> FFilesRead{0};
     std::function<void(const QString&)> FOnFolderAdded;
+    std::function<void(const QString&)> FOnFileAdding;
     // Folder levels found so far; emptied whenever the set of folders changes.
     mutable QHash<QString, int> FLevels;
 };
 
 class TUpdater;
+
+/// How long the end of the program waits for a cancelled scan to stop.
+inline constexpr int ScanStopWaitMsecs = 5000;
 
 /// Takes the booked paths, performs "AddItems", "CancelAddItems" and "ClearList",
 /// and owns the scan thread.
@@ -134,7 +161,10 @@ class TUpdater;
 /// dispatches nothing else; it copies the booked lists under the planner's
 /// monitor, watches the shared cancel flag, and ends by marking "AddItems" and
 /// posting 2043 through the hub. The planner joins it before it starts the next
-/// one and, after raising the cancel flag, when it is destroyed.
+/// one. When it is destroyed (the program ends) it raises the cancel flag and
+/// waits ScanStopWaitMsecs at most; a scan still stuck then, in a read on a hung
+/// network mount, ends the process at once: nothing the scan holds needs saving,
+/// and what it uses cannot be freed under it.
 class TPlanner : public IReadStateInfo {
 public:
     struct TLinks {
@@ -148,7 +178,8 @@ public:
 
     /// Registers with the scheduler.
     explicit TPlanner(TLinks ALinks);
-    /// Unregisters, raises the cancel flag and joins a running scan.
+    /// Unregisters, raises the cancel flag and joins a running scan, or ends the
+    /// process when the scan has not ended within ScanStopWaitMsecs.
     ~TPlanner() override;
     TPlanner(const TPlanner&) = delete;
     TPlanner& operator=(const TPlanner&) = delete;

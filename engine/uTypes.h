@@ -1,7 +1,20 @@
 #pragma once
 
+#include "rtl/EnumNames.h"
+
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
+
+/// What the display editor edits: the look of file-property columns or of page elements.
+enum TDisplayType { dspUnknown, dspFileProperties, dspPageElement };
+inline constexpr std::string_view TDisplayTypeNames[] = {"dspUnknown", "dspFileProperties", "dspPageElement"};
+constexpr std::span<const std::string_view> EnumNames(TDisplayType)
+{
+    return TDisplayTypeNames;
+}
+static_assert(EnumNamesAreSound<TDisplayType>());
 
 /// Counts of listed content: files, folders and the summed file sizes.
 class TContentInfo {

@@ -4,6 +4,13 @@
 
 namespace {
 
+// Tag names in templates match exactly, as on the image side; the enumeration
+// look-ups by name ignore the case of ASCII letters.
+std::optional<TAudioInfoPart> FindTag(const QString& AName)
+{
+    return EnumFromName<TAudioInfoPart>(AName);
+}
+
 std::optional<TAudioInfoPart> FindPart(const QString& AName)
 {
     return EnumFromName<TAudioInfoPart>(AName, TNameMatch::IgnoreAsciiCase);
@@ -13,7 +20,7 @@ std::optional<TAudioInfoPart> FindPart(const QString& AName)
 
 bool TAudioBaseInfo::GetTagValue(const QString& ATagName, QString& AValue) const
 {
-    const std::optional<TAudioInfoPart> part = FindPart(ATagName);
+    const std::optional<TAudioInfoPart> part = FindTag(ATagName);
     if (!part)
         return false;
     switch (*part) {
@@ -50,7 +57,7 @@ bool TAudioBaseInfo::GetTagValue(const QString& ATagName, QString& AValue) const
 
 bool TAudioBaseInfo::IsNoneTag(const QString& ATagName) const
 {
-    return FindPart(ATagName) == aipNone;
+    return FindTag(ATagName) == aipNone;
 }
 
 void TAudioBaseInfo::Reset()

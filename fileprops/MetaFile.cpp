@@ -402,40 +402,26 @@ bool EndsWithTga(const QString& AFileName)
     return AFileName.endsWith(QLatin1String(".tga"), Qt::CaseInsensitive);
 }
 
-// The tags of a TIFF structure's first directory that describe how its pixels are
-// stored; a TIFF file that holds only these has no EXIF data of its own.
-bool IsImageStructureTag(const Exiv2::Exifdatum& AData)
+// In a TIFF structure exiv2 takes every tag for EXIF data. What counts as EXIF:
+// the EXIF directory (with its interoperability directory) and the GPS directory,
+// and the camera tags of the first directory: make, model, date, artist,
+// description, software and copyright. The other tags of the first directory
+// describe the pixels, whatever the tool that wrote them.
+bool CountsAsExif(const Exiv2::Exifdatum& AData)
 {
-    if (AData.groupName() != "Image")
+    const std::string group = AData.groupName();
+    if (group == "Photo" || group == "GPSInfo" || group == "Iop")
+        return true;
+    if (group != "Image")
         return false;
     switch (AData.tag()) {
-    case 0x00FE:
-    case 0x0100:
-    case 0x0101:
-    case 0x0102:
-    case 0x0103:
-    case 0x0106:
-    case 0x0111:
-    case 0x0112:
-    case 0x0115:
-    case 0x0116:
-    case 0x0117:
-    case 0x011A:
-    case 0x011B:
-    case 0x011C:
-    case 0x0128:
-    case 0x0131:
-    case 0x013D:
-    case 0x0140:
-    case 0x0142:
-    case 0x0143:
-    case 0x0144:
-    case 0x0145:
-    case 0x0152:
-    case 0x0153:
-    case 0x0155:
-    case 0x0156:
-    case 0x014A:
+    case 0x010E: // ImageDescription
+    case 0x010F: // Make
+    case 0x0110: // Model
+    case 0x0131: // Software
+    case 0x0132: // DateTime
+    case 0x013B: // Artist
+    case 0x8298: // Copyright
         return true;
     default:
         return false;
@@ -512,12 +498,7 @@ bool TMetaFile::HasExif()
     ReadMetadata();
     if (!FTiffStructure)
         return !FExif.empty();
-    // In a TIFF structure every tag is an EXIF tag to exiv2: only more than the
-    // description of the pixels counts as EXIF data.
-    for (const Exiv2::Exifdatum& datum : FExif)
-        if (!IsImageStructureTag(datum))
-            return true;
-    return false;
+    return std::any_of(FExif.begin(), FExif.end(), CountsAsExif);
 }
 
 const Exiv2::ExifData& TMetaFile::Exif()
@@ -539,6 +520,9 @@ void TMetaFile::ReadMetadata()
     FMetadataRead = true;
     if (FRaw) {
         ReadWithExiv2();
+        // A raw format that exiv2 does not know may tell its size in its own header.
+        if (FParams.FileType == ifNone)
+            FParams = ReadRawHeaderParams(*FSource);
         return;
     }
     switch (Params().FileType) {
@@ -636,14 +620,37 @@ void TMetaFile::RawDepthAndResolution()
         auto v = ExifNumber(FExif, "Exif." + group + "." + tag);
         return v ? v : ExifNumber(FExif, std::string("Exif.Image.") + tag);
     };
-    const auto bits = ExifNumber(FExif, "Exif." + group + ".BitsPerSample");
-    if (bits && *bits >= 1 && *bits <= 64) {
-        const auto samples = ExifNumber(FExif, "Exif." + group + ".SamplesPerPixel");
-        FParams.BitsPerSample = int(*bits);
-        FParams.SamplesPerPixel = samples && *samples >= 1 && *samples <= 255 ? int(*samples) : 1;
-    }
+    SetRawDepth(group);
     const double unit = value("ResolutionUnit").value_or(2);
     const double scale = unit == 2 ? 1.0 : unit == 3 ? 2.54 : 0.0;
     FParams.DpiX = imagehdr::DpiFromDotsPerInch(value("XResolution").value_or(0) * scale);
     FParams.DpiY = imagehdr::DpiFromDotsPerInch(value("YResolution").value_or(0) * scale);
+}
+
+void TMetaFile::SetRawDepth(const std::string& AGroup)
+{
+    // BitsPerSample holds one value per sample; without a SamplesPerPixel tag (as in
+    // the first directory of a Canon CR2) the number of its values is the number of
+    // samples. The depth is the sum over the samples: "8 8 8" is 24 bits.
+    const auto it = FExif.findKey(Exiv2::ExifKey("Exif." + AGroup + ".BitsPerSample"));
+    if (it == FExif.end() || it->count() == 0)
+        return;
+    const long count = it->count();
+    const auto samplesTag = ExifNumber(FExif, "Exif." + AGroup + ".SamplesPerPixel");
+    const long samples = samplesTag && *samplesTag >= 1 && *samplesTag <= 255 ? long(*samplesTag) : count;
+    if (samples > 255)
+        return;
+    // A list shorter than the samples repeats its last value.
+    int64_t depth = 0;
+    bool uniform = true;
+    const double first = it->toFloat(0);
+    for (long i = 0; i < samples; ++i) {
+        const double bits = it->toFloat(std::min(i, count - 1));
+        if (!(bits >= 1 && bits <= 64) || bits != std::floor(bits))
+            return;
+        uniform = uniform && bits == first;
+        depth += int64_t(bits);
+    }
+    FParams.BitsPerSample = uniform ? int(first) : int(depth);
+    FParams.SamplesPerPixel = uniform ? int(samples) : 1;
 }

@@ -7,6 +7,7 @@
 #include <exiv2/exif.hpp>
 
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -29,7 +30,8 @@
 /// Not thread-safe; one object per read.
 class TMetaFile {
 public:
-    /// Opens the file. Raw marks a camera raw file, read through exiv2 alone.
+    /// Opens the file. Raw marks a camera raw file, read through exiv2; a raw format
+    /// that exiv2 does not know gives what its own header tells (ReadRawHeaderParams).
     TMetaFile(const QString& AFileName, bool ARaw);
     ~TMetaFile();
     TMetaFile(const TMetaFile&) = delete;
@@ -53,6 +55,7 @@ private:
     void ReadMetadata();
     void ReadWithExiv2();
     void RawDepthAndResolution();
+    void SetRawDepth(const std::string& AGroup);
 
     int FFd = -1;
     bool FRaw = false;

@@ -65,7 +65,7 @@ QString TSizeInfo::FormatSize(TSizeUnit unit, TDecSepType decSep, int decimals, 
     uint64_t integer = count >> shift;
     uint64_t remainder = count & mask; // < 2^50, so remainder * 10 never overflows
 
-    const int fractionDigits = unit == suByte ? 0 : std::max(decimals, 0);
+    const int fractionDigits = unit == suByte ? 0 : std::clamp(decimals, 0, MaxSizeDecimals);
     QString fraction(fractionDigits, QLatin1Char('0'));
     for (int i = 0; i < fractionDigits && remainder != 0; ++i) {
         remainder *= 10;
@@ -123,5 +123,6 @@ QChar TSizeInfo::GetThousandSeparator(TThousSepType thousSep)
 
 QString TSizeInfo::GetDecimalsPattern(int decimals)
 {
-    return decimals > 0 ? QLatin1Char('.') + QString(decimals, QLatin1Char('0')) : QString();
+    return decimals > 0 ? QLatin1Char('.') + QString(std::min(decimals, MaxSizeDecimals), QLatin1Char('0'))
+                        : QString();
 }

@@ -50,13 +50,18 @@ static_assert(EnumNamesAreSound<TThousSepType>());
 /// so a huge size threshold stays huge instead of wrapping round.
 [[nodiscard]] int64_t SizeUnitToBytes(TSizeUnit unit, int64_t value);
 
+/// The most decimals a size text shows; a larger count (a profile edited by hand)
+/// is taken as this one.
+inline constexpr int MaxSizeDecimals = 9;
+
 /// One byte count and its size text.
 struct TSizeInfo {
     int64_t FSize = 0;
 
     [[nodiscard]] static TSizeInfo Create(int64_t size) { return TSizeInfo{size}; }
 
-    /// The count in the unit, rounded to the given decimals (halves away from zero,
+    /// The count in the unit, rounded to the given decimals (at most MaxSizeDecimals;
+    /// halves away from zero,
     /// computed exactly), the integer digits grouped by three when a thousands
     /// separator is chosen, then a blank and the unit's short name. Negative counts
     /// print as 0; counts in suByte never show decimals.
@@ -68,6 +73,6 @@ struct TSizeInfo {
     [[nodiscard]] static QChar GetDecimalSeparator(TDecSepType decSep);
     /// "." for tstNone, where it is never used.
     [[nodiscard]] static QChar GetThousandSeparator(TThousSepType thousSep);
-    /// "." and as many "0" as decimals; empty for 0 or fewer.
+    /// "." and as many "0" as decimals (at most MaxSizeDecimals); empty for 0 or fewer.
     [[nodiscard]] static QString GetDecimalsPattern(int decimals);
 };

@@ -5,9 +5,9 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <vector>
 #include <cassert>
 #include <climits>
+#include <vector>
 
 namespace {
 
@@ -178,7 +178,12 @@ TFMInfo::TFMInfo(const QString& APath)
     : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
 {
     FFifoInfo.ReadValues();
-    LoadMetaInfo();
+    // The values were read without following a link; only a regular file is
+    // opened for its metadata.
+    TFileStat stat;
+    if (FFifoInfo.IsFile() && NameHasMetadataReader(FFifoInfo.Name()) &&
+        TryStatPath(FFifoInfo.ExtendedPath(), stat, lpNoFollow) == 0)
+        LoadMetaInfo(stat.Kind);
 }
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath)
@@ -188,7 +193,7 @@ TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AP
     FFifoInfo.ReadValuesFromStat(AStat);
     if (FFifoInfo.IsFolder())
         FFifoInfo.RefreshFolderValues();
-    LoadMetaInfo();
+    LoadMetaInfo(AStat.Kind);
 }
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
@@ -203,9 +208,11 @@ TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AP
 
 TFMInfo::~TFMInfo() = default;
 
-void TFMInfo::LoadMetaInfo()
+void TFMInfo::LoadMetaInfo(TNodeKind AKind)
 {
-    if (!FFifoInfo.IsFile() || !NameHasMetadataReader(FFifoInfo.Name()))
+    // A symbolic link is listed as itself and never opened, whatever its name;
+    // nor is a FIFO, socket or device.
+    if (AKind != nkFile || !NameHasMetadataReader(FFifoInfo.Name()))
         return;
     auto info = std::make_unique<TMetaInfo>();
     info->LoadFromFile(FFifoInfo.ExtendedPath());
@@ -298,6 +305,21 @@ QString TFMInfo::GetData(TFileProperty AKind) const
     if (AKind >= sokAudioArtist && AKind <= sokAudioBitrate)
         return AudioText(meta.Audio(), AKind);
     return {};
+}
+
+TDateTime TFMInfo::GetDateValue(TFileProperty AKind) const
+{
+    switch (AKind) {
+    case sokCreationDate:
+        return FFifoInfo.CreationTime();
+    case sokModificationDate:
+        return FFifoInfo.LastWriteTime();
+    case sokExifDate:
+        return FMetaInfo->AreMetaDataAvailable(mdtExifDate) ? FMetaInfo->PhotoDate().FDateTime
+                                                            : TDateTime::NoDate();
+    default:
+        return TDateTime::NoDate();
+    }
 }
 
 bool NameHasMetadataReader(const QString& AFileName)

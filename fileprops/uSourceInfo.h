@@ -34,16 +34,18 @@ public:
     /// Empty paths, no values, the shared empty metadata; reads nothing.
     TFMInfo();
     /// Reads the values of the file or folder at APath (a folder's size and counts
-    /// of its own entries only) and a file's metadata. Raises EQmError as
-    /// TFifo::ReadValues does.
+    /// of its own entries only) and the metadata of a regular file; a symbolic
+    /// link is not followed. Raises EQmError as TFifo::ReadValues does.
     explicit TFMInfo(const QString& APath);
     /// An item found by a folder walk: the values from the walk's stat, AParentPath
     /// (the folder's path with a trailing "/", one string for all siblings) as its
-    /// path, and a file's metadata. A folder's size and counts are read from the disk.
+    /// path, and, when the stat is a regular file's, its metadata (read through
+    /// APath). A folder's size and counts are read from the disk.
     TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath);
     /// A folder found by a folder walk whose own listing the walk has read: the
     /// values from the stat, the size and counts from ATotals; nothing is read again.
-    TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath, const TFolderTotals& ATotals);
+    TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
+            const TFolderTotals& ATotals);
     ~TFMInfo() override;
     TFMInfo(const TFMInfo&) = delete;
     TFMInfo& operator=(const TFMInfo&) = delete;
@@ -59,6 +61,9 @@ public:
     /// the reader holds data; the empty text for everything else. Never touches
     /// the disk.
     [[nodiscard]] QString GetData(TFileProperty AKind) const override;
+    /// The date of sokCreationDate, sokModificationDate or sokExifDate (the photo
+    /// date while the metadata hold one); NoDate for every other property.
+    [[nodiscard]] TDateTime GetDateValue(TFileProperty AKind) const;
 
     [[nodiscard]] bool HasChilds() const { return FDict && !FDict->empty(); }
     [[nodiscard]] const TChildDict& ChildDict() const;
@@ -85,7 +90,8 @@ private:
     };
     using TMetaPtr = std::unique_ptr<const TMetaInfo, TMetaDeleter>;
 
-    void LoadMetaInfo();
+    // Reads the metadata when AKind is a regular file whose name asks for a reader.
+    void LoadMetaInfo(TNodeKind AKind);
 
     std::unique_ptr<TChildDict> FDict;
     TFifo FFifoInfo;

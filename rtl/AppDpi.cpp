@@ -11,8 +11,31 @@ int ScaleValueAt(int value, double pixelsPerInch)
     return int(std::nearbyint(static_cast<long double>(pixelsPerInch) / 120.0L * value));
 }
 
+namespace {
+
+double PixelsPerInchOverride = 0;
+
+} // namespace
+
+void SetPixelsPerInchOverride(double pixelsPerInch)
+{
+    PixelsPerInchOverride = pixelsPerInch > 0 ? pixelsPerInch : 0;
+}
+
+TScopedPixelsPerInch::TScopedPixelsPerInch(double pixelsPerInch) : FPrevious(PixelsPerInchOverride)
+{
+    SetPixelsPerInchOverride(pixelsPerInch);
+}
+
+TScopedPixelsPerInch::~TScopedPixelsPerInch()
+{
+    SetPixelsPerInchOverride(FPrevious);
+}
+
 double ScreenPixelsPerInch()
 {
+    if (PixelsPerInchOverride > 0)
+        return PixelsPerInchOverride;
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->logicalDotsPerInch() : DesignPixelsPerInch;
 }

@@ -12,8 +12,25 @@ inline constexpr double DesignPixelsPerInch = 120.0;
 /// ScaleValueAt with the primary screen's logical resolution (120 without a screen).
 [[nodiscard]] int ScaleValue(int value);
 
-/// The primary screen's logical pixels per inch.
+/// The primary screen's logical pixels per inch, or the override while one is set.
 [[nodiscard]] double ScreenPixelsPerInch();
+
+/// Test seam: makes ScreenPixelsPerInch (and so ScaleValue) answer this resolution;
+/// 0 removes the override. Offscreen and Xvfb report 96, so tests that build at
+/// 120 or 144 set it.
+void SetPixelsPerInchOverride(double pixelsPerInch);
+
+/// Sets the override for its lifetime and restores the previous one.
+class TScopedPixelsPerInch {
+public:
+    explicit TScopedPixelsPerInch(double pixelsPerInch);
+    ~TScopedPixelsPerInch();
+    TScopedPixelsPerInch(const TScopedPixelsPerInch&) = delete;
+    TScopedPixelsPerInch& operator=(const TScopedPixelsPerInch&) = delete;
+
+private:
+    double FPrevious;
+};
 
 /// Anchoring of a control to its parent's sides.
 enum TAnchor { akLeft = 1, akTop = 2, akRight = 4, akBottom = 8 };

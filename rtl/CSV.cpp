@@ -2,6 +2,9 @@
 
 #include "rtl/Translation.h"
 
+#include <array>
+#include <iterator>
+
 namespace {
 
 struct TCsvDelimInfo {
@@ -9,7 +12,7 @@ struct TCsvDelimInfo {
     const char* Char;
 };
 
-constexpr std::array<TCsvDelimInfo, CsvDelimTypeNames.size()> CsvDelims = {{
+constexpr std::array<TCsvDelimInfo, std::size(CsvDelimTypeNames)> CsvDelims = {{
     {"", ""},
     {"Komma", ","},
     {"Tab", "\t"},

@@ -471,3 +471,34 @@ void SetFolderOpenFault(std::function<int(const QString& path)> fault)
 {
     FolderOpenFault() = std::move(fault);
 }
+
+bool MakeFolders(const QString& path)
+{
+    const QByteArray folder = EncodeFileName(path);
+    struct stat st {};
+    if (folder.isEmpty()) {
+        errno = ENOENT;
+        return false;
+    }
+    if (::stat(folder.constData(), &st) == 0) {
+        errno = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        return S_ISDIR(st.st_mode);
+    }
+    // Name by name, so a missing folder anywhere above is made too.
+    for (qsizetype end = 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && (folder[end] != '/' || folder[end - 1] == '/'))
+            continue;
+        const QByteArray prefix = folder.left(end);
+        if (::mkdir(prefix.constData(), 0777) == 0)
+            continue;
+        if (errno != EEXIST)
+            return false;
+        if (::stat(prefix.constData(), &st) != 0)
+            return false;
+        if (!S_ISDIR(st.st_mode)) {
+            errno = ENOTDIR;
+            return false;
+        }
+    }
+    return true;
+}

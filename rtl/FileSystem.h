@@ -87,6 +87,11 @@ void CheckPathArgument(const QString& path);
 /// failure (EINVAL for an empty path or one with a NUL). Never throws.
 [[nodiscard]] int TryStatPath(const QString& path, TFileStat& out, TLinkPolicy policy = lpNoFollow);
 
+/// Creates the folder and every missing folder above it, on the exact bytes of the
+/// path. True when the folder exists afterwards; false when one cannot be made or a
+/// file stands in the way, with errno saying why.
+[[nodiscard]] bool MakeFolders(const QString& path);
+
 /// Opens a folder for listing. Raises EQmError: ekFolderNotFound when nothing or no
 /// folder is there (a symbolic link is no folder under lpNoFollow), the errno's
 /// kind otherwise (an access error is ekUnknown).

@@ -350,7 +350,9 @@ public:
                 break;
             case u'C':
                 Append(FSettings.ShortDateFormat);
-                if (FParts.Hour != 0 || FParts.Minute != 0 || FParts.Second != 0 || FParts.MilliSecond != 0) {
+                // Midnight shows the date alone, whatever the milliseconds: photo
+                // dates carry 500 of them.
+                if (FParts.Hour != 0 || FParts.Minute != 0 || FParts.Second != 0) {
                     FOut += u' ';
                     Append(FSettings.LongTimeFormat);
                 }

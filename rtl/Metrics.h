@@ -1,10 +1,19 @@
 #pragma once
 
+#include "rtl/EnumNames.h"
+
 #include <QString>
 
 // Length units of the report settings.
 
 enum TTypeUnit { typNone, typCentimeter, typMillimeter, typInch, typPoint };
+inline constexpr std::string_view TTypeUnitNames[] = {"typNone", "typCentimeter", "typMillimeter", "typInch",
+                                                      "typPoint"};
+constexpr std::span<const std::string_view> EnumNames(TTypeUnit)
+{
+    return TTypeUnitNames;
+}
+static_assert(EnumNamesAreSound<TTypeUnit>());
 
 /// Report layout resolution: report pixels per millimetre (96 dpi).
 inline constexpr double ReportPixelsPerMillimetre = 3.77953;

@@ -1,9 +1,9 @@
 #include "rtl/StringsUtils.h"
 
+#include "rtl/FileNames.h"
 #include "rtl/FormatSettings.h"
 
 #include <QByteArray>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -110,19 +110,12 @@ QString CopyBeforeLastChar(QChar C, const QString& S)
 
 QString EncodeBase64(const QString& S)
 {
-    return QString::fromLatin1(S.toUtf8().toBase64());
+    return QString::fromLatin1(EncodeFileName(S).toBase64());
 }
 
 QString DecodeBase64(const QString& S)
 {
-    const QByteArray bytes = QByteArray::fromBase64(S.toLatin1());
-    // Keep a leading byte-order mark as a character: the text comes back as it was.
-    QStringDecoder utf8(QStringDecoder::Utf8,
-                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    const QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return QString::fromLatin1(bytes);
+    return DecodeFileName(QByteArray::fromBase64(S.toLatin1()));
 }
 
 QString DateTimeToText(TDateTime Value)

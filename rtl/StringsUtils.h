@@ -35,11 +35,14 @@
 /// The part before the last C; the whole text without a C.
 [[nodiscard]] QString CopyBeforeLastChar(QChar C, const QString& S);
 
-/// The text's UTF-8 bytes in standard Base64 with "=" padding, one line.
+/// The text's bytes in standard Base64 with "=" padding, one line. The bytes are
+/// those of the file-name codec (FileNames.h): UTF-8, and a byte of a file name
+/// that was not valid UTF-8 as that very byte, so a path stored this way keeps
+/// every byte.
 [[nodiscard]] QString EncodeBase64(const QString& S);
-/// The text of Base64-coded bytes: UTF-8 when they are valid UTF-8, otherwise
-/// one character per byte (ISO 8859-1). Characters outside the Base64 alphabet
-/// are skipped.
+/// The text of Base64-coded bytes, read by the file-name codec: valid UTF-8 as its
+/// characters, any other byte as that byte escaped, as a name read from the disk
+/// holds it. Characters outside the Base64 alphabet are skipped.
 [[nodiscard]] QString DecodeBase64(const QString& S);
 
 /// A listing's date-time text: the short date, a blank and the long time of the

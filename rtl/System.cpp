@@ -209,9 +209,11 @@ TShellOpener SetShellOpener(TShellOpener AOpener)
 
 QUrl ShellUrlFor(const QString& AText)
 {
-    // A scheme has two letters at least; "C:" would be a Windows drive.
-    static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
-    if (!AText.startsWith(u'/') && scheme.match(AText).hasMatch())
+    // Only a known scheme followed by "://", or "mailto:", makes a web address: a
+    // relative file name may hold a colon ("Bericht:2024.pdf").
+    static const QRegularExpression address(QStringLiteral("^(?:(?:https?|ftps?|sftp|file)://|mailto:)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (address.match(AText).hasMatch())
         return QUrl(AText, QUrl::TolerantMode);
     const QString path = AText.startsWith(u'/') ? AText : CurrentFolder() + u'/' + AText;
     QUrl url;

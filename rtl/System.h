@@ -78,8 +78,9 @@ using TShellOpener = std::function<bool(const QUrl&)>;
 /// returns the one before. An empty opener restores the desktop's.
 TShellOpener SetShellOpener(TShellOpener AOpener);
 
-/// The URL OpenWithShell opens for a text: a text with a URL scheme (http:,
-/// https:, mailto:, file:, ...) as it is; anything else is a local file name,
+/// The URL OpenWithShell opens for a text: a text that begins with a known scheme
+/// and "://" (http, https, ftp, ftps, sftp, file) or with "mailto:" as it is;
+/// anything else is a local file name,
 /// taken from the current folder when relative and encoded by the file-name codec,
 /// so a name that is not valid UTF-8 reaches the desktop byte for byte.
 [[nodiscard]] QUrl ShellUrlFor(const QString& AText);

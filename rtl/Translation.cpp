@@ -8,7 +8,6 @@
 
 #include <pugixml.hpp>
 
-#include <cassert>
 #include <memory>
 
 namespace {
@@ -140,8 +139,13 @@ std::unique_ptr<TLanguageManager> gLanguageManager;
 
 TLanguageManager& LanguageManager()
 {
-    assert(gLanguageManager);
-    return *gLanguageManager;
+    if (gLanguageManager)
+        return *gLanguageManager;
+    // Asked before the process objects exist or after they are freed (a window
+    // destroyed late): a manager without a table, which answers in German. It is
+    // never freed, so it outlives every window.
+    static TLanguageManager& german = *new TLanguageManager();
+    return german;
 }
 
 void InitTranslation()

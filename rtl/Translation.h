@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtl/EnumNames.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,13 @@
 enum TLanguageType { lngDe, lngEn };
 
 inline constexpr std::array<const char*, 2> LanguageTypeNames = {"lngDe", "lngEn"};
+
+inline constexpr std::string_view TLanguageTypeNames[] = {"lngDe", "lngEn"};
+constexpr std::span<const std::string_view> EnumNames(TLanguageType)
+{
+    return TLanguageTypeNames;
+}
+static_assert(EnumNamesAreSound<TLanguageType>() && EnumCount<TLanguageType>() == LanguageTypeNames.size());
 
 /// One dictionary per language from a German source text to its text in that
 /// language; keys compare exactly.

@@ -205,6 +205,22 @@ int CompareNatural(const QString& A, const QString& B, bool StripZeros)
     return int(!ra.AtEnd()) - int(!rb.AtEnd());
 }
 
+std::u32string NaturalSortKey(const QString& S, bool StripZeros)
+{
+    // The tokens of CompareNatural with marks on, a mark followed by its run length;
+    // a character's key is even and the mark's odd, so a mark never meets a length.
+    std::u32string key;
+    key.reserve(size_t(S.size()) + 8);
+    TTokenReader reader(S, true, StripZeros);
+    while (!reader.AtEnd()) {
+        const TToken token = reader.Next();
+        key += char32_t(token.Key);
+        if (token.Key == MarkKey)
+            key += char32_t(token.Digits);
+    }
+    return key;
+}
+
 int FontTextWidth(const QFont& Font, const QString& Text)
 {
     // A scratch bitmap stands for the canvas; a QImage takes the screen's

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
 
 // Number-aware text comparison, text measuring and small list records.
 
@@ -34,6 +35,15 @@ struct TIntArray {
 /// The result is negative, zero or positive; only its sign has a meaning. Compares
 /// in place, without allocating.
 [[nodiscard]] int CompareNatural(const QString& A, const QString& B, bool StripZeros);
+
+/// A key of the text for sorting many texts by `CompareNatural` without comparing
+/// them pairwise: keys compare element by element, a key that is the start of the
+/// other first. Two keys compare as `CompareNatural` compares their texts whenever
+/// both texts hold a digit, or neither does, or `StripZeros` is off. (When only one
+/// text holds a digit, `CompareNatural` drops no zeros; the key always drops them, so
+/// that keys order any set of texts consistently: a0b1 equals ab1 and ab1 follows ab,
+/// so a0b1 follows ab.)
+[[nodiscard]] std::u32string NaturalSortKey(const QString& S, bool StripZeros);
 
 /// True when the text holds a character "0" to "9".
 [[nodiscard]] bool HasDigit(const QString& S);

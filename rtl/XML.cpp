@@ -2,42 +2,30 @@
 
 #include "platform/report/ExportFile.h"
 #include "rtl/FileNames.h"
+#include "rtl/FileSystem.h"
 #include "rtl/FormatSettings.h"
+#include "rtl/Translation.h"
 
+#include <QFile>
 #include <QIODevice>
 
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
-#include <sys/stat.h>
-
 namespace {
 
-/// Creates the folder and every missing folder above it, name by name on the
-/// bytes of the path. False when one cannot be made or a file stands in the way.
-bool MakeFolders(const QByteArray& folder)
-{
-    struct stat st {};
-    if (::stat(folder.constData(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    for (qsizetype end = 1; end <= folder.size(); ++end) {
-        if (end < folder.size() && (folder[end] != '/' || folder[end - 1] == '/'))
-            continue;
-        const QByteArray prefix = folder.left(end);
-        if (::mkdir(prefix.constData(), 0777) == 0)
-            continue;
-        if (errno != EEXIST || ::stat(prefix.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return false;
-    }
-    return true;
-}
+constexpr const char* BytesAttribute = "bytes";
+
+const char* const CannotReadText = "Die Datei \"%s1\" kann nicht gelesen werden: %s2";
+const char* const NotXmlText = "Die Datei \"%s1\" ist kein gültiges XML-Dokument (Fehler an Byte %s2).";
 
 QString ChildText(pugi::xml_node element, const QString& name, bool& found)
 {
     const pugi::xml_node child = element.child(name.toUtf8().constData());
     found = bool(child);
-    return found ? QString::fromUtf8(child.text().get()) : QString();
+    return ReadTextElement(child);
 }
 
 qint64 ParseInteger(const QString& text, qint64 minimum, qint64 maximum)
@@ -97,7 +85,8 @@ TTextCodec<int> IntCodec()
 {
     return {[](const int& v) { return QString::number(v); },
             [](const QString& text) {
-                return int(ParseInteger(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+                return int(
+                    ParseInteger(text, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
             }};
 }
 
@@ -105,7 +94,8 @@ TTextCodec<qint64> Int64Codec()
 {
     return {[](const qint64& v) { return QString::number(v); },
             [](const QString& text) {
-                return ParseInteger(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
+                return ParseInteger(text, std::numeric_limits<qint64>::min(),
+                                    std::numeric_limits<qint64>::max());
             }};
 }
 
@@ -151,6 +141,62 @@ TTextCodec<double> FloatCodec()
             }};
 }
 
+void WriteTextElement(pugi::xml_node element, const QString& text)
+{
+    if (!HasEscapedBytes(text)) {
+        element.remove_attribute(BytesAttribute);
+        element.text().set(text.toUtf8().constData());
+        return;
+    }
+    pugi::xml_attribute bytes = element.attribute(BytesAttribute);
+    if (!bytes)
+        bytes = element.append_attribute(BytesAttribute);
+    bytes.set_value(EncodeFileName(text).toBase64().constData());
+    element.text().set(DisplayFileName(text).toUtf8().constData());
+}
+
+QString ReadTextElement(pugi::xml_node element)
+{
+    if (!element)
+        return {};
+    const pugi::xml_attribute bytes = element.attribute(BytesAttribute);
+    if (!bytes)
+        return QString::fromUtf8(element.text().get());
+    const QByteArray encoded(bytes.value());
+    const QByteArray::FromBase64Result decoded =
+        QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        throw EConvertError("'" + encoded.toStdString() + "' is not valid Base64");
+    return DecodeFileName(*decoded);
+}
+
+void InitXml()
+{
+    LanguageManager().Add({QString::fromUtf8(CannotReadText), QString::fromUtf8(NotXmlText)});
+}
+
+void LoadXmlDocument(const QString& fileName, pugi::xml_document& document)
+{
+    const QString shown = DisplayFileName(fileName);
+    QByteArray content;
+    try {
+        QFile file;
+        if (!file.open(OpenFileForReading(fileName, lpFollow).Release(), QIODevice::ReadOnly,
+                       QFileDevice::AutoCloseHandle))
+            throw EQmError(ekUnknown, file.errorString());
+        content = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw EQmError(ekUnknown, file.errorString());
+    } catch (const EQmError& e) {
+        throw EQmError(e.Kind(), Translate(QString::fromUtf8(CannotReadText), shown, Translate(e.Message())));
+    }
+    const pugi::xml_parse_result result = document.load_buffer(content.constData(), size_t(content.size()),
+                                                               pugi::parse_default | pugi::parse_ws_pcdata);
+    if (!result)
+        throw EQmError(ekUnknown,
+                       Translate(QString::fromUtf8(NotXmlText), shown, QString::number(result.offset)));
+}
+
 void LoadProperty(pugi::xml_node element, TPersistent& object, const QString& name)
 {
     if (!element)
@@ -180,7 +226,7 @@ void SaveProperty(pugi::xml_node element, const TPersistent& object, const QStri
     pugi::xml_node child = element.child(key.constData());
     if (!child)
         child = element.append_child(key.constData());
-    child.text().set(text.toUtf8().constData());
+    WriteTextElement(child, text);
 }
 
 void SaveProperties(pugi::xml_node element, const TPersistent& object, const QStringList& names)
@@ -194,17 +240,24 @@ void FailNextXmlSaveBeforeCommit()
     rpt::failNextExportFileBeforeCommit();
 }
 
-bool SaveXmlDocumentAtomically(const pugi::xml_document& document, const QString& fileName)
+bool SaveXmlDocumentAtomically(const pugi::xml_document& document, const QString& fileName,
+                               QString* errorText)
 {
     const QByteArray path = EncodeFileName(fileName);
     const qsizetype slash = path.lastIndexOf('/');
-    if (slash > 0 && !MakeFolders(path.left(slash)))
+    if (slash > 0 && !MakeFolders(DecodeFileName(path.left(slash)))) {
+        if (errorText)
+            *errorText = QString::fromLocal8Bit(std::strerror(errno));
         return false;
+    }
     std::ostringstream out;
     document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
     const std::string bytes = out.str();
-    return rpt::writeExportFile(path, [&](QIODevice& device) {
-        if (device.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
-            throw rpt::ExportError(device.errorString().toStdString());
-    });
+    return rpt::writeExportFile(
+        path,
+        [&](QIODevice& device) {
+            if (device.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size()))
+                throw rpt::ExportError(device.errorString().toStdString());
+        },
+        errorText);
 }

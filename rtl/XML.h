@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // Published properties of settings objects and their storage in XML elements: one
@@ -19,18 +20,21 @@
 class EConvertError : public EQmError {
 public:
     explicit EConvertError(const std::string& message)
-        : EQmError(ekInvalidArgument, QString::fromStdString(message)) {}
+        : EQmError(ekInvalidArgument, QString::fromStdString(message))
+    {
+    }
 };
 
 /// A property name the object does not publish, asked for in a save.
 class EPropertyError : public EQmError {
 public:
-    explicit EPropertyError(const std::string& message) : EQmError(ekUnknown, QString::fromStdString(message)) {}
+    explicit EPropertyError(const std::string& message) : EQmError(ekUnknown, QString::fromStdString(message))
+    {
+    }
 };
 
 /// How one value type is written and read as text.
-template <class V>
-struct TTextCodec {
+template <class V> struct TTextCodec {
     std::function<QString(const V&)> ToText;
     std::function<V(const QString&)> FromText; // throws EConvertError
     /// An existing element with empty text sets the value (strings, sets): a text or
@@ -52,15 +56,14 @@ using TPropertyTable = std::vector<TPropertyInfo>;
 template <class T, class Getter, class Setter, class V>
 TPropertyInfo Published(QString name, Getter get, Setter set, TTextCodec<V> codec)
 {
-    return TPropertyInfo{
-        std::move(name),
-        [get, codec](const void* object) {
-            return codec.ToText(V(std::invoke(get, *static_cast<const T*>(object))));
-        },
-        [set, codec](void* object, const QString& text) {
-            std::invoke(set, *static_cast<T*>(object), codec.FromText(text));
-        },
-        codec.EmptyIsValue};
+    return TPropertyInfo{std::move(name),
+                         [get, codec](const void* object) {
+                             return codec.ToText(V(std::invoke(get, *static_cast<const T*>(object))));
+                         },
+                         [set, codec](void* object, const QString& text) {
+                             std::invoke(set, *static_cast<T*>(object), codec.FromText(text));
+                         },
+                         codec.EmptyIsValue};
 }
 
 /// An object whose properties are published through one static table, in
@@ -89,12 +92,12 @@ public:
 [[nodiscard]] TTextCodec<double> FloatCodec();
 
 /// Enumerations by member identifier (read ignoring ASCII case).
-template <NamedEnum E>
-[[nodiscard]] TTextCodec<E> EnumCodec()
+template <NamedEnum E> [[nodiscard]] TTextCodec<E> EnumCodec()
 {
     return {[](const E& v) { return EnumToName(v); },
             [](const QString& text) {
-                const std::optional<E> value = EnumFromName<E>(QStringView(text).trimmed(), TNameMatch::IgnoreAsciiCase);
+                const std::optional<E> value =
+                    EnumFromName<E>(QStringView(text).trimmed(), TNameMatch::IgnoreAsciiCase);
                 if (!value)
                     throw EConvertError("'" + text.toStdString() + "' is not a valid member identifier");
                 return *value;
@@ -102,8 +105,7 @@ template <NamedEnum E>
 }
 
 /// Sets as the identifiers of their members in declaration order, joined by ",".
-template <NamedEnum E>
-[[nodiscard]] TTextCodec<TSet<E>> SetCodec()
+template <NamedEnum E> [[nodiscard]] TTextCodec<TSet<E>> SetCodec()
 {
     return {[](const TSet<E>& v) { return v.ToText(); },
             [](const QString& text) {
@@ -113,6 +115,34 @@ template <NamedEnum E>
                 return *value;
             },
             true};
+}
+
+/// Writes a text into an element. A text whose bytes are all valid UTF-8 becomes the
+/// element's text as it is. A name holding bytes that are not UTF-8 (FileNames.h)
+/// gets its display form as text (U+FFFD per such byte) and the attribute "bytes"
+/// with the Base64 of its exact bytes, so it comes back unchanged and the document
+/// stays valid UTF-8. Every property text is written this way.
+void WriteTextElement(pugi::xml_node element, const QString& text);
+
+/// Reads what WriteTextElement wrote: the "bytes" attribute when present, else the
+/// text; the empty text for no element. EConvertError when the attribute is not
+/// Base64.
+[[nodiscard]] QString ReadTextElement(pugi::xml_node element);
+
+/// Reads the file with the exact bytes of its name (FileNames.h) and parses it with
+/// white space kept in text. Raises EQmError naming the file when it cannot be read
+/// (the kind of its errno) or is not well-formed XML (ekUnknown).
+void LoadXmlDocument(const QString& fileName, pugi::xml_document& document);
+
+/// Registers the German messages of this unit with the translation manager.
+void InitXml();
+
+/// A value that may be unknown: written as the empty text when it is, so reading
+/// leaves it unknown (empty text keeps the value); otherwise as the inner codec says.
+template <class V> [[nodiscard]] TTextCodec<std::optional<V>> OptionalCodec(TTextCodec<V> inner)
+{
+    return {[inner](const std::optional<V>& v) { return v ? inner.ToText(*v) : QString(); },
+            [inner](const QString& text) { return std::optional<V>(inner.FromText(text)); }};
 }
 
 /// Reads one property from the child element of that name (exact case). Nothing
@@ -130,8 +160,10 @@ void SaveProperties(pugi::xml_node element, const TPersistent& object, const QSt
 /// Writes the document to a temporary file in the target's folder (created with its
 /// parents first) and renames it over the target, so a failed write never loses the
 /// old file. fileName is the program's form of the name (FileNames.h); the disk
-/// gets its exact bytes. Returns false on any failure.
-[[nodiscard]] bool SaveXmlDocumentAtomically(const pugi::xml_document& document, const QString& fileName);
+/// gets its exact bytes. Returns false on any failure, and says why in errorText
+/// when it is given.
+[[nodiscard]] bool SaveXmlDocumentAtomically(const pugi::xml_document& document, const QString& fileName,
+                                             QString* errorText = nullptr);
 
 /// For tests: makes the next atomic file write (this save or any other) fail just
 /// before it would commit.

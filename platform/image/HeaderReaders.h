@@ -23,6 +23,7 @@ bool ReadJp2(const TByteSource& Src, TImageParams& P);
 bool ReadJ2k(const TByteSource& Src, TImageParams& P);
 bool ReadWmf(const TByteSource& Src, TImageParams& P);
 bool ReadEmf(const TByteSource& Src, TImageParams& P);
+bool ReadX3f(const TByteSource& Src, TImageParams& P);
 
 /// The resolution of a TIFF structure's first image (an EXIF block is one): dots per
 /// inch, 0 where the structure states none or no physical unit.

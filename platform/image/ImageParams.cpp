@@ -83,6 +83,17 @@ TImageParams ReadImageParams(const TByteSource& Source, TImageFileType Hint)
     return {};
 }
 
+TImageParams ReadRawHeaderParams(const TByteSource& Source)
+{
+    TImageParams result;
+    try {
+        TryRead({ifRaw, &ReadX3f}, Source, result);
+    } catch (const std::exception&) {
+        // as in ReadImageParams: the file counts as unreadable
+    }
+    return result;
+}
+
 TImageParams ReadImageParams(std::span<const uint8_t> Data, TImageFileType Hint)
 {
     return ReadImageParams(TMemorySource(Data), Hint);

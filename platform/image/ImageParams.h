@@ -23,8 +23,8 @@ enum TImageFileType : int {
     ifJ2k,
     ifWmf,
     ifEmf,
-    /// A camera raw file; not recognised by the header readers, set by callers that
-    /// read such files through another library.
+    /// A camera raw file; never given by ReadImageParams: set by ReadRawHeaderParams
+    /// and by callers that read such files through another library.
     ifRaw,
 };
 
@@ -48,6 +48,12 @@ struct TImageParams {
 /// with every value 0. Never reads beyond the headers, never throws.
 [[nodiscard]] TImageParams ReadImageParams(const TByteSource& Source, TImageFileType Hint = ifNone);
 [[nodiscard]] TImageParams ReadImageParams(std::span<const uint8_t> Data, TImageFileType Hint = ifNone);
+
+/// The parameters of a camera raw file from the format's own header, for the raw
+/// formats that exiv2 does not read: Sigma/Foveon X3F (width and height only; its
+/// header states no bit depth and no resolution). FileType is ifRaw, or ifNone for
+/// any other file or a damaged header. Never throws.
+[[nodiscard]] TImageParams ReadRawHeaderParams(const TByteSource& Source);
 
 /// The TIFF structure of a JPEG's first EXIF segment (behind "Exif\0\0"); empty when
 /// the source is no JPEG or has no EXIF segment.

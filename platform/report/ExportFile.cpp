@@ -315,6 +315,20 @@ QString validUnicode(const QString& text)
     return out;
 }
 
+QString spreadsheetCellText(const QString& text)
+{
+    QString t = validUnicode(text);
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    if (t.size() > MaxSpreadsheetCellText) {
+        qsizetype n = MaxSpreadsheetCellText;
+        if (t.at(n - 1).isHighSurrogate())
+            --n;
+        t.truncate(n);
+    }
+    return t;
+}
+
 QString rgbHex(QRgb color, bool upperCase)
 {
     const QString hex = QStringLiteral("#%1").arg(color & 0xFFFFFF, 6, 16, QLatin1Char('0'));

@@ -87,6 +87,13 @@ void failNextExportFileBeforeCommit();
 /// writer shows it as U+FFFD instead of dropping it.
 [[nodiscard]] QString validUnicode(const QString& text);
 
+/// The most characters (UTF-16 units) a spreadsheet cell holds.
+inline constexpr qsizetype MaxSpreadsheetCellText = 32767;
+
+/// The text of a spreadsheet cell: valid Unicode, every line break (CR LF, CR or
+/// LF) one LF, cut to MaxSpreadsheetCellText units without splitting a character.
+[[nodiscard]] QString spreadsheetCellText(const QString& text);
+
 /// A colour as "#rrggbb" (or "#RRGGBB"); alpha is ignored.
 [[nodiscard]] QString rgbHex(QRgb color, bool upperCase = false);
 

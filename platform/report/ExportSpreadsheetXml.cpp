@@ -204,7 +204,7 @@ private:
         if (FOptions.exportStyles)
             FOut << " ss:StyleID=\"" << styleId(o) << '"';
         if (o.kind == ObjectKind::Text && !o.text.isEmpty())
-            FOut << "><Data ss:Type=\"String\">" << escaped(o.text) << "</Data></Cell>";
+            FOut << "><Data ss:Type=\"String\">" << escaped(spreadsheetCellText(o.text)) << "</Data></Cell>";
         else
             FOut << "/>";
     }

@@ -7,33 +7,36 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <string>
 
 namespace rpt {
 
 namespace {
 
 /// Lines of the character grid not yet written; line numbers count from the
-/// start of the output.
+/// start of the output. A column holds one character (code point), so a
+/// character outside the Basic Multilingual Plane takes one column, as it does
+/// in a text viewer.
 class LineCanvas {
 public:
     explicit LineCanvas(ExportStream& out) : FOut(out) {}
 
-    void put(qint64 line, int column, QChar c)
+    void put(qint64 line, int column, char32_t c)
     {
-        QString& text = at(line);
-        if (text.size() <= column)
-            text.resize(column + 1, u' ');
-        text[column] = c;
+        std::u32string& text = at(line);
+        if (text.size() <= size_t(column))
+            text.resize(size_t(column) + 1, U' ');
+        text[size_t(column)] = c;
     }
 
     /// Frame characters meet as "+".
-    void putFrame(qint64 line, int column, QChar c)
+    void putFrame(qint64 line, int column, char32_t c)
     {
-        QString& text = at(line);
-        if (text.size() > column) {
-            const QChar old = text.at(column);
-            if (old == u'+' || ((old == u'-' || old == u'|') && old != c))
-                c = u'+';
+        const std::u32string& text = at(line);
+        if (text.size() > size_t(column)) {
+            const char32_t old = text[size_t(column)];
+            if (old == U'+' || ((old == U'-' || old == U'|') && old != c))
+                c = U'+';
         }
         put(line, column, c);
     }
@@ -42,19 +45,19 @@ public:
     void flushBefore(qint64 line)
     {
         while (FFirst < line) {
-            QString text = FLines.empty() ? QString() : std::move(FLines.front());
+            std::u32string text = FLines.empty() ? std::u32string() : std::move(FLines.front());
             if (!FLines.empty())
                 FLines.pop_front();
             ++FFirst;
-            qsizetype end = text.size();
-            while (end > 0 && text.at(end - 1) == u' ')
+            size_t end = text.size();
+            while (end > 0 && text[end - 1] == U' ')
                 --end;
-            FOut << QStringView(text).left(end) << "\r\n";
+            FOut << QString::fromUcs4(text.data(), qsizetype(end)) << "\r\n";
         }
     }
 
 private:
-    QString& at(qint64 line)
+    std::u32string& at(qint64 line)
     {
         const auto index = size_t(line - FFirst);
         if (FLines.size() <= index)
@@ -64,17 +67,27 @@ private:
 
     ExportStream& FOut;
     qint64 FFirst = 0;
-    std::deque<QString> FLines;
+    std::deque<std::u32string> FLines;
 };
 
-/// A printable form of a line: control characters become spaces, unpaired
-/// surrogates U+FFFD.
-QString printable(const QString& line)
+/// A printable form of a line, one element per character: control characters
+/// (C0, DEL, C1 with NEL) and the line and paragraph separators become spaces, so
+/// no reader breaks the line there; unpaired surrogates and non-characters become
+/// U+FFFD.
+std::u32string printable(const QString& line)
 {
-    QString s = validUnicode(line);
-    for (QChar& c : s) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-            c = u' ';
+    std::u32string s;
+    s.reserve(size_t(line.size()));
+    const qsizetype n = line.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = line.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < n && line.at(i + 1).isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), line.at(++i).unicode());
+        if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029)
+            c = U' ';
+        else if (QChar::isSurrogate(c) || QChar::isNonCharacter(c))
+            c = QChar::ReplacementCharacter;
+        s.push_back(c);
     }
     return s;
 }
@@ -155,9 +168,9 @@ private:
             drawHorizontal(bottom - 1, left, right);
         for (qint64 line = top; line < bottom; ++line) {
             if (f & FrameLeft)
-                FCanvas.putFrame(line, left, u'|');
+                FCanvas.putFrame(line, left, U'|');
             if (f & FrameRight)
-                FCanvas.putFrame(line, right - 1, u'|');
+                FCanvas.putFrame(line, right - 1, U'|');
         }
         if (o.kind != ObjectKind::Text)
             return;
@@ -175,30 +188,31 @@ private:
         qint64 line = firstLine + (room - shown) / 2;
         const HAlign align = FReport.style(o).align;
         for (qint64 i = 0; i < shown; ++i, ++line) {
-            QString text = printable(lines[int(i)]);
+            std::u32string text = printable(lines[int(i)]);
+            const auto room = size_t(width);
             int from = textLeft;
-            if (text.size() > width) {
+            if (text.size() > room) {
                 // Clipped to the box on the side away from the alignment.
                 if (align == HAlign::Right)
-                    text = text.right(width);
+                    text.erase(0, text.size() - room);
                 else if (align == HAlign::Center)
-                    text = text.mid((text.size() - width) / 2, width);
+                    text = text.substr((text.size() - room) / 2, room);
                 else
-                    text = text.left(width);
+                    text.resize(room);
             } else if (align == HAlign::Right) {
                 from += width - int(text.size());
             } else if (align == HAlign::Center) {
                 from += (width - int(text.size())) / 2;
             }
-            for (int k = 0; k < text.size(); ++k)
-                FCanvas.put(line, from + k, text.at(k));
+            for (size_t k = 0; k < text.size(); ++k)
+                FCanvas.put(line, from + int(k), text[k]);
         }
     }
 
     void drawHorizontal(qint64 line, int left, int right)
     {
         for (int c = left; c < right; ++c)
-            FCanvas.putFrame(line, c, u'-');
+            FCanvas.putFrame(line, c, U'-');
     }
 
     const PreparedReport& FReport;

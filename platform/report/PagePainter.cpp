@@ -69,6 +69,19 @@ void paintFrame(QPainter& p, const QRectF& r, const Style& s)
         p.fillRect(QRectF(r.left(), r.bottom() - w, r.width(), w), c);
 }
 
+/// Whether the text's advance is at most its length times the font's widest
+/// glyph: printable Latin-1 without tabs, which every text font holds itself
+/// (a glyph from a fallback font, or a tab, can be wider).
+bool boundedByWidestGlyph(const QString& text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0xFF)
+            return false;
+    }
+    return true;
+}
+
 void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache& cache)
 {
     if (o.text.isEmpty())
@@ -84,15 +97,24 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
     const double blockHeight = lineHeight * static_cast<double>(count);
 
     // Measuring every text is costly for huge reports: a left-aligned text whose
-    // length times the widest glyph fits needs no measuring.
+    // length times the widest glyph fits needs no measuring. Every other text is
+    // laid out as the measurer does (tabs included) and clipped when it is wider
+    // than the box.
     const bool aligned = s.align != HAlign::Left;
     bool clip = blockHeight > box.height() + 0.01;
     QVarLengthArray<double, 4> widths(count, 0.0);
+    std::vector<std::vector<TabbedPiece>> tabbed; // the pieces of lines with tabs
     for (qsizetype i = 0; i < count; ++i) {
         const QString& text = line(i);
-        if (!aligned && static_cast<double>(text.size()) * fm.maxWidth() <= content.width())
+        if (!aligned && static_cast<double>(text.size()) * fm.maxWidth() <= content.width() &&
+            boundedByWidestGlyph(text))
             continue;
-        widths[i] = fm.horizontalAdvance(text);
+        if (text.contains(u'\t')) {
+            tabbed.resize(size_t(count));
+            widths[i] = layoutLine(fm, text, &tabbed[size_t(i)]);
+        } else {
+            widths[i] = layoutLine(fm, text);
+        }
         if (widths[i] > content.width() + 0.01)
             clip = true;
     }
@@ -109,7 +131,13 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
             x = content.right() - widths[i];
         else if (s.align == HAlign::Center)
             x = content.left() + (content.width() - widths[i]) / 2;
-        p.drawText(QPointF(x, baseline), line(i));
+        if (!tabbed.empty() && line(i).contains(u'\t')) {
+            // The device would put tabs at its own stops: each piece is placed.
+            for (const TabbedPiece& piece : tabbed[size_t(i)])
+                p.drawText(QPointF(x + piece.x, baseline), piece.text);
+        } else {
+            p.drawText(QPointF(x, baseline), line(i));
+        }
     }
     if (clip) {
         p.restore();

@@ -21,8 +21,9 @@ namespace rpt {
 /// measured. The page's background is not painted.
 ///
 /// Text boxes: fill, then the text lines centred vertically and aligned left,
-/// right or centred inside the inner gaps, clipped at the box when they do not
-/// fit, then the frame lines (drawn inside the box). Pictures: background, image
+/// right or centred inside the inner gaps with tabs at the measurer's stops
+/// (layoutLine), clipped at the box when they may not fit, then the frame lines
+/// (drawn inside the box). Pictures: background, image
 /// (stretched or at its own size from the top-left corner, clipped), frame lines.
 void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double deviceDpi,
                const QRectF& exposed = {});

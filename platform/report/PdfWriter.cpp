@@ -93,8 +93,8 @@ void render(const PreparedReport& report, int fd, const QString& title, const QS
     {
         QPdfWriter writer(&out);
         writer.setResolution(PdfResolution);
-        writer.setTitle(title);
-        writer.setCreator(creator);
+        writer.setTitle(validUnicode(title));
+        writer.setCreator(validUnicode(creator));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
         if (!report.pages.empty())
             writer.setPageSize(pageSizeOf(report.pages.front()));
@@ -125,7 +125,7 @@ void setInfo(QPDFObjectHandle& info, const char* key, const QString& value)
     if (value.isEmpty())
         info.removeKey(key);
     else
-        info.replaceKey(key, QPDFObjectHandle::newUnicodeString(value.toStdString()));
+        info.replaceKey(key, QPDFObjectHandle::newUnicodeString(validUnicode(value).toStdString()));
 }
 
 // The rendering library writes page boxes in whole points (A4 becomes 595 x 842).

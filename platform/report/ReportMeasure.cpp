@@ -1,6 +1,7 @@
 #include "platform/report/ReportMeasure.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace rpt {
 
@@ -69,6 +70,32 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
+double layoutLine(const QFontMetricsF& metrics, const QString& line, std::vector<TabbedPiece>* pieces)
+{
+    qsizetype tab = line.indexOf(u'\t');
+    if (tab < 0) {
+        if (pieces != nullptr && !line.isEmpty())
+            pieces->push_back({0, line});
+        return metrics.horizontalAdvance(line);
+    }
+    double x = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const QString piece = line.mid(start, tab < 0 ? -1 : tab - start);
+        if (!piece.isEmpty()) {
+            if (pieces != nullptr)
+                pieces->push_back({x, piece});
+            x += metrics.horizontalAdvance(piece);
+        }
+        if (tab < 0)
+            return x;
+        // The next stop strictly after x, as a tab at a stop moves on to the next.
+        x = (std::floor(x / TabStopDistance) + 1) * TabStopDistance;
+        start = tab + 1;
+        tab = line.indexOf(u'\t', start);
+    }
+}
+
 TextMeasurer::TextMeasurer() : FDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
 {
     FDevice.setDotsPerMeterX(ReportDotsPerMetre);
@@ -92,7 +119,7 @@ double TextMeasurer::textWidth(const QString& text, const FontSpec& font)
     const QFontMetricsF& fm = metrics(font);
     double widest = 0;
     for (const QString& line : splitLines(text))
-        widest = std::max(widest, fm.horizontalAdvance(line));
+        widest = std::max(widest, layoutLine(fm, line));
     return widest;
 }
 

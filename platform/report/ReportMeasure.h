@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
 
 // The one place where report texts are measured. Layout, column widths and the
 // page painter all measure here, at 96 dpi with unhinted fonts, so that what the
@@ -48,6 +49,23 @@ inline constexpr double TextGapY = 1.0;
 /// empty line.
 [[nodiscard]] QStringList splitLines(const QString& text);
 
+/// Distance of the tab stops of a text line, px: a tab moves the rest of the line
+/// to the next multiple of it from the line's start, on every device alike.
+inline constexpr double TabStopDistance = 80.0;
+
+/// A piece of a text line between tabs and its offset from the line's start, px.
+struct TabbedPiece {
+    double x = 0;
+    QString text;
+};
+
+/// Lays out one line (no line breaks) with the metrics of a font at report
+/// resolution and gives its advance, px; tabs stop at multiples of
+/// TabStopDistance. When `pieces` is given it receives the line's pieces between
+/// its tabs with their offsets (empty pieces left out).
+double layoutLine(const QFontMetricsF& metrics, const QString& line,
+                  std::vector<TabbedPiece>* pieces = nullptr);
+
 /// Measures texts at 96 dpi (a QImage of 3780 dots per metre) with unhinted fonts.
 /// Keeps the metrics of each font it has seen; keep one instance for many
 /// measurements. Not thread-safe; use one per thread.
@@ -60,7 +78,7 @@ public:
 
     /// The metrics of the font at report resolution.
     [[nodiscard]] const QFontMetricsF& metrics(const FontSpec& font);
-    /// The advance of the widest line of the text, px.
+    /// The advance of the widest line of the text (tabs as layoutLine lays them out), px.
     [[nodiscard]] double textWidth(const QString& text, const FontSpec& font);
     /// The height of one line (QFontMetricsF::height), px.
     [[nodiscard]] double textHeight(const FontSpec& font);

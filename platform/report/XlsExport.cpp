@@ -47,8 +47,9 @@ XlsPageSetup pageSetup(const PreparedPageSetup& p)
 {
     XlsPageSetup x;
     x.landscape = p.landscape;
-    // A page that grows with its content has no paper size.
-    x.paperIndex = p.paperCode >= 1 && p.paperCode <= 255 && !p.endlessHeight ? p.paperCode : 0;
+    // The paper the sheet is printed on, also when the report's page grows with
+    // its content: the printed sheet is still cut into pages of that paper.
+    x.paperIndex = p.paperCode >= 1 && p.paperCode <= 255 ? p.paperCode : 0;
     x.leftMm = p.leftMm;
     x.topMm = p.topMm;
     x.rightMm = p.rightMm;

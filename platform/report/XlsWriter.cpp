@@ -18,7 +18,6 @@ namespace {
 
 constexpr int MaxRows = 65536;
 constexpr int MaxColumns = 256;
-constexpr qsizetype MaxTextLength = 32767;
 constexpr qsizetype MaxRecordData = 8224;
 constexpr int MergesPerRecord = 1026;
 constexpr uint16_t DefaultCellXf = 15;
@@ -163,20 +162,6 @@ public:
 private:
     CompoundFileWriter& FOut;
 };
-
-QString cellText(const QString& text)
-{
-    QString t = validUnicode(text);
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    if (t.size() > MaxTextLength) {
-        qsizetype n = MaxTextLength;
-        if (t.at(n - 1).isHighSurrogate())
-            --n;
-        t.truncate(n);
-    }
-    return t;
-}
 
 uint32_t rgbOf(QRgb c)
 {
@@ -561,7 +546,7 @@ private:
             if (previous && previous->row == c->row && previous->column == c->column)
                 continue;
             previous = c;
-            const QString text = cellText(c->text);
+            const QString text = spreadsheetCellText(c->text);
             const bool styled = c->style >= 0 && size_t(c->style) < FBook.styles.size();
             if (text.isEmpty() && !styled)
                 continue;

@@ -2,6 +2,7 @@
 
 #include "rtl/FileNames.h"
 #include "rtl/FileSystem.h"
+#include "support/ImageFixtures.h"
 #include "support/TempTree.h"
 
 #include <QCoreApplication>
@@ -12,8 +13,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <set>
+#include <stdexcept>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -450,6 +458,166 @@ TEST(SourcesTest, ABookedLinkToAFolderIsFollowedButLinksInsideAreNot)
     EXPECT_TRUE(errors.IsEmpty());
 }
 
+TEST(SourcesTest, LinksInsideAWalkAreNeverOpenedButBookedLinksAreListedAsTheirTargets)
+{
+    TTempTree t;
+    t.MakeFolder("album");
+    const QByteArray jpeg =
+        imagefixtures::Encode(imagefixtures::MakeImage(37, 23, QImage::Format_RGB32, 300, 100), "JPEG");
+    t.MakeFile("album/photo.jpg", jpeg);
+    t.MakeSymLink("album/link.jpg", "photo.jpg");
+    t.MakeSymLink("booked.jpg", "album/photo.jpg");
+    t.MakeFolder("elsewhere");
+    t.MakeSymLink("elsewhere/folder", "../album");
+    const QString album = Q(t.Path("album")) + "/";
+    const QString booked = Q(t.Path("booked.jpg"));
+
+    TRig rig;
+    rig.Planner.BookAddItems({Q(t.Path("album")), booked});
+    rig.Run();
+    EXPECT_EQ(rig.Planner.CurrentFilesToAdd(), QStringList{booked});
+
+    const TFMInfo& photo = *rig.Tree.FindFolder(album)->ChildDict().at(album + "photo.jpg");
+    const TFMInfo& inside = *rig.Tree.FindFolder(album)->ChildDict().at(album + "link.jpg");
+    const TFMInfo& target = *rig.Tree.FindFolder(Q(t.Root()) + "/")->ChildDict().at(booked);
+    EXPECT_EQ(photo.GetData(sokImageWidth), "37");
+    // A link inside the walk: itself, size 0, no metadata.
+    EXPECT_EQ(inside.GetData(sokFileAttributes), "L");
+    EXPECT_EQ(inside.GetData(sokSize), "0");
+    EXPECT_EQ(inside.GetData(sokHasImageData), "False");
+    EXPECT_EQ(inside.GetData(sokImageWidth), "");
+    // A booked link: its target's values and metadata under the booked name.
+    EXPECT_EQ(target.GetData(sokName), "booked.jpg");
+    for (const TFileProperty p :
+         {sokSize, sokFileAttributes, sokModificationDate, sokImageWidth, sokImageHeight})
+        EXPECT_EQ(target.GetData(p), photo.GetData(p)) << FilePropertyToIdent(p).toStdString();
+    EXPECT_EQ(rig.Tree.ContentInfo().Size(), 2 * jpeg.size());
+    EXPECT_TRUE(rig.Errors.IsEmpty());
+}
+
+TEST(SourcesTest, AFileThatFailsIsRecordedAndTheWalkGoesOnAndNothingLeavesTheScanThread)
+{
+    TTempTree t;
+    for (const char* folder : {"w", "w/sub", "solo"})
+        t.MakeFolder(folder);
+    for (const char* file : {"w/a.txt", "w/b.txt", "w/c.txt", "w/sub/d.txt", "w/sub/e.txt", "solo/x.txt"})
+        t.MakeFile(file, "1");
+    const QString w = Q(t.Path("w")) + "/";
+    const QString solo = Q(t.Path("solo/x.txt"));
+
+    for (const bool threads : {true, false}) {
+        TRig rig;
+        rig.Tree.SetOnFileAdding([&](const QString& path) {
+            if (path == w + "b.txt")
+                throw std::runtime_error("b");
+            if (path == w + "sub/d.txt" || path == solo)
+                throw 7; // not derived from std::exception
+        });
+        SetThreadStartFault(!threads);
+        rig.Planner.BookAddItems({Q(t.Path("w")), solo});
+        rig.Run();
+        SetThreadStartFault(false);
+
+        EXPECT_EQ(ChildKeys(*rig.Tree.FindFolder(w)), (std::set<QString>{w + "a.txt", w + "c.txt"}))
+            << threads;
+        EXPECT_EQ(ChildKeys(*rig.Tree.FindFolder(w + "sub/")), std::set<QString>{w + "sub/e.txt"}) << threads;
+        const std::vector<TExceptionInfo> recorded = rig.Errors.List();
+        std::multiset<QString> names;
+        for (const TExceptionInfo& e : recorded) {
+            names.insert(e.Name());
+            EXPECT_EQ(e.ExceptionMsg(), "Unbekannter Fehler");
+        }
+        EXPECT_EQ(names, (std::multiset<QString>{w + "b.txt", w + "sub/d.txt"})) << threads;
+        // A booked file that cannot be read ends the scan like a finished one, its
+        // folder already listed.
+        const TFMInfo* soloFolder = rig.Tree.FindFolder(Q(t.Path("solo")) + "/");
+        ASSERT_NE(soloFolder, nullptr);
+        EXPECT_TRUE(soloFolder->ChildDict().empty());
+        EXPECT_FALSE(rig.States.AddItems().IsRunning());
+        EXPECT_EQ(rig.Finished.Count, 1) << threads;
+    }
+}
+
+TEST(SourcesTest, ABookedPathThatCannotBeReadIsRecordedUnderItsOwnPath)
+{
+    TTempTree t;
+    t.MakeFolder("dir");
+    t.MakeSymLink("loop", "loop");
+    const QString longName = Q(t.Path("dir/")) + QString(300, u'n') + ".txt";
+    const QString throughLoop = Q(t.Path("loop/top.txt"));
+
+    TRig rig;
+    rig.Planner.BookAddItems({longName, throughLoop, longName});
+    rig.Run();
+
+    const std::vector<TExceptionInfo> recorded = rig.Errors.List();
+    ASSERT_EQ(recorded.size(), 2u);
+    EXPECT_EQ(recorded[0].Name(), longName);
+    EXPECT_EQ(recorded[0].ExceptionMsg(), "Der angegebene Pfad ist zu lang");
+    EXPECT_EQ(recorded[1].Name(), throughLoop);
+    EXPECT_EQ(recorded[1].ExceptionMsg(), "Unbekannter Fehler");
+    EXPECT_TRUE(rig.Tree.List().empty());
+    EXPECT_EQ(rig.Finished.Count, 1);
+}
+
+// Runs a callable with the file-system rights of an ordinary user on this thread
+// (and the threads it starts); as root, by dropping the file-system user id, which
+// also drops the rights that pass over permissions.
+template <typename TCall> void AsOrdinaryUser(TCall call)
+{
+    const bool root = geteuid() == 0;
+    if (root)
+        setfsuid(65534);
+    call();
+    if (root)
+        setfsuid(0);
+}
+
+TEST(SourcesTest, AFolderThatCanBeListedButNotEnteredRecordsEachPathInsideOnce)
+{
+    TTempTree t;
+    for (const char* folder : {"top", "top/shut", "top/shut/sub"})
+        t.MakeFolder(folder);
+    t.MakeFile("top/shut/f.txt", "1");
+    ASSERT_EQ(chmod(t.Root().constData(), 0755), 0);
+    ASSERT_EQ(chmod(t.Path("top").constData(), 0755), 0);
+    ASSERT_EQ(chmod(t.Path("top/shut").constData(), 0444), 0); // read, no search
+    const QString shut = Q(t.Path("top/shut")) + "/";
+
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    const std::atomic<bool> cancel{false};
+    bool reachable = false;
+    size_t afterSecondScan = 0;
+    AsOrdinaryUser([&] {
+        TFileStat stat;
+        reachable = TryStatPath(Q(t.Path("top")), stat) == 0;
+        if (!reachable)
+            return;
+        tree.AddFolderTree(Q(t.Path("top")), cancel);
+        // Every path once per scan: a new scan records them again.
+        TIOReader again;
+        TSourceInfoRoot second(again);
+        second.AddFolderTree(Q(t.Path("top")), cancel);
+        second.Clear();
+        second.AddFolderTree(Q(t.Path("top")), cancel);
+        afterSecondScan = again.List().size();
+    });
+    chmod(t.Path("top/shut").constData(), 0755);
+    if (!reachable)
+        GTEST_SKIP() << "the temporary folder is closed to other users";
+
+    std::multiset<QString> names;
+    for (const TExceptionInfo& e : errors.List())
+        names.insert(e.Name());
+    EXPECT_EQ(names, (std::multiset<QString>{shut + "sub/", shut + "f.txt"}));
+    EXPECT_EQ(afterSecondScan, 4u);
+    // The folder and its sub-folder are listed, the file is not.
+    ASSERT_NE(tree.FindFolder(shut), nullptr);
+    EXPECT_NE(tree.FindFolder(shut + "sub/"), nullptr);
+    EXPECT_TRUE(tree.FindFolder(shut)->ChildDict().empty());
+}
+
 TEST(SourcesTest, FolderLevelCountsListedAncestorsUpToTheRoot)
 {
     struct Case {
@@ -515,6 +683,34 @@ TEST(SourcesTest, ItemsKeepTheNormalPathUpTo260Characters)
     EXPECT_EQ(StoredItemPath(prefix + normal260), normal260);
     EXPECT_EQ(StoredItemPath(prefix + normal261), prefix + normal261);
     EXPECT_EQ(StoredItemPath(normal261), normal261);
+}
+
+TEST(SourcesDeathTest, EndingTheProgramWhileTheScanHangsInAReadDoesNotWaitForIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            QSemaphore inRead;
+            QSemaphore answer; // never released: the read of a hung network mount
+            auto t = std::make_unique<TTempTree>();
+            const QString root = Q(t->Root());
+            SetFolderOpenFault([&](const QString& path) {
+                if (path == root + "/") {
+                    inRead.release();
+                    answer.tryAcquire(1, 60000);
+                }
+                return 0;
+            });
+            auto rig = std::make_unique<TRig>();
+            rig->Planner.BookAddItems({root});
+            rig->Handler.DispatchTick();
+            if (!inRead.tryAcquire(1, 60000))
+                std::exit(2);
+            t.reset();    // leaves nothing on the disk
+            rig.reset();  // the planner cancels, waits a while and ends the program
+            std::exit(3); // only after the read has ended by itself
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

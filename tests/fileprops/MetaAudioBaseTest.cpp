@@ -78,8 +78,9 @@ TEST(MetaAudioBaseTest, PartNamesAndTagValues)
     const struct {
         const char* Tag;
         const char* Value; // none: not a tag name
-    } cases[] = {{"aipArtist", "Artist"}, {"aipTrack", "04"},  {"AIPBITRATE", "192"},
-                 {"aipNone", ""},         {"Artist", nullptr}, {"aipArtist2", nullptr}};
+    } cases[] = {{"aipArtist", "Artist"}, {"aipTrack", "04"},     {"aipBitrate", "192"},
+                 {"aipNone", ""},         {"Artist", nullptr},    {"aipArtist2", nullptr},
+                 {"aipartist", nullptr},  {"AIPBITRATE", nullptr}}; // tag names match exactly
     for (const auto& c : cases) {
         QString value = "before";
         EXPECT_EQ(info.GetTagValue(c.Tag, value), c.Value != nullptr) << c.Tag;
@@ -88,7 +89,9 @@ TEST(MetaAudioBaseTest, PartNamesAndTagValues)
         }
     }
     EXPECT_TRUE(info.IsNoneTag("aipNone"));
-    EXPECT_TRUE(info.IsNoneTag("AIPNONE"));
+    EXPECT_FALSE(info.IsNoneTag("AIPNONE"));
+    // In a template a name in another letter case stays literal text.
+    EXPECT_EQ(info.GetTaggedStr("aipartist:-:aipArtist"), "aipartist-Artist");
     EXPECT_FALSE(info.IsNoneTag("aipArtist"));
     EXPECT_FALSE(info.IsNoneTag("none"));
 }

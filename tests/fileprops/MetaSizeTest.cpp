@@ -43,6 +43,9 @@ TEST(MetaSizeTest, FormatsRoundingAndUnits)
         {1, suKiloByte, dstPoint, 3, tstNone, "0.001 KB"},
         {1023976, suKiloByte, dstPoint, 0, tstComma, "1,000 KB"},
         {1048575, suKiloByte, dstPoint, 2, tstComma, "1,024.00 KB"},
+        // At most nine decimals, however many are asked for: 1/1024 = 0.0009765625.
+        {1, suKiloByte, dstPoint, 12, tstNone, "0.000976563 KB"},
+        {1, suKiloByte, dstPoint, std::numeric_limits<int>::max(), tstNone, "0.000976563 KB"},
         // Bytes never show decimals.
         {1023, suByte, dstPoint, 2, tstNone, "1023 B"},
         // Negative counts print as zero.
@@ -151,6 +154,7 @@ TEST(MetaSizeTest, FormattingSteps)
     EXPECT_EQ(TSizeInfo::GetDecimalsPattern(3), QStringLiteral(".000"));
     EXPECT_EQ(TSizeInfo::GetDecimalsPattern(0), QString());
     EXPECT_EQ(TSizeInfo::GetDecimalsPattern(-1), QString());
+    EXPECT_EQ(TSizeInfo::GetDecimalsPattern(std::numeric_limits<int>::max()), QStringLiteral(".000000000"));
     EXPECT_EQ(TSizeInfo::GetThousandSeparator(tstNone), QLatin1Char('.'));
     EXPECT_EQ(TSizeInfo::GetDecimalSeparator(dstComma), QLatin1Char(','));
     EXPECT_EQ(TSizeInfo::Create(3 << 20).GetValueInUnit(2), 3.0L);

@@ -50,6 +50,69 @@ TDateTime At(int Y, int M, int D, int H = 0, int N = 0, int S = 0, int Ms = 500)
     return *TDateTime::TryEncode(Y, M, D, H, N, S, Ms);
 }
 
+// The start of a Canon CR2 as its first directory lays it out: a TIFF header with
+// "CR", version 2.0, then IFD0 with width 64, height 48, BitsPerSample "8 8 8" and
+// no SamplesPerPixel, and an EXIF directory whose pixel dimensions are 5184 x 3456.
+QByteArray Cr2Start()
+{
+    TBytes b;
+    b.Str("II").U16LE(42).U32LE(16).Str("CR").U8(2).U8(0).U32LE(0);
+    const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        b.U16LE(tag).U16LE(type).U32LE(count).U32LE(value);
+    };
+    // IFD0 at 16: five entries, ends at 16 + 2 + 5 * 12 + 4 = 82.
+    b.U16LE(5);
+    entry(0x0100, 3, 1, 64); // ImageWidth
+    entry(0x0101, 3, 1, 48); // ImageLength
+    entry(0x0102, 3, 3, 82); // BitsPerSample, three values at 82
+    entry(0x0103, 3, 1, 6);  // Compression: old-style JPEG
+    entry(0x8769, 4, 1, 88); // the EXIF directory at 88
+    b.U32LE(0);
+    b.U16LE(8).U16LE(8).U16LE(8);
+    // EXIF directory at 88: two entries.
+    b.U16LE(2);
+    entry(0xA002, 4, 1, 5184); // PixelXDimension
+    entry(0xA003, 4, 1, 3456); // PixelYDimension
+    b.U32LE(0);
+    b.Fill(32);
+    return b.Data;
+}
+
+// A TIFF of 6 x 5 RGB pixels, uncompressed, with the tags an image tool adds that
+// describe the pixels: FillOrder 1, PageNumber "0 1", WhitePoint and
+// PrimaryChromaticities.
+QByteArray TiffWithPixelTags()
+{
+    TBytes b;
+    b.Str("II").U16LE(42).U32LE(8);
+    const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        b.U16LE(tag).U16LE(type).U32LE(count).U32LE(value);
+    };
+    // Thirteen entries: the directory ends at 8 + 2 + 13 * 12 + 4 = 170.
+    b.U16LE(13);
+    entry(256, 3, 1, 6);          // ImageWidth
+    entry(257, 3, 1, 5);          // ImageLength
+    entry(258, 3, 3, 170);        // BitsPerSample "8 8 8" at 170
+    entry(259, 3, 1, 1);          // Compression: none
+    entry(262, 3, 1, 2);          // PhotometricInterpretation: RGB
+    entry(266, 3, 1, 1);          // FillOrder
+    entry(273, 4, 1, 240);        // StripOffsets
+    entry(277, 3, 1, 3);          // SamplesPerPixel
+    entry(278, 3, 1, 5);          // RowsPerStrip
+    entry(279, 4, 1, 90);         // StripByteCounts
+    entry(297, 3, 2, 0x00010000); // PageNumber "0 1"
+    entry(318, 5, 2, 176);        // WhitePoint at 176
+    entry(319, 5, 6, 192);        // PrimaryChromaticities at 192
+    b.U32LE(0);
+    b.U16LE(8).U16LE(8).U16LE(8);
+    for (uint32_t v : {313u, 1000u, 329u, 1000u})
+        b.U32LE(v);
+    for (uint32_t v : {64u, 100u, 33u, 100u, 30u, 100u, 60u, 100u, 15u, 100u, 6u, 100u})
+        b.U32LE(v);
+    b.Fill(90, 0x80);
+    return b.Data;
+}
+
 TEST_F(MetaUtilsTest, PngWithoutExifOrIptcGivesImageValuesOnly)
 {
     TMetaInfo info;
@@ -217,6 +280,31 @@ TEST_F(MetaUtilsTest, IptcOutsideJpegIsReadThroughExiv2)
     EXPECT_EQ(iptc.City(), "Paris");
 }
 
+TEST_F(MetaUtilsTest, InATiffOnlyExifGpsAndCameraTagsCountAsExif)
+{
+    // Tags an image tool writes that only describe the pixels: no EXIF data.
+    const QByteArray pixelsOnly = TiffWithPixelTags();
+    TMetaInfo info;
+    info.LoadFromFile(Write("tool.tif", pixelsOnly));
+    EXPECT_TRUE(info.AreMetaDataAvailable(mdtImage));
+    EXPECT_FALSE(info.AreMetaDataAvailable(mdtExif));
+    QStringList names;
+    for (const TNameValueInfo& pair : info.GetImageNVList())
+        names << pair.Name;
+    EXPECT_FALSE(names.contains("Blitz:"));
+
+    // Any one camera tag, or a tag of the EXIF or GPS directory, is EXIF data.
+    for (const char* key : {"Exif.Image.Make", "Exif.Image.Model", "Exif.Image.DateTime", "Exif.Image.Artist",
+                            "Exif.Image.ImageDescription", "Exif.Image.Software", "Exif.Image.Copyright",
+                            "Exif.Photo.UserComment", "Exif.GPSInfo.GPSMapDatum"}) {
+        const QByteArray data = WithMetadata(pixelsOnly, [&](Exiv2::ExifData& exif, Exiv2::IptcData&) {
+            exif[key] = std::string("2011:05:14 10:00:00");
+        });
+        info.LoadFromFile(Write("camera.tif", data));
+        EXPECT_TRUE(info.AreMetaDataAvailable(mdtExif)) << key;
+    }
+}
+
 TEST_F(MetaUtilsTest, OnlyImageAndRawNamesAreRead)
 {
     const QByteArray jpeg = JpegWithExif({{"Exif.Image.Make", "Leica"}});
@@ -249,7 +337,23 @@ TEST_F(MetaUtilsTest, CameraRawFilesAreReadThroughExiv2)
     EXPECT_EQ(info.Image().DpiY(), "100");
     // Nothing but the description of its pixels: no EXIF data.
     EXPECT_FALSE(info.AreMetaDataAvailable(mdtExif));
-    // A raw name whose content exiv2 does not know gives nothing.
+    // A Canon CR2: the EXIF pixel dimensions; three samples of 8 bits without a
+    // SamplesPerPixel tag are 24 bits.
+    info.LoadFromFile(Write("shot.cr2", Cr2Start()));
+    ASSERT_TRUE(info.AreMetaDataAvailable(mdtImage));
+    EXPECT_EQ(info.Image().Width(), "5184");
+    EXPECT_EQ(info.Image().Height(), "3456");
+    EXPECT_EQ(info.Image().BitDepth(), "24");
+    // X3F, which exiv2 does not know: width and height from its own header, no bit
+    // depth, no resolution (72 dpi), no EXIF.
+    info.LoadFromFile(Write("shot.X3F", X3fStart(0x00020003, 2640, 1760)));
+    ASSERT_TRUE(info.AreMetaDataAvailable(mdtImage));
+    EXPECT_EQ(info.Image().Width(), "2640");
+    EXPECT_EQ(info.Image().Height(), "1760");
+    EXPECT_EQ(info.Image().BitDepth(), "");
+    EXPECT_EQ(info.Image().DpiX(), "72");
+    EXPECT_FALSE(info.AreMetaDataAvailable(mdtExif));
+    // A raw name whose content neither exiv2 nor a header reader knows gives nothing.
     info.LoadFromFile(Write("shot.x3f", QByteArray("FOVb garbage that is no picture")));
     EXPECT_FALSE(info.AreMetaDataAvailable(mdtImage));
 }

@@ -94,6 +94,25 @@ TEST_F(SourceInfoTest, PhotoAnswersFromEveryReader)
     EXPECT_FALSE(item.HasChilds());
 }
 
+TEST_F(SourceInfoTest, DateValuesOfTheThreeDates)
+{
+    const TFMInfo photo(WriteFile("photo.jpg", JpegWith("2011:05:14 16:30:02")));
+    // The reader puts a date without milliseconds at the middle of its second.
+    EXPECT_EQ(photo.GetDateValue(sokExifDate), *TDateTime::TryEncode(2011, 5, 14, 16, 30, 2, 500));
+
+    TFileStat stat;
+    stat.Kind = nkFile;
+    stat.HasBirthTime = true;
+    stat.BirthTime = {1300000000, 250000000};
+    stat.ModifyTime = {1400000000, 0};
+    const TFMInfo plain(QStringLiteral("/nowhere/notes.txt"), stat, QStringLiteral("/nowhere/"));
+    // 2011-03-13 08:06:40.250 and 2014-05-13 18:53:20 in Berlin.
+    EXPECT_EQ(plain.GetDateValue(sokCreationDate), *TDateTime::TryEncode(2011, 3, 13, 8, 6, 40, 250));
+    EXPECT_EQ(plain.GetDateValue(sokModificationDate), *TDateTime::TryEncode(2014, 5, 13, 18, 53, 20));
+    for (const TFileProperty p : {sokExifDate, sokName, sokSize, sokNone})
+        EXPECT_FALSE(plain.GetDateValue(p).HasDate()) << FilePropertyToIdent(p).toStdString();
+}
+
 TEST_F(SourceInfoTest, PhotoDateAtMidnightShowsTheDayAloneAndStillFilters)
 {
     const TFMInfo item(WriteFile("night.JPG", JpegWith("2012:01:10 00:00:00")));
@@ -227,6 +246,28 @@ TEST_F(SourceInfoTest, WalkedSiblingsShareTheirParentPath)
         EXPECT_EQ(item->FifoInfo().Path().constData(), parent.constData());
         EXPECT_EQ(item->FifoInfo().FullPath().constData(), item->FifoInfo().ExtendedPath().constData());
     }
+}
+
+TEST_F(SourceInfoTest, ALinkWithAReadersExtensionIsListedAsItselfAndNeverOpened)
+{
+    WriteFile("photo.jpg", JpegWith("2011:05:14 16:30:02"));
+    Tree.MakeSymLink("link.jpg", "photo.jpg");
+    Tree.MakeFifo("pipe.mp3");
+    const QString parent = Q(Tree.Root()) + "/";
+    for (const char* name : {"link.jpg", "pipe.mp3"}) {
+        const QString path = parent + name;
+        TFileStat stat;
+        ASSERT_EQ(TryStatPath(path, stat, lpNoFollow), 0);
+        const TFMInfo walked(path, stat, parent);
+        const TFMInfo read(path);
+        for (const TFMInfo* item : {&walked, &read}) {
+            EXPECT_EQ(&item->MetaInfo(), &SharedEmptyMetaInfo()) << name;
+            ExpectTexts(*item, {{sokSize, "0"}, {sokHasImageData, "False"}, {sokImageWidth, ""}});
+        }
+    }
+    EXPECT_EQ(TFMInfo(parent + "link.jpg").GetData(sokFileAttributes), "L");
+    // The photo itself is read.
+    EXPECT_EQ(TFMInfo(parent + "photo.jpg").GetData(sokImageWidth), "37");
 }
 
 TEST_F(SourceInfoTest, MissingPathRaises)

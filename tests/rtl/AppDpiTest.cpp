@@ -75,3 +75,19 @@ TEST(AppDpiTest, ControlAnchoredRightKeepsItsRightEdge)
 }
 
 } // namespace
+
+TEST(AppDpiTest, OverrideDecidesTheScreenResolutionUntilRestored)
+{
+    const double screen = ScreenPixelsPerInch();
+    {
+        TScopedPixelsPerInch at144(144);
+        EXPECT_EQ(ScreenPixelsPerInch(), 144);
+        EXPECT_EQ(ScaleValue(10), 12);
+        {
+            TScopedPixelsPerInch at120(120);
+            EXPECT_EQ(ScaleValue(37), 37);
+        }
+        EXPECT_EQ(ScreenPixelsPerInch(), 144);
+    }
+    EXPECT_EQ(ScreenPixelsPerInch(), screen);
+}

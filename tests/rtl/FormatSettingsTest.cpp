@@ -21,6 +21,9 @@ TEST(FormatSettingsTest, GermanLocale)
     EXPECT_EQ(fs.DateSeparator, u'.');
     EXPECT_EQ(DateTimeToStr(Make(2024, 3, 5, 7, 8, 9)), "05.03.2024 07:08:09");
     EXPECT_EQ(DateTimeToStr(Make(2024, 3, 5)), "05.03.2024");
+    // Midnight shows the date alone, whatever the milliseconds (photo dates carry 500).
+    EXPECT_EQ(DateTimeToStr(Make(2011, 5, 14, 0, 0, 0, 500)), "14.05.2011");
+    EXPECT_EQ(DateTimeToStr(Make(2011, 5, 14, 0, 0, 1, 500)), "14.05.2011 00:00:01");
     EXPECT_EQ(FormatDateTime("dddddd", Make(2024, 3, 5)), QString::fromUtf8("Dienstag, 5. März 2024"));
 }
 

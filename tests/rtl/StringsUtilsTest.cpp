@@ -1,4 +1,5 @@
 #include "rtl/StringsUtils.h"
+#include "rtl/FileNames.h"
 #include "support/PinnedLocale.h"
 
 #include <gtest/gtest.h>
@@ -64,11 +65,21 @@ TEST(StringsUtilsTest, Base64CarriesEveryCharacter)
         EXPECT_EQ(DecodeBase64(EncodeBase64(s)), s) << s.toStdString();
 }
 
+// Expected code from Python's base64 module over the raw bytes of the name.
+TEST(StringsUtilsTest, Base64KeepsTheBytesOfAFileNameThatIsNotUtf8)
+{
+    const QString path = DecodeFileName("/data/caf\xE9/x");
+    EXPECT_EQ(EncodeBase64(path), "L2RhdGEvY2Fm6S94");
+    EXPECT_EQ(DecodeBase64("L2RhdGEvY2Fm6S94"), path);
+}
+
 TEST(StringsUtilsTest, Base64ReadsOlderAndForeignTexts)
 {
-    EXPECT_EQ(DecodeBase64("YWJj"), "abc");          // ASCII, as stored so far
-    EXPECT_EQ(DecodeBase64("R3L232U="), U("Größe")); // ISO 8859-1 bytes
-    EXPECT_EQ(DecodeBase64("YW\r\nJj"), "abc");      // line breaks are skipped
+    EXPECT_EQ(DecodeBase64("YWJj"), "abc"); // ASCII, as stored so far
+    // Bytes that are not UTF-8 stay those bytes, as in a file name read from the disk.
+    EXPECT_EQ(DecodeBase64("R3L232U="), DecodeFileName("Gr\xF6\xDF"
+                                                       "e"));
+    EXPECT_EQ(DecodeBase64("YW\r\nJj"), "abc"); // line breaks are skipped
     EXPECT_EQ(DecodeBase64(""), "");
 }
 

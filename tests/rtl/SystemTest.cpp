@@ -158,6 +158,13 @@ TEST(SystemDesktopTest, WebAddressesAndFileNamesBecomeUrls)
     char* cwd = getcwd(nullptr, 0);
     const QUrl relative = ShellUrlFor(QStringLiteral("notes.txt"));
     EXPECT_EQ(relative.toLocalFile(), QString::fromUtf8(cwd) + QStringLiteral("/notes.txt"));
+    // A relative name with a colon is a file, not a scheme.
+    for (const char* name : {"Bericht:2024.pdf", "http:notes.txt", "mailto"}) {
+        const QUrl url = ShellUrlFor(QString::fromUtf8(name));
+        EXPECT_EQ(url.scheme(), "file") << name;
+        EXPECT_EQ(url.toLocalFile(), QString::fromUtf8(cwd) + u'/' + QString::fromUtf8(name)) << name;
+    }
+    EXPECT_EQ(ShellUrlFor(QStringLiteral("HTTPS://example.org/")).scheme(), QStringLiteral("https"));
     free(cwd);
 }
 

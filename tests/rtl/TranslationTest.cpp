@@ -8,6 +8,8 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
+
 namespace {
 
 // A translation table written to a temporary folder.
@@ -205,6 +207,23 @@ TEST(TranslationTest, ProgramFolderHoldsTheTranslationTable)
     EXPECT_EQ(ProgramFolder(), QCoreApplication::applicationDirPath() + "/");
     EXPECT_TRUE(QFile::exists(ProgramFolder() + "languages.xml"));
     EXPECT_EQ(Translate("%s1 und %s2", "a", QString("b")), "a und b");
+}
+
+// A window destroyed after the process objects still asks for its texts: it gets
+// them in German. Run in a child process, which may free the objects of its own.
+TEST(TranslationTest, WithoutTheProcessObjectsTextsStayGerman)
+{
+    LanguageManager().SetLanguage(lngEn);
+    EXPECT_EXIT(
+        {
+            FinalizeTranslation();
+            const bool german = Translate("Blitz verwendet") == "Blitz verwendet" &&
+                                Translate("Ordner %s1", "x") == "Ordner x" &&
+                                LanguageManager().Language() == lngDe;
+            std::_Exit(german ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    LanguageManager().SetLanguage(lngDe);
 }
 
 // Every text a unit registers at start has an English entry in the program's table.

@@ -106,6 +106,64 @@ TEST(CompareNaturalTest, DigitRunsOrderByValue)
                 }
 }
 
+int KeySign(const QString& a, const QString& b, bool stripZeros)
+{
+    return Sign(NaturalSortKey(a, stripZeros).compare(NaturalSortKey(b, stripZeros)));
+}
+
+TEST(NaturalSortKeyTest, OrdersAsCompareNatural)
+{
+    const QStringList texts = {"",
+                               "abc",
+                               "ABC",
+                               "abc1",
+                               "file9",
+                               "file10",
+                               "FILE010",
+                               "a007",
+                               "a7",
+                               "a0",
+                               "a!1",
+                               "x0y12",
+                               "x1y9",
+                               "0a5",
+                               "0a10",
+                               "a105b3",
+                               "a15b3",
+                               "img9a",
+                               "img10",
+                               "x5",
+                               "xy5",
+                               "a_1",
+                               "A_1",
+                               "a:",
+                               "a00",
+                               "a000b",
+                               "n99999999999999999999",
+                               "n100000000000000000000",
+                               QString::fromUtf8("\xC3\x84pfel 2"),
+                               QString::fromUtf8("\xC3\xA4pfel 10")};
+    for (const bool stripZeros : {false, true})
+        for (const QString& a : texts)
+            for (const QString& b : texts) {
+                if (stripZeros && HasDigit(a) != HasDigit(b))
+                    continue;
+                EXPECT_EQ(KeySign(a, b, stripZeros), Sign(CompareNatural(a, b, stripZeros)))
+                    << a.toStdString() << " / " << b.toStdString() << " " << stripZeros;
+            }
+}
+
+TEST(NaturalSortKeyTest, DropsZerosAgainstTextsWithoutDigits)
+{
+    // CompareNatural puts a0b1 before ab (no zero dropped: "0" < "b"), yet a0b1
+    // equals ab1, which follows ab; the keys keep one order.
+    EXPECT_LT(CompareNatural("a0b1", "ab", true), 0);
+    EXPECT_EQ(KeySign("a0b1", "ab1", true), 0);
+    EXPECT_EQ(KeySign("ab", "ab1", true), -1);
+    EXPECT_EQ(KeySign("ab", "a0b1", true), -1);
+    EXPECT_EQ(KeySign("ab", "a0b1", false), 1);
+}
+
 TEST(PadDigitRunsTest, PadsEachRunByItsOwnLength)
 {
     const QString nines(320, u'9');

@@ -97,10 +97,10 @@ TEST(XMLTest, ReadingRules)
     ASSERT_TRUE(doc.load_string("<O><count>3</count><Flag></Flag><Title></Title><Unknown>1</Unknown></O>"));
     TSample s;
     LoadProperties(doc.child("O"), s, {"Count", "Flag", "Title", "Unknown", "Big"});
-    EXPECT_EQ(s.Count, 7);       // names match exactly: "count" is not "Count"
-    EXPECT_TRUE(s.Flag);         // empty text keeps a Boolean
-    EXPECT_EQ(s.Title, "");      // a cleared text stays cleared
-    EXPECT_EQ(s.Big, 0);         // missing element keeps the default
+    EXPECT_EQ(s.Count, 7);                      // names match exactly: "count" is not "Count"
+    EXPECT_TRUE(s.Flag);                        // empty text keeps a Boolean
+    EXPECT_EQ(s.Title, "");                     // a cleared text stays cleared
+    EXPECT_EQ(s.Big, 0);                        // missing element keeps the default
     LoadProperty(pugi::xml_node(), s, "Count"); // no element at all
     EXPECT_EQ(s.Count, 7);
 }
@@ -181,7 +181,10 @@ namespace {
 
 enum TFrameLine { linLeft, linTop, linRight, linBottom };
 inline constexpr std::string_view TFrameLineNames[] = {"linLeft", "linTop", "linRight", "linBottom"};
-constexpr std::span<const std::string_view> EnumNames(TFrameLine) { return TFrameLineNames; }
+constexpr std::span<const std::string_view> EnumNames(TFrameLine)
+{
+    return TFrameLineNames;
+}
 
 class TLook : public TPersistent {
 public:
@@ -192,8 +195,10 @@ public:
     [[nodiscard]] const TPropertyTable& PublishedProperties() const override
     {
         static const TPropertyTable table{
-            Published<TLook>(QStringLiteral("First"), &TLook::First, &TLook::SetFirst, EnumCodec<TFrameLine>()),
-            Published<TLook>(QStringLiteral("Lines"), &TLook::Lines, &TLook::SetLines, SetCodec<TFrameLine>()),
+            Published<TLook>(QStringLiteral("First"), &TLook::First, &TLook::SetFirst,
+                             EnumCodec<TFrameLine>()),
+            Published<TLook>(QStringLiteral("Lines"), &TLook::Lines, &TLook::SetLines,
+                             SetCodec<TFrameLine>()),
             Published<TLook>(QStringLiteral("Ratio"), &TLook::Ratio, &TLook::SetRatio, FloatCodec()),
         };
         return table;
@@ -248,6 +253,103 @@ TEST(XMLTest, FloatsFollowTheUserDecimalSeparator)
 
     look.Ratio = 1.5e-7;
     EXPECT_EQ(look.GetPropertyText(u"Ratio"), "1,5E-7");
+}
+
+} // namespace
+
+namespace {
+
+std::string ElementXml(pugi::xml_node node)
+{
+    std::ostringstream out;
+    node.print(out, "", pugi::format_raw);
+    return out.str();
+}
+
+TEST(XMLTest, TextsWithBytesThatAreNotUtf8KeepThemInAnAttribute)
+{
+    struct TCase {
+        QString Text;
+        std::string Written;
+    };
+    // Base64 by hand: "a\xFF" is 0x61 0xFF -> 011000 011111 1111(00) -> "Yf8=".
+    const TCase cases[] = {
+        {QStringLiteral("Größe <&>"), "<E>Größe &lt;&amp;&gt;</E>"},
+        {DecodeFileName("a\xFF"), "<E bytes=\"Yf8=\">a\xEF\xBF\xBD</E>"},
+        {QString::fromUtf8("a\xEF\xBF\xBD"),
+         "<E>a\xEF\xBF\xBD</E>"}, // a real U+FFFD is an ordinary character
+    };
+    for (const TCase& c : cases) {
+        pugi::xml_document doc;
+        pugi::xml_node element = doc.append_child("E");
+        WriteTextElement(element, c.Text);
+        EXPECT_EQ(ElementXml(element), c.Written);
+        EXPECT_EQ(ReadTextElement(element), c.Text);
+    }
+    // Writing a plain text over an escaped one drops the attribute.
+    pugi::xml_document doc;
+    pugi::xml_node element = doc.append_child("E");
+    WriteTextElement(element, DecodeFileName("\xFE"));
+    WriteTextElement(element, QStringLiteral("plain"));
+    EXPECT_EQ(ElementXml(element), "<E>plain</E>");
+    EXPECT_EQ(ReadTextElement(pugi::xml_node()), QString());
+}
+
+TEST(XMLTest, PropertyTextsKeepBytesThatAreNotUtf8)
+{
+    TSample s;
+    s.Title = DecodeFileName("/home/\xFF\xFE/Profile");
+    pugi::xml_document doc;
+    SaveProperty(doc.append_child("O"), s, "Title");
+    EXPECT_TRUE(doc.child("O").child("Title").attribute("bytes"));
+    TSample r;
+    LoadProperty(doc.child("O"), r, "Title");
+    EXPECT_EQ(r.Title, s.Title);
+    EXPECT_EQ(EncodeFileName(r.Title), QByteArray("/home/\xFF\xFE/Profile"));
+}
+
+TEST(XMLTest, AnAttributeThatIsNotBase64DoesNotConvert)
+{
+    for (const char* xml :
+         {"<O><Title bytes=\"!!\">x</Title></O>", "<O><Title bytes=\"Yf@=\">x</Title></O>"}) {
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_string(xml));
+        TSample s;
+        EXPECT_THROW(LoadProperty(doc.child("O"), s, "Title"), EConvertError) << xml;
+        EXPECT_EQ(s.Title, "Inhalt");
+    }
+}
+
+TEST(XMLTest, LoadXmlDocumentReadsTheExactNameAndKeepsWhiteSpace)
+{
+    qmtest::TTempTree tree;
+    tree.MakeFile("Sett\xFFings.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<S><Title>  two  words </Title><Blank>   </Blank></S>\n");
+    pugi::xml_document doc;
+    LoadXmlDocument(DecodeFileName(tree.Path("Sett\xFFings.xml")), doc);
+    EXPECT_STREQ(doc.child("S").child("Title").text().get(), "  two  words ");
+    EXPECT_STREQ(doc.child("S").child("Blank").text().get(), "   ");
+}
+
+TEST(XMLTest, LoadXmlDocumentNamesTheFileItCannotUse)
+{
+    qmtest::TTempTree tree;
+    tree.MakeFile("bad\xFF.xml", "<S><Title>x</S>");
+    struct TCase {
+        QByteArray Name;
+        TErrorKind Kind;
+    };
+    for (const TCase& c : {TCase{"missing\xFF.xml", ekFileNotFound}, TCase{"bad\xFF.xml", ekUnknown}}) {
+        const QString name = DecodeFileName(tree.Path(c.Name));
+        pugi::xml_document doc;
+        try {
+            LoadXmlDocument(name, doc);
+            ADD_FAILURE() << c.Name.toStdString();
+        } catch (const EQmError& e) {
+            EXPECT_EQ(e.Kind(), c.Kind);
+            EXPECT_TRUE(e.Message().contains(DisplayFileName(name))) << e.Message().toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -165,6 +165,21 @@ QByteArray J2kGrey90x55()
     return b.Data;
 }
 
+QByteArray X3fStart(uint32_t Version, uint32_t Columns, uint32_t Rows)
+{
+    TBytes b;
+    b.Str("FOVb").U32LE(Version);
+    b.Str("0123456789ABCDEF"); // the file's unique identifier
+    b.U32LE(0);                // mark bits
+    b.U32LE(Columns).U32LE(Rows).U32LE(90);
+    // From version 2.1 on: the white balance label, 32 extended data types and their
+    // 32 values.
+    b.Str("Auto").Fill(28).Fill(32).Fill(32 * 4);
+    // Where the directory and the image data would follow.
+    b.Fill(64);
+    return b.Data;
+}
+
 QByteArray TiffWithFloatSampleTags(uint16_t Type, double BitsPerSample, double SamplesPerPixel)
 {
     const bool isDouble = Type == 12;

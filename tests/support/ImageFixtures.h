@@ -48,6 +48,9 @@ QByteArray EmfTwoByOneInch();
 QByteArray Jp2Rgb80x50();
 /// JPEG 2000 codestream, 100 x 60 with an image offset of 10 x 5, one 12-bit component.
 QByteArray J2kGrey90x55();
+/// The start of a Sigma/Foveon X3F file: its little-endian header ("FOVb", version,
+/// identifier, mark bits, columns, rows, rotation 90, then the version 2.1 fields).
+QByteArray X3fStart(uint32_t Version, uint32_t Columns, uint32_t Rows);
 /// A little-endian TIFF header, 10 x 7, whose BitsPerSample and SamplesPerPixel tags
 /// are of the given floating-point type (11 float, 12 double) and hold the values
 /// given (NaN and infinities too); no pixel data.

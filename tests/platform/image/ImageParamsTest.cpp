@@ -199,6 +199,24 @@ TEST(ImageParamsTest, FloatingPointSampleTagsMustBeInRange)
     }
 }
 
+// X3F: exiftool -n reads 2640 x 1760, version 2.3, rotation 90 from the fixture.
+TEST(ImageParamsTest, X3fGivesWidthAndHeightFromItsHeader)
+{
+    const QByteArray x3f = X3fStart(0x00020003, 2640, 1760);
+    const TImageParams p = ReadRawHeaderParams(TMemorySource(Bytes(x3f)));
+    EXPECT_TRUE(Same(p, {ifRaw, 2640, 1760, 0, 0, 0, 0})) << Describe(p);
+    // Not one of the picture formats.
+    EXPECT_EQ(ReadImageParams(Bytes(x3f)).FileType, ifNone);
+    // A header cut inside the size fields, a size of 0 or beyond an int, a version
+    // before 2.0, another signature, and the other picture formats give nothing.
+    QByteArray otherSignature = x3f;
+    otherSignature[3] = 'a';
+    for (const QByteArray& data : {x3f.left(35), X3fStart(0x00020003, 0, 1760), X3fStart(0x00020003, 2640, 0),
+                                   X3fStart(0x00020003, 0x80000000u, 1760), X3fStart(0x00010000, 2640, 1760),
+                                   otherSignature, Qt(QImage::Format_RGB32, "TIFF"), QByteArray()})
+        EXPECT_EQ(ReadRawHeaderParams(TMemorySource(Bytes(data))).FileType, ifNone) << data.size();
+}
+
 TEST(ImageParamsTest, TargaWithoutFooterNeedsItsName)
 {
     EXPECT_EQ(ReadImageParams(Bytes(Tga7x5Rgb24())).FileType, ifNone);

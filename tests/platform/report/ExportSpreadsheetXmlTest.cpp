@@ -202,3 +202,26 @@ TEST(ExportSpreadsheetXmlTest, AReportWithoutObjectsIsAnEmptySheet)
     const QJsonObject read = exportAndRead(PreparedReport{}, {});
     EXPECT_TRUE(rows(read).isEmpty());
 }
+
+TEST(ExportSpreadsheetXmlTest, TextsLongerThanACellHoldsAreCutAtAWholeCharacter)
+{
+    // Spreadsheet programs hold 32,767 UTF-16 units in a cell; a line break counts once.
+    const QString emoji = QString::fromUtf16(u"\U0001F600");
+    struct Case {
+        QString text;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QString(32766, u'x') + emoji + QString(7000, u'z'), QString(32766, u'x')},
+        {QStringLiteral("a\r\n") + QString(39997, u'x'), QStringLiteral("a\n") + QString(32765, u'x')},
+        {QString(32765, u'x') + emoji + QString(7000, u'z'), QString(32765, u'x') + emoji},
+    };
+    for (const Case& c : cases) {
+        PreparedReport r = fixtureReport({.styled = false});
+        r.pages[0].objects[0].text = c.text;
+        const QJsonObject read = exportAndRead(r, {.exportStyles = false});
+        const QString text = cells(read, 0).at(0).toObject().value("text").toString();
+        EXPECT_EQ(text.size(), c.expected.size());
+        EXPECT_EQ(text, c.expected);
+    }
+}

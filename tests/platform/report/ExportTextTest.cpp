@@ -4,6 +4,11 @@
 #include "platform/report/ReportMeasure.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -104,4 +109,57 @@ TEST(ExportTextTest, FramesGapsAndClipping)
     EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = false}), (QStringList{"ab" + at(8, "cd"), "456"}));
     EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = true}),
               (QStringList{"ab" + at(8, "cd"), "", "", "", "456"}));
+}
+
+TEST(ExportTextTest, SeparatorsBecomeSpacesAndClippingKeepsWholeCharacters)
+{
+    // One box a row, each four characters wide; a fifth box beside the first
+    // shows that a character outside the BMP takes one column.
+    PreparedReport r;
+    r.pages.emplace_back();
+    PreparedPage& page = r.pages.back();
+    Style right;
+    right.align = HAlign::Right;
+    double y = 0;
+    auto row = [&](const QString& text, const Style& style = Style()) {
+        PreparedObject o;
+        o.y = y;
+        o.width = 5 * CharWidth;
+        o.height = 18;
+        o.text = text;
+        o.style = r.internStyle(style);
+        page.objects.push_back(o);
+        y += 18;
+        return o;
+    };
+    const QString emoji = QString::fromUtf16(u"\U0001F600");
+    PreparedObject beside = row("xyz" + emoji + "w");
+    row("w" + emoji + "xyz", right);
+    row(QString::fromUtf16(u"a\u0085b"));
+    row(QString::fromUtf16(u"c\u2028d"));
+    row(QString::fromUtf16(u"e\u2029f"));
+    row(QString::fromUtf16(u"g\uFDD0h"));
+    row(QChar(0xFFFE) + QString::fromUtf16(u"i\u009Fj")); // fromUtf16 would take U+FFFE for a BOM
+    beside.x = 5 * CharWidth;
+    beside.text = "n";
+    page.objects.push_back(beside);
+    page.sortObjects();
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.txt");
+    QString error;
+    ASSERT_TRUE(exportText(r, {.emptyLines = false}, QFile::encodeName(path), &error)) << error.toStdString();
+    // Python decodes strictly and breaks lines at every separator Unicode knows.
+    QProcess p;
+    p.start("/usr/bin/python3", {"-c",
+                                 "import json,sys; t=open(sys.argv[1],encoding='utf-8-sig',errors='strict')"
+                                 ".read(); print(json.dumps(t.splitlines()))",
+                                 path});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    QStringList lines;
+    for (const QJsonValue v : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
+        lines << v.toString();
+    EXPECT_EQ(lines, (QStringList{"xyz" + emoji + " n", emoji + "xyz", "a b", "c d", "e f",
+                                  QString::fromUtf16(u"g\uFFFDh"), QString::fromUtf16(u"\uFFFDi j")}));
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace rpt;
 
 namespace {
@@ -190,4 +192,34 @@ TEST(PagePainterTest, AStripPaintsObjectsThatReachIntoItFromAbove)
     EXPECT_EQ(img.pixel(15, 50), Fill);      // the tall box from y 100
     EXPECT_EQ(img.pixel(55, 10), FrameBlue); // the small box at y 3000
     EXPECT_EQ(img.pixel(55, 50), 0xFFFFFFFFu);
+}
+
+TEST(PagePainterTest, TabsStopAsMeasuredOnEveryDeviceAndTextPastTheBoxIsClipped)
+{
+    // Box 50..150, text from 52: the tab stops at 52 + 80 on screen, on a
+    // 300 dpi device and on a 1200 dpi one alike; two tabs reach past the box.
+    const double b = textWidth("b", defaultFont());
+    struct Case {
+        const char* text;
+        double inkRight; // report px
+    };
+    const Case cases[] = {{"a\tb", 132 + b}, {"a\t\tb", 52 + textWidth("a", defaultFont())}};
+    for (const Case& c : cases) {
+        const auto r = oneBox(c.text, HAlign::Left, FrameNone, NoFill);
+        for (const double dpi : {96.0, 300.0, 1200.0}) {
+            const double scale = dpi / ReportDpi;
+            QImage img(int(std::ceil(r->pages[0].width * scale)), int(std::ceil(60 * scale)),
+                       QImage::Format_ARGB32_Premultiplied);
+            img.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+            img.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+            img.fill(Qt::white);
+            QPainter p(&img);
+            p.scale(scale, scale);
+            paintPage(p, *r, r->pages[0], img.logicalDpiY());
+            p.end();
+            const auto [left, right] = inkColumns(img, 0, img.height());
+            EXPECT_NEAR(left / scale, 52, 2) << c.text << " at " << dpi;
+            EXPECT_NEAR((right + 1) / scale, c.inkRight, 2) << c.text << " at " << dpi;
+        }
+    }
 }

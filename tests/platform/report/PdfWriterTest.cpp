@@ -2,13 +2,16 @@
 
 #include "platform/report/ExportFile.h"
 #include "platform/report/ReportEngine.h"
-#include "support/ReportFixtures.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/ReportMeasure.h"
+#include "support/ReportFixtures.h"
 #include "support/TempTree.h"
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <qpdf/QPDF.hh>
@@ -81,6 +84,19 @@ QMap<QString, QString> pdfinfo(const QString& file, const QStringList& extra = {
     return fields;
 }
 
+// The left edge of each word pdftotext finds, in pt, by word.
+QMap<QString, double> wordLefts(const QString& pdf)
+{
+    QMap<QString, double> lefts;
+    static const QRegularExpression word(R"re(<word xMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+    auto it = word.globalMatch(run("pdftotext", {"-bbox", pdf, "-"}));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        lefts.insert(m.captured(2), m.captured(1).toDouble());
+    }
+    return lefts;
+}
+
 struct Fixture : ::testing::Test {
     QTemporaryDir dir;
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -140,6 +156,74 @@ TEST_F(PdfWriterTest, EmptyCreatorNamesTheProgramAndEmptyEntriesAreLeftOut)
     EXPECT_FALSE(info.contains("Producer"));
     EXPECT_FALSE(info.contains("Title"));
     EXPECT_FALSE(info.contains("Author"));
+}
+
+TEST_F(PdfWriterTest, UnpairedSurrogatesInTheInformationAreShownAsReplacementCharacters)
+{
+    // A file name byte that is not UTF-8 reaches a title as an unpaired surrogate.
+    Rows rows(3);
+    PdfOptions o;
+    o.title = QString::fromUtf16(u"Liste \xDC80"
+                                 " a");
+    o.subject = QString::fromUtf16(u"x\xD800");
+    o.keywords = QString::fromUtf16(u"\U0001F600 k");
+    o.creator = QString::fromUtf16(u"\xDFFF"
+                                   "c");
+    const QString path = file("names.pdf");
+    writePdf(*listReport(rows), QFile::encodeName(path), o);
+    const auto info = pdfinfo(path, {"-enc", "UTF-8"});
+    EXPECT_EQ(info.value("Title"), QString::fromUtf16(u"Liste \uFFFD a"));
+    EXPECT_EQ(info.value("Subject"), QString::fromUtf16(u"x\uFFFD"));
+    EXPECT_EQ(info.value("Keywords"), QString::fromUtf16(u"\U0001F600 k"));
+    EXPECT_EQ(info.value("Creator"), QString::fromUtf16(u"\uFFFDc"));
+}
+
+TEST_F(PdfWriterTest, TabsStopWhereTheyWereMeasuredAndWideTextsAreClippedAtTheirBox)
+{
+    // A page without margins; one row of boxes: a tab in a left-aligned box, one
+    // in a right-aligned box, and tabs that push a word past a box's edge.
+    ReportDefinition def;
+    def.page.widthMm = 160;
+    def.page.heightMm = 40;
+    def.page.leftMm = def.page.topMm = def.page.rightMm = def.page.bottomMm = 0;
+    Band title;
+    title.kind = BandKind::Title;
+    title.height = 20;
+    Style right;
+    right.align = HAlign::Right;
+    title.add(View::makeText(QRectF(0, 0, 200, 20), "Name\tLinks"));
+    title.add(View::makeText(QRectF(200, 0, 200, 20), "a\tRechts", right));
+    title.add(View::makeText(QRectF(400, 0, 100, 20), "x\t\tWeg"));
+    def.setBand(title);
+    ReportEngine engine;
+    const auto report = engine.prepare(def);
+    const QString path = file("tabs.pdf");
+    writePdf(*report, QFile::encodeName(path), {});
+
+    // Measured: the tab stops 80 px after the text's start, 2 px inside the box.
+    TextMeasurer m;
+    EXPECT_DOUBLE_EQ(m.textWidth("Name\tLinks", defaultFont()), 80 + m.textWidth("Links", defaultFont()));
+    const double rechts = m.textWidth("Rechts", defaultFont());
+    const auto lefts = wordLefts(path);
+    const double pt = 72.0 / 96.0;
+    EXPECT_NEAR(lefts.value("Name", -1), 2 * pt, 0.5);
+    EXPECT_NEAR(lefts.value("Links", -1), 82 * pt, 0.5);
+    EXPECT_NEAR(lefts.value("Rechts", -1), (398 - rechts) * pt, 0.5);
+    EXPECT_NEAR(lefts.value("a", -1), (398 - rechts - 80) * pt, 0.5);
+
+    // "Weg" starts at 402 + 160 px, past its box (400..500): clipped away. The
+    // page rendered at 96 dpi (1 px a report px) has no ink right of the box.
+    const QString png = file("tabs");
+    run("pdftoppm", {"-r", "96", "-png", "-singlefile", path, png});
+    const QImage img(png + ".png");
+    ASSERT_FALSE(img.isNull());
+    int rightmost = -1;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (qGray(img.pixel(x, y)) < 160)
+                rightmost = std::max(rightmost, x);
+    EXPECT_GT(rightmost, 390);
+    EXPECT_LT(rightmost, 500);
 }
 
 TEST_F(PdfWriterTest, EachPageKeepsItsOwnSize)

@@ -115,11 +115,11 @@ PreparedReport listReport()
 
 class XlsExportTest : public ::testing::Test {
 protected:
-    QJsonObject exportAndRead(const XlsExportOptions& options)
+    QJsonObject exportAndRead(const XlsExportOptions& options, const PreparedReport& report = listReport())
     {
         const QString path = FDir.filePath(QStringLiteral("liste.xls"));
         QString error;
-        EXPECT_TRUE(exportXls(listReport(), QFile::encodeName(path), options, &error)) << error.toStdString();
+        EXPECT_TRUE(exportXls(report, QFile::encodeName(path), options, &error)) << error.toStdString();
         return readBack(path);
     }
     QTemporaryDir FDir;
@@ -189,6 +189,18 @@ TEST_F(XlsExportTest, AReportBecomesCellsMergesAndStyles)
     EXPECT_EQ(num(format(book, cell(sh, 3, 1)), "hAlign"), 3);
     EXPECT_EQ(num(format(book, cell(sh, 3, 0)), "hAlign"), 1);
     EXPECT_EQ(num(format(book, cell(sh, 3, 0)), "fillPattern"), 0);
+}
+
+TEST_F(XlsExportTest, AnEndlessPageKeepsItsPaperCode)
+{
+    // The report builder makes every spreadsheet page one endless page; the sheet
+    // is still printed on the paper of the report.
+    PreparedReport r = listReport();
+    r.pageSetup.endlessHeight = true;
+    r.pageSetup.paperCode = 11; // A5
+    const QJsonObject sh = sheet(exportAndRead(XlsExportOptions(), r), 0);
+    EXPECT_EQ(num(sh, "paper"), 11);
+    EXPECT_TRUE(sh.value(QStringLiteral("landscape")).toBool());
 }
 
 TEST_F(XlsExportTest, WithoutStylesEveryCellHasTheDefaultFormat)
@@ -267,14 +279,15 @@ TEST_F(XlsExportTest, LibreOfficeShowsCellsMergesStylesAndPage)
     EXPECT_NEAR(inches("margin-bottom"), 12.5 / 25.4, 0.001);
 }
 
-TEST(XlsExportPaperTest, PaperCodesOutsideThePrinterCodesBecomeZero)
+TEST(XlsExportPaperTest, PaperCodesOutsideThePrinterCodesBecomeZeroWhateverThePageHeight)
 {
     struct Case {
         int code;
         bool endless;
         int expected;
     };
-    for (const Case& c : {Case{8, false, 8}, Case{66, false, 66}, Case{256, false, 0}, Case{9, true, 0}}) {
+    for (const Case& c : {Case{8, false, 8}, Case{66, false, 66}, Case{256, false, 0}, Case{9, true, 9},
+                          Case{11, true, 11}, Case{0, true, 0}}) {
         PreparedReport r = listReport();
         r.pageSetup.paperCode = c.code;
         r.pageSetup.endlessHeight = c.endless;

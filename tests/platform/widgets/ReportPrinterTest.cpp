@@ -15,7 +15,8 @@ namespace {
 
 struct Rows : qmtest::TCountingRows {
     explicit Rows(int n)
-        : TCountingRows(n, [](const QString&, int i) { return QStringLiteral("row%1").arg(i, 3, 10, QChar('0')); })
+        : TCountingRows(
+              n, [](const QString&, int i) { return QStringLiteral("row%1").arg(i, 3, 10, QChar('0')); })
     {
     }
 };
@@ -136,4 +137,24 @@ TEST(ReportPrinterTest, AnEndlessPageIsPrintedOnSeveralSheetsWithEveryRowOnce)
         EXPECT_GE(next, at) << row.toStdString();
         at = next;
     }
+}
+
+TEST(ReportPrinterTest, ATabStopsWhereItWasMeasured)
+{
+    // Default margins of 10 mm; the text starts 2 px inside its box, the tab
+    // stops 80 px after it, as on screen (Qt's own stop would be 1,000 px here).
+    ReportDefinition def;
+    Band title;
+    title.kind = BandKind::Title;
+    title.height = 20;
+    title.add(View::makeText(QRectF(0, 0, 300, 20), "Name\tLinks"));
+    def.setBand(title);
+    ReportEngine engine;
+    const auto r = engine.prepare(def);
+    PrinterToPdf out;
+    ASSERT_TRUE(printReport(out.printer, *r, {}));
+    const auto m = QRegularExpression(R"re(<word xMin="([0-9.]+)"[^>]*>Links</word>)re")
+                       .match(run("pdftotext", {"-bbox", out.file, "-"}));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_NEAR(m.captured(1).toDouble(), (mmToPx(10) + 82) * 0.75, 0.5);
 }
