@@ -19,6 +19,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -455,10 +456,22 @@ QString DecodeMetaText(std::string_view ABytes, bool AForceUtf8)
 
 void PrepareExiv2()
 {
+    // exiv2 is safe in several threads as long as each works on image objects of
+    // its own (the metadata readers make one per file) and the XMP toolkit is set
+    // up once beforehand with a lock, which serialises the registration of the
+    // namespaces that XMP packets bring along. The log is switched off here, once.
+    static std::mutex xmpLock;
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     Exiv2::LogMsg::setHandler(nullptr);
-    // The XMP toolkit must be set up once before threads may parse XMP packets.
-    Exiv2::XmpParser::initialize();
+    Exiv2::XmpParser::initialize(
+        [](void* AData, bool ALock) {
+            auto* lock = static_cast<std::mutex*>(AData);
+            if (ALock)
+                lock->lock();
+            else
+                lock->unlock();
+        },
+        &xmpLock);
 }
 
 TMetaFile::TMetaFile(const QString& AFileName, bool ARaw) : FRaw(ARaw), FTgaName(EndsWithTga(AFileName))
