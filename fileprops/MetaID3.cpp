@@ -8,6 +8,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/mpegproperties.h>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -55,7 +56,16 @@ public:
     {
         if (!FStream.IsOpen())
             return;
-        FStream.SetReach(Id3v2TagEnd(FStream, MaxId3v2Tag) + FrameWindow, TailReach);
+        // Tags are kept at the start (ID3v2) and at the end (ID3v1); a file with
+        // neither has nothing to give and is not handed to the tag library, whose
+        // search through a window of noise costs far more than these two reads.
+        const long tagEnd = Id3v2TagEnd(FStream, MaxId3v2Tag);
+        char v1[3];
+        const long size = FStream.length();
+        if (tagEnd == 0 &&
+            !(size >= 128 && FStream.ReadRaw(size - 128, v1, 3) == 3 && std::memcmp(v1, "TAG", 3) == 0))
+            return;
+        FStream.SetReach(tagEnd + FrameWindow, TailReach);
         FFile.emplace(&FStream, TagLib::ID3v2::FrameFactory::instance(), false);
     }
 
