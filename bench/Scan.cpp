@@ -17,8 +17,8 @@
 
 #include "MediaFixtures.h"
 
-#include <QGuiApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QThread>
