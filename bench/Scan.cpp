@@ -166,6 +166,8 @@ void MediaTree()
     std::printf("Scan media: ratio %.2f x one reader on %d cores (goal: at least 4 on 8 cores)\n",
                 one.Seconds / all.Seconds, QThread::idealThreadCount());
     std::printf("Scan media: ratio %.2f x find\n", find / all.Seconds);
+    std::printf("Scan media: cancel took at most %.1f ms (goal: 100)\n",
+                CancelMilliseconds(root.QPath(), files));
     if (HaveExiftool()) {
         const double exiftool = BestOf(Rounds, [&] {
             RunExiftool({"-fast", "-n", "-csv", "-r", "-q", root.QPath()});
