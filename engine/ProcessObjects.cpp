@@ -2,6 +2,7 @@
 
 #include "engine/ExportSettings.h"
 #include "engine/uActionHandler.h"
+#include "engine/uColumns.h"
 #include "engine/uDisplay.h"
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
@@ -61,7 +62,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"export error message", &InitExportSettings, nullptr},
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
-    // catalogue of available columns
+    {"catalogue of available columns", &InitColumns, &FinalizeColumns},
     // global profile
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     {"sources lock, source tree and planner", &InitSources, &FinalizeSources},

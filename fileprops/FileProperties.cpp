@@ -93,13 +93,29 @@ QString GetFilePropertyCaption(TFileProperty AProperty)
     return caption.isEmpty() ? caption : Translate(caption);
 }
 
-QString GetFilePropertyShortCaption(TFileProperty AProperty)
+namespace {
+
+QString ShortCaptionOf(QString caption)
 {
-    QString caption = GetFilePropertyCaption(AProperty);
     const qsizetype bracket = caption.lastIndexOf(u'(');
     if (bracket >= 0)
         caption.truncate(bracket);
     return caption.trimmed();
+}
+
+/// The German text in the language: what the table gives for it, else the text
+/// itself (as the translation manager answers for an unknown or empty entry).
+QString TextIn(TLanguageType ALanguage, const QString& AGerman)
+{
+    const QString text = LanguageManager().Dict(ALanguage).value(AGerman);
+    return text.isEmpty() ? AGerman : text;
+}
+
+} // namespace
+
+QString GetFilePropertyShortCaption(TFileProperty AProperty)
+{
+    return ShortCaptionOf(GetFilePropertyCaption(AProperty));
 }
 
 QString GetColumnCaption(TFileProperty AProperty)
@@ -109,6 +125,16 @@ QString GetColumnCaption(TFileProperty AProperty)
     if (AProperty == sokSize)
         return Translate(QStringLiteral("Größe"));
     return GetFilePropertyShortCaption(AProperty);
+}
+
+QString GetColumnCaptionIn(TFileProperty AProperty, TLanguageType ALanguage)
+{
+    if (AProperty == sokExtension)
+        return TextIn(ALanguage, QStringLiteral("Typ"));
+    if (AProperty == sokSize)
+        return TextIn(ALanguage, QStringLiteral("Größe"));
+    const QString caption = FilePropertyCaptionGerman(AProperty);
+    return caption.isEmpty() ? caption : ShortCaptionOf(TextIn(ALanguage, caption));
 }
 
 TFilePropertyValueKind GetFilePropertyValueKind(TFileProperty AProperty)

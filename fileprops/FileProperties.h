@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rtl/EnumNames.h"
+#include "rtl/Translation.h"
 #include "rtl/TypedSet.h"
 
 #include <QString>
@@ -168,6 +169,8 @@ constexpr std::span<const std::string_view> EnumNames(TFilePropertyValueKind)
 /// The default caption of a report column: "Typ" for the extension, "Größe" for the
 /// size, else the short caption; translated.
 [[nodiscard]] QString GetColumnCaption(TFileProperty AProperty);
+/// The default column caption in the given language, whichever language is current.
+[[nodiscard]] QString GetColumnCaptionIn(TFileProperty AProperty, TLanguageType ALanguage);
 [[nodiscard]] TFilePropertyValueKind GetFilePropertyValueKind(TFileProperty AProperty);
 /// "Pixel", "DPI", "Bit" or "kbit/s" for the numeric image and audio values; not translated.
 [[nodiscard]] QString GetFilePropertyUnit(TFileProperty AProperty);

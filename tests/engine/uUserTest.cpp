@@ -217,9 +217,10 @@ TEST(uUserTest, EveryValueSurvivesASaveAndALoad)
     TOptions readOptions;
     readOptions.Load();
     for (const TPropertyInfo& p : options.PublishedProperties()) {
-        if (p.Name != "Version")
+        if (p.Name != "Version") {
             EXPECT_EQ(readOptions.GetPropertyText(p.Name), options.GetPropertyText(p.Name))
                 << p.Name.toStdString();
+        }
     }
     EXPECT_EQ(readOptions.Version(), 1);
 

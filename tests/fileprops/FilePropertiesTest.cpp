@@ -42,6 +42,18 @@ TEST(FilePropertiesTest, ShortCaptionCutsTheTranslatedText)
     LanguageManager().SetLanguage(before);
 }
 
+TEST(FilePropertiesTest, ColumnCaptionInAGivenLanguageWhateverIsCurrent)
+{
+    LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
+    ASSERT_EQ(LanguageManager().Language(), lngDe);
+    EXPECT_EQ(GetColumnCaptionIn(sokExifImageWidth, lngEn), QStringLiteral("Image width"));
+    EXPECT_EQ(GetColumnCaptionIn(sokExifImageWidth, lngDe), QStringLiteral("Bildbreite"));
+    EXPECT_EQ(GetColumnCaptionIn(sokSize, lngEn), QStringLiteral("Size"));
+    EXPECT_EQ(GetColumnCaptionIn(sokSize, lngDe), QStringLiteral("Größe"));
+    EXPECT_EQ(GetColumnCaptionIn(sokExtension, lngEn), QStringLiteral("Type"));
+    EXPECT_EQ(GetColumnCaptionIn(sokNone, lngEn), QString());
+}
+
 TEST(FilePropertiesTest, ValueKindsAndUnits)
 {
     for (int i = sokGeneralData; i <= sokHasNoAudioData; ++i)
