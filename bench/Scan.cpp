@@ -25,10 +25,13 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,7 +39,8 @@ namespace {
 
 using namespace benchmedia;
 
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
+constexpr int MediaRounds = 3; // exiftool takes seconds a round
 
 // Folder APath with ACount files named by AName(i) holding AContent(i).
 template <typename TName, typename TContent>
@@ -52,40 +56,59 @@ void MakeFolder(const std::string& APath, int ACount, TName AName, TContent ACon
     }
 }
 
-struct TScanResult {
-    double Seconds = 0;
-    int Items = 0;
-    int WithMetadata = 0;
-};
-
-// Scans the tree into a fresh source tree with the given number of metadata
-// readers (0: one per core), warm-up plus Rounds; the best time.
-TScanResult Scan(const QString& ARoot, int AReaders)
+// The processor time (user and system) this process has used so far.
+double ProcessorSeconds()
 {
-    TIOReader errors;
-    TSourceInfoRoot tree(errors);
-    tree.SetMetadataReaders(AReaders);
-    const std::atomic<bool> cancel{false};
-    TScanResult result;
-    result.Seconds = 1e300;
-    for (int round = 0; round <= Rounds; ++round) {
-        tree.Clear();
-        const double seconds = SecondsOf([&] { tree.AddFolderTree(ARoot, cancel); });
-        if (round > 0)
-            result.Seconds = std::min(result.Seconds, seconds);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs every side once to warm up, then ARounds rounds of all sides one after the
+// other, so that a change in the machine's load falls on every side alike; the
+// best time of each side.
+std::vector<double> BestInterleaved(int ARounds, const std::vector<std::function<void()>>& ASides)
+{
+    for (const auto& side : ASides)
+        side();
+    std::vector<double> best(ASides.size(), 1e300);
+    for (int round = 0; round < ARounds; ++round)
+        for (size_t i = 0; i < ASides.size(); ++i)
+            best[i] = std::min(best[i], SecondsOf(ASides[i]));
+    return best;
+}
+
+// A source tree scanning one tree again and again with the given number of
+// metadata readers (0: one per core).
+class TScanner {
+public:
+    TScanner(const QString& ARoot, int AReaders) : FRoot(ARoot), FTree(FErrors)
+    {
+        FTree.SetMetadataReaders(AReaders);
     }
-    result.Items = tree.ContentInfo().Count();
-    for (const auto& folder : tree.List())
-        for (const auto& [key, file] : folder->ChildDict())
-            result.WithMetadata += file->MetaInfo().AreMetaDataAvailable(mdtImage) ||
-                                   file->MetaInfo().AreMetaDataAvailable(mdtAudio);
-    return result;
-}
+    void operator()()
+    {
+        FTree.Clear();
+        FTree.AddFolderTree(FRoot, FCancel);
+    }
+    [[nodiscard]] int Items() const { return FTree.ContentInfo().Count(); }
+    [[nodiscard]] int WithMetadata() const
+    {
+        int count = 0;
+        for (const auto& folder : FTree.List())
+            for (const auto& [key, file] : folder->ChildDict())
+                count += file->MetaInfo().AreMetaDataAvailable(mdtImage) ||
+                         file->MetaInfo().AreMetaDataAvailable(mdtAudio);
+        return count;
+    }
 
-double FindSeconds(const std::string& ARoot)
-{
-    return BestOf(Rounds, [&] { RunFind(ARoot); });
-}
+private:
+    QString FRoot;
+    TIOReader FErrors;
+    TSourceInfoRoot FTree;
+    const std::atomic<bool> FCancel{false};
+};
 
 // The longest time from raising the cancel flag to the end of a scan of the
 // folder, raised once early (while it is listed) and once late (while its items
@@ -124,11 +147,11 @@ void PlainFiles()
     for (int f = 0; f < 100; ++f)
         MakeFolder(root.Path() + "/s" + std::to_string(1000 + f), 1000, name, content);
 
-    const double find = FindSeconds(root.Path());
-    const TScanResult scan = Scan(root.QPath(), 0);
-    std::printf("Scan plain: %d entries; Quillmere %.0f entries/s, find %.0f entries/s\n", scan.Items,
-                scan.Items / scan.Seconds, scan.Items / find);
-    std::printf("Scan plain: ratio %.2f x find (goal: at least 0.8)\n", find / scan.Seconds);
+    TScanner scan(root.QPath(), 0);
+    const std::vector<double> best = BestInterleaved(Rounds, {[&] { RunFind(root.Path()); }, std::ref(scan)});
+    std::printf("Scan plain: %d entries; Quillmere %.0f entries/s, find %.0f entries/s\n", scan.Items(),
+                scan.Items() / best[1], scan.Items() / best[0]);
+    std::printf("Scan plain: ratio %.2f x find (goal: at least 0.8)\n", best[0] / best[1]);
     std::printf("Scan plain: cancel took at most %.1f ms (goal: 100)\n",
                 CancelMilliseconds(root.QPath() + "/big", 100'000));
 }
@@ -155,29 +178,38 @@ void MediaTree()
         }
     }
     const int files = Folders * PerKind * 3;
-    const double find = FindSeconds(root.Path());
-    const TScanResult one = Scan(root.QPath(), 1);
-    const TScanResult all = Scan(root.QPath(), 0);
-    std::printf(
-        "Scan media: %d files (JPEG with EXIF and IPTC, MP3 with ID3v2/Xing/ID3v1, FLAC), %d with metadata\n",
-        files, all.WithMetadata);
+    TScanner one(root.QPath(), 1);
+    TScanner all(root.QPath(), 0);
+    std::vector<std::function<void()>> sides{[&] { RunFind(root.Path()); }, std::ref(one), std::ref(all)};
+    const bool exiftool = HaveExiftool();
+    if (exiftool)
+        sides.push_back([&] { RunExiftool({"-fast", "-n", "-csv", "-r", "-q", root.QPath()}); });
+    const std::vector<double> best = BestInterleaved(MediaRounds, sides);
+    std::printf("Scan media: %d files (JPEG with EXIF and IPTC, MP3 with ID3v2/Xing/ID3v1, FLAC), %d with "
+                "metadata\n",
+                files, all.WithMetadata());
     std::printf("Scan media: %d readers %.0f files/s, 1 reader %.0f files/s, find %.0f files/s\n",
-                QThread::idealThreadCount(), files / all.Seconds, files / one.Seconds, files / find);
+                QThread::idealThreadCount(), files / best[2], files / best[1], files / best[0]);
     std::printf("Scan media: ratio %.2f x one reader on %d cores (goal: at least 4 on 8 cores)\n",
-                one.Seconds / all.Seconds, QThread::idealThreadCount());
-    std::printf("Scan media: ratio %.2f x find\n", find / all.Seconds);
+                best[1] / best[2], QThread::idealThreadCount());
+    std::printf("Scan media: ratio %.2f x find\n", best[0] / best[2]);
+    // What the ratio to one reader can reach depends on the cores the machine
+    // gives: the processor time of one more scan over its wall time.
+    const double cpu = ProcessorSeconds();
+    const double wall = SecondsOf(std::ref(all));
+    std::printf(
+        "Scan media: %.1f cores busy during a scan with %d readers, %.1f us of processor time per file\n",
+        (ProcessorSeconds() - cpu) / wall, QThread::idealThreadCount(),
+        (ProcessorSeconds() - cpu) / files * 1e6);
+    if (exiftool)
+        std::printf(
+            "Scan media: exiftool -fast -n -csv -r %.0f files/s; ratio %.1f x exiftool (goal: at least "
+            "25)\n",
+            files / best[3], best[3] / best[2]);
+    else
+        std::printf("Scan media: exiftool not found, no ratio\n");
     std::printf("Scan media: cancel took at most %.1f ms (goal: 100)\n",
                 CancelMilliseconds(root.QPath(), files));
-    if (HaveExiftool()) {
-        const double exiftool = BestOf(Rounds, [&] {
-            RunExiftool({"-fast", "-n", "-csv", "-r", "-q", root.QPath()});
-        });
-        std::printf(
-            "Scan media: exiftool -fast -n -csv -r %.0f files/s; ratio %.1f x exiftool (goal: at least 25)\n",
-            files / exiftool, exiftool / all.Seconds);
-    } else {
-        std::printf("Scan media: exiftool not found, no ratio\n");
-    }
 }
 
 void MostlyMediaNames()
@@ -218,12 +250,12 @@ void MostlyMediaNames()
                 }
             });
     }
-    const double find = FindSeconds(root.Path());
-    const TScanResult scan = Scan(root.QPath(), 0);
+    TScanner scan(root.QPath(), 0);
+    const std::vector<double> best = BestInterleaved(Rounds, {[&] { RunFind(root.Path()); }, std::ref(scan)});
     std::printf("Scan 40%% media names over other contents: %d entries; Quillmere %.0f entries/s, find %.0f "
                 "entries/s\n",
-                scan.Items, scan.Items / scan.Seconds, scan.Items / find);
-    std::printf("Scan 40%% media names: ratio %.2f x find (goal: at least 0.5)\n", find / scan.Seconds);
+                scan.Items(), scan.Items() / best[1], scan.Items() / best[0]);
+    std::printf("Scan 40%% media names: ratio %.2f x find (goal: at least 0.5)\n", best[0] / best[1]);
 }
 
 // The machine's load when the run starts: other work on the cores changes every
