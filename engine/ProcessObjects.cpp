@@ -1,12 +1,15 @@
 #include "engine/ProcessObjects.h"
 
 #include "engine/ExportSettings.h"
+#include "engine/PageInfo.h"
 #include "engine/uActionHandler.h"
 #include "engine/uColumns.h"
 #include "engine/uDisplay.h"
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
 #include "engine/uPeInfo.h"
+#include "engine/uProfile.h"
+#include "engine/uSerialization.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "fileprops/FileProperties.h"
@@ -59,15 +62,16 @@ constexpr TUnitStep UnitSteps[] = {
     {"action states and scheduler", &InitActionHandler, &FinalizeActionHandler},
     {"display texts and display formatter", &InitDisplay, &FinalizeDisplay},
     {"page-element captions", &InitPeInfo, nullptr},
+    {"orientation and paper-size captions", &InitPageInfo, nullptr},
     {"export error message", &InitExportSettings, nullptr},
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     // report formatter and width calculator
     {"catalogue of available columns", &InitColumns, &FinalizeColumns},
-    // global profile
+    {"global profile", &InitProfile, &FinalizeProfile},
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
     {"options and settings (defaults)", &InitUser, &FinalizeUser},
-    // profile serializer with its staging profile
+    {"profile serializer with its staging profile", &InitSerialization, &FinalizeSerialization},
     // file-type icon cache
 };
 

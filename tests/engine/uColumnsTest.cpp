@@ -20,24 +20,25 @@
 namespace {
 
 /// Installs hooks and the options' length unit for one test and puts the
-/// defaults and the unit back afterwards.
+/// previous hooks (the global profile's) and the unit back afterwards.
 class ScopedHooks {
 public:
     explicit ScopedHooks(TColumnHooks AHooks = {}, TTypeUnit AUnit = typMillimeter)
-        : FUnitBefore(Options().TypeUnit())
+        : FHooksBefore(ColumnHooks()), FUnitBefore(Options().TypeUnit())
     {
         SetColumnHooks(std::move(AHooks));
         Options().SetTypeUnit(AUnit);
     }
     ~ScopedHooks()
     {
-        SetColumnHooks({});
+        SetColumnHooks(FHooksBefore);
         Options().SetTypeUnit(FUnitBefore);
     }
     ScopedHooks(const ScopedHooks&) = delete;
     ScopedHooks& operator=(const ScopedHooks&) = delete;
 
 private:
+    TColumnHooks FHooksBefore;
     TTypeUnit FUnitBefore;
 };
 
@@ -60,6 +61,16 @@ struct AnswerRecorder : IReceiveMessages {
             answers.push_back(AMsg);
     }
 };
+
+/// The recorded answers that say the columns are wider than the page.
+std::vector<TMsgInfo> WiderAnswers(const AnswerRecorder& ARecorder)
+{
+    std::vector<TMsgInfo> wider;
+    for (const TMsgInfo& answer : ARecorder.answers)
+        if (answer.Msg == msgColumnsWiderThanPage)
+            wider.push_back(answer);
+    return wider;
+}
 
 /// Appends one column per width (all showing the name; the kind does not matter here).
 void AddColumns(TColumnInfoList& AList, const std::vector<int>& AWidths)
@@ -485,12 +496,14 @@ TEST(uColumnsTest, OnlyAListeningListAnswersEachListenedNotificationOnce)
         const int listened[] = {msgDisplayedColumnsChanged, msgProfileLoaded,
                                 msgExclusionOptionsChanged, msgAutoWidthsRecomputed,
                                 msgOutputTypeOrPageChanged, msgCheckColumnWidths};
+        // The global profile's columns listen too; its default columns fit the page.
         for (const int msg : listened) {
             recorder.answers.clear();
             Messenger().InformReceivers(msg);
-            ASSERT_EQ(recorder.answers.size(), 1u) << msg;
-            EXPECT_EQ(recorder.answers[0].Msg, msgColumnsWiderThanPage) << msg;
-            EXPECT_EQ(recorder.answers[0].Param, std::optional<int64_t>(11)) << msg;
+            ASSERT_EQ(recorder.answers.size(), 2u) << msg;
+            const std::vector<TMsgInfo> wider = WiderAnswers(recorder);
+            ASSERT_EQ(wider.size(), 1u) << msg;
+            EXPECT_EQ(wider[0].Param, std::optional<int64_t>(11)) << msg;
         }
         recorder.answers.clear();
         for (const int msg : {msgPageElementsPageActivated, msgWidthUnitChanged, msgRecomputeAutoWidths,
@@ -499,7 +512,8 @@ TEST(uColumnsTest, OnlyAListeningListAnswersEachListenedNotificationOnce)
         EXPECT_TRUE(recorder.answers.empty());
     }
     Messenger().InformReceivers(msgCheckColumnWidths);
-    EXPECT_TRUE(recorder.answers.empty());
+    ASSERT_EQ(recorder.answers.size(), 1u);
+    EXPECT_EQ(recorder.answers[0].Msg, msgColumnsFitPage);
 }
 
 TEST(uColumnsTest, DefaultCaptionsFollowTheLanguageAndUserCaptionsStay)
