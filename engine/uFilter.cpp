@@ -35,6 +35,34 @@ const TPropertyTable& TDisplayFilter::PublishedProperties() const
 
 // ----- TExclusionFilter
 
+namespace {
+
+bool IsAscii(QStringView AText)
+{
+    for (const QChar c : AText) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Whether the upper-cased ASCII entry occurs in the ASCII text taken upper-cased.
+bool ContainsAsciiUpper(QStringView AText, QStringView AEntry)
+{
+    const qsizetype last = AText.size() - AEntry.size();
+    const auto upper = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - 32) : c; };
+    for (qsizetype start = 0; start <= last; ++start) {
+        qsizetype i = 0;
+        while (i < AEntry.size() && upper(AText[start + i].unicode()) == AEntry[i].unicode())
+            ++i;
+        if (i == AEntry.size())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void TExclusionFilter::TEntries::Set(const QStringList& AValue)
 {
     Entries = AValue;
@@ -43,13 +71,25 @@ void TExclusionFilter::TEntries::Set(const QStringList& AValue)
         if (!entry.isEmpty())
             Upper.append(entry.toUpper());
     }
+    AsciiEntries.fill(false, Upper.size());
+    for (qsizetype i = 0; i < Upper.size(); ++i)
+        AsciiEntries.setBit(i, IsAscii(Upper[i]));
 }
 
-bool TExclusionFilter::TEntries::FoundIn(const QString& AText) const
+bool TExclusionFilter::TEntries::FoundIn(QStringView AText) const
 {
     if (Upper.isEmpty())
         return false;
-    const QString text = AText.toUpper();
+    // Most names are ASCII: compared in place. An upper-cased ASCII text holds no
+    // other character, so an entry with one never occurs in it.
+    if (IsAscii(AText)) {
+        for (const QString& entry : Upper) {
+            if (AsciiEntries.testBit(&entry - Upper.data()) && ContainsAsciiUpper(AText, entry))
+                return true;
+        }
+        return false;
+    }
+    const QString text = AText.toString().toUpper();
     for (const QString& entry : Upper) {
         if (text.contains(entry))
             return true;
@@ -90,7 +130,8 @@ void TExclusionFilter::LoadFromOptions()
 
 bool TExclusionFilter::PathExcluded(const QString& APath)
 {
-    if (!FHasLastPath || APath != FLastPath) {
+    // The files of a folder share their parent path string.
+    if (!FHasLastPath || (APath.constData() != FLastPath.constData() && APath != FLastPath)) {
         FLastPath = APath;
         FLastPathExcluded = FPaths.FoundIn(APath);
         FHasLastPath = true;
@@ -107,8 +148,12 @@ bool TExclusionFilter::IsValid(const TFifo& AValues)
             return true;
         if (FExtensions.Upper.isEmpty())
             return false;
-        const QString extension = AValues.Extension();
-        return !extension.isEmpty() && FExtensions.FoundIn(extension);
+        if (AValues.IsFolder())
+            return FExtensions.FoundIn(AValues.Extension());
+        // A file's extension: from the last "." of its name to its end.
+        const QString& name = AValues.Name();
+        const qsizetype dot = name.lastIndexOf(u'.');
+        return dot >= 0 && FExtensions.FoundIn(QStringView(name).mid(dot));
     };
     if (!excluded())
         return true;
@@ -178,6 +223,7 @@ void TFilterInfo::Rebuild(TSourceInfoRoot& ATree, const TProfile& AProfile)
             continue;
         }
         std::unique_ptr<TFMInfo> copy = folder->GetCopy();
+        copy->ReserveChilds(folder->ChildDict().size());
         for (const auto& [key, file] : folder->ChildDict()) {
             if (!FFilter.IsValid(*file, file->FifoInfo())) {
                 FContentInfo.AddFile(file->FifoInfo().Size());

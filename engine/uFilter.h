@@ -7,7 +7,9 @@
 #include "fileprops/uSourceInfo.h"
 #include "rtl/XML.h"
 
+#include <QBitArray>
 #include <QStringList>
+#include <QStringView>
 
 #include <memory>
 #include <vector>
@@ -96,8 +98,10 @@ private:
     struct TEntries {
         QStringList Entries;
         QStringList Upper;
+        // Which of Upper hold ASCII characters only.
+        QBitArray AsciiEntries;
         void Set(const QStringList& AValue);
-        [[nodiscard]] bool FoundIn(const QString& AText) const;
+        [[nodiscard]] bool FoundIn(QStringView AText) const;
     };
     [[nodiscard]] bool PathExcluded(const QString& APath);
 
