@@ -9,6 +9,7 @@
 #include "engine/uMessages.h"
 #include "engine/uPeInfo.h"
 #include "engine/uProfile.h"
+#include "engine/uSerialization.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "fileprops/FileProperties.h"
@@ -70,7 +71,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
     {"options and settings (defaults)", &InitUser, &FinalizeUser},
-    // profile serializer with its staging profile
+    {"profile serializer with its staging profile", &InitSerialization, &FinalizeSerialization},
     // file-type icon cache
 };
 

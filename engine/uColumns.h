@@ -64,7 +64,7 @@ void SetColumnHooks(TColumnHooks AHooks);
 
 /// One report column; lengths are in the options' length unit. Published, in this order: CatName, CatID,
 /// Kind, Width, Alignment, Caption, AutoWidth; Display is an owned object edited in place, whose storing is
-/// the owner's business (it comes between Caption and AutoWidth in the profile file).
+/// the owner's business (it follows AutoWidth in the profile file).
 ///
 /// The caption: a column keeps the caption the user gave it; without one it shows
 /// the default caption of its property in the current language, so it follows a

@@ -76,15 +76,6 @@ pugi::xml_node ExportPartElement(pugi::xml_node exportElement, const TExportPart
 std::unique_ptr<TOptions> gOptions;
 std::unique_ptr<TSettings> gSettings;
 
-/// True when something stands at the name; a missing file or folder on the way
-/// answers false, any other failure true (reading then says what is wrong).
-bool FileIsThere(const QString& fileName)
-{
-    TFileStat st;
-    const int err = TryStatPath(fileName, st, lpFollow);
-    return err != ENOENT && err != ENOTDIR;
-}
-
 /// Moves a file that could not be read out of the way of the next save; the
 /// sentence that says where it went, or nothing when it could not be moved.
 QString KeepDamagedFile(const QString& fileName)
@@ -95,10 +86,27 @@ QString KeepDamagedFile(const QString& fileName)
     return u' ' + Translate(QString::fromUtf8(KeptText), DisplayFileName(kept));
 }
 
-/// Parses the file and hands the document to `read`. On any failure the file is
-/// kept as "<name>.damaged" and EQmError naming it is raised; what `read` set
-/// before the failure stays.
-void ReadSettingsFile(const QString& fileName, const std::function<void(pugi::xml_node root)>& read)
+QByteArray HomeFolder()
+{
+    QByteArray home = qgetenv("HOME");
+    if (home.isEmpty()) {
+        if (const passwd* entry = ::getpwuid(::getuid()))
+            home = entry->pw_dir;
+    }
+    return home;
+}
+
+} // namespace
+
+bool UserFileIsThere(const QString& fileName)
+{
+    TFileStat st;
+    const int err = TryStatPath(fileName, st, lpFollow);
+    return err != ENOENT && err != ENOTDIR;
+}
+
+void ReadUserFile(const QString& fileName, const std::function<void(pugi::xml_node root)>& read,
+                  bool keepDamaged)
 {
     TErrorKind kind = ekUnknown;
     QString reason;
@@ -113,28 +121,16 @@ void ReadSettingsFile(const QString& fileName, const std::function<void(pugi::xm
         kind = e.Kind();
         reason = e.Message();
     }
-    throw EQmError(kind, reason + KeepDamagedFile(fileName));
+    throw EQmError(kind, keepDamaged ? reason + KeepDamagedFile(fileName) : reason);
 }
 
-void WriteSettingsFile(const pugi::xml_document& document, const QString& fileName)
+void WriteUserFile(const pugi::xml_document& document, const QString& fileName)
 {
     QString reason;
     if (!SaveXmlDocumentAtomically(document, fileName, &reason))
         throw EQmError(ekUnknown,
                        Translate(QString::fromUtf8(CannotSaveText), DisplayFileName(fileName), reason));
 }
-
-QByteArray HomeFolder()
-{
-    QByteArray home = qgetenv("HOME");
-    if (home.isEmpty()) {
-        if (const passwd* entry = ::getpwuid(::getuid()))
-            home = entry->pw_dir;
-    }
-    return home;
-}
-
-} // namespace
 
 QString UserDataFolder()
 {
@@ -184,9 +180,9 @@ QString TOptions::FileName()
 void TOptions::Load()
 {
     const QString fileName = FileName();
-    if (!FileIsThere(fileName))
+    if (!UserFileIsThere(fileName))
         return;
-    ReadSettingsFile(fileName, [this](pugi::xml_node root) {
+    ReadUserFile(fileName, [this](pugi::xml_node root) {
         LoadProperty(root.child("Info"), *this, QStringLiteral("Version"));
         LoadProperties(root.child("General"), *this, GeneralOptions);
     });
@@ -198,7 +194,7 @@ void TOptions::Save() const
     pugi::xml_node root = document.append_child("Options");
     root.append_child("Info").append_child("Version").text().set("1");
     SaveProperties(root.append_child("General"), *this, GeneralOptions);
-    WriteSettingsFile(document, FileName());
+    WriteUserFile(document, FileName());
 }
 
 // --- TWindowPlace ---
@@ -261,12 +257,12 @@ QString TSettings::FileName()
 void TSettings::Load()
 {
     const QString fileName = FileName();
-    if (!FileIsThere(fileName)) {
+    if (!UserFileIsThere(fileName)) {
         FMainWindowPosition = poScreenCenter;
         return;
     }
     FMainWindowPosition = poDefaultPosOnly;
-    ReadSettingsFile(fileName, [this](pugi::xml_node root) {
+    ReadUserFile(fileName, [this](pugi::xml_node root) {
         if (const pugi::xml_node places = root.child("PositionsAndDimensions")) {
             if (const pugi::xml_node main = places.child("MainWindow")) {
                 const bool stateStored = !ReadTextElement(main.child("WindowState")).isEmpty();
@@ -313,7 +309,7 @@ void TSettings::Save() const
             element = element.append_child(part.SubElement);
         SaveProperties(element, part.Object(*FFrExport), part.Names);
     }
-    WriteSettingsFile(document, FileName());
+    WriteUserFile(document, FileName());
 }
 
 // --- process-wide objects ---

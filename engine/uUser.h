@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,6 +49,22 @@ static_assert(EnumNamesAreSound<TWindowState>());
 /// Where the main window opens: centred on the screen, or where the window system
 /// puts it, with the stored bounds applied on top.
 enum TWindowPosition { poScreenCenter, poDefaultPosOnly };
+
+/// True when something stands at the name; a missing file, or a missing folder on
+/// the way, answers false, any other failure true (reading then says what is wrong).
+[[nodiscard]] bool UserFileIsThere(const QString& fileName);
+
+/// Parses one of the user's XML files and hands its root element to `read`. On any
+/// failure (unreadable, not well-formed, a value that does not convert) raises
+/// EQmError naming the file; with keepDamaged the file is first renamed to
+/// "<name>.damaged" and the message says so. What `read` set before the failure
+/// stays.
+void ReadUserFile(const QString& fileName, const std::function<void(pugi::xml_node root)>& read,
+                  bool keepDamaged = true);
+
+/// Writes the document atomically (folders made, the old file kept on failure);
+/// raises EQmError naming the file when that fails.
+void WriteUserFile(const pugi::xml_document& document, const QString& fileName);
 
 /// The current user's data folder: the XDG data home, taken from the environment's
 /// bytes (XDG_DATA_HOME when it is an absolute path, else HOME + "/.local/share"),

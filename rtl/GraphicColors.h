@@ -8,6 +8,9 @@
 /// 16-23 (written $BBGGRR). Negative values name system colours.
 using TColor = int32_t;
 
+/// The colour value "none" (no colour chosen).
+inline constexpr TColor clNone = 0x1FFFFFFF;
+
 [[nodiscard]] constexpr TColor RGBToColor(int r, int g, int b)
 {
     return TColor(uint32_t(r & 0xFF) | uint32_t(g & 0xFF) << 8 | uint32_t(b & 0xFF) << 16);

@@ -2,42 +2,17 @@
 
 #include "engine/uMessages.h"
 #include "rtl/FileNames.h"
+#include "support/DataHome.h"
 #include "support/TempTree.h"
+#include "support/XmlLint.h"
 
 #include <QFile>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-/// Points XDG_DATA_HOME at a folder of a fresh temporary tree for one test and puts
-/// the old value back afterwards.
-class TDataHome {
-public:
-    explicit TDataHome(QByteArrayView folder = "data")
-        : FOld(qgetenv("XDG_DATA_HOME")), FHad(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-    {
-        FTree.MakeFolder(folder);
-        qputenv("XDG_DATA_HOME", FTree.Path(folder));
-    }
-    ~TDataHome()
-    {
-        if (FHad)
-            qputenv("XDG_DATA_HOME", FOld);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    TDataHome(const TDataHome&) = delete;
-    TDataHome& operator=(const TDataHome&) = delete;
-
-    [[nodiscard]] const qmtest::TTempTree& Tree() const { return FTree; }
-
-private:
-    qmtest::TTempTree FTree;
-    QByteArray FOld;
-    bool FHad;
-};
+using qmtest::TDataHome;
 
 /// Counts notification 2038 while it lives.
 class TSettingsLoadedCounter : public IReceiveMessages {
@@ -48,21 +23,7 @@ public:
     int Count = 0;
 };
 
-/// What xmllint finds at the path in the file; "<invalid>" when the file is not
-/// well-formed.
-QString XPath(const QString& fileName, const QString& path)
-{
-    QProcess lint;
-    lint.start(QStringLiteral("xmllint"),
-               {QStringLiteral("--xpath"), QStringLiteral("string(%1)").arg(path), fileName});
-    EXPECT_TRUE(lint.waitForFinished());
-    if (lint.exitCode() != 0 && lint.exitCode() != 10) // 10: the path matched nothing
-        return QStringLiteral("<invalid>");
-    QByteArray out = lint.readAllStandardOutput();
-    if (out.endsWith('\n'))
-        out.chop(1);
-    return QString::fromUtf8(out);
-}
+using qmtest::XPath;
 
 void ExpectFileHolds(const QString& fileName, const QByteArray& part)
 {
