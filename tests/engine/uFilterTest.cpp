@@ -180,6 +180,8 @@ TEST(uFilterTest, ExclusionEntriesArePlainSubstringsInAnyLetterCase)
     listing.Disk.MakeFile("Pics/a.TMP");
     listing.Disk.MakeFile("Pics/tmp-notes.txt");
     listing.Disk.MakeFile("Pics/Makefile");
+    listing.Disk.MakeFile("Pics/Gr\xc3\xb6\xc3\x9f"
+                          "e.txt"); // "Größe.txt"
     listing.Scan();
     const TFMInfo& pics = listing.Folder(QStringLiteral("Pics/"));
     // An extension entry inside the word the folder shows as its extension.
@@ -204,6 +206,26 @@ TEST(uFilterTest, ExclusionEntriesArePlainSubstringsInAnyLetterCase)
         {"Pics/", {}, {"PIC"}, {}, false},
         {"Pics/", {}, {}, {folderWord.toUpper()}, false},
         {"Pics/Thumbs.db", {}, {}, {folderWord}, true},
+        // Upper-cased whole: "ß" becomes "SS", "ö" "Ö".
+        {"Pics/Gr\xc3\xb6\xc3\x9f"
+         "e.txt",
+         {},
+         {"gr\xc3\xb6sse"},
+         {},
+         false},
+        {"Pics/Gr\xc3\xb6\xc3\x9f"
+         "e.txt",
+         {},
+         {"SSE"},
+         {},
+         false},
+        {"Pics/Gr\xc3\xb6\xc3\x9f"
+         "e.txt",
+         {},
+         {"\xc3\x96"},
+         {},
+         false},
+        {"Pics/Makefile", {}, {"\xc3\x96"}, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Item) + " " + c.Paths.join(u',').toStdString() + "|" +
@@ -217,8 +239,8 @@ TEST(uFilterTest, ExclusionEntriesArePlainSubstringsInAnyLetterCase)
             item.endsWith(u'/') ? listing.Tree.FindFolder(item) : pics.ChildDict().at(item).get();
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(exclusions.IsValid(found->FifoInfo()), c.Passes);
-        // A folder counts with its five files.
-        EXPECT_EQ(exclusions.FilteredOutCount(), c.Passes ? 0 : found->FifoInfo().IsFolder() ? 6 : 1);
+        // A folder counts with its six files.
+        EXPECT_EQ(exclusions.FilteredOutCount(), c.Passes ? 0 : found->FifoInfo().IsFolder() ? 7 : 1);
     }
 }
 
