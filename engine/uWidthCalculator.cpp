@@ -231,12 +231,7 @@ void TWidthCalculator::OnMessage(const TMsgInfo& AMsg)
 {
     if (AMsg.Msg != msgRecomputeAutoWidths)
         return;
-    const TFilterInfo::TItems& folders = Profile().Filter().FilterInfo().ValidItems();
-    std::vector<TFMInfo*> list;
-    list.reserve(folders.size());
-    for (const auto& folder : folders)
-        list.push_back(folder.get());
-    Calculate(folders, SourceTree().GetMaxFolderLevel(list));
+    Calculate(Profile().Filter().FilterInfo().ValidItems(), SourceTree().GetMaxFolderLevel());
     Messenger().InformReceivers(msgAutoWidthsRecomputed);
 }
 

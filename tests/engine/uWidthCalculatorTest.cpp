@@ -3,6 +3,7 @@
 #include "engine/uColumns.h"
 #include "engine/uMessages.h"
 #include "engine/uProfile.h"
+#include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "platform/report/ReportMeasure.h"
 #include "rtl/Metrics.h"
@@ -303,7 +304,7 @@ TEST_F(WidthCalculatorTest, PropertyInTwoColumnsHasOneWidthThatFitsBoth)
     EXPECT_DOUBLE_EQ(large.WidthAsExtended(), expected);
 }
 
-TEST_F(WidthCalculatorTest, RecomputesOnRequestAndAnnouncesIt)
+TEST_F(WidthCalculatorTest, RecomputesOverTheFilteredListingOnRequestAndAnnouncesIt)
 {
     struct Recorder : IReceiveMessages {
         double WidthSeen = -1;
@@ -316,10 +317,21 @@ TEST_F(WidthCalculatorTest, RecomputesOnRequestAndAnnouncesIt)
         }
     } recorder;
 
-    const TColumnInfo& name = AddColumn(sokName, true);
-    const rpt::FontSpec headerFont = Header().Display().Font().ToFontSpec();
+    Profile().SetIndent(10);
+    Header().SetChecked(false);
+    FolderRows().SetChecked(false);
+    const rpt::FontSpec font = AddColumn(sokName, true).Display().Font().ToFontSpec();
+    // Folder levels 0, 1 and 2; the deepest folder's files stand at level 3.
+    ASSERT_TRUE(SourceTree().List().empty());
+    SourceTree().AddListedFolder(MakeFolder("/r/", {{"top.txt"}}));
+    SourceTree().AddListedFolder(MakeFolder("/r/a/", {{"mid.txt"}}));
+    SourceTree().AddListedFolder(MakeFolder("/r/a/b/", {{"the widest file of the listing.txt"}}));
+    Profile().Filter().FilterInfo().Rebuild();
+    ASSERT_EQ(Profile().Filter().FilterInfo().ValidItems().size(), 3u);
+
     Messenger().InformReceivers(msgRecomputeAutoWidths);
-    // With the listing the filter holds (none here), the caption alone counts.
-    ASSERT_TRUE(Profile().Filter().FilterInfo().ValidItems().empty());
-    EXPECT_DOUBLE_EQ(recorder.WidthSeen, BoxMm(name.Caption(), headerFont, Sides));
+    SourceTree().Clear();
+    Profile().Filter().FilterInfo().Rebuild();
+    EXPECT_EQ(WidthCalculator().MaxFolderLevel(), 2);
+    EXPECT_DOUBLE_EQ(recorder.WidthSeen, BoxMm("the widest file of the listing.txt", font, Sides) + 30);
 }
