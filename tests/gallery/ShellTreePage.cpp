@@ -14,7 +14,12 @@
 #include <QTreeView>
 #include <QWidget>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+
+#include <dirent.h>
 #include <ftw.h>
 #include <unistd.h>
 
@@ -33,7 +38,9 @@ class TGalleryTree : public QObject {
 public:
     explicit TGalleryTree(QObject* parent) : QObject(parent)
     {
-        QByteArray pattern = QDir::tempPath().toLocal8Bit() + "/quillmere-gallery-XXXXXX";
+        const QByteArray temp = QDir::tempPath().toLocal8Bit();
+        RemoveStaleTrees(temp);
+        QByteArray pattern = temp + "/" + Prefix + QByteArray::number(getpid()) + "-XXXXXX";
         if (mkdtemp(pattern.data()) == nullptr)
             return;
         FRoot = pattern;
@@ -48,12 +55,33 @@ public:
             nftw(FRoot.constData(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
 
+    /// Trees of galleries that were killed (screenshots end the program so).
+    static void RemoveStaleTrees(const QByteArray& temp)
+    {
+        DIR* dir = opendir(temp.constData());
+        if (dir == nullptr)
+            return;
+        QList<QByteArray> stale;
+        while (const dirent* entry = readdir(dir)) {
+            const QByteArray name(entry->d_name);
+            if (!name.startsWith(Prefix))
+                continue;
+            const pid_t pid = pid_t(name.mid(qsizetype(strlen(Prefix))).split('-').value(0).toLong());
+            if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH)
+                stale << temp + '/' + name;
+        }
+        closedir(dir);
+        for (const QByteArray& path : stale)
+            nftw(path.constData(), &RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    }
+
     [[nodiscard]] QString Path(const char* rel = "") const
     {
         return DecodeFileName(*rel ? FRoot + '/' + rel : FRoot);
     }
 
 private:
+    static constexpr const char* Prefix = "quillmere-gallery-tree-";
     QByteArray FRoot;
 };
 
@@ -78,9 +106,14 @@ void ShellTreePage(QWidget& page)
     view->setDragDropMode(QAbstractItemView::NoDragDrop);
     view->setFrameShape(QFrame::NoFrame);
     view->setModel(model);
-    view->expand(model->index(0, 0));
-    view->expand(model->FindIndex(tree->Path("Dokumente")));
-    view->setCurrentIndex(model->FindIndex(tree->Path("Dokumente")));
+    // Listed here, so that the folder inside can be found and expanded.
+    const QModelIndex root = model->index(0, 0);
+    model->fetchMore(root);
+    view->expand(root);
+    const QModelIndex documents = model->FindIndex(tree->Path("Dokumente"));
+    model->fetchMore(documents);
+    view->expand(documents);
+    view->setCurrentIndex(documents);
 }
 
 const bool registered = RegisterGalleryPage("ShellTree", &ShellTreePage);
