@@ -167,13 +167,14 @@ TFilterListItem::TFilterListItem(TFilterListView* list) : TGradientPanel(list->C
     // real date when the condition is built back.
     FDatePicker->setMinimumDate(QDate(100, 1, 1));
     FDatePicker->setDisplayFormat(QtDateFormat(formats.ShortDateFormat));
-    FDatePicker->resize(ScaleValue(110), FDatePicker->height());
+    // Never narrower than its text (the platform's arrows take room of their own).
+    FDatePicker->resize(std::max(ScaleValue(110), FDatePicker->sizeHint().width()), FDatePicker->height());
     connect(FDatePicker, &QDateEdit::dateChanged, this, [this] { DoChange(); });
 
     FTimePicker = new QTimeEdit(FPnlValue);
     FTimePicker->setCalendarPopup(false);
     FTimePicker->setDisplayFormat(QtTimeFormat(formats.LongTimeFormat));
-    FTimePicker->resize(ScaleValue(90), FTimePicker->height());
+    FTimePicker->resize(std::max(ScaleValue(90), FTimePicker->sizeHint().width()), FTimePicker->height());
     connect(FTimePicker, &QTimeEdit::timeChanged, this, [this] { DoChange(); });
 
     for (QWidget* part :
@@ -463,6 +464,8 @@ TFilterListView::TFilterListView(QWidget* parent) : QScrollArea(parent), FConten
     viewport()->setAutoFillBackground(false);
     FContent->setAutoFillBackground(false);
     FContent->setObjectName(QStringLiteral("pnlConditions"));
+    // The mouse wheel moves about a third of a row per step.
+    verticalScrollBar()->setSingleStep(ScaleValue(30));
     setWidget(FContent);
 }
 
