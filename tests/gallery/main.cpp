@@ -1,6 +1,6 @@
 // Test-only gallery of the control library: every registered page in one window.
 //
-//   gallery [--page NAME]... [--hover OBJECTNAME] [--quit]
+//   gallery [--page NAME]... [--hover OBJECTNAME] [--lang de|en] [--quit]
 //
 // --page shows only the named pages; --hover moves the pointer onto the centre of
 // the widget with that objectName once the window is shown (hot looks for
@@ -8,6 +8,7 @@
 #include "GalleryPages.h"
 
 #include "engine/ProcessObjects.h"
+#include "rtl/Translation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,7 +31,10 @@ int main(int argc, char** argv)
     parser.addOption({"page", "Show only this page (repeatable).", "name"});
     parser.addOption({"hover", "Move the pointer onto the widget with this objectName.", "name"});
     parser.addOption({"quit", "Quit once the window is shown."});
+    parser.addOption({"lang", "Show the texts in this language (de or en).", "language"});
     parser.process(app);
+    LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
+    LanguageManager().SetLanguage(parser.value("lang") == QStringLiteral("en") ? lngEn : lngDe);
     const QStringList only = parser.values("page");
 
     QScrollArea window;
