@@ -4,6 +4,7 @@
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 #include "ui/frmMain.h"
+#include "ui/uHints.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
 
     TProcessObjects processObjects;
     InitKivEdit();
+    LoadHintTexts();
     LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
     int result;
     {
