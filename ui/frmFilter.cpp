@@ -28,7 +28,7 @@ const QString txtReset = QStringLiteral("Zurücksetzen");
 const QString txtContains = QStringLiteral("Enthält");
 const QString txtContainsNot = QStringLiteral("Enthält nicht");
 
-// The captions of the form's own controls.
+// The captions of the form's own controls (translated by the control-text walk).
 const QString txtLimitLevel = QStringLiteral("Verzeichnisebene begrenzen:");
 const QString txtMaxLevel = QStringLiteral("max. Ebene:");
 const QString txtFileFilter = QStringLiteral("Dateifilter:");
@@ -210,8 +210,7 @@ void TFormFilter::BuildComponents()
 
 void TFormFilter::FormCreate()
 {
-    LanguageManager().Add({txtChoose, txtReset, txtContains, txtContainsNot, txtLimitLevel, txtMaxLevel,
-                           txtFileFilter, txtClear});
+    LanguageManager().Add({txtChoose, txtReset, txtContains, txtContainsNot});
     Messenger().AddReceiver(this);
     FFilterDisabledByUser = false;
     FLoading = true;
@@ -264,15 +263,6 @@ void TFormFilter::LayOut()
                              std::max(FPnlFilter->height() - listTop, 0));
 }
 
-void TFormFilter::TranslateCaptions()
-{
-    FLblLevelDescr->SetCaption(Translate(txtLimitLevel));
-    FChkLimitLevel->setText(Translate(txtMaxLevel));
-    FLblFilterDescr->SetCaption(Translate(txtFileFilter));
-    FLblClearFilter->SetCaption(Translate(txtClear));
-    LayOut();
-}
-
 void TFormFilter::OnMessage(const TMsgInfo& AMsg)
 {
     switch (AMsg.Msg) {
@@ -285,9 +275,11 @@ void TFormFilter::OnMessage(const TMsgInfo& AMsg)
         FPropFilter->UpdateLanguage();
         break;
     case msgLanguageChanged:
-        TranslateCaptions();
         BuildCriteriaList();
         FPropFilter->UpdateLanguage();
+        // The control-text walk has translated the captions; the header's parts
+        // follow their new widths.
+        LayOut();
         break;
     default:
         break;

@@ -61,7 +61,6 @@ private:
     void FormCreate();
     void BuildComponents();
     void LayOut();
-    void TranslateCaptions();
     void ApplyFilter();
     void LoadFromProfile();
     void chkFilterClick(QObject* sender);

@@ -3,6 +3,7 @@
 // unit button, date and time, and a yes/no condition.
 #include "GalleryPages.h"
 
+#include "controls/ControlTextTranslation.h"
 #include "engine/uFilter.h"
 #include "engine/uMessages.h"
 #include "engine/uProfile.h"
@@ -41,7 +42,10 @@ void BuildFormFilterPage(QWidget& page)
     auto* form = new TFormFilter(&page);
     form->resize(420, 560);
     page.setMinimumSize(form->size());
-    // What the start-up sends: the language, then the loaded profile.
+    // What the start-up does: the control texts are recorded and translated, then
+    // the language and the loaded profile are announced.
+    ReadControlNames(form);
+    UpdateControlProperties(form);
     form->OnMessage(TMsgInfo{msgLanguageChanged, {}});
     form->OnMessage(TMsgInfo{msgProfileLoaded, {}});
 }

@@ -1,10 +1,12 @@
 #include "ui/frmFilter.h"
 
+#include "controls/ControlTextTranslation.h"
 #include "controls/KIVCmdImage.h"
 #include "controls/KIVFilter.h"
 #include "controls/KIVLabel.h"
 #include "controls/KIVSpinEdit.h"
 #include "controls/KivEdit.h"
+#include "controls/KivLvButton.h"
 #include "engine/uActionHandler.h"
 #include "engine/uFilter.h"
 #include "engine/uProfile.h"
@@ -232,9 +234,16 @@ TEST(frmFilterTest, ALanguageSwitchKeepsEveryRowsChoice)
         name.SetCompareType(cmpEndsStr);
         name.SetText("x");
     });
+    // As the program starts: the walk over the controls records their texts when the
+    // table is read and translates them when the language is set; then 2040.
+    LanguageManager().SetControlTextHooks(ControlTextHooks());
+    SetControlRootsProvider([&f] { return TControlRoots{f.form.get()}; });
     LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
-    LanguageManager().SetLanguage(lngEn);
-    Messenger().InformReceivers(msgLanguageChanged);
+    const auto switchTo = [](TLanguageType language) {
+        LanguageManager().SetLanguage(language);
+        Messenger().InformReceivers(msgLanguageChanged);
+    };
+    switchTo(lngEn);
     EXPECT_EQ(f.Row(0)->CriteriaTextId(), sokImageWidth);
     EXPECT_EQ(f.Row(0)->CompareTextId(), cmpGreaterThan);
     EXPECT_EQ(f.Row(0)->LblCriteria()->Text(), "Image data - Image width");
@@ -245,11 +254,25 @@ TEST(frmFilterTest, ALanguageSwitchKeepsEveryRowsChoice)
     EXPECT_EQ(f.form->lblClearFilter()->Caption(), "Clear");
     EXPECT_EQ(f.form->chkLimitLevel()->text(), "max. level:");
     EXPECT_EQ(f.form->propFilter()->DataList().GetText(sokNone), "Select...");
+    // The header's parts follow the new caption widths.
+    EXPECT_EQ(f.form->lblFilterDescr()->width(), f.form->lblFilterDescr()->GetCaptionWidth());
+    EXPECT_LT(f.form->chkFilter()->x(), f.form->lblClearFilter()->x());
 
-    LanguageManager().SetLanguage(lngDe);
-    Messenger().InformReceivers(msgLanguageChanged);
+    switchTo(lngDe);
     EXPECT_EQ(f.Row(1)->LblCompare()->Text(), "Endet mit");
     EXPECT_EQ(f.form->lblClearFilter()->Caption(), "Leeren");
+    EXPECT_EQ(f.Row(0)->CompareTextId(), cmpGreaterThan);
+    LanguageManager().SetControlTextHooks({});
+    SetControlRootsProvider({});
+}
+
+TEST(frmFilterTest, EveryTextCarryingPartHasAPathOfItsOwn)
+{
+    FormFixture f;
+    QTest::mouseClick(f.Row(0)->BtnAdd(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.form->propFilter()->Count(), 2);
+    EXPECT_EQ(ControlPathProblems(TControlRoots{f.form.get()}), QStringList());
 }
 
 } // namespace
