@@ -10,6 +10,7 @@
 #include "ui/frmFilter.h"
 
 #include <QMutexLocker>
+#include <QPointer>
 
 namespace {
 
@@ -40,12 +41,15 @@ void BuildFormFilterPage(QWidget& page)
         filter.SetLevel(3);
     }
     auto* form = new TFormFilter(&page);
-    form->resize(420, 560);
+    form->resize(420, 470);
     page.setMinimumSize(form->size());
     // What the start-up does: the control texts are recorded and translated, then
     // the language and the loaded profile are announced.
-    ReadControlNames(form);
-    UpdateControlProperties(form);
+    SetControlRootsProvider([guarded = QPointer<TFormFilter>(form)] {
+        return guarded ? TControlRoots{guarded.data()} : TControlRoots();
+    });
+    ReadControlNames();
+    UpdateControlProperties();
     form->OnMessage(TMsgInfo{msgLanguageChanged, {}});
     form->OnMessage(TMsgInfo{msgProfileLoaded, {}});
 }
