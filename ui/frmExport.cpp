@@ -40,10 +40,12 @@ void SetBackground(QWidget& widget, TColor color)
     widget.setAutoFillBackground(true);
 }
 
-TKIVPanel* NewPanel(QWidget* parent, const char* name)
+/// A panel with its design colour; the styler may colour it later.
+TKIVPanel* NewPanel(QWidget* parent, const char* name, TColor color)
 {
     auto* panel = new TKIVPanel(parent);
     panel->setObjectName(QString::fromLatin1(name));
+    panel->SetBgColor(color);
     return panel;
 }
 
@@ -103,7 +105,7 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
     column->setSpacing(0);
 
     // Head band with the picture and the title.
-    pnlDialogTop = NewPanel(this, "pnlDialogTop");
+    pnlDialogTop = NewPanel(this, "pnlDialogTop", DialogColor);
     pnlDialogTop->setFixedHeight(ScaleValue(53));
     column->addWidget(pnlDialogTop);
     Image1 = new QLabel(pnlDialogTop);
@@ -121,15 +123,13 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
     PlaceControl(*lblDialogStatus, {.Left = 52, .Top = 12, .Width = 400, .Height = 28});
 
     // Body: the pager on the format panel.
-    pnlDialogCenter = NewPanel(this, "pnlDialogCenter");
+    pnlDialogCenter = NewPanel(this, "pnlDialogCenter", DialogColor);
     pnlDialogCenter->Border().SetEnabled(false);
-    pnlDialogCenter->SetBgColor(DialogColor);
     column->addWidget(pnlDialogCenter, 1);
     auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
     centerLayout->setContentsMargins(0, 0, 0, 0);
-    pnlFormat = NewPanel(pnlDialogCenter, "pnlFormat");
+    pnlFormat = NewPanel(pnlDialogCenter, "pnlFormat", DialogColor);
     pnlFormat->Border().SetEnabled(false);
-    pnlFormat->SetBgColor(DialogColor);
     centerLayout->addWidget(pnlFormat);
     auto* formatLayout = new QVBoxLayout(pnlFormat);
     const int margin = ScaleValue(8);
@@ -162,11 +162,11 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
     tbsRtf = addPage("tbsRtf", "RTF");
 
     // Separator line and button row.
-    pnlDialogBottomLine = NewPanel(this, "pnlDialogBottomLine");
+    pnlDialogBottomLine = NewPanel(this, "pnlDialogBottomLine", DialogColor);
     pnlDialogBottomLine->Border().SetEnabled(false);
     pnlDialogBottomLine->setFixedHeight(ScaleValue(4));
     column->addWidget(pnlDialogBottomLine);
-    pnlDialogBottom = NewPanel(this, "pnlDialogBottom");
+    pnlDialogBottom = NewPanel(this, "pnlDialogBottom", DialogColor);
     pnlDialogBottom->setFixedHeight(ScaleValue(49));
     column->addWidget(pnlDialogBottom);
     auto* buttonRow = new QHBoxLayout(pnlDialogBottom);
@@ -278,10 +278,10 @@ TExportPageForm::TExportPageForm(TFormExport& AFormExport, const QString& AName,
         auto* layout = new QVBoxLayout(this);
         const int margin = ScaleValue(8);
         layout->setContentsMargins(margin, margin, margin, margin);
-        pnlSettings = NewPanel(this, "pnlSettings");
+        // In the page's colour, with a rounded border.
+        pnlSettings = NewPanel(this, "pnlSettings", PageColor);
         pnlSettings->Border().SetRounded(true);
         pnlSettings->Border().SetColor(0xDED5CD);
-        pnlSettings->SetBgColor(0xFFFFFF);
         layout->addWidget(pnlSettings);
     }
 }

@@ -24,7 +24,6 @@ TFormExportHtml::TFormExportHtml(TFormExport& AFormExport)
     Panel1 = new TKIVPanel(pnlSettings);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->Border().SetEnabled(false);
-    Panel1->SetBgColor(pnlSettings->BgColor());
     PlaceControl(*Panel1, {.Left = 8, .Top = 8, .Width = 420, .Height = 72});
     chkCentered = NewCheckBox(Panel1, "chkCentered", CenteredCaption,
                               {.Left = 12, .Top = 10, .Width = 380, .Height = 24});

@@ -37,9 +37,9 @@ const QString CompressedCaption = QStringLiteral("Dokument komprimieren");
 constexpr int RowTop = 14;
 constexpr int RowStep = 34;
 constexpr int LabelLeft = 8;
-constexpr int LabelWidth = 130;
-constexpr int EditLeft = 142;
-constexpr int EditWidth = 260;
+constexpr int LabelWidth = 160;
+constexpr int EditLeft = 172;
+constexpr int EditWidth = 250;
 constexpr int RowHeight = 25;
 
 // Check box rows.

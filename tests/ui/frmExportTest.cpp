@@ -1,5 +1,6 @@
 #include "ui/frmExport.h"
 
+#include "controls/ControlTextTranslation.h"
 #include "controls/KIVCmdButton.h"
 #include "controls/KIVDropDownButton.h"
 #include "controls/KIVLabel.h"
@@ -375,17 +376,72 @@ TEST_F(FormExportTest, TabWalksTheCsvPageInVisualOrderBeforeOk)
     EXPECT_EQ(QApplication::focusWidget(), d.dialog.btnOk); // the hidden boxes are skipped
 }
 
+TEST_F(FormExportTest, CtrlTabWalksTheSixPagesAndTheArrowsWalkThePdfPagesTabs)
+{
+    TExportDialog d;
+    d.Open(expCsv);
+    d.dialog.pcSettings->tabStrip()->setFocus();
+    QStringList walked;
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        walked << d.dialog.pcSettings->currentPage()->caption();
+    }
+    EXPECT_EQ(walked, QStringList({"PDF", "XLS", "HTML", "XML", "RTF", "CSV"}));
+
+    d.dialog.SetActivePage(expPdf);
+    QWidget* column = d.pdf->pcOutput->tabStrip();
+    column->setFocus();
+    QTest::keyClick(column, Qt::Key_Down);
+    QTest::keyClick(column, Qt::Key_Down);
+    EXPECT_EQ(d.pdf->pcOutput->currentPage(), d.pdf->tbsAdvanced);
+    QTest::keyClick(column, Qt::Key_Up);
+    EXPECT_EQ(d.pdf->pcOutput->currentPage(), d.pdf->tbsDisplay);
+    // Tab goes on from the column into the shown page, in visual order.
+    QTest::keyClick(column, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), d.pdf->chkFitWindow);
+    QTest::keyClick(d.pdf->chkFitWindow, Qt::Key_Space);
+    EXPECT_TRUE(d.pdf->chkFitWindow->isChecked());
+}
+
+/// The program's language switch on the dialog and its pages: the window text walk
+/// over them as the application's roots, the translation table, then the notice.
+class TLanguageSwitch {
+public:
+    explicit TLanguageSwitch(TExportDialog& d) : FSaved(LanguageManager())
+    {
+        SetControlRootsProvider(
+            [&d] { return TControlRoots{&d.dialog, d.csv, d.pdf, d.xls, d.html, d.xml, d.rtf}; });
+        LanguageManager().SetControlTextHooks(ControlTextHooks());
+        LanguageManager().Load(QM_SOURCE_DIR "/resources/languages.xml");
+    }
+    ~TLanguageSwitch()
+    {
+        SetControlRootsProvider({});
+        LanguageManager() = FSaved;
+    }
+    void To(TLanguageType language)
+    {
+        LanguageManager().SetLanguage(language);
+        Messenger().InformReceivers(msgLanguageChanged);
+    }
+
+private:
+    TLanguageManager FSaved;
+};
+
+TEST_F(FormExportTest, EveryTextOfTheDialogAndItsPagesHasAPathOfItsOwn)
+{
+    TExportDialog d;
+    EXPECT_EQ(ControlPathProblems({&d.dialog, d.csv, d.pdf, d.xls, d.html, d.xml, d.rtf}), QStringList());
+}
+
 TEST_F(FormExportTest, LanguageChangeRecaptionsTheDelimitersKeepsTheChoiceAndMovesTheRtfEdit)
 {
     TExportDialog d;
     d.Open(expCsv);
     d.ChooseDelimiter(cdtColon);
-
-    LanguageManager().Load(QM_SOURCE_DIR "/resources/languages.xml");
-    LanguageManager().SetLanguage(lngEn);
-    // The label's caption is translated by the window text walk before the notice.
-    d.rtf->lblCreatorDescr->SetCaption(LanguageManager().Get("RTF erstellt mit:"));
-    Messenger().InformReceivers(msgLanguageChanged);
+    TLanguageSwitch language(d);
+    language.To(lngEn);
 
     QStringList captions;
     const TPmItemDataList& items = d.csv->dbtnDelim->Items();
@@ -394,14 +450,18 @@ TEST_F(FormExportTest, LanguageChangeRecaptionsTheDelimitersKeepsTheChoiceAndMov
     EXPECT_EQ(captions, QStringList({"Comma", "Tab", "Colon", "Semicolon", "Custom"}));
     EXPECT_EQ(d.csv->dbtnDelim->TextId(), cdtColon);
     EXPECT_EQ(d.csv->dbtnDelim->Text(), "Colon");
+    EXPECT_EQ(d.dialog.windowTitle(), "Set up output types");
+    EXPECT_EQ(d.pdf->tbsDisplay->caption(), "Page display");
 
     const TKIVLabel* label = d.rtf->lblCreatorDescr;
+    EXPECT_EQ(label->Caption(), "RTF document created by:");
     EXPECT_EQ(label->width(), label->GetCaptionWidth());
     EXPECT_EQ(d.rtf->edtCreator->x(), label->x() + label->width() + ScaleValue(20));
 
-    LanguageManager().SetLanguage(lngDe);
-    Messenger().InformReceivers(msgLanguageChanged);
+    language.To(lngDe);
     EXPECT_EQ(d.csv->dbtnDelim->Text(), "Doppelpunkt");
+    EXPECT_EQ(label->Caption(), "RTF erstellt mit:");
+    EXPECT_EQ(d.rtf->edtCreator->x(), label->x() + label->width() + ScaleValue(20));
 }
 
 class TReportRequests : public IReceiveMessages {
