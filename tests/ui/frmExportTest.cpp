@@ -315,6 +315,18 @@ TEST_F(FormExportTest, EveryPageStoresWhatItsControlsShowOnOk)
     }
 }
 
+TEST_F(FormExportTest, StoredTextsWithLineBreaksComeBackUnchangedThroughOk)
+{
+    TFRExport& e = Settings().FrExport();
+    e.PdfInfo().Description().SetKeywords("eins\nzwei");
+    e.RTFInfo().SetCreator("a\r\nb");
+    TExportDialog d;
+    d.Open(expRtf);
+    d.ClickOk();
+    EXPECT_EQ(e.PdfInfo().Description().Keywords(), "eins\nzwei");
+    EXPECT_EQ(e.RTFInfo().Creator(), "a\r\nb");
+}
+
 TEST_F(FormExportTest, HiddenCheckBoxesLoadAndStoreTheirSettings)
 {
     TFRExport& e = Settings().FrExport();
