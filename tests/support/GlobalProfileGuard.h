@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/uProfile.h"
+#include "engine/uSources.h"
+#include "engine/uUser.h"
+
+#include <array>
+
+namespace qmtest {
+
+/// Lets a test change the global profile, the styles switches of the export
+/// settings and the source tree: puts the profile and the switches back and
+/// empties the tree when it dies.
+class TGlobalProfileGuard {
+public:
+    TGlobalProfileGuard()
+    {
+        FProfile.Assign(Profile());
+        const TFRExport& e = Settings().FrExport();
+        FStyles = {e.XLSInfo().ExportStyles(), e.HTMLInfo().ExportStyles(), e.XMLInfo().ExportStyles()};
+    }
+    ~TGlobalProfileGuard()
+    {
+        Profile().Assign(FProfile);
+        TFRExport& e = Settings().FrExport();
+        e.XLSInfo().SetExportStyles(FStyles[0]);
+        e.HTMLInfo().SetExportStyles(FStyles[1]);
+        e.XMLInfo().SetExportStyles(FStyles[2]);
+        SourceTree().Clear();
+    }
+    TGlobalProfileGuard(const TGlobalProfileGuard&) = delete;
+    TGlobalProfileGuard& operator=(const TGlobalProfileGuard&) = delete;
+
+private:
+    TProfile FProfile;
+    std::array<bool, 3> FStyles{};
+};
+
+} // namespace qmtest
