@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/KIVPanel.h"
+#include "controls/KivHints.h"
 #include "platform/widgets/ImageList.h"
 
 #include <QFont>
@@ -8,8 +9,9 @@
 
 /// The header strip of a collapse panel: its caption at the left, an arrow at the
 /// right that shows which way a click folds, a hot look while the mouse is over it.
-/// A click (or Space or Enter while it has the focus) calls OnClicked.
-class THeaderPanel : public TGradientPanel {
+/// A click (or Space or Enter while it has the focus) calls OnClicked. An inner part
+/// of the collapse panel: hints and the translation walk take the panel for it.
+class THeaderPanel : public TGradientPanel, public IControlPart {
     Q_OBJECT
 
 public:

@@ -197,6 +197,18 @@ TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AP
 }
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
+                 std::unique_ptr<TMetaInfo> AMetaInfo)
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
+{
+    FFifoInfo.SharePath(AParentPath);
+    FFifoInfo.ReadValuesFromStat(AStat);
+    if (FFifoInfo.IsFolder())
+        FFifoInfo.RefreshFolderValues();
+    if (AMetaInfo)
+        FMetaInfo.reset(AMetaInfo.release());
+}
+
+TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
                  const TFolderTotals& ATotals)
     : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
 {
@@ -210,13 +222,19 @@ TFMInfo::~TFMInfo() = default;
 
 void TFMInfo::LoadMetaInfo(TNodeKind AKind)
 {
+    if (std::unique_ptr<TMetaInfo> info = ReadMetaInfoFor(FFifoInfo.ExtendedPath(), AKind))
+        FMetaInfo.reset(info.release());
+}
+
+std::unique_ptr<TMetaInfo> ReadMetaInfoFor(const QString& APath, TNodeKind AKind)
+{
     // A symbolic link is listed as itself and never opened, whatever its name;
     // nor is a FIFO, socket or device.
-    if (AKind != nkFile || !NameHasMetadataReader(FFifoInfo.Name()))
-        return;
+    if (AKind != nkFile || !NameHasMetadataReader(APath))
+        return nullptr;
     auto info = std::make_unique<TMetaInfo>();
-    info->LoadFromFile(FFifoInfo.ExtendedPath());
-    FMetaInfo.reset(info.release());
+    info->LoadFromFile(APath);
+    return info;
 }
 
 void TFMInfo::Assign(const TFMInfo& Source)

@@ -1,8 +1,10 @@
 // The program's main routine.
+#include "controls/KivEdit.h"
 #include "engine/ProcessObjects.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 #include "ui/frmMain.h"
+#include "ui/uHints.h"
 
 #include <QApplication>
 
@@ -13,6 +15,8 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION_STRING));
 
     TProcessObjects processObjects;
+    InitKivEdit();
+    LoadHintTexts();
     LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
     int result;
     {

@@ -16,7 +16,10 @@ double DevicePixelRatio()
 
 } // namespace
 
-TImageList::TImageList(int width, int height) : FWidth(std::max(width, 1)), FHeight(std::max(height, 1)) {}
+TImageList::TImageList(int width, int height, QObject* parent)
+    : QObject(parent), FWidth(std::max(width, 1)), FHeight(std::max(height, 1))
+{
+}
 
 int TImageList::Add(const QString& fileName)
 {

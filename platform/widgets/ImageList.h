@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPixmap>
 #include <QString>
 
@@ -11,9 +12,13 @@ class QPainter;
 /// artwork (usually ":/..." paths of the Qt resource file). Images are addressed by
 /// index; -1 means none. Every image is held at the list's size: SVG is rendered at
 /// it (times the screen's device-pixel ratio), PNG is scaled to it when it differs.
-class TImageList {
+/// A QObject, so controls that show a list they do not own can hold it by QPointer
+/// and find it gone once its owner destroys it.
+class TImageList : public QObject {
+    Q_OBJECT
+
 public:
-    TImageList(int width, int height);
+    TImageList(int width, int height, QObject* parent = nullptr);
 
     [[nodiscard]] int Width() const { return FWidth; }
     [[nodiscard]] int Height() const { return FHeight; }

@@ -1,13 +1,15 @@
 // Test-only gallery of the control library: every registered page in one window.
 //
-//   gallery [--page NAME]... [--hover OBJECTNAME] [--quit]
+//   gallery [--page NAME]... [--hover OBJECTNAME] [--lang en] [--quit]
 //
 // --page shows only the named pages; --hover moves the pointer onto the centre of
 // the widget with that objectName once the window is shown (hot looks for
-// screenshots); --quit leaves as soon as the window has been shown.
+// screenshots); --lang en reads the translation table and shows the pages in
+// English; --quit leaves as soon as the window has been shown.
 #include "GalleryPages.h"
 
 #include "engine/ProcessObjects.h"
+#include "rtl/Translation.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,8 +31,13 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.addOption({"page", "Show only this page (repeatable).", "name"});
     parser.addOption({"hover", "Move the pointer onto the widget with this objectName.", "name"});
+    parser.addOption({"lang", "Show the pages in this language (de, en).", "code"});
     parser.addOption({"quit", "Quit once the window is shown."});
     parser.process(app);
+    if (parser.value("lang") == QStringLiteral("en")) {
+        LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
+        LanguageManager().SetLanguage(lngEn);
+    }
     const QStringList only = parser.values("page");
 
     QScrollArea window;

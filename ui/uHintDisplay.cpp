@@ -1,0 +1,168 @@
+#include "ui/uHintDisplay.h"
+
+#include "controls/KIVLabel.h"
+#include "engine/uActionHandler.h"
+#include "engine/uSources.h"
+#include "rtl/System.h"
+#include "rtl/Translation.h"
+
+#include <QLabel>
+#include <QMovie>
+
+namespace {
+
+const char* const txtReading = "Daten werden eingelesen";
+const char* const txtCancelling = "Vorgang wird abgebrochen";
+const char* const txtContent = "Inhalt: %s1 Ordner und %s2 Dateien";
+const char* const txtScalingIcons = "Dateisymbole werden skaliert";
+
+constexpr int HintDuration = 5000;
+constexpr int TickInterval = 50;
+constexpr int ImageWidth = 56;
+
+void Enable(QTimer& timer)
+{
+    if (!timer.isActive())
+        timer.start();
+}
+
+} // namespace
+
+// The resource file of a static library is linked only when named.
+static void InitHintDisplayResources()
+{
+    Q_INIT_RESOURCE(uHintDisplay);
+}
+
+THintDisplay::THintDisplay(QLabel* AImage, TKIVLabel* ALabel, TMSecsSource ANow, QObject* parent)
+    : QObject(parent), FImage(AImage), FLabel(ALabel),
+      FNow(ANow ? std::move(ANow) : TMSecsSource(&PreciseMSecs))
+{
+    InitHintDisplayResources();
+    LanguageManager().Add({QString::fromUtf8(txtReading), QString::fromUtf8(txtCancelling),
+                           QString::fromUtf8(txtContent), QString::fromUtf8(txtScalingIcons)});
+
+    FImage->setFixedWidth(0);
+    FGifImage = new QMovie(QStringLiteral(":/ui/images/progress.gif"), QByteArray(), this);
+    FGifImage->setCacheMode(QMovie::CacheAll);
+    FImage->setMovie(FGifImage);
+    FGifImage->stop();
+    FGifImage->start();
+
+    FLabelFontColor = FLabel->FontColor();
+
+    FTimerText.setInterval(TickInterval);
+    FTimerFade.setInterval(TickInterval);
+    connect(&FTimerText, &QTimer::timeout, this, &THintDisplay::TimerTextTimer);
+    connect(&FTimerFade, &QTimer::timeout, this, &THintDisplay::TimerFadeTimer);
+    FTimerText.start();
+    FTimerFade.start();
+
+    FHintStart = FNow() - HintDuration;
+}
+
+THintDisplay::~THintDisplay()
+{
+    if (FImage != nullptr && FImage->movie() == FGifImage)
+        FImage->setMovie(nullptr);
+}
+
+void THintDisplay::SetNewHint(const QString& AStr)
+{
+    const bool isNew = AStr != FLastHint && !AStr.isEmpty();
+    FLastHint = AStr;
+    FHintEmpty = AStr.isEmpty();
+    if (isNew) {
+        FHintText = AStr;
+        FHintStart = FNow();
+        Enable(FTimerText);
+    }
+}
+
+void THintDisplay::SetNewProgressEvent()
+{
+    FProgressType = pgtStatic;
+    TActionStates& states = ActionStates();
+    const QString& action = states.ActionToExecute();
+    if (action.isEmpty())
+        FProgressText.clear();
+    else if (action == states.AddItems().Description()) {
+        FProgressText = Translate(QString::fromUtf8(txtReading));
+        FProgressType = pgtWithCount;
+    } else if (action == states.CancelAddItems().Description())
+        FProgressText = Translate(QString::fromUtf8(txtCancelling));
+    else if (action == states.UpdateFileIcons().Description())
+        FProgressText = Translate(QString::fromUtf8(txtScalingIcons));
+    else
+        FProgressText.clear();
+    if (!FProgressText.isEmpty())
+        Enable(FTimerText);
+}
+
+bool THintDisplay::HintActive() const
+{
+    return !FHintEmpty && FNow() - FHintStart < HintDuration;
+}
+
+void THintDisplay::TimerTextTimer()
+{
+    if (FImage == nullptr || FLabel == nullptr)
+        return;
+    Enable(FTimerFade);
+
+    const bool progress = !FProgressText.isEmpty();
+    FImage->setVisible(progress);
+    FImage->setFixedWidth(progress ? ImageWidth : 0);
+    if (!progress)
+        FGifImage->stop();
+    else if (FGifImage->state() != QMovie::Running)
+        FGifImage->start();
+    FLabel->move(FImage->x() + FImage->width() + 7, FLabel->y());
+
+    const bool hintActive = HintActive();
+    if (hintActive) {
+        FLabel->SetCaption(FHintText);
+    } else if (progress) {
+        QString caption = FProgressText;
+        if (FProgressType == pgtWithCount) {
+            caption += QStringLiteral(" - ") + Translate(QString::fromUtf8(txtContent),
+                                                         QString::number(SourceTree().FoldersRead()),
+                                                         QString::number(SourceTree().FilesRead()));
+        }
+        FLabel->SetCaption(caption);
+    }
+    if (!progress && !hintActive)
+        FTimerText.stop();
+}
+
+void THintDisplay::TimerFadeTimer()
+{
+    if (FLabel == nullptr)
+        return;
+    const TColor current = FLabel->FontColor();
+    uint8_t r = current & 0xFF;
+    uint8_t g = (current >> 8) & 0xFF;
+    uint8_t b = (current >> 16) & 0xFF;
+    TColor result;
+    if (FTimerText.isActive()) {
+        if (r > 7 && g > 8 && b > 9) {
+            r -= 8;
+            g -= 9;
+            b -= 10;
+        }
+        FLabel->setVisible(true);
+        result = TColor(r) | TColor(g) << 8 | TColor(b) << 16;
+    } else if (b > 165) {
+        FTimerFade.stop();
+        result = FLabelFontColor;
+        FLabel->setVisible(false);
+        FHintText.clear();
+    } else {
+        r += 8;
+        g += 9;
+        b += 10;
+        result = TColor(r) | TColor(g) << 8 | TColor(b) << 16;
+    }
+    if (result != current)
+        FLabel->SetFontColor(result);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "rtl/GraphicColors.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <cstdint>
+#include <functional>
+
+class QLabel;
+class QMovie;
+class TKIVLabel;
+
+enum TProgressType { pgtStatic, pgtWithCount };
+
+/// The status line's description: shows a new hint for 5000 ms, at other times the
+/// progress text of the running action (reading folders with the counts read so
+/// far, cancelling, scaling file icons) beside an animated progress picture, and
+/// fades the label in and out in 50 ms steps.
+///
+/// Two 50 ms timers drive it: the text timer decides what the label shows, the fade
+/// timer darkens the label's font colour while something shows and brightens it back
+/// to its resting colour, then hides the label, once nothing is left. Their tick
+/// handlers are public slots, and "now" comes from an injectable millisecond source
+/// (the precise clock by default), so tests drive time and ticks directly.
+/// User-interface thread only.
+class THintDisplay : public QObject {
+    Q_OBJECT
+
+public:
+    using TMSecsSource = std::function<int64_t()>;
+
+    /// Registers the display's texts, hides the picture (0 wide) and gives it the
+    /// animated progress picture, takes the label's font colour as its resting
+    /// colour and starts both timers. Neither widget is owned.
+    THintDisplay(QLabel* AImage, TKIVLabel* ALabel, TMSecsSource ANow = {}, QObject* parent = nullptr);
+    ~THintDisplay() override;
+
+    /// Called with every looked-up hint text, also when it has not changed: a new,
+    /// non-empty text shows for 5000 ms; an empty one ends the hint at once;
+    /// repeating a text does not restart its time.
+    void SetNewHint(const QString& AStr);
+
+    /// Called whenever the action scheduler's state changes: takes the progress text
+    /// of the action being dispatched.
+    void SetNewProgressEvent();
+
+    [[nodiscard]] QString ProgressText() const { return FProgressText; }
+    [[nodiscard]] TProgressType ProgressType() const { return FProgressType; }
+    [[nodiscard]] QTimer& TimerText() { return FTimerText; }
+    [[nodiscard]] QTimer& TimerFade() { return FTimerFade; }
+    [[nodiscard]] QMovie* GifImage() const { return FGifImage; }
+
+public slots:
+    /// Shows the hint, the progress text or nothing, places the picture and the label.
+    void TimerTextTimer();
+    /// One fade step of the label's font colour.
+    void TimerFadeTimer();
+
+private:
+    [[nodiscard]] bool HintActive() const;
+
+    QPointer<QLabel> FImage;
+    QMovie* FGifImage; // owned as a child
+    QPointer<TKIVLabel> FLabel;
+    QTimer FTimerText;
+    QTimer FTimerFade;
+    TColor FLabelFontColor = 0;
+    QString FProgressText;
+    TProgressType FProgressType = pgtStatic;
+    QString FLastHint;
+    QString FHintText;
+    bool FHintEmpty = true;
+    int64_t FHintStart = 0;
+    TMSecsSource FNow;
+};
