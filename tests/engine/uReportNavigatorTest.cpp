@@ -1,5 +1,6 @@
 #include "engine/uReportNavigator.h"
 
+#include "engine/uFilter.h"
 #include "engine/uProfile.h"
 #include "engine/uReportUtils.h"
 #include "engine/uSources.h"
@@ -328,4 +329,40 @@ TEST_F(ReportNavigatorTest, ModificationDatesMatchTheSystemDateTool)
     // The two stamps that the listing's own text would write differently.
     EXPECT_TRUE(rows.contains("  " + Top + "sub/deep/summer.txt|05.07.2023 00:15:07|"));
     EXPECT_TRUE(rows.contains("  " + Top + "sub/deep/midnight.txt|01.01.2024 00:00:00|"));
+}
+
+// The filter's own listing, limited to level 1: the deepest folder and its file
+// are gone from the rows and from the title's counts.
+TEST_F(ReportNavigatorTest, TheFilteredListingPrintsDownToTheLevelLimitAndTheTitleCountsWhatItShows)
+{
+    Scan();
+    TFilter& filter = Profile().Filter();
+    filter.DisplayFilter().SetLimitLevel(true);
+    filter.DisplayFilter().SetLevel(1);
+    filter.FilterInfo().Rebuild();
+    TMasterNavigator master(MasterDs, filter.FilterInfo().ValidItems());
+    TDetailsNavigator details(DetailDs, master);
+
+    // Folders in the tree's order; the files of each by size downwards.
+    const std::map<QString, QStringList> rowsOf = {
+        {"", {"F top (2)|0", "  b.txt|1", "  a.txt|1"}},
+        {"empty/", {"F empty (0)|1"}},
+        {"sub/", {"F sub (3)|1", "  y.txt|2", "  z.txt|2", "  bad\uFFFD.txt|2"}},
+    };
+    QStringList expected;
+    for (const auto& folder : SourceTree().List()) {
+        const auto it = rowsOf.find(folder->FifoInfo().FullPath().mid(Top.size()));
+        if (it != rowsOf.end())
+            expected << it->second;
+    }
+    ASSERT_EQ(expected.size(), 8);
+    EXPECT_EQ(Print({"sokName", "FolderLevel"}, {"sokName", "FolderLevel"}, true), expected);
+
+    TTitleInfo& title = Profile().PeInfoDict().PeInfoTitle();
+    title.SetHeadLine(QString());
+    title.SetShowDate(false);
+    title.SetShowSummary(true);
+    // 10 + 300 + 5000 + 20 + 7 bytes; the tree itself holds 4 folders, 6 files.
+    EXPECT_EQ(ReportHelper().GetFormattedReportTitle(),
+              QStringLiteral("# Ordner: 3 Dateien: 5 Größe: 5.337 B"));
 }

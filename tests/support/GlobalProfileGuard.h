@@ -9,8 +9,8 @@
 namespace qmtest {
 
 /// Lets a test change the global profile, the styles switches of the export
-/// settings and the source tree: puts the profile and the switches back and
-/// empties the tree when it dies.
+/// settings, the source tree and the filtered listing: puts the profile and the
+/// switches back and empties the tree and the listing when it dies.
 class TGlobalProfileGuard {
 public:
     TGlobalProfileGuard()
@@ -27,6 +27,8 @@ public:
         e.HTMLInfo().SetExportStyles(FStyles[1]);
         e.XMLInfo().SetExportStyles(FStyles[2]);
         SourceTree().Clear();
+        // An empty listing with no removed counts, as before any scan.
+        Profile().Filter().FilterInfo().Rebuild();
     }
     TGlobalProfileGuard(const TGlobalProfileGuard&) = delete;
     TGlobalProfileGuard& operator=(const TGlobalProfileGuard&) = delete;
