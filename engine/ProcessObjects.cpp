@@ -10,6 +10,7 @@
 #include "engine/uMessages.h"
 #include "engine/uPeInfo.h"
 #include "engine/uProfile.h"
+#include "engine/uReportUtils.h"
 #include "engine/uSerialization.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
@@ -67,7 +68,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"orientation and paper-size captions", &InitPageInfo, nullptr},
     {"export error message", &InitExportSettings, nullptr},
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
-    // report formatter and width calculator
+    {"report formatter", &InitReportUtils, &FinalizeReportUtils},
     {"width calculator", &InitWidthCalculator, &FinalizeWidthCalculator},
     {"catalogue of available columns", &InitColumns, &FinalizeColumns},
     {"global profile", &InitProfile, &FinalizeProfile},
