@@ -4,6 +4,8 @@
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 #include "ui/frmExport.h"
+#include "ui/frmLayoutPageElements.h"
+#include "ui/frmPageElements.h"
 #include "ui/frmMain.h"
 #include "ui/uHints.h"
 
@@ -18,6 +20,8 @@ int main(int argc, char** argv)
     TProcessObjects processObjects;
     InitKivEdit();
     InitFormExport();
+    InitFormLayoutPageElements();
+    InitFormPageElements();
     LoadHintTexts();
     LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
     int result;
