@@ -9,13 +9,19 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <type_traits>
+
 namespace {
 
 /// A named panel with an empty layout for its guest.
 template <typename T = TKIVPanel>
 T* NewHost(QWidget* AParent, const char* AName, const char* AGuest = nullptr)
 {
-    auto* host = new T(AParent);
+    T* host;
+    if constexpr (std::is_same_v<T, TabPagerPage>)
+        host = new T(QString(), AParent);
+    else
+        host = new T(AParent);
     host->setObjectName(QString::fromLatin1(AName));
     auto* layout = new QVBoxLayout(host);
     layout->setContentsMargins(0, 0, 0, 0);
