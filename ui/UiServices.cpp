@@ -85,7 +85,7 @@ private:
         // Qt turns bytes that are not UTF-8 into U+FFFD: such a name would reach
         // another file or none, so it is refused unless it exists as it reads.
         if (chosen.contains(QChar(0xFFFD)) && !PathExists(chosen)) {
-            ShowError(ARequest.Parent, Translate(QString::fromUtf8(txtFileNameNotUsable)));
+            UiServices().ShowError(ARequest.Parent, Translate(QString::fromUtf8(txtFileNameNotUsable)));
             return std::nullopt;
         }
         return chosen;
