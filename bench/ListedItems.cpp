@@ -1,32 +1,34 @@
-// A listing of plain files must fit comfortably in memory: lists 200,000
-// generated files with paths of 60 characters as the scan does (a folder walk, one
-// item per file in its folder's child dictionary) and reports the heap bytes per
-// listed item, names and dictionary entries included. Goal: at most 600.
+// A listing of plain files must fit comfortably in memory: scans a generated tree
+// of 1,000,000 empty files (1,000 folders of 1,000) whose paths are about 85
+// characters long through the source tree, as the program does, and reports the
+// resident memory and the heap that the listing holds per listed item (names,
+// dictionaries and folder items included). The tree lives in /tmp and is removed
+// at the end. Goal: at most 600 bytes per item.
 #include "engine/ProcessObjects.h"
-#include "fileprops/uSourceInfo.h"
-#include "rtl/FileSystem.h"
+#include "engine/uIOInfo.h"
+#include "engine/uSources.h"
 
-#include <QDir>
-#include <QFile>
+#include "MediaFixtures.h"
+
 #include <QGuiApplication>
-#include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
-#include <malloc.h>
-
+#include <atomic>
 #include <cstdio>
-#include <memory>
-#include <vector>
+#include <string>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-constexpr int FolderCount = 200;
-constexpr int FilesPerFolder = 1000;
-constexpr qsizetype PathLength = 60;
-constexpr double GoalBytesPerItem = 600;
+using namespace benchmedia;
 
-QString gRoot;
+constexpr int FolderCount = 1000;
+constexpr int FilesPerFolder = 1000;
+constexpr size_t PathLength = 85;
+constexpr double GoalBytesPerItem = 600;
 
 size_t HeapInUse()
 {
@@ -34,68 +36,38 @@ size_t HeapInUse()
     return info.uordblks + info.hblkhd;
 }
 
-// FolderCount folders of FilesPerFolder empty files, every file path PathLength
-// characters long.
-bool MakeTree(const QString& root)
+// Folders "d0000" to "d0999", each with FilesPerFolder empty files whose full
+// paths are PathLength characters long.
+bool MakeTree(const std::string& ARoot)
 {
+    char folder[32];
     for (int f = 0; f < FolderCount; ++f) {
-        const QString folder = root + QStringLiteral("/folder-%1").arg(f, 3, 10, QLatin1Char('0'));
-        if (!QDir().mkpath(folder))
+        std::snprintf(folder, sizeof folder, "/d%04d", f);
+        const std::string path = ARoot + folder;
+        if (::mkdir(path.c_str(), 0755) != 0)
             return false;
+        const int dir = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return false;
+        const size_t stemLength = path.size() + 1; // with the "/"
         for (int i = 0; i < FilesPerFolder; ++i) {
-            const QString stem = folder + QStringLiteral("/document-%1").arg(i, 4, 10, QLatin1Char('0'));
-            const QString path = stem + QString(std::max<qsizetype>(PathLength - stem.size() - 4, 1), u'x') +
-                                 QStringLiteral(".txt");
-            QFile file(path);
-            if (!file.open(QIODevice::WriteOnly))
+            char number[16];
+            std::snprintf(number, sizeof number, "-%04d.txt", i);
+            std::string name = "document-of-the-quarterly-report";
+            const size_t want = PathLength > stemLength + name.size() + 9 ? PathLength - stemLength - 9 : 1;
+            name.resize(want, 'x');
+            name += number;
+            const int fd = ::openat(dir, name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+            if (fd < 0) {
+                ::close(dir);
                 return false;
+            }
+            ::close(fd);
         }
+        ::close(dir);
     }
     return true;
 }
-
-void BM_ListPlainFiles(benchmark::State& state)
-{
-    size_t bytes = 0;
-    size_t items = 0;
-    for (auto _ : state) {
-        const size_t before = HeapInUse();
-        std::vector<std::unique_ptr<TFMInfo>> folders;
-        items = 0;
-        {
-            TFolderWalker walker(
-                [&](const TFolderWalker::TVisit& visit) {
-                    if (visit.Depth == 0)
-                        return true;
-                    auto folder = std::make_unique<TFMInfo>(visit.Path.chopped(1));
-                    for (const TFolderEntry& entry : visit.Entries) {
-                        if (entry.Stat.IsFolder())
-                            continue;
-                        folder->AddChild(
-                            std::make_unique<TFMInfo>(visit.Path + entry.Name, entry.Stat, visit.Path));
-                        ++items;
-                    }
-                    folders.push_back(std::move(folder));
-                    return true;
-                },
-                [](const QString&, int) {}, TFolderWalker::TOptions{});
-            walker.Walk(gRoot);
-        }
-        bytes = HeapInUse() - before;
-        state.PauseTiming();
-        folders.clear();
-        state.ResumeTiming();
-    }
-    const double perItem = items ? double(bytes) / double(items) : 0;
-    state.counters["items"] = double(items);
-    state.counters["bytes_per_item"] = perItem;
-    state.counters["goal_bytes"] = GoalBytesPerItem;
-    state.counters["items_per_s"] =
-        benchmark::Counter(double(items), benchmark::Counter::kIsIterationInvariantRate);
-    if (items != size_t(FolderCount) * FilesPerFolder)
-        state.SkipWithError("not every generated file was listed");
-}
-BENCHMARK(BM_ListPlainFiles)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -105,15 +77,36 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     TProcessObjects processObjects;
 
-    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/qm-bench-XXXXXX"));
-    if (!dir.isValid() || !MakeTree(dir.path())) {
-        std::fprintf(stderr, "cannot make the file tree in %s\n", qPrintable(QDir::tempPath()));
+    TTempRoot root("qm-mem");
+    if (!MakeTree(root.Path())) {
+        std::fprintf(stderr, "cannot make the file tree in %s\n", root.Path().c_str());
         return 1;
     }
-    gRoot = dir.path();
+    RunFind(root.Path()); // warm the cache
 
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    TIOReader errors;
+    const std::atomic<bool> cancel{false};
+    size_t items = 0;
+    long residentDelta = 0;
+    size_t heapDelta = 0;
+    double seconds = 0;
+    {
+        TSourceInfoRoot tree(errors);
+        // What the listing keeps: the walk's passing buffers are handed back first.
+        malloc_trim(0);
+        const long residentBefore = ResidentBytes();
+        const size_t heapBefore = HeapInUse();
+        seconds = SecondsOf([&] { tree.AddFolderTree(root.QPath(), cancel); });
+        malloc_trim(0);
+        residentDelta = ResidentBytes() - residentBefore;
+        heapDelta = HeapInUse() - heapBefore;
+        items = size_t(tree.ContentInfo().Count());
+    }
+    const size_t expected = size_t(FolderCount) * FilesPerFolder + FolderCount + 1;
+    std::printf("ListedItems: %zu items listed of %zu (paths of %zu characters) in %.2f s, %zu read errors\n",
+                items, expected, PathLength, seconds, errors.List().size());
+    std::printf("ListedItems: resident %8.1f bytes/item (goal: at most %.0f)\n",
+                double(residentDelta) / items, GoalBytesPerItem);
+    std::printf("ListedItems: heap     %8.1f bytes/item\n", double(heapDelta) / items);
+    return items == expected ? 0 : 1;
 }

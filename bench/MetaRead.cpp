@@ -1,89 +1,141 @@
 // Reading the metadata of a folder of photographs: image parameters, EXIF and IPTC of
-// 2,000 generated JPEGs (warm cache, one thread), against exiftool -fast -csv over the
-// same files in the same run. Goal: at least 10,000 files/s and 25 times exiftool.
+// 2,000 generated JPEGs (warm cache, one thread), against exiftool -fast -n -csv over
+// the same files in the same run, both sides warmed up once and timed best of five.
+// Then the bytes read for the metadata of a 192 MB uncompressed TIFF and of a 1 GiB
+// camera raw file (sparse files in /tmp). Goals: 10,000 files/s and 25 x exiftool;
+// under 1 MiB read for each large file.
 #include "engine/ProcessObjects.h"
 #include "fileprops/MetaUtils.h"
 
-#include <QBuffer>
+#include "MediaFixtures.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 
-#include <exiv2/image.hpp>
-
-#include <algorithm>
 #include <cstdio>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
+using namespace benchmedia;
+
 constexpr int FileCount = 2000;
+constexpr int Rounds = 5;
 
-QByteArray PhotoJpeg()
+// Every file's metadata once; the files carrying image, EXIF and IPTC values.
+int ReadAll(const QStringList& AFiles)
 {
-    QImage image(640, 480, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return jpeg;
-}
-
-// A camera-like EXIF block and a few IPTC datasets, varied per file.
-QByteArray WithMetadata(const QByteArray& Jpeg, int Index)
-{
-    auto image =
-        Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(Jpeg.constData()), long(Jpeg.size()));
-    image->readMetadata();
-    Exiv2::ExifData& exif = image->exifData();
-    exif["Exif.Image.Make"] = std::string("Canon");
-    exif["Exif.Image.Model"] = std::string("Canon EOS 5D Mark II");
-    exif["Exif.Image.XResolution"] = Exiv2::URational(72, 1);
-    exif["Exif.Image.YResolution"] = Exiv2::URational(72, 1);
-    exif["Exif.Image.Artist"] = std::string("Photographer " + std::to_string(Index % 17));
-    exif["Exif.Photo.DateTimeOriginal"] = std::string("2012:01:10 14:30:" + std::to_string(10 + Index % 50));
-    exif["Exif.Photo.Flash"] = uint16_t(Index % 2 ? 9 : 16);
-    exif["Exif.Photo.PixelXDimension"] = uint32_t(640);
-    exif["Exif.Photo.PixelYDimension"] = uint32_t(480);
-    exif["Exif.Photo.ExposureTime"] = Exiv2::URational(1, 125);
-    exif["Exif.Photo.FNumber"] = Exiv2::URational(56, 10);
-    exif["Exif.Photo.ISOSpeedRatings"] = uint16_t(400);
-    exif["Exif.Photo.UserComment"] = std::string("charset=Ascii Holiday picture");
-    Exiv2::IptcData& iptc = image->iptcData();
-    iptc["Iptc.Application2.ObjectName"] = std::string("Picture " + std::to_string(Index));
-    iptc["Iptc.Application2.City"] = std::string("Hamburg");
-    iptc["Iptc.Application2.CountryName"] = std::string("Germany");
-    iptc["Iptc.Application2.Byline"] = std::string("Staff");
-    iptc["Iptc.Application2.DateCreated"] = std::string("2012-01-10");
-    image->writeMetadata();
-    Exiv2::BasicIo& io = image->io();
-    io.open();
-    const Exiv2::DataBuf data = io.read(long(io.size()));
-    io.close();
-    return QByteArray(reinterpret_cast<const char*>(data.pData_), qsizetype(data.size_));
-}
-
-// Seconds for one pass of our readers over every file; the files carrying EXIF, to
-// make sure the work was done.
-double ReadAll(const QStringList& Files, int& WithExif)
-{
-    QElapsedTimer timer;
-    timer.start();
-    WithExif = 0;
+    int complete = 0;
     TMetaInfo info;
-    for (const QString& file : Files) {
+    for (const QString& file : AFiles) {
         info.LoadFromFile(file);
-        WithExif += info.AreMetaDataAvailable(mdtExif) && info.AreMetaDataAvailable(mdtIptc) &&
+        complete += info.AreMetaDataAvailable(mdtExif) && info.AreMetaDataAvailable(mdtIptc) &&
                     info.AreMetaDataAvailable(mdtImage);
     }
-    return double(timer.nsecsElapsed()) / 1e9;
+    return complete;
+}
+
+QByteArray Le16(uint16_t v)
+{
+    return QByteArray(1, char(v)) + char(v >> 8);
+}
+QByteArray Le32(uint32_t v)
+{
+    return Le16(uint16_t(v)) + Le16(uint16_t(v >> 16));
+}
+
+// One little-endian TIFF directory at AOffset of (tag, type, count, value) entries
+// whose values of more than four bytes follow it; the next link is 0.
+QByteArray Directory(uint32_t AOffset,
+                     const std::vector<std::tuple<uint16_t, uint16_t, uint32_t, QByteArray>>& AEntries)
+{
+    QByteArray dir = Le16(uint16_t(AEntries.size()));
+    QByteArray values;
+    const uint32_t valuesAt = AOffset + 2 + uint32_t(AEntries.size()) * 12 + 4;
+    for (const auto& [tag, type, count, value] : AEntries) {
+        dir += Le16(tag) + Le16(type) + Le32(count);
+        if (value.size() <= 4) {
+            dir += value + QByteArray(4 - value.size(), '\0');
+        } else {
+            dir += Le32(valuesAt + uint32_t(values.size()));
+            values += value + QByteArray(value.size() % 2, '\0');
+        }
+    }
+    return dir + Le32(0) + values;
+}
+
+bool WriteSparse(const QString& APath, qint64 ASize, uint32_t AFirst,
+                 const std::vector<std::pair<uint32_t, QByteArray>>& AParts)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::WriteOnly) || !file.resize(ASize) || !file.seek(0) ||
+        file.write(QByteArray("II*\0", 4) + Le32(AFirst)) != 8)
+        return false;
+    for (const auto& [offset, bytes] : AParts)
+        if (!file.seek(offset) || file.write(bytes) != bytes.size())
+            return false;
+    return true;
+}
+
+using TEntries = std::vector<std::tuple<uint16_t, uint16_t, uint32_t, QByteArray>>;
+
+// An 8000 x 8000 RGB TIFF, 8 bits per sample, uncompressed (192,000,000 bytes of
+// pixels), its directories behind the pixels as many writers place them.
+bool WriteHugeTiff(const QString& APath)
+{
+    const uint32_t pixels = 8000u * 8000u * 3u;
+    const uint32_t at = 8 + pixels;
+    const TEntries ifd0{{0x0100, 4, 1, Le32(8000)},
+                        {0x0101, 4, 1, Le32(8000)},
+                        {0x0102, 3, 3, Le16(8) + Le16(8) + Le16(8)},
+                        {0x0103, 3, 1, Le16(1)},
+                        {0x0106, 3, 1, Le16(2)},
+                        {0x010F, 2, 6, "Leica\0"},
+                        {0x0111, 4, 1, Le32(8)},
+                        {0x0115, 3, 1, Le16(3)},
+                        {0x0116, 4, 1, Le32(8000)},
+                        {0x0117, 4, 1, Le32(pixels)},
+                        {0x011A, 5, 1, Le32(300) + Le32(1)},
+                        {0x011B, 5, 1, Le32(300) + Le32(1)},
+                        {0x0128, 3, 1, Le16(2)},
+                        {0x8769, 4, 1, Le32(at + 4096)}};
+    const TEntries exif{{0x9003, 2, 20, QByteArray("2011:05:14 16:30:02", 20)}};
+    return WriteSparse(APath, qint64(at) + 8192, at,
+                       {{at, Directory(at, ifd0)}, {at + 4096, Directory(at + 4096, exif)}});
+}
+
+// A 1 GiB camera raw file: a thumbnail directory first, the full-size 7360 x 4912
+// image of 14-bit samples in a sub-image directory, an EXIF directory.
+bool WriteHugeRaw(const QString& APath)
+{
+    const uint32_t at = (1u << 30) - 16384;
+    const TEntries ifd0{{0x00FE, 4, 1, Le32(1)},        {0x0100, 4, 1, Le32(160)},
+                        {0x0101, 4, 1, Le32(120)},      {0x010F, 2, 7, "Pentax\0"},
+                        {0x0110, 2, 4, "K-1\0"},        {0x014A, 4, 1, Le32(at + 4096)},
+                        {0x8769, 4, 1, Le32(at + 8192)}};
+    const TEntries sub{{0x00FE, 4, 1, Le32(0)},    {0x0100, 4, 1, Le32(7360)},
+                       {0x0101, 4, 1, Le32(4912)}, {0x0102, 3, 1, Le16(14)},
+                       {0x0103, 3, 1, Le16(1)},    {0x0111, 4, 1, Le32(8)},
+                       {0x0115, 3, 1, Le16(1)},    {0x0117, 4, 1, Le32(7360u * 4912u * 2u)}};
+    const TEntries exif{{0x9003, 2, 20, QByteArray("2016:02:17 09:15:00", 20)}};
+    return WriteSparse(APath, qint64(1) << 30, at,
+                       {{at, Directory(at, ifd0)},
+                        {at + 4096, Directory(at + 4096, sub)},
+                        {at + 8192, Directory(at + 8192, exif)}});
+}
+
+void ReportLargeFile(const char* AWhat, const QString& APath)
+{
+    TMetaInfo info;
+    const unsigned long long before = BytesReadSoFar();
+    info.LoadFromFile(APath);
+    const unsigned long long read = BytesReadSoFar() - before;
+    std::printf("MetaRead: %-28s %8llu bytes read (goal: under 1 MiB = 1048576), width %s, EXIF %s\n", AWhat,
+                read, qPrintable(info.Image().Width()), info.AreMetaDataAvailable(mdtExif) ? "yes" : "no");
 }
 
 } // namespace
@@ -94,43 +146,39 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     TProcessObjects processObjects;
 
-    QTemporaryDir dir;
-    const QByteArray jpeg = PhotoJpeg();
+    TTempRoot root("qm-meta");
+    const QByteArray jpeg = PhotoJpeg(640, 480);
     QStringList files;
     for (int i = 0; i < FileCount; ++i) {
-        const QString path = dir.filePath(QString("IMG_%1.JPG").arg(i, 4, 10, QChar('0')));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(WithMetadata(jpeg, i)) < 0) {
+        const QString path = root.QPath() + QString("/IMG_%1.JPG").arg(i, 4, 10, QChar('0'));
+        if (!WriteBytes(path.toStdString(), WithPhotoMetadata(jpeg, i))) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
             return 1;
         }
         files << path;
     }
 
-    int withExif = 0;
-    ReadAll(files, withExif); // warm the cache
-    double best = 1e9;
-    for (int round = 0; round < 5; ++round)
-        best = std::min(best, ReadAll(files, withExif));
-    const double ours = FileCount / best;
-    std::printf("MetaRead: %d JPEGs (%lld bytes each), %d with image, EXIF and IPTC values\n", FileCount,
-                static_cast<long long>(jpeg.size()), withExif);
-    std::printf("MetaRead: Quillmere  %10.0f files/s\n", ours);
-
-    const QString exiftool = QStandardPaths::findExecutable("exiftool");
-    if (exiftool.isEmpty()) {
+    int complete = 0;
+    const double ours = FileCount / BestOf(Rounds, [&] { complete = ReadAll(files); });
+    std::printf("MetaRead: %d JPEGs, %d with image, EXIF and IPTC values; warm-up + best of %d each side\n",
+                FileCount, complete, Rounds);
+    std::printf("MetaRead: Quillmere  %10.0f files/s (goal: 10000)\n", ours);
+    if (HaveExiftool()) {
+        const QStringList args{"-fast", "-n", "-csv", "-q", root.QPath()};
+        const double theirs = FileCount / BestOf(Rounds, [&] { RunExiftool(args); });
+        std::printf("MetaRead: exiftool   %10.0f files/s (-fast -n -csv)\n", theirs);
+        std::printf("MetaRead: ratio      %10.1f x exiftool (goal: 25 x)\n", ours / theirs);
+    } else {
         std::printf("MetaRead: exiftool not found, no ratio\n");
-        return 0;
     }
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer timer;
-    timer.start();
-    process.start(exiftool, {"-fast", "-csv", "-q", dir.path()});
-    process.waitForFinished(-1);
-    const double exiftoolSeconds = double(timer.nsecsElapsed()) / 1e9;
-    const double theirs = FileCount / exiftoolSeconds;
-    std::printf("MetaRead: exiftool   %10.0f files/s (-fast -csv)\n", theirs);
-    std::printf("MetaRead: ratio      %10.1f x exiftool (goal: 10000 files/s and 25 x)\n", ours / theirs);
+
+    const QString tiff = root.QPath() + "/huge.tif";
+    const QString raw = root.QPath() + "/huge.dng";
+    if (!WriteHugeTiff(tiff) || !WriteHugeRaw(raw)) {
+        std::fprintf(stderr, "cannot write the large files\n");
+        return 1;
+    }
+    ReportLargeFile("192 MB uncompressed TIFF:", tiff);
+    ReportLargeFile("1 GiB camera raw (.dng):", raw);
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "engine/uSources.h"
 
+#include "engine/uProfile.h"
+
 #include "platform/shell/FileSystemType.h"
 #include "rtl/FileNames.h"
 #include "rtl/FileSystem.h"
@@ -227,12 +229,160 @@ TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& ASt
     return folder;
 }
 
-void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat)
+TFMInfo* TSourceInfoRoot::AddListedFolder(std::unique_ptr<TFMInfo> AFolder)
+{
+    const QString key = AFolder->FifoInfo().FullPath();
+    if (FDict.contains(key))
+        return nullptr;
+    TFMInfo* folder = AFolder.get();
+    FList.push_back(std::move(AFolder));
+    FDict.insert(key, folder);
+    FLevels.clear();
+    FContentInfo.AddFolder();
+    FFoldersRead.fetch_add(1, std::memory_order_relaxed);
+    for (const auto& [path, file] : folder->ChildDict()) {
+        FContentInfo.AddFile(file->FifoInfo().Size());
+        FFilesRead.fetch_add(1, std::memory_order_relaxed);
+    }
+    return folder;
+}
+
+// Reads the metadata of listed files on a pool of threads, ahead of the builder
+// that makes their items in the walk's order.
+//
+// Threads: the walking thread submits a job per file whose name asks for a reader
+// (Submit); the workers take jobs in that order and fill in each job's result;
+// the builder takes the results in the same order (Take), and when a job has not
+// been started yet it reads it itself rather than wait. Jobs, their state and the
+// queue are shared only under FLock; a job's result is written by the one thread
+// that ran it and read after its state became done. Readers share nothing else:
+// each read opens the file and makes its own library objects. exiv2 is used as its
+// documentation allows for several threads (an image object per read, the XMP
+// toolkit set up once with a lock, see PrepareExiv2); TagLib's file, tag and
+// stream objects are likewise one per read and never shared, its frame factory is
+// only read. A worker skips the jobs still waiting once the cancel flag is set.
+struct TSourceInfoRoot::TMetaJob {
+    enum TState { jsWaiting, jsRunning, jsDone };
+    QString Path;
+    TState State = jsWaiting;
+    std::unique_ptr<TMetaInfo> Result;
+    std::exception_ptr Error;
+
+    void Run()
+    {
+        try {
+            Result = ReadMetaInfoFor(Path, nkFile);
+        } catch (...) {
+            Error = std::current_exception();
+        }
+    }
+};
+
+class TSourceInfoRoot::TMetaReaders {
+public:
+    TMetaReaders(int ACount, const std::atomic<bool>& ACancel) : FCancel(ACancel)
+    {
+        for (int i = 0; i < ACount; ++i) {
+            std::unique_ptr<QThread> thread(QThread::create([this] { Run(); }));
+            if (!TryStart(*thread))
+                break; // the builder reads what no worker takes
+            FThreads.push_back(std::move(thread));
+        }
+    }
+
+    ~TMetaReaders()
+    {
+        {
+            QMutexLocker lock(&FLock);
+            FClosed = true;
+            FWork.wakeAll();
+        }
+        for (const std::unique_ptr<QThread>& thread : FThreads)
+            thread->wait();
+    }
+
+    TMetaReaders(const TMetaReaders&) = delete;
+    TMetaReaders& operator=(const TMetaReaders&) = delete;
+
+    [[nodiscard]] bool HasWorkers() const { return !FThreads.empty(); }
+
+    std::shared_ptr<TMetaJob> Submit(const QString& APath)
+    {
+        auto job = std::make_shared<TMetaJob>();
+        job->Path = APath;
+        QMutexLocker lock(&FLock);
+        FQueue.push_back(job);
+        FWork.wakeOne();
+        return job;
+    }
+
+    // The job's metadata once it is read; raises what the read raised.
+    std::unique_ptr<TMetaInfo> Take(TMetaJob& AJob)
+    {
+        {
+            QMutexLocker lock(&FLock);
+            if (AJob.State == TMetaJob::jsWaiting) {
+                AJob.State = TMetaJob::jsRunning; // left in the queue: workers skip it
+            } else {
+                while (AJob.State != TMetaJob::jsDone)
+                    FDone.wait(&FLock);
+                return Result(AJob);
+            }
+        }
+        AJob.Run();
+        QMutexLocker lock(&FLock);
+        AJob.State = TMetaJob::jsDone;
+        return Result(AJob);
+    }
+
+private:
+    static std::unique_ptr<TMetaInfo> Result(TMetaJob& AJob)
+    {
+        if (AJob.Error)
+            std::rethrow_exception(AJob.Error);
+        return std::move(AJob.Result);
+    }
+
+    void Run()
+    {
+        QMutexLocker lock(&FLock);
+        while (true) {
+            while (FQueue.empty() && !FClosed)
+                FWork.wait(&FLock);
+            if (FClosed)
+                return;
+            const std::shared_ptr<TMetaJob> job = std::move(FQueue.front());
+            FQueue.pop_front();
+            if (job->State != TMetaJob::jsWaiting)
+                continue;
+            job->State = TMetaJob::jsRunning;
+            lock.unlock();
+            if (!FCancel.load(std::memory_order_relaxed))
+                job->Run();
+            lock.relock();
+            job->State = TMetaJob::jsDone;
+            FDone.wakeAll();
+        }
+    }
+
+    const std::atomic<bool>& FCancel;
+    QMutex FLock;
+    QWaitCondition FWork;
+    QWaitCondition FDone;
+    std::deque<std::shared_ptr<TMetaJob>> FQueue;
+    bool FClosed = false;
+    std::vector<std::unique_ptr<QThread>> FThreads;
+};
+
+void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat,
+                                  TMetaReaders* AReaders, TMetaJob* AJob)
 {
     if (FOnFileAdding)
         FOnFileAdding(APath);
     // Every file of a folder shares the folder's key as its parent path.
-    auto file = std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath());
+    auto file =
+        AJob ? std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath(), AReaders->Take(*AJob))
+             : std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath());
     const int64_t size = file->FifoInfo().Size();
     if (!AFolder.AddChild(std::move(file)))
         return;
@@ -299,6 +449,12 @@ public:
     {
         FThread.reset(QThread::create([this] { Run(); }));
         FInline = !TryStart(*FThread);
+        const int readers = ATree.FMetadataReaders > 0 ? ATree.FMetadataReaders : QThread::idealThreadCount();
+        if (!FInline && readers > 1) {
+            FReaders = std::make_unique<TMetaReaders>(readers, ACancel);
+            if (!FReaders->HasWorkers())
+                FReaders.reset();
+        }
     }
 
     // Without Finish (the walk raised), what still waits is dropped.
@@ -318,10 +474,21 @@ public:
 
     void Add(TFMInfo& AFolder, const QString& APath, bool AFresh, const std::vector<TFolderEntry>& AEntries)
     {
-        TBatch batch{&AFolder, APath, AFresh, {}};
+        TBatch batch{&AFolder, APath, AFresh, {}, {}};
         for (const TFolderEntry& entry : AEntries) {
             if (entry.Stat.Kind != nkFolder)
                 batch.Files.push_back(entry);
+        }
+        // The metadata of a fresh folder's files is read ahead; a folder listed
+        // before (booked twice) may hold some of them already, which only the
+        // builder can tell: it reads theirs itself.
+        if (FReaders && AFresh) {
+            batch.Jobs.resize(batch.Files.size());
+            for (size_t i = 0; i < batch.Files.size(); ++i) {
+                const TFolderEntry& entry = batch.Files[i];
+                if (entry.Error == 0 && entry.Stat.Kind == nkFile && NameHasMetadataReader(entry.Name))
+                    batch.Jobs[i] = FReaders->Submit(JoinPath(APath, entry.Name));
+            }
         }
         const size_t count = batch.Files.size();
         if (count == 0)
@@ -347,6 +514,7 @@ public:
             FChanged.wakeAll();
         }
         FThread->wait();
+        FReaders.reset();
         if (FError)
             std::rethrow_exception(FError);
     }
@@ -357,6 +525,8 @@ private:
         QString Path;
         bool Fresh;
         std::vector<TFolderEntry> Files;
+        // Per file, its metadata job, or null (read by the builder, or none).
+        std::vector<std::shared_ptr<TMetaJob>> Jobs;
     };
     static constexpr size_t MaxQueued = 32768;
 
@@ -394,7 +564,8 @@ private:
 
     void Build(const TBatch& batch)
     {
-        for (const TFolderEntry& entry : batch.Files) {
+        for (size_t i = 0; i < batch.Files.size(); ++i) {
+            const TFolderEntry& entry = batch.Files[i];
             if (FCancel.load(std::memory_order_relaxed))
                 return;
             QString path = JoinPath(batch.Path, entry.Name);
@@ -403,16 +574,17 @@ private:
                 continue;
             }
             if (batch.Fresh || batch.Folder->ChildDict().count(path) == 0)
-                BuildOne(*batch.Folder, path, entry.Stat);
+                BuildOne(*batch.Folder, path, entry.Stat,
+                         i < batch.Jobs.size() ? batch.Jobs[i].get() : nullptr);
         }
     }
 
     // A file whose item cannot be made is recorded and left out; the walk goes on.
-    void BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat)
+    void BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat, TMetaJob* job)
     {
         TErrorKind kind = ekUnknown;
         try {
-            FTree.AddFileItem(folder, path, stat);
+            FTree.AddFileItem(folder, path, stat, FReaders.get(), job);
             return;
         } catch (const EQmError& e) {
             kind = e.Kind();
@@ -434,6 +606,8 @@ private:
     // Written by whoever builds, read after building has ended.
     std::exception_ptr FError;
     std::unique_ptr<QThread> FThread;
+    // Null with a single reader: the builder then reads every file's metadata.
+    std::unique_ptr<TMetaReaders> FReaders;
 };
 
 // The state of one walk: the stats of the sub-folders that their parent's listing
@@ -545,6 +719,20 @@ int TSourceInfoRoot::GetMaxFolderLevel(const std::vector<TFMInfo*>& AFolders) co
     for (const TFMInfo* folder : AFolders)
         level = std::max(level, GetFolderLevel(folder->FifoInfo().FullPath()));
     return level;
+}
+
+int TSourceInfoRoot::GetMaxFolderLevel() const
+{
+    int level = 0;
+    for (const std::unique_ptr<TFMInfo>& folder : Profile().Filter().FilterInfo().ValidItems())
+        level = std::max(level, GetFolderLevel(folder->FifoInfo().FullPath()));
+    return level;
+}
+
+bool TSourceInfoRoot::IsValidLevel(const TFMInfo& AItem) const
+{
+    const TDisplayFilter& display = Profile().Filter().DisplayFilter();
+    return IsValidLevel(AItem, display.LimitLevel() ? std::optional<int>(display.Level()) : std::nullopt);
 }
 
 bool TSourceInfoRoot::IsValidLevel(const TFMInfo& AItem, std::optional<int> ALevelLimit) const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <map>
@@ -50,8 +51,10 @@ void SetThreadStartFault(bool AFail);
 /// paths; both compare case-sensitively and losslessly.
 ///
 /// Threads: the scan thread fills the tree alone while "AddItems" runs (during a
-/// folder walk a builder thread of its own makes the file items; the walk joins it
-/// before it returns); the user-interface thread reads the tree only after the
+/// folder walk a builder thread of its own makes the file items, in the walk's
+/// order, and a pool of metadata readers reads ahead the metadata of the files
+/// whose names ask for it; the walk joins them before it returns); the
+/// user-interface thread reads the tree only after the
 /// scan has marked its end, and clears it under Monitor(). FoldersRead and
 /// FilesRead may be read from any thread at any time. The level questions fill a
 /// cache that every added folder empties: ask them from one thread at a time.
@@ -97,12 +100,29 @@ public:
     /// Empties the list, then appends every folder item in order, each marked valid.
     void FillList(std::vector<TFMInfo*>& AList);
 
+    /// Lists a folder item made elsewhere, with the files it holds, as the scan
+    /// would list it; nothing (and the item freed) when its key is listed already.
+    /// For listings made without a disk (benchmarks); the folder's key is its full
+    /// path with a trailing "/", each file's parent path that key.
+    TFMInfo* AddListedFolder(std::unique_ptr<TFMInfo> AFolder);
+
     [[nodiscard]] int GetFolderLevel(const QString& AFolderKey) const;
     /// The highest level among the given folders (the filtered listing); 0 for none.
     [[nodiscard]] int GetMaxFolderLevel(const std::vector<TFMInfo*>& AFolders) const;
+    /// The highest level among the folders of the global profile's filtered
+    /// listing; 0 for none.
+    [[nodiscard]] int GetMaxFolderLevel() const;
     /// True without a level limit; otherwise whether the level of the item's
     /// folder (a file's parent, a folder itself) is at most the limit.
     [[nodiscard]] bool IsValidLevel(const TFMInfo& AItem, std::optional<int> ALevelLimit) const;
+    /// The same with the level limit of the global profile's filter.
+    [[nodiscard]] bool IsValidLevel(const TFMInfo& AItem) const;
+
+    /// How many threads read the metadata of a folder walk's files: 0 (the
+    /// default) one per core, 1 none besides the builder, which then reads each
+    /// file's metadata itself. The listing is the same whatever the number. Set it
+    /// only while no scan runs.
+    void SetMetadataReaders(int ACount) { FMetadataReaders = std::max(ACount, 0); }
 
     /// Test seam: called on the scanning thread after each folder item is added.
     void SetOnFolderAdded(std::function<void(const QString& AKey)> AHook)
@@ -117,10 +137,14 @@ public:
     }
 
 private:
+    class TMetaReaders;
+    struct TMetaJob;
     class TFileBuilder;
     struct TWalk;
     TFMInfo* AppendFolder(const QString& AKey, const TFileStat& AStat, const TFolderTotals& ATotals);
-    void AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat);
+    // AJob, when given, holds the file's metadata, read on a reader thread.
+    void AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat,
+                     TMetaReaders* AReaders = nullptr, TMetaJob* AJob = nullptr);
     // A booked path in the form the tree keeps: expanded, a folder's with a
     // trailing "/"; nothing (and recorded) for a path that names nothing.
     std::optional<QString> NormalPath(const QString& APath, bool AFolder);
@@ -146,6 +170,7 @@ private:
     std::function<void(const QString&)> FOnFileAdding;
     // Folder levels found so far; emptied whenever the set of folders changes.
     mutable QHash<QString, int> FLevels;
+    int FMetadataReaders = 0;
 };
 
 class TUpdater;

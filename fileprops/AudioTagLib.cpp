@@ -58,6 +58,29 @@ TagLib::FileName TAudioFileStream::name() const
     return FName.constData();
 }
 
+void TAudioFileStream::SetReach(long AHeadEnd, long ATailLength)
+{
+    FHeadEnd = std::clamp(AHeadEnd, 0L, FSize);
+    FTailStart = std::max(FHeadEnd, FSize - std::max(ATailLength, 0L));
+    for (TWindow& window : FWindows)
+        window = {};
+}
+
+long TAudioFileStream::Reachable(long APos, long ALength) const
+{
+    if (APos < 0 || APos >= FSize || ALength <= 0)
+        return 0;
+    const long inFile = std::min(ALength, FSize - APos);
+    if (FHeadEnd < 0 || APos >= FTailStart)
+        return inFile;
+    return APos < FHeadEnd ? std::min(inFile, FHeadEnd - APos) : 0;
+}
+
+long TAudioFileStream::ReadRaw(long APosition, char* ATarget, long ALength) const
+{
+    return FFd < 0 ? 0 : ReadAt(APosition, ATarget, Reachable(APosition, ALength));
+}
+
 long TAudioFileStream::ReadAt(long APos, char* ATarget, long ALength) const
 {
     long got = 0;
@@ -69,6 +92,7 @@ long TAudioFileStream::ReadAt(long APos, char* ATarget, long ALength) const
             break; // read error or the file shrank: give what was read
         got += long(n);
     }
+    FBytesRead += got;
     return got;
 }
 
@@ -76,7 +100,10 @@ TagLib::ByteVector TAudioFileStream::readBlock(unsigned long length)
 {
     if (FFd < 0 || FPos >= FSize || length == 0)
         return {};
-    const long wanted = long(std::min<unsigned long>(length, static_cast<unsigned long>(FSize - FPos)));
+    const long wanted =
+        Reachable(FPos, long(std::min<unsigned long>(length, static_cast<unsigned long>(FSize - FPos))));
+    if (wanted == 0)
+        return {};
 
     // The tag library reads a tag in many small pieces, at the start and at the end
     // of the file and backwards from the end: small reads are served from two
@@ -90,8 +117,17 @@ TagLib::ByteVector TAudioFileStream::readBlock(unsigned long length)
         if (!hit) {
             hit = &FWindows[FNextWindow];
             FNextWindow = (FNextWindow + 1) % FWindows.size();
-            const long start = std::max(0L, (FPos / WindowReach - 1) * WindowReach);
-            const long size = std::min(3 * WindowReach, FSize - start);
+            // Reading on forwards, the window starts at the position; reading back
+            // (before a window kept), it ends behind the bytes asked for. It lies
+            // within the reach part that holds the position.
+            bool backwards = false;
+            for (const TWindow& window : FWindows)
+                backwards = backwards || (!window.Data.isEmpty() && FPos < window.Start);
+            const long partStart = FHeadEnd < 0 || FPos < FHeadEnd ? 0 : FTailStart;
+            const long aligned = backwards ? ((FPos + wanted) / WindowReach + 1 - 3) * WindowReach
+                                           : FPos / WindowReach * WindowReach;
+            const long start = std::max(partStart, std::min(aligned, FPos));
+            const long size = Reachable(start, 3 * WindowReach);
             hit->Start = start;
             hit->Data.resize(size);
             hit->Data.resize(ReadAt(start, hit->Data.data(), size));
@@ -152,6 +188,24 @@ long TAudioFileStream::length()
 }
 
 void TAudioFileStream::truncate(long) {}
+
+long Id3v2TagEnd(const TAudioFileStream& AStream, long ACap)
+{
+    // "ID3", version, revision, flags, then the body size in four bytes of seven
+    // bits each; the flag 0x10 adds a footer of ten bytes.
+    unsigned char header[10];
+    if (AStream.ReadRaw(0, reinterpret_cast<char*>(header), 10) != 10 || std::memcmp(header, "ID3", 3) != 0 ||
+        header[3] == 0xFF || header[4] == 0xFF)
+        return 0;
+    long size = 0;
+    for (int i = 6; i < 10; ++i) {
+        if (header[i] & 0x80)
+            return 0;
+        size = size << 7 | header[i];
+    }
+    const long end = 10 + size + ((header[5] & 0x10) ? 10 : 0);
+    return std::min(end, ACap);
+}
 
 QString TagText(const TagLib::String& AStr)
 {

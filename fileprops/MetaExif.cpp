@@ -123,7 +123,6 @@ void TExifInfo::Reset()
 
 void TExifInfo::LoadFromMetaFile(TMetaFile& AFile)
 {
-    QMutexLocker lock(&ExifReaderLock());
     Reset();
     try {
         if (AFile.Params().FileType == ifNone || !AFile.HasExif())

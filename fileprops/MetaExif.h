@@ -83,5 +83,8 @@ private:
     QString FImageDescription;
 };
 
-/// Held while an EXIF reader reads a file.
+/// A process-wide lock for this kind of reader, for code that must keep such reads
+/// to one at a time. The readers themselves do not take it: the header readers
+/// share nothing and exiv2 is safe with an image object per read, so the scan's
+/// metadata readers read pictures side by side.
 [[nodiscard]] QMutex& ExifReaderLock();

@@ -8,6 +8,9 @@
 #include <taglib/id3v2framefactory.h>
 #include <taglib/xiphcomment.h>
 
+#include <algorithm>
+#include <cstring>
+
 namespace {
 
 bool HasValidStreamInfo(TagLib::FLAC::File& AFile)
@@ -33,6 +36,40 @@ QString FieldText(const TagLib::Ogg::XiphComment& AComment, const char* AField)
     return TagText(field->second.front());
 }
 
+// What a FLAC file may cost: an ID3v2 tag at its start and the "fLaC" marker
+// right behind it with its metadata blocks (the stream information, the
+// comments, pictures), together at most MaxMetadata bytes, and the last
+// TailReach bytes (an ID3v1 tag). The audio frames are never read; a file
+// without the marker in its place is no FLAC stream, and the tag library is not
+// let search the rest of it.
+constexpr long MaxMetadata = 64L << 20;
+constexpr long TailReach = 8L << 10;
+
+// The end of the metadata blocks of the FLAC stream that starts at AStart, or
+// AStart when no stream starts there.
+long MetadataEnd(const TAudioFileStream& AStream, long AStart)
+{
+    char marker[4];
+    if (AStream.ReadRaw(AStart, marker, 4) != 4 || std::memcmp(marker, "fLaC", 4) != 0)
+        return AStart;
+    long pos = AStart + 4;
+    while (pos < MaxMetadata) {
+        unsigned char header[4];
+        if (AStream.ReadRaw(pos, reinterpret_cast<char*>(header), 4) != 4)
+            break;
+        pos += 4 + (long(header[1]) << 16 | long(header[2]) << 8 | long(header[3]));
+        if (header[0] & 0x80)
+            break; // the last metadata block
+    }
+    return std::min(pos, MaxMetadata);
+}
+
+// The file through a stream that reads only its metadata.
+void LimitToMetadata(TAudioFileStream& AStream)
+{
+    AStream.SetReach(MetadataEnd(AStream, Id3v2TagEnd(AStream, MaxMetadata)), TailReach);
+}
+
 } // namespace
 
 void TFlacInfo::LoadFromFile(const QString& AFileName)
@@ -43,6 +80,7 @@ void TFlacInfo::LoadFromFile(const QString& AFileName)
     TAudioFileStream stream(AFileName);
     if (!stream.IsOpen())
         return;
+    LimitToMetadata(stream);
     TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true);
     if (!HasValidStreamInfo(file))
         return;
@@ -64,6 +102,7 @@ void TFlacInfo::AssignPicture(const QString& AFileName, QBuffer& AStream)
     TAudioFileStream stream(AFileName);
     if (!stream.IsOpen())
         return;
+    LimitToMetadata(stream);
     TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true);
     if (!HasValidStreamInfo(file))
         return;

@@ -6,8 +6,8 @@
 #include "rtl/Translation.h"
 
 #include <climits>
-#include <sys/stat.h>
 #include <linux/stat.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -79,7 +79,6 @@ void TFifo::InitValues()
     FFullPath.clear();
     FExtendedPath.clear();
     FPath.clear();
-    FName.clear();
     FFileType = ftUnknown;
     FCreationTime = TDateTime::NoDate();
     FLastWriteTime = TDateTime::NoDate();
@@ -95,7 +94,6 @@ void TFifo::InitValues()
 void TFifo::SplitPath()
 {
     FPath = GetParentPath(FFullPath);
-    FName = GetLastPathPart(FFullPath);
 }
 
 void TFifo::ReadValues()
@@ -117,8 +115,7 @@ void TFifo::ReadValuesFromStat(const TFileStat& stat)
 {
     if (FPath.isEmpty())
         FPath = GetParentPath(FFullPath);
-    FName = GetLastPathPart(FFullPath);
-    FFileAttributes = FileAttributesOf(FName, stat);
+    FFileAttributes = FileAttributesOf(Name(), stat);
     FFileType = stat.Kind == nkFolder ? ftFolder : ftFile;
     FCreationTime = stat.HasBirthTime ? TDateTime::FromTimespec(stat.BirthTime) : TDateTime::NoDate();
     FLastWriteTime = TDateTime::FromTimespec(stat.ModifyTime);
@@ -152,16 +149,23 @@ std::unique_ptr<TFifo> TFifo::GetCopy() const
     return copy;
 }
 
+QString TFifo::Name() const
+{
+    // Made from the full path when asked for: a listing of a million items would
+    // otherwise keep every name twice.
+    return GetLastPathPart(FFullPath);
+}
+
 QString TFifo::Extension() const
 {
-    return IsFolder() ? Translate(FolderText) : GetFileExtension(FName);
+    return IsFolder() ? Translate(FolderText) : GetFileExtension(Name());
 }
 
 QString TFifo::GetData(TFileProperty AKind) const
 {
     switch (AKind) {
     case sokName:
-        return FName;
+        return Name();
     case sokPath:
         return FPath;
     case sokFullPath:

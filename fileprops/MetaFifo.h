@@ -17,7 +17,10 @@
 /// How a folder's size shows as text.
 enum TFolderSizeOption { fsoEmptyStr, fsoZero, fsoSize };
 inline constexpr std::string_view TFolderSizeOptionNames[] = {"fsoEmptyStr", "fsoZero", "fsoSize"};
-constexpr std::span<const std::string_view> EnumNames(TFolderSizeOption) { return TFolderSizeOptionNames; }
+constexpr std::span<const std::string_view> EnumNames(TFolderSizeOption)
+{
+    return TFolderSizeOptionNames;
+}
 
 /// The file attributes, in the order of their letters in the attribute text. On
 /// Linux: read-only = owner write bit clear, hidden = name starts with ".",
@@ -41,10 +44,14 @@ enum TFileAttribute {
     faEncrypted
 };
 inline constexpr std::string_view TFileAttributeNames[] = {
-    "faReadOnly", "faHidden",     "faSystem",       "faDirectory", "faArchive",
-    "faDevice",   "faNormal",     "faTemporary",    "faSparseFile", "faReparsePoint",
-    "faCompressed", "faOffline", "faNotContentIndexed", "faEncrypted"};
-constexpr std::span<const std::string_view> EnumNames(TFileAttribute) { return TFileAttributeNames; }
+    "faReadOnly",          "faHidden",       "faSystem",     "faDirectory",
+    "faArchive",           "faDevice",       "faNormal",     "faTemporary",
+    "faSparseFile",        "faReparsePoint", "faCompressed", "faOffline",
+    "faNotContentIndexed", "faEncrypted"};
+constexpr std::span<const std::string_view> EnumNames(TFileAttribute)
+{
+    return TFileAttributeNames;
+}
 using TFileAttributes = TSet<TFileAttribute>;
 
 /// The attributes of a name as the Linux file system shows them.
@@ -81,7 +88,7 @@ public:
     /// The display text of one of the ten general properties; empty for the others.
     [[nodiscard]] QString GetData(TFileProperty AKind) const;
 
-    [[nodiscard]] const QString& Name() const { return FName; }
+    [[nodiscard]] QString Name() const;
     /// The parent folder with a trailing "/".
     [[nodiscard]] const QString& Path() const { return FPath; }
     [[nodiscard]] const QString& FullPath() const { return FFullPath; }
@@ -122,7 +129,6 @@ private:
     QString FFullPath;
     QString FExtendedPath;
     QString FPath;
-    QString FName;
 };
 
 /// Registers "Ordner" with the translation manager.

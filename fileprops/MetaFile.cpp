@@ -16,26 +16,278 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-// Files larger than this are never loaded whole for exiv2 (as its TIFF-structured
-// formats need); their EXIF and IPTC stay unread.
-constexpr uint64_t MaxExiv2FileSize = uint64_t(1) << 30;
+// exiv2 addresses a TIFF structure with 32-bit offsets and sizes: larger files
+// keep their EXIF and IPTC unread.
+constexpr uint64_t MaxExiv2FileSize = 0xFFFFFFFFULL;
+
+// What a TIFF-structured file may cost beyond its first 64 KiB, which the header
+// readers hold anyway: the directories and the values they point to, each value
+// up to ValueReach bytes (a longer one, such as an embedded preview whose own
+// EXIF block lies at its start, only its first ValueReach bytes), together at
+// most FetchBudget bytes. Pixel data is never read.
+constexpr uint64_t HeadBytes = 64 * 1024;
+constexpr uint64_t FetchBudget = 768 * 1024;
+constexpr uint64_t ValueReach = 64 * 1024;
+constexpr uint64_t TailBytes = 256 * 1024;
+constexpr int MaxDirectories = 256;
+constexpr uint32_t MaxDirectoryEntries = 4096;
+constexpr int MaxCiffDepth = 8;
+
+// A file as exiv2's TIFF, camera raw and CIFF parsers need it: one buffer of the
+// file's size, which they address by the offsets the file holds. The buffer is
+// reserved address space whose pages stay untouched zero pages (no memory, no
+// reading) until bytes are read into them; only the header, the directories and
+// the values that the structure's walk finds are read, through positioned reads.
+// So the parsers see every directory and value, and zeros in place of the pixel
+// data they never decode. A format without a known structure gets its first
+// HeadBytes and its last TailBytes.
+class TSparseFileImage {
+public:
+    explicit TSparseFileImage(const TFileSource& ASource) : FSource(ASource), FSize(ASource.Size())
+    {
+        void* map = ::mmap(nullptr, size_t(FSize), PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (map == MAP_FAILED)
+            return;
+        FData = static_cast<uint8_t*>(map);
+        FFetched.assign(size_t((FSize + PageBytes - 1) / PageBytes), false);
+        const std::span<const uint8_t> head = FSource.Prefix(HeadBytes);
+        std::memcpy(FData, head.data(), head.size());
+        MarkFetched(0, head.size());
+        Walk();
+    }
+    ~TSparseFileImage()
+    {
+        if (FData)
+            ::munmap(FData, size_t(FSize));
+    }
+    TSparseFileImage(const TSparseFileImage&) = delete;
+    TSparseFileImage& operator=(const TSparseFileImage&) = delete;
+
+    // Null when no address space could be reserved.
+    [[nodiscard]] uint8_t* Data() const { return FData; }
+    [[nodiscard]] bool ReadFailed() const { return FReadFailed; }
+
+private:
+    static constexpr uint64_t PageBytes = 4096;
+
+    void MarkFetched(uint64_t AOffset, uint64_t ALength)
+    {
+        if (ALength == 0)
+            return;
+        for (uint64_t page = AOffset / PageBytes; page <= (AOffset + ALength - 1) / PageBytes; ++page)
+            if (page * PageBytes + PageBytes <= AOffset + ALength || AOffset + ALength == FSize)
+                FFetched[size_t(page)] = true;
+    }
+
+    // Reads the whole pages that hold [AOffset, AOffset + ALength), clipped to the
+    // file, as far as the budget allows; false when not all of it could be read.
+    bool Fetch(uint64_t AOffset, uint64_t ALength)
+    {
+        if (AOffset >= FSize || ALength == 0)
+            return false;
+        const uint64_t end = std::min(FSize, AOffset + std::min(ALength, FSize - AOffset));
+        uint64_t page = AOffset / PageBytes;
+        const uint64_t lastPage = (end - 1) / PageBytes;
+        bool complete = end - AOffset == ALength;
+        while (page <= lastPage) {
+            if (FFetched[size_t(page)]) {
+                ++page;
+                continue;
+            }
+            uint64_t runEnd = page;
+            while (runEnd + 1 <= lastPage && !FFetched[size_t(runEnd + 1)])
+                ++runEnd;
+            const uint64_t from = page * PageBytes;
+            const uint64_t to = std::min(FSize, (runEnd + 1) * PageBytes);
+            if (to - from > FBudget)
+                return false;
+            FBudget -= to - from;
+            if (!FSource.ReadAt(from, FData + from, size_t(to - from))) {
+                FReadFailed = true;
+                return false;
+            }
+            for (uint64_t p = page; p <= runEnd; ++p)
+                FFetched[size_t(p)] = true;
+            page = runEnd + 1;
+        }
+        return complete;
+    }
+
+    [[nodiscard]] bool Has(uint64_t AOffset, uint64_t ALength) const
+    {
+        return AOffset <= FSize && ALength <= FSize - AOffset;
+    }
+    [[nodiscard]] uint32_t U16(uint64_t AOffset) const
+    {
+        const uint8_t* p = FData + AOffset;
+        return FBigEndian ? uint32_t(p[0] << 8 | p[1]) : uint32_t(p[1] << 8 | p[0]);
+    }
+    [[nodiscard]] uint32_t U32(uint64_t AOffset) const
+    {
+        const uint8_t* p = FData + AOffset;
+        return FBigEndian ? uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]
+                          : uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+
+    void Walk()
+    {
+        if (FSize >= 92 && std::memcmp(FData, "FUJIFILMCCD-RAW", 15) == 0) {
+            // The TIFF structure inside the embedded JPEG's EXIF segment.
+            FBigEndian = true;
+            WalkTiff(uint64_t(U32(84)) + 12);
+        } else if (FSize >= 14 && std::memcmp(FData + 6, "HEAPCCDR", 8) == 0 && SetByteOrder(FData)) {
+            const uint32_t headerLength = U32(2);
+            WalkCiff(headerLength, FSize, 0);
+        } else if (FSize >= 8 && SetByteOrder(FData)) {
+            WalkTiff(0);
+        } else if (FSize > TailBytes) {
+            Fetch(FSize - TailBytes, TailBytes);
+        }
+    }
+
+    bool SetByteOrder(const uint8_t* AMark)
+    {
+        if (AMark[0] == 'I' && AMark[1] == 'I')
+            FBigEndian = false;
+        else if (AMark[0] == 'M' && AMark[1] == 'M')
+            FBigEndian = true;
+        else
+            return false;
+        return true;
+    }
+
+    static uint64_t TiffTypeSize(uint32_t AType)
+    {
+        switch (AType) {
+        case 1:
+        case 2:
+        case 6:
+        case 7:
+            return 1;
+        case 3:
+        case 8:
+            return 2;
+        case 4:
+        case 9:
+        case 11:
+        case 13:
+            return 4;
+        case 5:
+        case 10:
+        case 12:
+            return 8;
+        default:
+            return 0;
+        }
+    }
+
+    static bool IsDirectoryPointer(uint32_t ATag, uint32_t AType)
+    {
+        // EXIF, GPS and interoperability directories, sub-images, and any value
+        // typed as a directory.
+        return ATag == 0x8769 || ATag == 0x8825 || ATag == 0xA005 || ATag == 0x014A || AType == 13;
+    }
+
+    // A TIFF structure whose header lies at ABase: every directory reachable from
+    // the first one, with its out-of-line values.
+    void WalkTiff(uint64_t ABase)
+    {
+        if (!Fetch(ABase, 8) || !SetByteOrder(FData + ABase))
+            return;
+        std::vector<uint64_t> pending{U32(ABase + 4)};
+        std::set<uint64_t> seen;
+        while (!pending.empty() && int(seen.size()) < MaxDirectories) {
+            const uint64_t at = ABase + pending.back();
+            pending.pop_back();
+            if (pending.size() > size_t(MaxDirectories) || !seen.insert(at).second || !Fetch(at, 2))
+                continue;
+            const uint32_t count = U16(at);
+            if (count == 0 || count > MaxDirectoryEntries || !Fetch(at + 2, uint64_t(count) * 12 + 4))
+                continue;
+            for (uint32_t i = 0; i < count; ++i) {
+                const uint64_t entry = at + 2 + uint64_t(i) * 12;
+                const uint32_t tag = U16(entry);
+                const uint32_t type = U16(entry + 2);
+                const uint64_t bytes = uint64_t(U32(entry + 4)) * TiffTypeSize(type);
+                uint64_t value = entry + 8;
+                if (bytes > 4) {
+                    value = ABase + U32(entry + 8);
+                    if (!Has(value, 1))
+                        continue;
+                    Fetch(value, std::min(bytes, ValueReach));
+                }
+                if (IsDirectoryPointer(tag, type) && (type == 4 || type == 13)) {
+                    for (uint64_t n = 0; n < bytes / 4 && n < 64 && Has(value + n * 4, 4); ++n)
+                        if (FFetched[size_t((value + n * 4) / PageBytes)])
+                            pending.push_back(U32(value + n * 4));
+                }
+            }
+            if (const uint32_t next = U32(at + 2 + uint64_t(count) * 12))
+                pending.push_back(next);
+        }
+    }
+
+    // A CIFF heap over [AStart, AEnd): its records' values, up to ValueReach
+    // each (larger ones are picture data), and its sub-heaps.
+    void WalkCiff(uint64_t AStart, uint64_t AEnd, int ADepth)
+    {
+        if (ADepth > MaxCiffDepth || AEnd > FSize || AStart + 4 > AEnd || !Fetch(AEnd - 4, 4))
+            return;
+        const uint64_t table = AStart + U32(AEnd - 4);
+        if (table + 2 > AEnd || !Fetch(table, 2))
+            return;
+        const uint32_t count = U16(table);
+        if (count > MaxDirectoryEntries || table + 2 + uint64_t(count) * 10 > AEnd ||
+            !Fetch(table + 2, uint64_t(count) * 10))
+            return;
+        for (uint32_t i = 0; i < count; ++i) {
+            const uint64_t entry = table + 2 + uint64_t(i) * 10;
+            const uint32_t tag = U16(entry);
+            if ((tag & 0xC000) != 0)
+                continue; // the value lies in the record itself
+            const uint64_t size = U32(entry + 2);
+            const uint64_t offset = AStart + U32(entry + 6);
+            if (offset > AEnd || size > AEnd - offset)
+                continue;
+            const uint32_t kind = tag & 0x3800;
+            if (kind == 0x2800 || kind == 0x3000)
+                WalkCiff(offset, offset + size, ADepth + 1);
+            else if (size <= ValueReach)
+                Fetch(offset, size);
+        }
+    }
+
+    const TFileSource& FSource;
+    uint64_t FSize;
+    uint8_t* FData = nullptr;
+    std::vector<bool> FFetched;
+    uint64_t FBudget = FetchBudget;
+    bool FBigEndian = false;
+    bool FReadFailed = false;
+};
 
 // The open file as exiv2 reads it: read-only, at its own position, so that exiv2
 // reads the chunks and boxes of a PNG or JPEG 2000 file it asks for and skips the
 // pixel data. Reads within the first 64 KiB come from the bytes the header readers
-// already hold; later ones are preads. Formats that exiv2 parses as a TIFF
-// structure ask for all of the file at once (mmap): it is then read whole into
-// memory, never mapped, so a file cut short meanwhile fails the read instead of
-// faulting. Position and end of file behave as with exiv2's memory source (MemIo).
+// already hold; later ones are preads. Formats that exiv2 parses as a TIFF or
+// CIFF structure ask for all of the file at once (mmap): they get a sparse image
+// of it (TSparseFileImage) that holds only what their parsers read; the file is
+// never mapped, so a file cut short meanwhile fails a read instead of faulting.
+// Position and end of file behave as with exiv2's memory source (MemIo).
 class TExiv2FileIo final : public Exiv2::BasicIo {
 public:
     TExiv2FileIo(const TFileSource& ASource, int AFd)
@@ -77,7 +329,7 @@ public:
         const long avail = std::max(FSize - FPos, 0L);
         const long allow = std::min(ACount, avail);
         long got = 0;
-        if (FPos + allow <= HeadBytes && FSource.ReadAt(uint64_t(FPos), ABuf, size_t(allow)))
+        if (uint64_t(FPos + allow) <= HeadBytes && FSource.ReadAt(uint64_t(FPos), ABuf, size_t(allow)))
             got = allow;
         while (got < allow) {
             const ssize_t n = ::pread(FFd, ABuf + got, size_t(allow - got), off_t(FPos + got));
@@ -120,15 +372,15 @@ public:
     {
         if (AWriteable || uint64_t(FSize) > MaxExiv2FileSize)
             throw Exiv2::Error(Exiv2::kerFunctionNotSupported, "mmap");
-        const std::span<const uint8_t> whole = FSource.Prefix(uint64_t(FSize));
-        if (whole.size() != size_t(FSize)) {
+        if (!FImage)
+            FImage = std::make_unique<TSparseFileImage>(FSource);
+        if (!FImage->Data() || FImage->ReadFailed()) {
             FError = true;
             throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
         }
-        // Asked for without write access, the bytes are only read.
-        return const_cast<Exiv2::byte*>(whole.data());
+        return FImage->Data();
     }
-    int munmap() override { return 0; } // the bytes stay with the file source
+    int munmap() override { return 0; } // the image stays until the source goes
 
     [[nodiscard]] long tell() const override { return FPos; }
     [[nodiscard]] size_t size() const override { return size_t(FSize); }
@@ -137,14 +389,13 @@ public:
     [[nodiscard]] std::string path() const override { return "file descriptor " + std::to_string(FFd); }
 
 private:
-    static constexpr long HeadBytes = 64 * 1024;
-
     const TFileSource& FSource;
     int FFd;
     long FSize;
     long FPos = 0;
     bool FEof = false;
     bool FError = false;
+    std::unique_ptr<TSparseFileImage> FImage;
 };
 
 bool EndsWithTga(const QString& AFileName)
@@ -205,10 +456,22 @@ QString DecodeMetaText(std::string_view ABytes, bool AForceUtf8)
 
 void PrepareExiv2()
 {
+    // exiv2 is safe in several threads as long as each works on image objects of
+    // its own (the metadata readers make one per file) and the XMP toolkit is set
+    // up once beforehand with a lock, which serialises the registration of the
+    // namespaces that XMP packets bring along. The log is switched off here, once.
+    static std::mutex xmpLock;
     Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     Exiv2::LogMsg::setHandler(nullptr);
-    // The XMP toolkit must be set up once before threads may parse XMP packets.
-    Exiv2::XmpParser::initialize();
+    Exiv2::XmpParser::initialize(
+        [](void* AData, bool ALock) {
+            auto* lock = static_cast<std::mutex*>(AData);
+            if (ALock)
+                lock->lock();
+            else
+                lock->unlock();
+        },
+        &xmpLock);
 }
 
 TMetaFile::TMetaFile(const QString& AFileName, bool ARaw) : FRaw(ARaw), FTgaName(EndsWithTga(AFileName))

@@ -23,9 +23,11 @@
 /// stalls the scan, and a path of any length works. The header readers read the
 /// open file. exiv2 decodes the EXIF block of a JPEG from memory; PNG and JPEG 2000
 /// files it reads from the open file, only the chunks and boxes it looks into;
-/// TIFF and camera raw files (up to 1 GiB) it reads whole into memory, as its TIFF
-/// parser needs. The file is read with pread, not mapped, so a file cut short while
-/// it is read only fails the read. Not thread-safe; one object per read.
+/// TIFF and camera raw files get a sparse image of the file in which only the
+/// header, the directories and their values are read (under 1 MiB, however large
+/// the file), as exiv2's TIFF parser needs one buffer. The file is read with
+/// pread, not mapped, so a file cut short while it is read only fails the read.
+/// Not thread-safe; one object per read.
 class TMetaFile {
 public:
     /// Opens the file. Raw marks a camera raw file, read through exiv2; a raw format

@@ -8,6 +8,7 @@
 #include <taglib/mpegfile.h>
 #include <taglib/mpegproperties.h>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -38,13 +39,34 @@ QString Id3V2TrackText(const QString& AText)
     return ok && value != 0 ? QString::number(value) : QString();
 }
 
+// What an MP3 file may cost: an ID3v2 tag at its start (up to MaxId3v2Tag bytes),
+// then FrameWindow bytes in which the first MPEG frame and its Xing or VBRI header
+// must begin, and its last TailReach bytes (the ID3v1 tag, an APE tag footer and
+// the last frames). The tag library looks for a frame or a tag further away only
+// in a file that is not what its name says; there it finds nothing, as it would
+// in the whole file, at a bounded cost.
+constexpr long MaxId3v2Tag = 64L << 20;
+constexpr long FrameWindow = 64L << 10;
+constexpr long TailReach = 8L << 10;
+
 // An MPEG audio file opened for its tags, its audio properties left unread.
 class TMpegFile {
 public:
     explicit TMpegFile(const QString& AFileName) : FStream(AFileName)
     {
-        if (FStream.IsOpen())
-            FFile.emplace(&FStream, TagLib::ID3v2::FrameFactory::instance(), false);
+        if (!FStream.IsOpen())
+            return;
+        // Tags are kept at the start (ID3v2) and at the end (ID3v1); a file with
+        // neither has nothing to give and is not handed to the tag library, whose
+        // search through a window of noise costs far more than these two reads.
+        const long tagEnd = Id3v2TagEnd(FStream, MaxId3v2Tag);
+        char v1[3];
+        const long size = FStream.length();
+        if (tagEnd == 0 &&
+            !(size >= 128 && FStream.ReadRaw(size - 128, v1, 3) == 3 && std::memcmp(v1, "TAG", 3) == 0))
+            return;
+        FStream.SetReach(tagEnd + FrameWindow, TailReach);
+        FFile.emplace(&FStream, TagLib::ID3v2::FrameFactory::instance(), false);
     }
 
     // The file when it could be opened and the tag library reads it, else null.

@@ -40,7 +40,6 @@ void TIptcInfo::Reset()
 
 void TIptcInfo::LoadFromMetaFile(TMetaFile& AFile)
 {
-    QMutexLocker lock(&IptcReaderLock());
     Reset();
     try {
         if (AFile.Params().FileType == ifNone)

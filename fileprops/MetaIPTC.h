@@ -82,5 +82,8 @@ private:
 /// The application record's dataset numbers and the parts they fill.
 [[nodiscard]] const QHash<int, TIptcPart>& IptcRecordParts();
 
-/// Held while an IPTC reader reads a file.
+/// A process-wide lock for this kind of reader, for code that must keep such reads
+/// to one at a time. The readers themselves do not take it: the header readers
+/// share nothing and exiv2 is safe with an image object per read, so the scan's
+/// metadata readers read pictures side by side.
 [[nodiscard]] QMutex& IptcReaderLock();

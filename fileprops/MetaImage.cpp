@@ -42,7 +42,6 @@ void TImageInfo::Reset()
 
 void TImageInfo::LoadFromMetaFile(TMetaFile& AFile)
 {
-    QMutexLocker lock(&ImageReaderLock());
     Reset();
     try {
         const TImageParams& p = AFile.Params();

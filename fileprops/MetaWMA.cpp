@@ -6,6 +6,7 @@
 #include <taglib/asfpicture.h>
 #include <taglib/asftag.h>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 
@@ -60,6 +61,24 @@ std::optional<quint64> AudioBitsPerSecond(TAudioFileStream& AStream)
     return std::nullopt;
 }
 
+// What an ASF file may cost: its header object, which holds the stream
+// properties and every attribute, up to MaxHeader bytes. The data that follows is
+// never read; a file without the header's identifier costs its first bytes.
+constexpr quint64 MaxHeader = 64ULL << 20;
+
+void LimitToHeader(TAudioFileStream& AStream)
+{
+    char start[24];
+    long end = 0;
+    if (AStream.ReadRaw(0, start, 24) == 24 && std::memcmp(start, HeaderObjectId, 16) == 0) {
+        quint64 size = 0;
+        for (int i = 23; i >= 16; --i)
+            size = size << 8 | quint8(start[i]);
+        end = long(std::min(size, MaxHeader));
+    }
+    AStream.SetReach(std::max(end, 30L), 0);
+}
+
 // The text of the first attribute of that name as stored; a number as decimal
 // text.
 QString RawAttributeText(const TagLib::ASF::Tag& ATag, const char* AName)
@@ -98,6 +117,7 @@ void TWmaInfo::LoadFromFile(const QString& AFileName)
     TAudioFileStream stream(AFileName);
     if (!stream.IsOpen())
         return;
+    LimitToHeader(stream);
     const std::optional<quint64> bitsPerSecond = AudioBitsPerSecond(stream);
     if (!bitsPerSecond)
         return;
@@ -128,6 +148,7 @@ void TWmaInfo::AssignPicture(const QString& AFileName, QBuffer& AStream)
     TAudioFileStream stream(AFileName);
     if (!stream.IsOpen())
         return;
+    LimitToHeader(stream);
     TagLib::ASF::File file(&stream, false);
     const TagLib::ASF::Tag* tag = file.isValid() ? file.tag() : nullptr;
     if (!tag)

@@ -42,6 +42,10 @@ public:
     /// path, and, when the stat is a regular file's, its metadata (read through
     /// APath). A folder's size and counts are read from the disk.
     TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath);
+    /// The same with the metadata read beforehand (ReadMetaInfoFor; null for
+    /// none), so that it can be read on another thread.
+    TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
+            std::unique_ptr<TMetaInfo> AMetaInfo);
     /// A folder found by a folder walk whose own listing the walk has read: the
     /// values from the stat, the size and counts from ATotals; nothing is read again.
     TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
@@ -50,7 +54,8 @@ public:
     TFMInfo(const TFMInfo&) = delete;
     TFMInfo& operator=(const TFMInfo&) = delete;
 
-    /// Takes Valid, the file-system values and the metadata values; not the children.
+    /// Takes Valid, the file-system values and the metadata values (shared, as
+    /// they never change); not the children.
     void Assign(const TFMInfo& Source);
     /// A new item with the same values and Valid flag but no children.
     [[nodiscard]] std::unique_ptr<TFMInfo> GetCopy() const;
@@ -84,11 +89,10 @@ public:
     void SharePath(const QString& AParentPath) { FFifoInfo.SharePath(AParentPath); }
 
 private:
-    // Frees owned metadata, never the shared empty one.
-    struct TMetaDeleter {
-        void operator()(const TMetaInfo* AInfo) const;
-    };
-    using TMetaPtr = std::unique_ptr<const TMetaInfo, TMetaDeleter>;
+    // Metadata never change once read, so an item and its copies share them; the
+    // shared empty metadata is pointed at without being owned.
+    using TMetaPtr = std::shared_ptr<const TMetaInfo>;
+    [[nodiscard]] static TMetaPtr EmptyMeta();
 
     // Reads the metadata when AKind is a regular file whose name asks for a reader.
     void LoadMetaInfo(TNodeKind AKind);
@@ -102,6 +106,11 @@ private:
 /// Whether the metadata aggregate reads anything of a file with this name: an
 /// audio, image or camera raw extension at its end, in any letter case.
 [[nodiscard]] bool NameHasMetadataReader(const QString& AFileName);
+
+/// The metadata that the walk's item for APath with that stat reads: of a
+/// regular file whose name asks for a reader; null for every other item. Raises
+/// what the readers raise. Safe on any thread.
+[[nodiscard]] std::unique_ptr<TMetaInfo> ReadMetaInfoFor(const QString& APath, TNodeKind AKind);
 
 /// The one empty TMetaInfo that items without metadata share (see ProcessObjects).
 [[nodiscard]] const TMetaInfo& SharedEmptyMetaInfo();

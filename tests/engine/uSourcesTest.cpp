@@ -5,6 +5,9 @@
 #include "support/ImageFixtures.h"
 #include "support/TempTree.h"
 
+#include <exiv2/exif.hpp>
+#include <exiv2/iptc.hpp>
+
 #include <QCoreApplication>
 #include <QSemaphore>
 #include <QThread>
@@ -536,6 +539,143 @@ TEST(SourcesTest, AFileThatFailsIsRecordedAndTheWalkGoesOnAndNothingLeavesTheSca
         EXPECT_FALSE(rig.States.AddItems().IsRunning());
         EXPECT_EQ(rig.Finished.Count, 1) << threads;
     }
+}
+
+// Small media files written byte by byte: an MP3 of silent frames with an ID3v1
+// tag, a FLAC stream with only its stream information, a JPEG with EXIF and IPTC.
+QByteArray Mp3WithId3v1(const QByteArray& ATitle)
+{
+    QByteArray frame(417, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    QByteArray tag = "TAG" + ATitle.leftJustified(30, '\0', true) +
+                     QByteArray("Ann Arbor").leftJustified(30, '\0') + QByteArray(30, '\0') + "1999" +
+                     QByteArray(30, '\0') + char(17);
+    return frame.repeated(12) + tag;
+}
+
+QByteArray BareFlac()
+{
+    QByteArray info(34, '\0');
+    info[0] = 0x10;
+    info[2] = 0x10;
+    const quint64 packed = (quint64(44100) << 44) | (quint64(1) << 41) | (quint64(15) << 36) | quint64(44100);
+    for (int i = 0; i < 8; ++i)
+        info[10 + i] = char(packed >> (56 - 8 * i));
+    return QByteArray("fLaC") + char(0x80) + char(0) + char(0) + char(34) + info + QByteArray(8000, '\x33');
+}
+
+QByteArray PhotoWithCity(const QByteArray& ACity)
+{
+    using namespace imagefixtures;
+    return WithMetadata(Encode(MakeImage(24, 16, QImage::Format_RGB32, 300, 300), "JPEG"),
+                        [&](Exiv2::ExifData& exif, Exiv2::IptcData& iptc) {
+                            exif["Exif.Image.Make"] = std::string("Leica");
+                            exif["Exif.Photo.DateTimeOriginal"] = std::string("2011:05:14 16:30:02");
+                            iptc["Iptc.Application2.City"] = ACity.toStdString();
+                        });
+}
+
+// Everything the listing shows, in its order: each folder with all its values,
+// then its files by path with all theirs; then the read errors in their order.
+std::vector<QString> Snapshot(const TSourceInfoRoot& tree, const TIOReader& errors)
+{
+    const auto values = [](const TFMInfo& item) {
+        QStringList texts;
+        for (int kind = sokNone; kind <= sokNewPath; ++kind)
+            texts << item.GetData(TFileProperty(kind));
+        return texts.join(u'|');
+    };
+    std::vector<QString> out;
+    for (const auto& folder : tree.List()) {
+        out.push_back(values(*folder));
+        std::map<QString, const TFMInfo*> files;
+        for (const auto& [key, child] : folder->ChildDict())
+            files.emplace(key, child.get());
+        for (const auto& [key, file] : files)
+            out.push_back(values(*file));
+    }
+    for (const TExceptionInfo& e : errors.List())
+        out.push_back(e.Name() + " " + e.ExceptionMsg());
+    return out;
+}
+
+// A mixed tree read with the builder alone and with eight metadata readers: the
+// same folders in the same order, the same files with the same values, metadata
+// included, and the same read errors.
+TEST(SourcesTest, EightMetadataReadersListTheSameAsOne)
+{
+    TTempTree t;
+    for (const char* folder : {"m", "m/a", "m/a/deep", "m/b"})
+        t.MakeFolder(folder);
+    int n = 0;
+    for (const char* folder : {"m", "m/a", "m/a/deep", "m/b"}) {
+        const QByteArray base = QByteArray(folder) + "/";
+        for (int i = 0; i < 6; ++i, ++n) {
+            const QByteArray id = QByteArray::number(n);
+            t.MakeFile(base + "photo" + id + ".jpg", PhotoWithCity("City " + id));
+            t.MakeFile(base + "song" + id + ".mp3", Mp3WithId3v1("Song " + id));
+            t.MakeFile(base + "song" + id + ".flac", BareFlac());
+            t.MakeFile(base + "note" + id + ".txt", "plain " + id);
+            t.MakeFile(base + "renamed" + id + ".jpg", "not a picture " + id);
+            t.MakeFile(base + "renamed" + id + ".mp3", QByteArray(3000 + n, char(n)));
+        }
+        t.MakeSymLink(base + "link.jpg", "photo0.jpg");
+        t.MakeFifo(base + "pipe.mp3");
+    }
+    const QString root = Q(t.Path("m"));
+    const QString failing = root + "/a/song9.mp3";
+
+    std::vector<QString> listings[2];
+    int index = 0;
+    for (const int readers : {1, 8}) {
+        TIOReader errors;
+        TSourceInfoRoot tree(errors);
+        tree.SetMetadataReaders(readers);
+        tree.SetOnFileAdding([&](const QString& path) {
+            if (path == failing)
+                throw std::runtime_error("unreadable");
+        });
+        const std::atomic<bool> cancel{false};
+        EXPECT_TRUE(tree.AddFolderTree(root, cancel)) << readers;
+        listings[index++] = Snapshot(tree, errors);
+    }
+    EXPECT_EQ(listings[0], listings[1]);
+    // The listing holds what the readers found: a spot check of each kind.
+    const std::vector<QString>& listing = listings[1];
+    const auto has = [&](const QString& text) {
+        return std::any_of(listing.begin(), listing.end(),
+                           [&](const QString& line) { return line.contains(text); });
+    };
+    EXPECT_TRUE(has("|City 13|"));
+    EXPECT_TRUE(has("|Song 20|"));
+    EXPECT_TRUE(has(failing + " Unbekannter Fehler"));
+    EXPECT_EQ(listing.size(), size_t(4 + 4 * (6 * 6 + 2) - 1 + 1));
+}
+
+// Cancel while eight readers work on a folder of pictures: the walk stops, the
+// readers stop with it, and what is listed is a part of the folder.
+TEST(SourcesTest, CancelDuringAMediaScanStopsTheReaders)
+{
+    TTempTree t;
+    t.MakeFolder("p");
+    const QByteArray photo = PhotoWithCity("Oslo");
+    constexpr int Photos = 400;
+    for (int i = 0; i < Photos; ++i)
+        t.MakeFile("p/img" + QByteArray::number(i) + ".jpg", photo);
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    tree.SetMetadataReaders(8);
+    std::atomic<bool> cancel{false};
+    std::atomic<int> made{0};
+    tree.SetOnFileAdding([&](const QString&) {
+        if (++made == 20)
+            cancel.store(true);
+    });
+    EXPECT_FALSE(tree.AddFolderTree(Q(t.Path("p")), cancel));
+    EXPECT_EQ(tree.FilesRead(), 20); // the one being made when the flag rose is the last
+    EXPECT_TRUE(errors.List().empty());
 }
 
 TEST(SourcesTest, ABookedPathThatCannotBeReadIsRecordedUnderItsOwnPath)

@@ -45,6 +45,36 @@ TEST(AudioFileStreamTest, ReadsGiveTheFilesBytes)
     EXPECT_TRUE(stream.readBlock(10).isEmpty());
 }
 
+// With a reach, the head and the tail give the file's bytes and everything
+// between gives nothing, as if the file ended there; only reachable bytes are read.
+TEST(AudioFileStreamTest, ReachLimitsWhatIsRead)
+{
+    QTemporaryDir dir;
+    QByteArray content(200000, '\0');
+    for (qsizetype i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 + i / 251);
+    const QString path = WriteFile(dir.path(), "data.mp3", content);
+
+    TAudioFileStream stream(path);
+    ASSERT_TRUE(stream.IsOpen());
+    stream.SetReach(10000, 3000);
+    const struct {
+        long Pos;
+        long Length;
+        long Expected; // bytes given from Pos
+    } cases[] = {{0, 100, 100},    {9990, 100, 10},    {10000, 100, 0},   {50000, 5000, 0},
+                 {196990, 100, 0}, {197000, 100, 100}, {199950, 100, 50}, {0, 20000, 10000}};
+    for (const auto& c : cases) {
+        stream.seek(c.Pos, TagLib::IOStream::Beginning);
+        EXPECT_EQ(Bytes(stream.readBlock(static_cast<unsigned long>(c.Length))),
+                  content.mid(c.Pos, c.Expected))
+            << c.Pos << " " << c.Length;
+    }
+    // The head once for the small reads and once for the large one, the tail once.
+    EXPECT_LE(stream.BytesRead(), 10000 + 3000 + 10000);
+    EXPECT_EQ(stream.length(), content.size());
+}
+
 TEST(AudioFileStreamTest, TextHelpers)
 {
     const struct {

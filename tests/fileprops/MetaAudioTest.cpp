@@ -5,6 +5,7 @@
 #include "fileprops/MetaID3.h"
 #include "fileprops/MetaUtils.h"
 #include "fileprops/MetaWMA.h"
+#include "support/BytesRead.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -33,9 +34,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <optional>
+
 namespace {
 
 using namespace qmtest;
+using qmtest::BytesReadSoFar;
 
 const QByteArray Cover = QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + QByteArray(200, '\x05');
 
@@ -302,6 +306,68 @@ TEST_F(MetaAudioTest, SizesClaimedBeyondTheFileAreHarmless)
     flac[4 + 4 + 34 + 3] = char(0xFF);
     info.LoadFromFile(Write("huge.flac", flac));
     EXPECT_EQ(info.Artist(), "");
+}
+
+// Files named like audio whose contents are 50 MB of noise give no values and
+// cost at most the MP3 reader's reach: the 64 KiB window in which the first frame
+// must start, the last 8 KiB and a few header bytes. The FLAC and WMA readers read
+// only their header (a .flac then goes to the MP3 reader, as a FLAC file without
+// a stream does).
+TEST_F(MetaAudioTest, NoiseNamedLikeAudioCostsOnlyTheBoundedReads)
+{
+    constexpr qsizetype NoiseBytes = 50 << 20;
+    constexpr uint64_t Bound = (64 + 8 + 4) << 10; // window, tail, a few header bytes
+    QByteArray noise(NoiseBytes, Qt::Uninitialized);
+    QRandomGenerator random(20);
+    random.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    const QString mp3 = Write("noise.mp3", noise);
+    noise.clear();
+    for (const char* name : {"noise.mp3", "noise.flac", "noise.wma"}) {
+        const QString path = FDir.filePath(name);
+        if (path != mp3) {
+            ASSERT_TRUE(QFile::copy(mp3, path)) << name; // copied before the count starts
+        }
+        const std::optional<uint64_t> before = BytesReadSoFar();
+        TAudioInfo info;
+        info.LoadFromFile(path);
+        const std::optional<uint64_t> after = BytesReadSoFar();
+        EXPECT_FALSE(info.HasTagInfo()) << name;
+        EXPECT_EQ(info.Bitrate(), "") << name;
+        if (before && after) {
+            EXPECT_LE(*after - *before, Bound) << name;
+        }
+    }
+}
+
+// The bounds leave real files whole: a large ID3v2 tag is read and the first
+// frame found right behind it; a frame further than the window behind the tag is
+// not looked for, so the tags come without a bit rate.
+TEST_F(MetaAudioTest, Mp3FrameIsLookedForInAWindowBehindTheTag)
+{
+    const auto withTag = [](const QByteArray& APicture, const QByteArray& AGap) {
+        TagLib::ID3v2::Tag v2;
+        v2.setArtist("Mira Holt");
+        auto* picture = new TagLib::ID3v2::AttachedPictureFrame;
+        picture->setMimeType("image/png");
+        picture->setPicture(Vector(APicture));
+        v2.addFrame(picture);
+        return Bytes(v2.render(TagLib::ID3v2::v4)) + AGap + MpegFrames();
+    };
+    const struct {
+        const char* Name;
+        QByteArray Data;
+        const char* Bitrate;
+    } cases[] = {
+        {"big-tag.mp3", withTag(QByteArray(3 << 20, '\x42'), {}), "128"},
+        {"gap-in-window.mp3", withTag(Cover, QByteArray(60 << 10, '\0')), "128"},
+        {"gap-beyond-window.mp3", withTag(Cover, QByteArray(80 << 10, '\0')), ""},
+    };
+    for (const auto& c : cases) {
+        TAudioInfo info;
+        info.LoadFromFile(Write(c.Name, c.Data));
+        EXPECT_EQ(info.Artist(), "Mira Holt") << c.Name;
+        EXPECT_EQ(info.Bitrate(), c.Bitrate) << c.Name;
+    }
 }
 
 // The raw tag texts each reader takes agree with what exiftool reads from the
