@@ -9,6 +9,7 @@
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
 #include "ui/dmData.h"
+#include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/uStandInForms.h"
 
@@ -127,8 +128,10 @@ void ShowUpdateInfo(const QString& AVersion, const QStringList& AChanges)
     ShowDialog(FormUpdateInfo, QStringList{AVersion} + AChanges);
 }
 
-void ShowExportSettings(TExportType /*AType*/)
+void ShowExportSettings(TExportType AType)
 {
+    if (auto* formExport = qobject_cast<TFormExport*>(FormExport.data()))
+        formExport->SetActivePage(AType);
     ShowDialog(FormExport);
 }
 
