@@ -243,6 +243,12 @@ void ExportReportTo(const QString& /*AFileName*/)
     // export is shown in an error box.
 }
 
+void AddExportReceiver(IGetSetExportSettings* AReceiver)
+{
+    if (auto* formExport = qobject_cast<TFormExport*>(FormExport.data()))
+        formExport->AddReceiver(AReceiver);
+}
+
 void ReparentDisplayForm()
 {
     if (!FormDisplay || !FormOutput)

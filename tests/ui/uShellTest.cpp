@@ -111,7 +111,8 @@ TEST_F(TShellTest, ArgumentBytesReachTheMainWindowAsTheyWere)
 
 // Also run under the address and undefined-behaviour sanitizers:
 //   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-//     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+//     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined"
+//     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 //   cmake --build build-asan --target tests_ui
 //   QT_QPA_PLATFORM=offscreen build-asan/bin/tests_ui --gtest_filter='TShellTest*'
 TEST_F(TShellTest, CreatedAndDestroyedWholeInReverseOrder)
