@@ -8,7 +8,7 @@
 #include "rtl/GraphicColors.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
-#include "ui/uReportRequest.h"
+#include "ui/uFormAccess.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -37,13 +37,15 @@ void InitFormLayoutPageElements()
 }
 
 TFormLayoutPageElements::TFormLayoutPageElements(QWidget* parent)
-    : QWidget(parent)
+    : QWidget(parent), ShowDialog(ShowPageElements), LoadDisplay(LoadPageElementDisplay)
 {
     setObjectName(QStringLiteral("FormLayoutPageElements"));
     QFont font;
     SetSystemFont(font);
     setFont(font);
     BuildComponents();
+    // Takes its place in the output settings' page "Seitenelemente" when that exists.
+    PlaceInHost(this);
     FLoading = false;
     Messenger().AddReceiver(this);
     show();
@@ -107,6 +109,8 @@ void TFormLayoutPageElements::BuildComponents()
     auto* displayLayout = new QVBoxLayout(pnlDisplay);
     displayLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(pnlDisplay, 1);
+    // The display editor's first host.
+    RegisterHost(QStringLiteral("FormDisplay"), pnlDisplay);
 }
 
 TPEListItem* TFormLayoutPageElements::Item(int AIndex) const
@@ -131,7 +135,7 @@ void TFormLayoutPageElements::OnMessage(const TMsgInfo& AMsg)
         for (int i = 0; i < ItemCount(); ++i) {
             TPEListItem* item = Item(i);
             item->setCheckState(0, Profile().GetPeInfo(item->PageElement()).Checked() ? Qt::Checked
-                                                                                       : Qt::Unchecked);
+                                                                                      : Qt::Unchecked);
         }
         FLoading = loading;
         break;

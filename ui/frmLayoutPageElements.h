@@ -37,7 +37,8 @@ class TFormLayoutPageElements : public QWidget, public IReceiveMessages {
 
 public:
     /// What the page calls to open the dialog on an element's page and to make the
-    /// display editor edit a set of elements; the program's routines by default.
+    /// display editor edit a set of elements: ShowPageElements and
+    /// LoadPageElementDisplay by default; tests record the calls instead.
     using TShowDialog = std::function<void(TPageElement)>;
     using TLoadDisplay = std::function<void(const TPageElements&)>;
 

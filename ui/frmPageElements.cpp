@@ -12,7 +12,7 @@
 #include "rtl/GraphicColors.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
-#include "ui/uReportRequest.h"
+#include "ui/uFormAccess.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -77,8 +77,8 @@ TKIVLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, i
     return label;
 }
 
-TKIVSpinEdit* NewSpinEdit(QWidget* parent, const char* name, int minValue, int maxValue, const QString& suffix,
-                          int top)
+TKIVSpinEdit* NewSpinEdit(QWidget* parent, const char* name, int minValue, int maxValue,
+                          const QString& suffix, int top)
 {
     auto* spin = new TKIVSpinEdit(parent);
     spin->setObjectName(QString::fromLatin1(name));
@@ -219,27 +219,30 @@ void TFormPageElements::BuildComponents()
         QStringLiteral("Zeile mit Ordnerinformationen auch dann ausgeben, wenn der betreffende Ordner keine "
                        "Dateien enthält"),
         42);
-    chkShowFolderIcon = NewCheckBox(tbsFolderInfo, "chkShowFolderIcon",
-                                    QStringLiteral("Ordnersymbol ausgeben (nur für PDF-, RTF- und HTML-Export)"), 68);
+    chkShowFolderIcon =
+        NewCheckBox(tbsFolderInfo, "chkShowFolderIcon",
+                    QStringLiteral("Ordnersymbol ausgeben (nur für PDF-, RTF- und HTML-Export)"), 68);
     NewLabel(tbsFolderInfo, "lblFolderIconSize", QStringLiteral("Symbolgröße (% der Zeilenhöhe):"), 100);
-    spedtFolderIconSize = NewSpinEdit(tbsFolderInfo, "spedtFolderIconSize", 20, 100, QStringLiteral(" %"), 124);
+    spedtFolderIconSize =
+        NewSpinEdit(tbsFolderInfo, "spedtFolderIconSize", 20, 100, QStringLiteral(" %"), 124);
 
     tbsFolderSummary = addPage("tbsFolderSummary", QStringLiteral("Ordnerzusammenfassung"));
-    chkInclFolderCount =
-        NewCheckBox(tbsFolderSummary, "chkInclFolderCount", QStringLiteral("Inkl. Anzahl enthaltener Ordner"), 16);
-    chkInclFileCount =
-        NewCheckBox(tbsFolderSummary, "chkInclFileCount", QStringLiteral("Inkl. Anzahl enthaltener Dateien"), 42);
+    chkInclFolderCount = NewCheckBox(tbsFolderSummary, "chkInclFolderCount",
+                                     QStringLiteral("Inkl. Anzahl enthaltener Ordner"), 16);
+    chkInclFileCount = NewCheckBox(tbsFolderSummary, "chkInclFileCount",
+                                   QStringLiteral("Inkl. Anzahl enthaltener Dateien"), 42);
     chkInclSize = NewCheckBox(tbsFolderSummary, "chkInclSize", QStringLiteral("Inkl. Größe"), 68);
 
     tbsFileInfo = addPage("tbsFileInfo", QStringLiteral("Zeile mit Dateiinformationen"));
-    chkShowFileIcon = NewCheckBox(tbsFileInfo, "chkShowFileIcon",
-                                  QStringLiteral("Dateisymbol ausgeben (nur für PDF-, RTF- und HTML-Export)"), 16);
+    chkShowFileIcon =
+        NewCheckBox(tbsFileInfo, "chkShowFileIcon",
+                    QStringLiteral("Dateisymbol ausgeben (nur für PDF-, RTF- und HTML-Export)"), 16);
     NewLabel(tbsFileInfo, "lblFileIconSize", QStringLiteral("Symbolgröße (% der Zeilenhöhe):"), 48);
     spedtFileIconSize = NewSpinEdit(tbsFileInfo, "spedtFileIconSize", 20, 100, QStringLiteral(" %"), 72);
 
     tbsVSpace = addPage("tbsVSpace", QStringLiteral("Sonstiges"));
-    NewLabel(tbsVSpace, "lblIndent", QStringLiteral("Einrückung des Ordnerinhalts (nur für PDF-, RTF- und HTML-Export):"),
-             16);
+    NewLabel(tbsVSpace, "lblIndent",
+             QStringLiteral("Einrückung des Ordnerinhalts (nur für PDF-, RTF- und HTML-Export):"), 16);
     spedtIndent = NewSpinEdit(tbsVSpace, "spedtIndent", 0, 50, QStringLiteral(" mm"), 40);
     NewLabel(tbsVSpace, "lblVSpace", QStringLiteral("Vertikaler Abstand für Titel, Kopf- und Fußzeile:"), 80);
     spedtVSpace = NewSpinEdit(tbsVSpace, "spedtVSpace", 0, 100, QStringLiteral(" mm"), 104);

@@ -28,7 +28,10 @@ struct TRecorder : IReceiveMessages {
     TRecorder() { Messenger().AddReceiver(this); }
     ~TRecorder() override { Messenger().RemoveReceiver(this); }
     void OnMessage(const TMsgInfo& AMsg) override { Msgs.push_back(AMsg.Msg); }
-    [[nodiscard]] int Count(int AMsg) const { return static_cast<int>(std::count(Msgs.begin(), Msgs.end(), AMsg)); }
+    [[nodiscard]] int Count(int AMsg) const
+    {
+        return static_cast<int>(std::count(Msgs.begin(), Msgs.end(), AMsg));
+    }
 };
 
 /// Sets every element's tick to the default (on) and the output type.
@@ -234,7 +237,8 @@ TEST(frmLayoutPageElementsTest, SelectingRowsLoadsTheirElementsIntoTheDisplayEdi
     PageFixture f(expCsv);
     f.displayed.clear();
     QTreeWidget* list = f.page->lvPageElements;
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(f.RowOf(peFileInfo)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(f.RowOf(peFileInfo)).center());
     ASSERT_FALSE(f.displayed.empty());
     EXPECT_EQ(f.displayed.back(), TPageElements({peFileInfo}));
     QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);

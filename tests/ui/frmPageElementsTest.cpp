@@ -23,7 +23,10 @@ struct TRecorder : IReceiveMessages {
     TRecorder() { Messenger().AddReceiver(this); }
     ~TRecorder() override { Messenger().RemoveReceiver(this); }
     void OnMessage(const TMsgInfo& AMsg) override { Msgs.push_back(AMsg.Msg); }
-    [[nodiscard]] int Count(int AMsg) const { return static_cast<int>(std::count(Msgs.begin(), Msgs.end(), AMsg)); }
+    [[nodiscard]] int Count(int AMsg) const
+    {
+        return static_cast<int>(std::count(Msgs.begin(), Msgs.end(), AMsg));
+    }
 };
 
 /// The counters of the three planned actions.
@@ -231,10 +234,14 @@ TEST(frmPageElementsTest, SetActivePageShowsTheElementsTab)
     DialogFixture f;
     TFormPageElements& d = *f.dialog;
     const std::vector<std::pair<TPageElement, TabPagerPage*>> cases = {
-        {peNone, d.tbsTitle},          {peTitle, d.tbsTitle},
-        {peColumnHeader, d.tbsTitle},  {peFolderInfo, d.tbsFolderInfo},
-        {peFolderSummary, d.tbsFolderSummary}, {peFileInfo, d.tbsFileInfo},
-        {peHeader, d.tbsHeader},       {peFooter, d.tbsFooter},
+        {peNone, d.tbsTitle},
+        {peTitle, d.tbsTitle},
+        {peColumnHeader, d.tbsTitle},
+        {peFolderInfo, d.tbsFolderInfo},
+        {peFolderSummary, d.tbsFolderSummary},
+        {peFileInfo, d.tbsFileInfo},
+        {peHeader, d.tbsHeader},
+        {peFooter, d.tbsFooter},
     };
     for (const auto& [element, page] : cases) {
         SCOPED_TRACE(static_cast<int>(element));
