@@ -1,5 +1,7 @@
 #include "engine/uSources.h"
 
+#include "engine/uProfile.h"
+
 #include "platform/shell/FileSystemType.h"
 #include "rtl/FileNames.h"
 #include "rtl/FileSystem.h"
@@ -224,6 +226,24 @@ TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& ASt
     FFoldersRead.fetch_add(1, std::memory_order_relaxed);
     if (FOnFolderAdded)
         FOnFolderAdded(AKey);
+    return folder;
+}
+
+TFMInfo* TSourceInfoRoot::AddListedFolder(std::unique_ptr<TFMInfo> AFolder)
+{
+    const QString key = AFolder->FifoInfo().FullPath();
+    if (FDict.contains(key))
+        return nullptr;
+    TFMInfo* folder = AFolder.get();
+    FList.push_back(std::move(AFolder));
+    FDict.insert(key, folder);
+    FLevels.clear();
+    FContentInfo.AddFolder();
+    FFoldersRead.fetch_add(1, std::memory_order_relaxed);
+    for (const auto& [path, file] : folder->ChildDict()) {
+        FContentInfo.AddFile(file->FifoInfo().Size());
+        FFilesRead.fetch_add(1, std::memory_order_relaxed);
+    }
     return folder;
 }
 
@@ -699,6 +719,20 @@ int TSourceInfoRoot::GetMaxFolderLevel(const std::vector<TFMInfo*>& AFolders) co
     for (const TFMInfo* folder : AFolders)
         level = std::max(level, GetFolderLevel(folder->FifoInfo().FullPath()));
     return level;
+}
+
+int TSourceInfoRoot::GetMaxFolderLevel() const
+{
+    int level = 0;
+    for (const std::unique_ptr<TFMInfo>& folder : Profile().Filter().FilterInfo().ValidItems())
+        level = std::max(level, GetFolderLevel(folder->FifoInfo().FullPath()));
+    return level;
+}
+
+bool TSourceInfoRoot::IsValidLevel(const TFMInfo& AItem) const
+{
+    const TDisplayFilter& display = Profile().Filter().DisplayFilter();
+    return IsValidLevel(AItem, display.LimitLevel() ? std::optional<int>(display.Level()) : std::nullopt);
 }
 
 bool TSourceInfoRoot::IsValidLevel(const TFMInfo& AItem, std::optional<int> ALevelLimit) const

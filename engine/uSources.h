@@ -100,12 +100,23 @@ public:
     /// Empties the list, then appends every folder item in order, each marked valid.
     void FillList(std::vector<TFMInfo*>& AList);
 
+    /// Lists a folder item made elsewhere, with the files it holds, as the scan
+    /// would list it; nothing (and the item freed) when its key is listed already.
+    /// For listings made without a disk (benchmarks); the folder's key is its full
+    /// path with a trailing "/", each file's parent path that key.
+    TFMInfo* AddListedFolder(std::unique_ptr<TFMInfo> AFolder);
+
     [[nodiscard]] int GetFolderLevel(const QString& AFolderKey) const;
     /// The highest level among the given folders (the filtered listing); 0 for none.
     [[nodiscard]] int GetMaxFolderLevel(const std::vector<TFMInfo*>& AFolders) const;
+    /// The highest level among the folders of the global profile's filtered
+    /// listing; 0 for none.
+    [[nodiscard]] int GetMaxFolderLevel() const;
     /// True without a level limit; otherwise whether the level of the item's
     /// folder (a file's parent, a folder itself) is at most the limit.
     [[nodiscard]] bool IsValidLevel(const TFMInfo& AItem, std::optional<int> ALevelLimit) const;
+    /// The same with the level limit of the global profile's filter.
+    [[nodiscard]] bool IsValidLevel(const TFMInfo& AItem) const;
 
     /// How many threads read the metadata of a folder walk's files: 0 (the
     /// default) one per core, 1 none besides the builder, which then reads each

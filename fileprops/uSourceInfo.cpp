@@ -12,9 +12,6 @@
 namespace {
 
 std::unique_ptr<TMetaInfo> gEmptyMetaInfo;
-// Its address outlives it: an item freed after the process-wide objects must
-// still tell the shared metadata from its own.
-const TMetaInfo* gEmptyMetaAddress = nullptr;
 
 const QString TrueText = QStringLiteral("True");
 const QString FalseText = QStringLiteral("False");
@@ -166,16 +163,16 @@ QString AudioText(const TAudioInfo& AAudio, TFileProperty AKind)
 
 } // namespace
 
-void TFMInfo::TMetaDeleter::operator()(const TMetaInfo* AInfo) const
+TFMInfo::TMetaPtr TFMInfo::EmptyMeta()
 {
-    if (AInfo != gEmptyMetaAddress)
-        std::default_delete<const TMetaInfo>()(AInfo);
+    // No owner: nothing counts references to the shared empty metadata.
+    return TMetaPtr(TMetaPtr(), &SharedEmptyMetaInfo());
 }
 
-TFMInfo::TFMInfo() : FFifoInfo(QString(), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo()) {}
+TFMInfo::TFMInfo() : FFifoInfo(QString(), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta()) {}
 
 TFMInfo::TFMInfo(const QString& APath)
-    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta())
 {
     FFifoInfo.ReadValues();
     // The values were read without following a link; only a regular file is
@@ -187,7 +184,7 @@ TFMInfo::TFMInfo(const QString& APath)
 }
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath)
-    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta())
 {
     FFifoInfo.SharePath(AParentPath);
     FFifoInfo.ReadValuesFromStat(AStat);
@@ -198,19 +195,19 @@ TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AP
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
                  std::unique_ptr<TMetaInfo> AMetaInfo)
-    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta())
 {
     FFifoInfo.SharePath(AParentPath);
     FFifoInfo.ReadValuesFromStat(AStat);
     if (FFifoInfo.IsFolder())
         FFifoInfo.RefreshFolderValues();
     if (AMetaInfo)
-        FMetaInfo.reset(AMetaInfo.release());
+        FMetaInfo = std::move(AMetaInfo);
 }
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
                  const TFolderTotals& ATotals)
-    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(&SharedEmptyMetaInfo())
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta())
 {
     FFifoInfo.SharePath(AParentPath);
     FFifoInfo.ReadValuesFromStat(AStat);
@@ -223,7 +220,7 @@ TFMInfo::~TFMInfo() = default;
 void TFMInfo::LoadMetaInfo(TNodeKind AKind)
 {
     if (std::unique_ptr<TMetaInfo> info = ReadMetaInfoFor(FFifoInfo.ExtendedPath(), AKind))
-        FMetaInfo.reset(info.release());
+        FMetaInfo = std::move(info);
 }
 
 std::unique_ptr<TMetaInfo> ReadMetaInfoFor(const QString& APath, TNodeKind AKind)
@@ -243,13 +240,7 @@ void TFMInfo::Assign(const TFMInfo& Source)
         return;
     FValid = Source.FValid;
     FFifoInfo.Assign(Source.FFifoInfo);
-    if (Source.FMetaInfo.get() == &SharedEmptyMetaInfo()) {
-        FMetaInfo.reset(&SharedEmptyMetaInfo());
-        return;
-    }
-    auto info = std::make_unique<TMetaInfo>();
-    Source.FMetaInfo->CopyValuesTo(*info);
-    FMetaInfo.reset(info.release());
+    FMetaInfo = Source.FMetaInfo;
 }
 
 std::unique_ptr<TFMInfo> TFMInfo::GetCopy() const
@@ -386,7 +377,6 @@ const TMetaInfo& SharedEmptyMetaInfo()
 void InitSourceInfo()
 {
     gEmptyMetaInfo = std::make_unique<TMetaInfo>();
-    gEmptyMetaAddress = gEmptyMetaInfo.get();
 }
 
 void FinalizeSourceInfo()

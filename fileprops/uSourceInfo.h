@@ -54,7 +54,8 @@ public:
     TFMInfo(const TFMInfo&) = delete;
     TFMInfo& operator=(const TFMInfo&) = delete;
 
-    /// Takes Valid, the file-system values and the metadata values; not the children.
+    /// Takes Valid, the file-system values and the metadata values (shared, as
+    /// they never change); not the children.
     void Assign(const TFMInfo& Source);
     /// A new item with the same values and Valid flag but no children.
     [[nodiscard]] std::unique_ptr<TFMInfo> GetCopy() const;
@@ -88,11 +89,10 @@ public:
     void SharePath(const QString& AParentPath) { FFifoInfo.SharePath(AParentPath); }
 
 private:
-    // Frees owned metadata, never the shared empty one.
-    struct TMetaDeleter {
-        void operator()(const TMetaInfo* AInfo) const;
-    };
-    using TMetaPtr = std::unique_ptr<const TMetaInfo, TMetaDeleter>;
+    // Metadata never change once read, so an item and its copies share them; the
+    // shared empty metadata is pointed at without being owned.
+    using TMetaPtr = std::shared_ptr<const TMetaInfo>;
+    [[nodiscard]] static TMetaPtr EmptyMeta();
 
     // Reads the metadata when AKind is a regular file whose name asks for a reader.
     void LoadMetaInfo(TNodeKind AKind);

@@ -221,10 +221,18 @@ TEST_F(SourceInfoTest, CopiesHaveTheValuesButNoChildren)
     const TFMInfo& photo = *folder.ChildDict().at(photoPath);
     const std::unique_ptr<TFMInfo> photoCopy = photo.GetCopy();
     EXPECT_FALSE(photoCopy->Valid());
-    EXPECT_NE(&photoCopy->MetaInfo(), &photo.MetaInfo());
-    for (const TFileProperty p : {sokName, sokSize, sokModificationDate, sokExifDate, sokExifCameraMake,
-                                  sokIptcCity, sokImageWidth, sokHasExifData})
+    const TFileProperty properties[] = {sokName,           sokSize,     sokModificationDate, sokExifDate,
+                                        sokExifCameraMake, sokIptcCity, sokImageWidth,       sokHasExifData};
+    for (const TFileProperty p : properties)
         EXPECT_EQ(photoCopy->GetData(p), photo.GetData(p)) << FilePropertyToIdent(p).toStdString();
+    EXPECT_EQ(photoCopy->GetData(sokExifDate), QStringLiteral("14.05.2011 16:30:02"));
+
+    // A copy keeps every value when its source is gone.
+    auto source = std::make_unique<TFMInfo>(photoPath);
+    const std::unique_ptr<TFMInfo> lasting = source->GetCopy();
+    source.reset();
+    for (const TFileProperty p : properties)
+        EXPECT_EQ(lasting->GetData(p), photo.GetData(p)) << FilePropertyToIdent(p).toStdString();
 }
 
 TEST_F(SourceInfoTest, WalkedSiblingsShareTheirParentPath)
