@@ -85,8 +85,7 @@ static void InitStatusBarResources()
     Q_INIT_RESOURCE(frmStatusBar);
 }
 
-TFormStatusBar::TFormStatusBar(QWidget* AParent)
-    : QWidget(AParent)
+TFormStatusBar::TFormStatusBar(QWidget* AParent) : QWidget(AParent)
 {
     InitStatusBarResources();
     setObjectName(QStringLiteral("FormStatusBar"));
@@ -222,7 +221,7 @@ void TFormStatusBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (pnlStatus == nullptr || chkRealTimePreview == nullptr)
-        return; // still being built
+        return;                  // still being built
     const int line = LineHeight; // a border width: not scaled
     KIVPanel1->setGeometry(0, 0, width(), line);
     pnlStatus->setGeometry(0, line, width(), height() - line);

@@ -4,7 +4,9 @@
 #include "rtl/FileNames.h"
 #include "rtl/System.h"
 #include "ui/dmData.h"
+#include "ui/frmExceptionInfo.h"
 #include "ui/frmMain.h"
+#include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
 
@@ -39,7 +41,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     // STAND-IN: the preview window creates the report builder here, before the data
     // module's start-up sends its first notifications.
     FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
-    FormStatusBar = new TStandInForm(QStringLiteral("FormStatusBar"));
+    FormStatusBar = new TFormStatusBar();
     FormOutput =
         new TStandInForm(QStringLiteral("FormOutput"), {{"tbsOutPut", "FormOutputType"},
                                                         {"tbsColumns", "FormLayoutColumns"},
@@ -71,7 +73,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
     FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
     FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));
-    FormExceptionInfo = new TStandInDialog(QStringLiteral("FormExceptionInfo"), FormMain);
+    FormExceptionInfo = new TFormExceptionInfo(FormMain);
     dmData = AUpdateCheckDelay < 0 ? new TdmData() : new TdmData(nullptr, AUpdateCheckDelay);
 }
 
