@@ -213,13 +213,18 @@ void TCustomSpinEdit::ReadText(bool final)
     const QString text = FEdit->text();
     if (text.isEmpty() && !final)
         return;
+    // A number beyond the integer range is clamped like one beyond the bounds.
     bool ok = false;
-    int number = text.toInt(&ok, 10);
-    if (!ok)
-        number = FMinValue;
+    const long long wide = text.toLongLong(&ok, 10);
+    const int number = ok ? int(std::clamp<long long>(wide, INT_MIN, INT_MAX)) : FMinValue;
     // A number below the minimum may still be the start of a valid one.
     if (!final && Bounded() && number < FMinValue)
         return;
+    if (ok && number != wide) {
+        // Rewrites the text even when the value already sits on the limit.
+        StoreValue(number);
+        return;
+    }
     SetValue(number);
 }
 

@@ -5,6 +5,7 @@
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
 #include "ui/dmData.h"
+#include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/uFormAccess.h"
 #include "ui/uHints.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
 
     TProcessObjects processObjects;
     InitKivEdit();
+    InitFormExport();
     LoadHintTexts();
     InitUiServices();
     InitDataModule();

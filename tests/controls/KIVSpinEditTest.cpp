@@ -279,6 +279,15 @@ TEST(KIVSpinEditTest, TypingIntoAFieldFromZeroTakesEachDigit)
     EXPECT_EQ(f.edit().text(), "255");
 }
 
+TEST(KIVSpinEditTest, ANumberBeyondTheIntegerRangeIsClamped)
+{
+    TSpinFixture f;
+    f.Focus();
+    f.Type("99999999999");
+    EXPECT_EQ(f.spin.Value(), 2147483647);
+    EXPECT_EQ(f.edit().text(), "2147483647");
+}
+
 TEST(KIVSpinEditTest, TabStopIsTheInnerEdit)
 {
     TKIVSpinEdit spin;

@@ -2,14 +2,14 @@
 // hand checks before the main window hosts them. It drives the real forms with the
 // real engine: the scheduler is ticked by hand, the scan runs on its own thread.
 //
-//   formhost [--english] --scan DIR --out PREFIX
+//   statusbarhost [--english] --scan DIR --out PREFIX
 //       scans DIR, grabs the status bar mid-scan (PREFIX-scan.png), clicks
 //       "Vorgang abbrechen" and grabs it again once the listing is empty
 //       (PREFIX-cancelled.png); prints the counts it saw.
-//   formhost [--english] --warning --out PREFIX
+//   statusbarhost [--english] --warning --out PREFIX
 //       narrows the page until the columns no longer fit and grabs the status bar
 //       with its width warning (PREFIX-warning.png).
-//   formhost [--english] --read-errors DIR --unreadable NAME --out PREFIX
+//   statusbarhost [--english] --read-errors DIR --unreadable NAME --out PREFIX
 //       scans DIR with the folder NAME failing to open, then grabs the read-error
 //       list that the scan's end opens (PREFIX-read-errors.png).
 #include "controls/ControlTextTranslation.h"
