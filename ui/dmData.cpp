@@ -54,7 +54,7 @@ void TdmData::ShowHelp()
         return;
     }
     if (!OpenWithShell(FHelpFile))
-        UiServices().ShowError(FormMain, Translate(QString::fromUtf8(txtHelpNotFound)));
+        UiServices().ShowError(FormMain, Translate(QString::fromUtf8(txtHelpNotOpened)));
 }
 
 void TdmData::OnMessage(const TMsgInfo& AMsg)
@@ -83,5 +83,5 @@ void TdmData::UpdateInfoReceived(THttpFileDownloader* ASender)
 
 void InitDataModule()
 {
-    LanguageManager().Add(QString::fromUtf8(txtHelpNotFound));
+    LanguageManager().Add({QString::fromUtf8(txtHelpNotFound), QString::fromUtf8(txtHelpNotOpened)});
 }

@@ -52,4 +52,5 @@ private:
 
 /// The German texts of the data module.
 inline constexpr const char* txtHelpNotFound = "Die Hilfedatei wurde nicht gefunden.";
+inline constexpr const char* txtHelpNotOpened = "Die Hilfedatei konnte nicht geöffnet werden.";
 void InitDataModule();

@@ -6,6 +6,7 @@
 #include "ui/UiServices.h"
 #include "ui/dmData.h"
 #include "ui/frmExport.h"
+#include "ui/frmFilter.h"
 #include "ui/frmMain.h"
 #include "ui/uFormAccess.h"
 #include "ui/uHints.h"

@@ -9,6 +9,7 @@
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
 #include "ui/dmData.h"
+#include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uStandInForms.h"
@@ -128,8 +129,10 @@ void ShowUpdateInfo(const QString& AVersion, const QStringList& AChanges)
     ShowDialog(FormUpdateInfo, QStringList{AVersion} + AChanges);
 }
 
-void ShowExportSettings(TExportType /*AType*/)
+void ShowExportSettings(TExportType AType)
 {
+    if (auto* formExport = qobject_cast<TFormExport*>(FormExport.data()))
+        formExport->SetActivePage(AType);
     ShowDialog(FormExport);
 }
 
@@ -240,6 +243,12 @@ void ExportReportTo(const QString& /*AFileName*/)
     // STAND-IN: the report builder that exports lives in the preview window, which
     // is not built yet. Its export runs here inside ShowingErrors, so that a failed
     // export is shown in an error box.
+}
+
+void AddExportReceiver(IGetSetExportSettings* AReceiver)
+{
+    if (auto* formExport = qobject_cast<TFormExport*>(FormExport.data()))
+        formExport->AddReceiver(AReceiver);
 }
 
 void ReparentDisplayForm()

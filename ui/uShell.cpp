@@ -5,6 +5,14 @@
 #include "rtl/System.h"
 #include "ui/dmData.h"
 #include "ui/frmExceptionInfo.h"
+#include "ui/frmExport.h"
+#include "ui/frmExportCsv.h"
+#include "ui/frmExportHtml.h"
+#include "ui/frmExportPdf.h"
+#include "ui/frmExportRtf.h"
+#include "ui/frmExportXls.h"
+#include "ui/frmExportXml.h"
+#include "ui/frmFilter.h"
 #include "ui/frmMain.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
@@ -50,26 +58,25 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
     FormSortSettings = new TStandInDialog(QStringLiteral("FormSortSettings"), FormMain);
     FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
-    FormFilter = new TStandInForm(QStringLiteral("FormFilter"));
+    FormFilter = new TFormFilter();
+    PlaceInHost(FormFilter);
     FormOtherSettings = new TStandInForm(QStringLiteral("FormOtherSettings"));
     FormLayoutColumns = new TStandInForm(QStringLiteral("FormLayoutColumns"), {{"pnlDisplay", ""}}, Panels);
     FormLayoutPageElements =
         new TStandInForm(QStringLiteral("FormLayoutPageElements"), {{"pnlDisplay", "FormDisplay"}}, Panels);
     FormPageElements = new TStandInDialog(QStringLiteral("FormPageElements"), FormMain);
     FormOutputType = new TStandInForm(QStringLiteral("FormOutputType"));
-    FormExport = new TStandInDialog(QStringLiteral("FormExport"), FormMain,
-                                    {{"tbsCsv", "FormExportCsv"},
-                                     {"tbsPdf", "FormExportPdf"},
-                                     {"tbsXls", "FormExportXls"},
-                                     {"tbsHtml", "FormExportHtml"},
-                                     {"tbsXml", "FormExportXml"},
-                                     {"tbsRtf", "FormExportRtf"}});
-    FormExportCsv = new TStandInForm(QStringLiteral("FormExportCsv"));
-    FormExportPdf = new TStandInForm(QStringLiteral("FormExportPdf"));
-    FormExportXls = new TStandInForm(QStringLiteral("FormExportXls"));
-    FormExportHtml = new TStandInForm(QStringLiteral("FormExportHtml"));
-    FormExportXml = new TStandInForm(QStringLiteral("FormExportXml"));
-    FormExportRtf = new TStandInForm(QStringLiteral("FormExportRtf"));
+    auto* formExport = new TFormExport(FormMain);
+    FormExport = formExport;
+    for (const char* name : {"FormExportCsv", "FormExportPdf", "FormExportXls", "FormExportHtml",
+                             "FormExportXml", "FormExportRtf"})
+        RegisterHost(QString::fromLatin1(name), formExport->HostFor(QString::fromLatin1(name)));
+    FormExportCsv = new TFormExportCsv(*formExport);
+    FormExportPdf = new TFormExportPdf(*formExport);
+    FormExportXls = new TFormExportXls(*formExport);
+    FormExportHtml = new TFormExportHtml(*formExport);
+    FormExportXml = new TFormExportXml(*formExport);
+    FormExportRtf = new TFormExportRtf(*formExport);
     FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
     FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
     FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -182,70 +183,70 @@ void PressF1()
     QTest::keyClick(FormMain, Qt::Key_F1);
 }
 
-TEST_F(TShellTest, F1WithoutAHelpFileSaysSo)
+/// A file in the program folder for the test's lifetime (the only test that puts
+/// help files there, so that tests running at once never see each other's).
+class TScopedProgramFile {
+public:
+    explicit TScopedProgramFile(const QString& ARelative) : FPath(ProgramFolder() + ARelative)
+    {
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(FPath).path()));
+        FExisted = QFile::exists(FPath);
+        QFile file(FPath);
+        if (!FExisted)
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ~TScopedProgramFile()
+    {
+        if (!FExisted)
+            QFile::remove(FPath);
+    }
+    TScopedProgramFile(const TScopedProgramFile&) = delete;
+    TScopedProgramFile& operator=(const TScopedProgramFile&) = delete;
+
+    [[nodiscard]] const QString& Path() const { return FPath; }
+
+private:
+    QString FPath;
+    bool FExisted = false;
+};
+
+TEST_F(TShellTest, F1OpensTheHelpOfTheLanguageOrSaysWhyNot)
 {
+    ASSERT_FALSE(QFile::exists(ProgramFolder() + QStringLiteral("Languages/lngDe/help-de.html")));
+    ASSERT_FALSE(QFile::exists(ProgramFolder() + QStringLiteral("Languages/lngDe/help-de.pdf")));
+    const TScopedProgramFile help(QStringLiteral("Languages/lngEn/help-en.html"));
+    QList<QUrl> opened;
+    bool accept = true;
+    const TShellOpener before = SetShellOpener([&](const QUrl& AUrl) {
+        opened.append(AUrl);
+        return accept;
+    });
     Options().SetLanguageType(lngDe);
     MakeShell();
-    ASSERT_TRUE(dmData->HelpFile().isEmpty());
-    QList<QUrl> opened;
-    const TShellOpener before = SetShellOpener([&](const QUrl& AUrl) {
-        opened.append(AUrl);
-        return true;
-    });
+
+    // German: no help file.
     PressF1();
-    SetShellOpener(before);
-    EXPECT_TRUE(opened.isEmpty());
-    const QList<qmtest::TUiCall> errors = Ui->CallsOf(QStringLiteral("ShowError"));
+    QList<qmtest::TUiCall> errors = Ui->CallsOf(QStringLiteral("ShowError"));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first().Text, QStringLiteral("Die Hilfedatei wurde nicht gefunden."));
-}
+    EXPECT_TRUE(opened.isEmpty());
 
-TEST_F(TShellTest, F1OpensTheHelpOfTheLanguage)
-{
-    // The English help in the program folder, removed again afterwards.
-    const QString folder = ProgramFolder() + QStringLiteral("Languages/lngEn/");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString help = folder + QStringLiteral("help-en.html");
-    const bool existed = QFile::exists(help);
-    if (!existed) {
-        QFile file(help);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
+    // The language changes to English: the English help opens.
     Options().SetLanguageType(lngEn);
-    MakeShell();
-    QList<QUrl> opened;
-    const TShellOpener before = SetShellOpener([&](const QUrl& AUrl) {
-        opened.append(AUrl);
-        return true;
-    });
+    LanguageManager().SetLanguage(lngEn);
+    Messenger().InformReceivers(msgLanguageChanged);
+    PressF1();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened.first(), ShellUrlFor(help.Path()));
+    EXPECT_EQ(Ui->CallsOf(QStringLiteral("ShowError")).size(), 1);
+
+    // The desktop refuses it.
+    accept = false;
     PressF1();
     SetShellOpener(before);
-    if (!existed)
-        QFile::remove(help);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened.first(), ShellUrlFor(help));
-    EXPECT_TRUE(Ui->Calls.isEmpty());
-}
-
-TEST_F(TShellTest, AHelpFileTheDesktopRefusesShowsAnError)
-{
-    // English, so that the German test without a help file never sees this one.
-    const QString folder = ProgramFolder() + QStringLiteral("Languages/lngEn/");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    const QString help = folder + QStringLiteral("help-en.pdf");
-    const bool existed = QFile::exists(help);
-    if (!existed) {
-        QFile file(help);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    }
-    Options().SetLanguageType(lngEn);
-    MakeShell();
-    const TShellOpener before = SetShellOpener([](const QUrl&) { return false; });
-    ShowHelp();
-    SetShellOpener(before);
-    if (!existed)
-        QFile::remove(help);
-    EXPECT_EQ(Ui->CallsOf(QStringLiteral("ShowError")).size(), 1);
+    errors = Ui->CallsOf(QStringLiteral("ShowError"));
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors.last().Text, QStringLiteral("The help file could not be opened."));
 }
 
 TEST(FormAccess, LanguageFolderFollowsTheOptions)

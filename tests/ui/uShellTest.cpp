@@ -4,6 +4,7 @@
 #include "engine/uSerialization.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/FileNames.h"
+#include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/uFormAccess.h"
 
@@ -108,6 +109,12 @@ TEST_F(TShellTest, ArgumentBytesReachTheMainWindowAsTheyWere)
     EXPECT_EQ(EncodeFileName(FormMain->Arguments().first()), raw);
 }
 
+// Also run under the address and undefined-behaviour sanitizers:
+//   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+//     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined"
+//     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+//   cmake --build build-asan --target tests_ui
+//   QT_QPA_PLATFORM=offscreen build-asan/bin/tests_ui --gtest_filter='TShellTest*'
 TEST_F(TShellTest, CreatedAndDestroyedWholeInReverseOrder)
 {
     MakeShell();
@@ -203,6 +210,11 @@ TEST_F(TShellTest, RequestReportSendsThenPlans)
 TEST_F(TShellTest, ShowRoutinesShowTheirDialogThroughUiServices)
 {
     MakeShell();
+    QWidget* exportPageShown = nullptr;
+    Ui->OnShowModal = [&](QDialog& ADialog) {
+        if (auto* formExport = qobject_cast<TFormExport*>(&ADialog))
+            exportPageShown = formExport->pcSettings->currentPage();
+    };
     ShowOptionsDialog(2);
     ShowSortSettings();
     ShowAvailableColumns();
@@ -215,6 +227,8 @@ TEST_F(TShellTest, ShowRoutinesShowTheirDialogThroughUiServices)
     EXPECT_EQ(shown, (QStringList{"FormOptions", "FormSortSettings", "FormAvailableColumns", "FormExport",
                                   "FormPageElements", "FormUpdateInfo"}));
     EXPECT_EQ(Ui->Calls.last().Content, (QStringList{"2.0.0", "Neu"}));
+    // The export settings open on the page of the output type.
+    EXPECT_EQ(exportPageShown, qobject_cast<TFormExport*>(FormExport.data())->tbsPdf);
 }
 
 // --- Bad files at start ---
