@@ -11,7 +11,11 @@
 #include "ui/dmData.h"
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
+<<<<<<< HEAD
 #include "ui/frmPageElements.h"
+=======
+#include "ui/frmStatusBar.h"
+>>>>>>> main
 #include "ui/uStandInForms.h"
 
 #include <QApplication>
@@ -218,9 +222,10 @@ void CloseQuery()
         SaveShutdownState();
 }
 
-void SetStatusHint(const QString& /*AText*/)
+void SetStatusHint(const QString& AText)
 {
-    // Passed to the status bar once it has its own code.
+    if (auto* statusBar = qobject_cast<TFormStatusBar*>(FormStatusBar.data()))
+        statusBar->SetHintText(AText);
 }
 
 void RequestReport()
