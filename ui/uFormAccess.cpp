@@ -11,11 +11,8 @@
 #include "ui/dmData.h"
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
-<<<<<<< HEAD
 #include "ui/frmPageElements.h"
-=======
 #include "ui/frmStatusBar.h"
->>>>>>> main
 #include "ui/uStandInForms.h"
 
 #include <QApplication>
