@@ -29,7 +29,7 @@ struct TRecorder : IReceiveMessages {
     }
 };
 
-/// The counters of the three planned actions.
+/// When the three actions were last planned.
 struct TPlans {
     int64_t FileIcons = ActionStates().UpdateFileIcons().Planned();
     int64_t Filter = ActionStates().UpdateFilter().Planned();
@@ -68,16 +68,17 @@ struct DialogFixture {
     void Open()
     {
         dialog->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
     }
 
     /// Types into a spin edit's field and leaves it.
     void Type(TKIVSpinEdit* ASpin, const char* AText)
     {
-        QWidget* edit = static_cast<QWidget*>(ASpin->Edit());
+        auto* edit = static_cast<QLineEdit*>(ASpin->Edit());
         dialog->pcSettings->setCurrentPage(qobject_cast<TabPagerPage*>(ASpin->parentWidget()));
         edit->setFocus();
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        edit->selectAll();
         QTest::keyClicks(edit, AText);
         dialog->btnOk->setFocus();
     }
@@ -150,14 +151,14 @@ TEST(frmPageElementsTest, OkPlansTheUpdatesTheChangedIconSizesNeed)
         const char* name;
         int fileIconSize;
         int folderIconSize;
-        int64_t fileIcons;
+        bool fileIcons;
         int formatChanged;
     };
     const std::vector<Case> cases = {
-        {"file icon size only", 90, 60, 1, 0},
-        {"folder icon size only", 80, 40, 0, 1},
-        {"both", 20, 100, 1, 1},
-        {"nothing", 80, 60, 0, 0},
+        {"file icon size only", 90, 60, true, 0},
+        {"folder icon size only", 80, 40, false, 1},
+        {"both", 20, 100, true, 1},
+        {"nothing", 80, 60, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,10 +170,10 @@ TEST(frmPageElementsTest, OkPlansTheUpdatesTheChangedIconSizesNeed)
         const TPlans before;
         QTest::mouseClick(f.dialog->btnOk, Qt::LeftButton);
         const TPlans after;
-        EXPECT_EQ(after.FileIcons - before.FileIcons, c.fileIcons);
+        EXPECT_EQ(after.FileIcons > before.FileIcons, c.fileIcons);
         EXPECT_EQ(recorder.Count(msgDisplayFormatChanged), c.formatChanged);
-        EXPECT_EQ(after.Filter - before.Filter, 1);
-        EXPECT_EQ(after.Report - before.Report, 1);
+        EXPECT_GT(after.Filter, before.Filter);
+        EXPECT_GT(after.Report, before.Report);
         EXPECT_EQ(recorder.Count(msgReportRequested), 1);
         EXPECT_EQ(Profile().PeInfoDict().PeInfoFileInfo().IconSize(), c.fileIconSize);
         EXPECT_EQ(Profile().PeInfoDict().PeInfoFolderInfo().IconSize(), c.folderIconSize);
@@ -183,6 +184,7 @@ TEST(frmPageElementsTest, OkPlansTheUpdatesTheChangedIconSizesNeed)
         f.Open();
         QTest::mouseClick(f.dialog->btnOk, Qt::LeftButton);
         EXPECT_EQ(ActionStates().UpdateFileIcons().Planned(), again.FileIcons);
+        EXPECT_GT(ActionStates().UpdateFilter().Planned(), again.Filter);
         EXPECT_EQ(second.Count(msgDisplayFormatChanged), 0);
     }
 }
