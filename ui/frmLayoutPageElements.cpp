@@ -97,7 +97,7 @@ void TFormLayoutPageElements::BuildComponents()
     for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         listPalette.setColor(QPalette::Inactive, role, listPalette.color(QPalette::Active, role));
     lvPageElements->setPalette(listPalette);
-    lvPageElements->setFixedWidth(ScaleValue(260));
+    lvPageElements->setFixedWidth(ScaleValue(340));
     connect(lvPageElements, &QTreeWidget::itemChanged, this, [this] { lvPageElementsItemChanged(); });
     connect(lvPageElements, &QTreeWidget::itemSelectionChanged, this, [this] { LoadSelectionDisplay(); });
     column->addWidget(lvPageElements, 1);
