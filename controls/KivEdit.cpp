@@ -255,8 +255,10 @@ TBorderedEdit::TBorderedEdit(QWidget* parent) : TGradientPanel(parent)
     FPanelEdit = new TPaneledEdit(this);
     FPanelEdit->setObjectName(QStringLiteral("PanelEdit"));
     FPanelEdit->setGeometry(rect().adjusted(FrameInset, FrameInset, -FrameInset, -FrameInset));
-    setFocusProxy(Edit());
+    // The frame is no tab stop of its own; its policy is set before the proxy, as
+    // Qt hands a later policy on to the proxy and the field would leave the Tab walk.
     setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(Edit());
     Edit()->OnStateChanged = [this](QObject*, bool active) { StateChanged(active); };
     Edit()->OnChange = [this](QObject*) {
         if (OnChange)

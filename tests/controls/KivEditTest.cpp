@@ -33,6 +33,8 @@ struct TEditFixture {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The field starts without the focus (the window gives it to its first stop).
+        other.setFocus();
         QToolTip::hideText();
     }
     TBasicEdit& inner() { return *edit.Edit(); }
@@ -203,6 +205,15 @@ TEST(KivEditTest, BorderColourFollowsHoverAndFocus)
     EXPECT_EQ(f.edit.BorderColor(), 0x123456);
     QTest::keyClick(&f.inner(), Qt::Key_Tab);
     EXPECT_EQ(f.edit.BorderColor(), 0x123456); // the new inactive colour
+}
+
+TEST(KivEditTest, TabReachesTheFieldAndNotItsFrame)
+{
+    TEditFixture f;
+    f.other.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&f.other, Qt::Key_Tab);
+    EXPECT_TRUE(f.inner().hasFocus());
+    EXPECT_EQ(f.edit.focusPolicy(), Qt::NoFocus);
 }
 
 /// ascent + the larger of internal leading and descent, in logical pixels.

@@ -94,6 +94,12 @@ struct PageFixture {
     [[nodiscard]] TKIVEdit& Edit() const { return *form->edtDateFormat(); }
 };
 
+/// A radio button takes clicks on its circle and its text only.
+void ClickIndicator(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
 QAction* FindAction(QMenu& menu, int id)
 {
     for (QAction* action : menu.actions()) {
@@ -159,7 +165,7 @@ TEST(frmOtherSettingsTest, TheSystemsFormatFillsTheDisabledEditAndIsStoredAsTheC
     EXPECT_TRUE(f.Edit().isEnabled());
     EXPECT_EQ(f.Edit().Color(), 0xFFFFFF);
 
-    QTest::mouseClick(f.form->rbtnDefaultDateFormat(), Qt::LeftButton);
+    ClickIndicator(f.form->rbtnDefaultDateFormat());
     EXPECT_EQ(f.Edit().Text(), "dd.mm.yyyy hh:nn:ss");
     EXPECT_FALSE(f.Edit().isEnabled());
     EXPECT_EQ(f.Edit().Color(), 0xF2F2F2);
@@ -175,7 +181,7 @@ TEST(frmOtherSettingsTest, TheCustomFormatEnablesTheEditAndEveryKeystrokeIsStore
     EXPECT_FALSE(f.Edit().isEnabled());
     EXPECT_EQ(f.Edit().Color(), 0xF2F2F2);
 
-    QTest::mouseClick(f.form->rbtnCustomDateFormat(), Qt::LeftButton);
+    ClickIndicator(f.form->rbtnCustomDateFormat());
     EXPECT_TRUE(f.Edit().isEnabled());
     EXPECT_EQ(f.Edit().Color(), 0xFFFFFF);
     EXPECT_EQ(f.Edit().Text(), "dd.mm.yyyy hh:nn:ss");

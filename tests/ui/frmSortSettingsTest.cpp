@@ -57,6 +57,12 @@ struct DialogFixture {
     [[nodiscard]] TKIVDropDownButton& Sort() const { return *dialog->dbtnSort(); }
 };
 
+/// A radio button takes clicks on its circle and its text only.
+void ClickIndicator(QWidget* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+}
+
 QAction* FindAction(QMenu& menu, int id)
 {
     for (QAction* action : menu.actions()) {
@@ -135,7 +141,7 @@ TEST(frmSortSettingsTest, DescendingAndOkStoresAndPlansTheFilterOnce)
 {
     SetStored(sokName, sodUp, false, false);
     DialogFixture f;
-    QTest::mouseClick(f.dialog->rbtnDown(), Qt::LeftButton);
+    ClickIndicator(f.dialog->rbtnDown());
     QTest::mouseClick(f.dialog->chkNumbersByValue(), Qt::LeftButton);
     QTest::mouseClick(f.dialog->btnOk(), Qt::LeftButton);
     EXPECT_EQ(Stored().Direction(), sodDown);
@@ -163,7 +169,7 @@ TEST(frmSortSettingsTest, ClosingWithoutOkChangesNothingAndTheNextShowingReloads
     DialogFixture f;
     ChooseByKey(f.Sort(), 2, sokExifCameraModel);
     EXPECT_EQ(f.dialog->FileProperty(), sokExifCameraModel);
-    QTest::mouseClick(f.dialog->rbtnDown(), Qt::LeftButton);
+    ClickIndicator(f.dialog->rbtnDown());
     QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
     EXPECT_FALSE(f.dialog->isVisible());
     EXPECT_EQ(Stored().Kind(), sokName);
