@@ -1,4 +1,4 @@
-// The sort settings dialog, embedded in the page instead of a window of its own,
+// The sort settings dialog, shown without a modal loop over the gallery,
 // styled as the program styles its dialogs; the second page opens the property menu
 // on the image group once it is shown.
 #include "GalleryPages.h"
@@ -27,9 +27,9 @@ TFormSortSettings* BuildDialog(QWidget& page)
     sort.SetNumbersByValue(true);
     sort.SetIgnoreLeadingZeros(false);
     auto* dialog = new TFormSortSettings(&page);
-    dialog->setWindowFlags(Qt::Widget);
     TStyler().UpdateDialogs({dialog});
-    page.setMinimumSize(dialog->size());
+    // Shown as its own window, without a modal loop, once the gallery is up.
+    QTimer::singleShot(100, dialog, [dialog] { dialog->show(); });
     SetControlRootsProvider([guarded = QPointer<TFormSortSettings>(dialog)] {
         return guarded ? TControlRoots{guarded.data()} : TControlRoots();
     });
@@ -46,7 +46,7 @@ void BuildFormSortSettingsPage(QWidget& page)
 void BuildFormSortSettingsMenuPage(QWidget& page)
 {
     TFormSortSettings* dialog = BuildDialog(page);
-    QTimer::singleShot(500, dialog, [dialog] {
+    QTimer::singleShot(600, dialog, [dialog] {
         TKIVDropDownButton* button = dialog->dbtnSort();
         button->Click();
         QMenu* menu = button->PopupMenu();
