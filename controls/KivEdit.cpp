@@ -255,8 +255,8 @@ TBorderedEdit::TBorderedEdit(QWidget* parent) : TGradientPanel(parent)
     FPanelEdit = new TPaneledEdit(this);
     FPanelEdit->setObjectName(QStringLiteral("PanelEdit"));
     FPanelEdit->setGeometry(rect().adjusted(FrameInset, FrameInset, -FrameInset, -FrameInset));
-    // The frame is no tab stop of its own; its policy is set before the proxy, as
-    // Qt hands a later policy on to the proxy and the field would leave the Tab walk.
+    // The frame itself takes no focus; the inner edit does. The policy is set before
+    // the proxy, since Qt hands a policy set later on to the proxy as well.
     setFocusPolicy(Qt::NoFocus);
     setFocusProxy(Edit());
     Edit()->OnStateChanged = [this](QObject*, bool active) { StateChanged(active); };

@@ -33,7 +33,7 @@ struct TEditFixture {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-        // The field starts without the focus (the window gives it to its first stop).
+        // The window gives the focus to the field first; tests start without it.
         other.setFocus();
         QToolTip::hideText();
     }
@@ -207,21 +207,25 @@ TEST(KivEditTest, BorderColourFollowsHoverAndFocus)
     EXPECT_EQ(f.edit.BorderColor(), 0x123456); // the new inactive colour
 }
 
-TEST(KivEditTest, TabReachesTheFieldAndNotItsFrame)
-{
-    TEditFixture f;
-    f.other.setFocus(Qt::TabFocusReason);
-    QTest::keyClick(&f.other, Qt::Key_Tab);
-    EXPECT_TRUE(f.inner().hasFocus());
-    EXPECT_EQ(f.edit.focusPolicy(), Qt::NoFocus);
-}
-
 /// ascent + the larger of internal leading and descent, in logical pixels.
 int ExpectedHeight(const QFont& font)
 {
     const QFontMetrics metrics(font);
     const int internalLeading = metrics.ascent() + metrics.descent() - QFontInfo(font).pixelSize();
     return metrics.ascent() + std::max(internalLeading, metrics.descent());
+}
+
+TEST(KivEditTest, TabAndClickReachTheInnerEdit)
+{
+    TEditFixture f;
+    EXPECT_EQ(f.edit.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(f.inner().focusPolicy(), Qt::StrongFocus);
+    f.other.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&f.other, Qt::Key_Tab);
+    EXPECT_TRUE(f.inner().hasFocus());
+    f.other.setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(&f.inner(), Qt::LeftButton);
+    EXPECT_TRUE(f.inner().hasFocus());
 }
 
 TEST(KivEditTest, InnerEditHeightFollowsTheFont)
