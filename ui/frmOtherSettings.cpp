@@ -5,7 +5,6 @@
 #include "controls/KIVPanel.h"
 #include "controls/KIV_Scaling.h"
 #include "controls/KivEdit.h"
-#include "engine/uActionHandler.h"
 #include "engine/uOtherSettings.h"
 #include "engine/uProfile.h"
 #include "fileprops/MetaSize.h"
@@ -15,6 +14,7 @@
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 #include "rtl/Utils.h"
+#include "ui/uFormAccess.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -136,14 +136,6 @@ void Refill(TKIVDropDownButton& button, const std::function<void(TPmItemDataList
     fill(button.Items());
     button.SetTextId(selected);
     button.update();
-}
-
-// Until the program-start unit offers it: what every settings window does after
-// writing into the profile.
-void RequestReport()
-{
-    Messenger().InformReceivers(msgReportRequested);
-    ActionStates().GenerateReport().MarkAsPlanned();
 }
 
 } // namespace
