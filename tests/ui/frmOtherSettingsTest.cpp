@@ -295,4 +295,10 @@ TEST(frmOtherSettingsTest, TabWalksTheControlsAndArrowsSwitchTheDateChoice)
     EXPECT_TRUE(Stored().ShowTrailingPathDelim());
 }
 
+TEST(frmOtherSettingsTest, EveryTextCarryingPartHasAPathOfItsOwn)
+{
+    PageFixture f;
+    EXPECT_EQ(ControlPathProblems(TControlRoots{f.form.get()}), QStringList());
+}
+
 } // namespace

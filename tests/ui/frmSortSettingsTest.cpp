@@ -1,5 +1,6 @@
 #include "ui/frmSortSettings.h"
 
+#include "controls/ControlTextTranslation.h"
 #include "controls/KIVCmdButton.h"
 #include "controls/KIVDropDownButton.h"
 #include "engine/uActionHandler.h"
@@ -208,6 +209,12 @@ TEST(frmSortSettingsTest, TheKeyboardChoosesEverythingAndEnterOnOkApplies)
     EXPECT_TRUE(Stored().NumbersByValue());
     EXPECT_TRUE(Stored().IgnoreLeadingZeros());
     EXPECT_EQ(f.Plans(), 1);
+}
+
+TEST(frmSortSettingsTest, EveryTextCarryingPartHasAPathOfItsOwn)
+{
+    DialogFixture f;
+    EXPECT_EQ(ControlPathProblems(TControlRoots{f.dialog.get()}), QStringList());
 }
 
 } // namespace
