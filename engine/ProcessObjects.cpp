@@ -9,6 +9,7 @@
 #include "engine/uMessages.h"
 #include "engine/uPeInfo.h"
 #include "engine/uProfile.h"
+#include "engine/uReportUtils.h"
 #include "engine/uSerialization.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
@@ -65,7 +66,8 @@ constexpr TUnitStep UnitSteps[] = {
     {"orientation and paper-size captions", &InitPageInfo, nullptr},
     {"export error message", &InitExportSettings, nullptr},
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
-    // report formatter and width calculator
+    {"report formatter", &InitReportUtils, &FinalizeReportUtils},
+    // width calculator
     {"catalogue of available columns", &InitColumns, &FinalizeColumns},
     {"global profile", &InitProfile, &FinalizeProfile},
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
