@@ -2,8 +2,8 @@
 // (100 folders of 1,000), lets the scheduler scan and filter it, builds the report
 // of the default profile and writes it as PDF. Prints the time of each stage and
 // the memory the prepared report holds.
-#include "engine/ProcessObjects.h"
 #include "engine/ExportSettings.h"
+#include "engine/ProcessObjects.h"
 #include "engine/uActionHandler.h"
 #include "engine/uProfile.h"
 #include "engine/uReportGenerator.h"
@@ -98,8 +98,7 @@ int main(int argc, char** argv)
         return 1;
     }
     const QString pdf = dir.path() + QStringLiteral("/report.pdf");
-    const double exportSeconds =
-        SecondsOf([&] { Settings().FrExport().ExportReport(*report, pdf, expPdf); });
+    const double exportSeconds = SecondsOf([&] { Settings().FrExport().ExportReport(*report, pdf, expPdf); });
 
     std::printf("Report build: %d folders listed after filtering, %zu pages\n", int(folders.size()),
                 report->pages.size());

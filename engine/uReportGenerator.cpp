@@ -520,8 +520,8 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
         band.name = QStringLiteral("Header1");
         band.height = RowHeight(header) + vSpace;
         band.printOnFirstPage = header.PrintOnFirstPage();
-        rpt::View memo =
-            rpt::View::makeText(QRectF(0, 0, pageWidth, NonNegative(band.height - vSpace)), header.HeaderText());
+        rpt::View memo = rpt::View::makeText(QRectF(0, 0, pageWidth, NonNegative(band.height - vSpace)),
+                                             header.HeaderText());
         memo.placement = rpt::ViewPlacement::BandWidth;
         helper.FormatMemo(memo, header.Display(), taCenter);
         band.add(std::move(memo));
@@ -579,12 +579,13 @@ rpt::PrintHooks TReportGenerator::MakePrintHooks()
 
 void TReportGenerator::IndentRow(rpt::BandInstance& ABand)
 {
-    const auto firstText = std::find_if(ABand.views.begin(), ABand.views.end(), [](const rpt::ViewInstance& v) {
-        return v.view->kind == rpt::ViewKind::Text && v.view->name != SummaryMemoName;
-    });
-    const bool hasSummary = std::any_of(ABand.views.begin(), ABand.views.end(), [](const rpt::ViewInstance& v) {
-        return v.view->name == SummaryMemoName;
-    });
+    const auto firstText =
+        std::find_if(ABand.views.begin(), ABand.views.end(), [](const rpt::ViewInstance& v) {
+            return v.view->kind == rpt::ViewKind::Text && v.view->name != SummaryMemoName;
+        });
+    const bool hasSummary =
+        std::any_of(ABand.views.begin(), ABand.views.end(),
+                    [](const rpt::ViewInstance& v) { return v.view->name == SummaryMemoName; });
     if (firstText == ABand.views.end() && !hasSummary)
         return;
     rpt::DataSource* ds = ABand.dataSource();

@@ -8,10 +8,10 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportEngine.h"
 
-#include <map>
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <map>
 
 #include <functional>
 #include <memory>

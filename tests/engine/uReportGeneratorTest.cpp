@@ -3,10 +3,10 @@
 #include "engine/uActionHandler.h"
 #include "engine/uExtensionImages.h"
 #include "engine/uProfile.h"
+#include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Translation.h"
-#include "engine/uSources.h"
 #include "support/GlobalProfileGuard.h"
 #include "support/ImageFixtures.h"
 #include "support/TempTree.h"
@@ -633,8 +633,12 @@ TEST_F(ReportGeneratorTest, BookedFolderIsExportedInEveryFormatAndReadsBackTheSa
 {
     qmtest::TTempTree disk;
     disk.MakeFolder("Pictures");
-    disk.MakeFile("Pictures/photo.jpg", imagefixtures::Encode(imagefixtures::MakeImage(40, 30, QImage::Format_RGB32, 96, 96), "JPG"));
-    disk.MakeFile("Pictures/plan.png", imagefixtures::Encode(imagefixtures::MakeImage(20, 10, QImage::Format_ARGB32, 72, 72), "PNG"));
+    disk.MakeFile(
+        "Pictures/photo.jpg",
+        imagefixtures::Encode(imagefixtures::MakeImage(40, 30, QImage::Format_RGB32, 96, 96), "JPG"));
+    disk.MakeFile(
+        "Pictures/plan.png",
+        imagefixtures::Encode(imagefixtures::MakeImage(20, 10, QImage::Format_ARGB32, 72, 72), "PNG"));
     disk.MakeFolder("Music");
     disk.MakeFile("Music/song.mp3", SilentMp3("Song"));
     disk.MakeFile("odd\xFFname.txt", "odd");
@@ -674,7 +678,7 @@ TEST_F(ReportGeneratorTest, BookedFolderIsExportedInEveryFormatAndReadsBackTheSa
     const struct {
         TExportType Type;
         const char* Kind;
-    } formats[] = {{expPdf, "pdf"}, {expCsv, "csv"},  {expXls, "xls"}, {expTxt, "txt"},
+    } formats[] = {{expPdf, "pdf"},   {expCsv, "csv"}, {expXls, "xls"}, {expTxt, "txt"},
                    {expHtml, "html"}, {expXml, "xml"}, {expRtf, "rtf"}};
     for (const auto& f : formats) {
         SCOPED_TRACE(f.Kind);
@@ -682,7 +686,8 @@ TEST_F(ReportGeneratorTest, BookedFolderIsExportedInEveryFormatAndReadsBackTheSa
         profile.SetExportType(f.Type);
         Messenger().InformReceivers(msgReportRequested);
         ActionStates().GenerateReport().MarkAsPlanned();
-        const QString file = QString::fromUtf8(out.Root()) + QStringLiteral("/report.") + QLatin1String(f.Kind);
+        const QString file =
+            QString::fromUtf8(out.Root()) + QStringLiteral("/report.") + QLatin1String(f.Kind);
         ASSERT_NO_THROW(generator.ExportReport(file));
         QStringList args{QStringLiteral(QM_SOURCE_DIR "/tests/engine/report_readback.py"),
                          QLatin1String(f.Kind), file};
