@@ -2,8 +2,9 @@
 // measures every folder and file value of every automatic column over a listing
 // of 100,000 rows (1,000 folders of 99 files, made from stats in memory, no disk),
 // for one automatic column (the name) and for four (name, extension, size,
-// modification date). Printed as rows per second; goal: well under a second per
-// recomputation.
+// modification date), and for CSV, where every column is measured. Printed as
+// rows per second; the cost grows with rows times measured columns, and nearly
+// all of it is the font engine's shaping of each text.
 #include "engine/ProcessObjects.h"
 #include "engine/uProfile.h"
 #include "engine/uWidthCalculator.h"

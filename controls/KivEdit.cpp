@@ -255,8 +255,10 @@ TBorderedEdit::TBorderedEdit(QWidget* parent) : TGradientPanel(parent)
     FPanelEdit = new TPaneledEdit(this);
     FPanelEdit->setObjectName(QStringLiteral("PanelEdit"));
     FPanelEdit->setGeometry(rect().adjusted(FrameInset, FrameInset, -FrameInset, -FrameInset));
-    setFocusProxy(Edit());
+    // The frame itself takes no focus; the inner edit does. The policy is set before
+    // the proxy, since Qt hands a policy set later on to the proxy as well.
     setFocusPolicy(Qt::NoFocus);
+    setFocusProxy(Edit());
     Edit()->OnStateChanged = [this](QObject*, bool active) { StateChanged(active); };
     Edit()->OnChange = [this](QObject*) {
         if (OnChange)

@@ -3,8 +3,7 @@
 #include "engine/uColumns.h"
 #include "engine/uPeInfo.h"
 #include "engine/uProfile.h"
-#include "engine/uUser.h"
-#include "platform/report/ReportMeasure.h"
+#include "engine/uReportUtils.h"
 #include "rtl/GraphicResize.h"
 #include "rtl/IOUtils.h"
 #include "rtl/Rounding.h"
@@ -17,25 +16,6 @@
 namespace {
 
 std::unique_ptr<TExtImages> gExtImages;
-
-// ----- row heights as the report lays the rows out
-
-int DefaultTextHeight()
-{
-    return ClampToInt(Ceil(rpt::textHeight(rpt::defaultFont())));
-}
-
-int RowHeight(const TFont& AFont)
-{
-    if (!Settings().FrExport().ShowStyle(Profile().ExportType()))
-        return DefaultTextHeight();
-    return ClampToInt(Ceil(rpt::textHeight(AFont.ToFontSpec())));
-}
-
-int FileRowHeight()
-{
-    return Profile().Columns().GetMaxFontHeight(DefaultTextHeight());
-}
 
 // The shell's icon size that resamples best to the side.
 TShellIconSize ShellSizeFor(int ASide)
@@ -157,7 +137,8 @@ void TExtImages::OnStateChanged()
 void TExtImages::UpdateFolderBitmap()
 {
     const auto& folder = static_cast<const TFolderInfo&>(Profile().GetPeInfo(peFolderInfo));
-    const int side = RowIconSide(RowHeight(folder.Display().Font()), folder.IconSize());
+    const int side =
+        RowIconSide(ReportHelper().GetRowHeight(folder.Display().Font().ToFontSpec()), folder.IconSize());
     QImage icon = GetFolderIcon(sisExtraLarge).toImage();
     icon.setDevicePixelRatio(1.0);
     FFolderBmp = IconOnBackground(icon, folder.Display().BgColor(), side);
@@ -166,7 +147,9 @@ void TExtImages::UpdateFolderBitmap()
 void TExtImages::UpdateFileIcons()
 {
     const auto& file = static_cast<const TFileInfo&>(Profile().GetPeInfo(peFileInfo));
-    FImages.Reset(RowIconSide(FileRowHeight(), file.IconSize()));
+    // The file rows are as high as the tallest column font.
+    const int rowHeight = Profile().Columns().GetMaxFontHeight(ReportHelper().GetDefaultTextHeight());
+    FImages.Reset(RowIconSide(rowHeight, file.IconSize()));
     FDict.clear();
 }
 

@@ -2,13 +2,11 @@
 
 #include "engine/uColumns.h"
 #include "engine/uProfile.h"
+#include "engine/uReportUtils.h"
 #include "engine/uSources.h"
-#include "engine/uUser.h"
+#include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportMeasure.h"
-#include "rtl/FileNames.h"
-#include "rtl/FormatSettings.h"
 #include "rtl/Metrics.h"
-#include "rtl/Rounding.h"
 
 #include <QSet>
 
@@ -21,152 +19,50 @@ namespace {
 
 std::unique_ptr<TWidthCalculator> gWidthCalculator;
 
-// Frame masks: a text box keeps all its lines, or loses the left one beside an icon.
-constexpr rpt::FrameLines AllLines = rpt::FrameAll;
-constexpr rpt::FrameLines BesideIcon = rpt::FrameAll & ~rpt::FrameLeft;
-
 // Room added beside the row icons of HTML output.
 constexpr double HtmlIconRoom = 10;
 
-// ----- what the report prints (the report helper's rules)
-
-bool ReportShowsStyles()
-{
-    return Settings().FrExport().ShowStyle(Profile().ExportType());
-}
-
-bool ReportCanShowIcon()
-{
-    if (Profile().Columns().IsEmpty())
-        return false;
-    switch (Profile().ExportType()) {
-    case expPdf:
-    case expRtf:
-        return true;
-    case expHtml:
-        return ReportShowsStyles();
-    default:
-        return false;
-    }
-}
-
-int ReportDefaultTextHeight()
-{
-    return ClampToInt(Ceil(rpt::textHeight(rpt::defaultFont())));
-}
-
-int ReportRowHeight(const TFont& AFont)
-{
-    if (!ReportShowsStyles())
-        return ReportDefaultTextHeight();
-    return ClampToInt(Ceil(rpt::textHeight(AFont.ToFontSpec())));
-}
-
-int ReportFileRowHeight()
-{
-    return Profile().Columns().GetMaxFontHeight(ReportDefaultTextHeight());
-}
-
-rpt::FrameLines ReportFrameLines(TFrame AFrame)
-{
-    rpt::FrameLines lines = rpt::FrameNone;
-    if (AFrame.Contains(linLeft))
-        lines |= rpt::FrameLeft;
-    if (AFrame.Contains(linTop))
-        lines |= rpt::FrameTop;
-    if (AFrame.Contains(linRight))
-        lines |= rpt::FrameRight;
-    if (AFrame.Contains(linBottom))
-        lines |= rpt::FrameBottom;
-    return lines;
-}
-
-QString ReportSize(const QString& AText)
-{
-    bool ok = false;
-    const qint64 bytes = AText.toLongLong(&ok);
-    const TSizeSettings& s = Profile().OtherSettings().SizeSettings();
-    return TSizeInfo::Create(ok ? bytes : 0)
-        .FormatSize(s.SizeUnit(), s.DecSepType(), s.Digits(), s.ThousSepType());
-}
-
-// The text of an item's cell, formatted as the report prints it (file rows get no
-// file count).
-QString ReportCellText(const TFMInfo& AItem, TFileProperty AKind)
-{
-    if (GetFilePropertyValueKind(AKind) == pvkDateTime)
-        return FormatDateTime(Profile().OtherSettings().DateTimeSettings().CustomFormat(),
-                              AItem.GetDateValue(AKind));
-    QString text = AItem.GetData(AKind);
-    if (AKind == sokSize)
-        return ReportSize(text);
-    if ((AKind == sokPath || AKind == sokFullPath) && !Profile().OtherSettings().ShowTrailingPathDelim() &&
-        text.endsWith(PathDelim))
-        text.chop(1);
-    return DisplayFileName(text);
-}
-
-QString ReportFileText(const TFMInfo& AFile, TFileProperty AKind)
-{
-    return ReportCellText(AFile, AKind);
-}
-
-QString ReportFolderText(const TFMInfo& AFolder, TFileProperty AKind)
-{
-    QString text = ReportCellText(AFolder, AKind);
-    const auto& folder = static_cast<const TFolderInfo&>(Profile().GetPeInfo(peFolderInfo));
-    if (folder.ShowFileCount() && (AKind == sokName || AKind == sokFullPath))
-        text += QStringLiteral(" (%1)").arg(AFolder.FifoInfo().FileCount());
-    return text;
-}
-
-// ----- measuring
-
-// The fonts, frames and switches of one calculation, read from the profile once.
+// What one calculation reads from the profile, and its one measurer.
 struct TMeasureContext {
     rpt::TextMeasurer Measurer;
-    const TProfile& Profile;
     bool Csv = false;
     bool Html = false;
-    bool Styles = false;
     bool CanShowIcon = false;
     const TPeInfo& Header;
     const TFolderInfo& Folder;
     const TFileInfo& File;
-    rpt::FontSpec DefaultFont;
 
-    TMeasureContext(const TProfile& AProfile, const rpt::FontSpec& ADefaultFont)
-        : Profile(AProfile), Header(AProfile.GetPeInfo(peColumnHeader)),
-          Folder(static_cast<const TFolderInfo&>(AProfile.GetPeInfo(peFolderInfo))),
-          File(static_cast<const TFileInfo&>(AProfile.GetPeInfo(peFileInfo))), DefaultFont(ADefaultFont)
+    explicit TMeasureContext(const TProfile& AProfile)
+        : Header(AProfile.PeInfoDict().PeInfoColumnHeader()),
+          Folder(AProfile.PeInfoDict().PeInfoFolderInfo()), File(AProfile.PeInfoDict().PeInfoFileInfo())
     {
         Csv = AProfile.ExportType() == expCsv;
         Html = AProfile.ExportType() == expHtml;
-        Styles = ReportShowsStyles();
-        CanShowIcon = ReportCanShowIcon();
-    }
-
-    // The font a text box with this look prints in.
-    [[nodiscard]] rpt::FontSpec FontOf(const TDisplay& ADisplay) const
-    {
-        return Styles ? ADisplay.Font().ToFontSpec() : DefaultFont;
-    }
-    // The frame lines a text box with this look prints with (as the report
-    // helper formats it: the look's lines with styles, all four for CSV).
-    [[nodiscard]] rpt::FrameLines FrameOf(const TDisplay& ADisplay) const
-    {
-        if (Csv)
-            return rpt::FrameAll;
-        return Styles ? ReportFrameLines(ADisplay.Frame()) : rpt::FrameLines(rpt::FrameNone);
+        CanShowIcon = ReportHelper().CanShowIcon();
     }
 };
+
+// The text box a cell with this look prints in, formatted by the report helper
+// as the report formats it: font and frame lines follow the output type; beside
+// an icon the box loses its left frame line.
+rpt::Style PrintedBox(const TDisplay& ADisplay, bool ABesideIcon)
+{
+    rpt::View box;
+    if (ABesideIcon) {
+        rpt::View picture = rpt::View::makePicture({});
+        ReportHelper().FormatMemoWithIcon(box, picture, taLeftJustify, ADisplay);
+    } else {
+        ReportHelper().FormatMemo(box, ADisplay, taLeftJustify);
+    }
+    return box.style;
+}
 
 // The widest text box among the texts, rounded up to whole millimetres.
 class TWidest {
 public:
-    TWidest(TMeasureContext& AContext, const rpt::FontSpec& AFont, rpt::FrameLines AFrame)
-        : FMeasurer(AContext.Measurer), FFont(AFont),
-          FBoxRoom(AContext.Measurer.textBoxWidth(QString(), AFont, AFrame))
+    TWidest(TMeasureContext& AContext, const rpt::Style& ABox)
+        : FMeasurer(AContext.Measurer), FFont(ABox.font),
+          FBoxRoom(AContext.Measurer.textBoxWidth(QString(), ABox.font, ABox.frame, ABox.frameWidth))
     {
     }
     void Add(const QString& AText)
@@ -214,8 +110,7 @@ double RoundUpToMillimetres(double APixels)
     return n * ReportPixelsPerMillimetre;
 }
 
-TWidthCalculator::TWidthCalculator(TListening AListening)
-    : FDefaultMemoFont(rpt::defaultFont()), FListening(AListening == TListening::Listening)
+TWidthCalculator::TWidthCalculator(TListening AListening) : FListening(AListening == TListening::Listening)
 {
     if (FListening)
         Messenger().AddReceiver(this);
@@ -241,38 +136,35 @@ double HeaderWidth(TMeasureContext& AContext, const TColumnInfo& AColumn)
 {
     if (!AContext.Header.Checked())
         return 0;
-    TWidest widest(AContext, AContext.FontOf(AContext.Header.Display()),
-                   AContext.FrameOf(AContext.Header.Display()));
+    TWidest widest(AContext, PrintedBox(AContext.Header.Display(), false));
     widest.Add(AColumn.Caption());
     return widest.Result();
 }
 
-// AFrameMask: the frame lines the box keeps (the first column's box beside an
-// icon loses its left line).
 double FolderRowsWidth(TMeasureContext& AContext, TFileProperty AKind, const TFilterInfo::TItems& AFolders,
-                       rpt::FrameLines AFrameMask)
+                       bool ABesideIcon)
 {
     if (!AContext.Folder.Checked())
         return 0;
-    TWidest widest(AContext, AContext.FontOf(AContext.Folder.Display()),
-                   AContext.FrameOf(AContext.Folder.Display()) & AFrameMask);
+    TWidest widest(AContext, PrintedBox(AContext.Folder.Display(), ABesideIcon));
     for (const auto& folder : AFolders)
-        widest.Add(ReportFolderText(*folder, AKind));
+        widest.Add(ReportHelper().GetFolderRowText(*folder, AKind));
     return widest.Result();
 }
 
+// Every file the folder items hold is printed: they hold only those that passed
+// the filter at its last rebuild.
 double FileRowsWidth(TMeasureContext& AContext, const TColumnInfo& AColumn,
-                     const TFilterInfo::TItems& AFolders, rpt::FrameLines AFrameMask)
+                     const TFilterInfo::TItems& AFolders, bool ABesideIcon)
 {
     if (!AContext.File.Checked())
         return 0;
-    TWidest widest(AContext, AContext.FontOf(AColumn.Display()),
-                   AContext.FrameOf(AColumn.Display()) & AFrameMask);
+    TWidest widest(AContext, PrintedBox(AColumn.Display(), ABesideIcon));
     for (const auto& folder : AFolders) {
         if (!folder->HasChilds())
             continue;
         for (const auto& [key, file] : folder->ChildDict())
-            widest.Add(ReportFileText(*file, AColumn.Kind()));
+            widest.Add(ReportHelper().GetItemText(*file, AColumn.Kind()));
     }
     return widest.Result();
 }
@@ -285,10 +177,9 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
     const TColumnInfoList& columns = profile.Columns();
     FMaxFolderLevel = AMaxFolderLevel;
     FFolderKindProp = columns.GetFolderInfoPathKind();
-    FDefaultMemoFont = rpt::defaultFont();
     FColWidthInfoDict.clear();
 
-    TMeasureContext context(profile, FDefaultMemoFont);
+    TMeasureContext context(profile);
     const double indent = std::max(0, profile.Indent());
     for (int i = 0; i < columns.Count(); ++i) {
         const TColumnInfo& column = columns[i];
@@ -303,8 +194,8 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
 
         TColumnParts parts;
         parts.Header = HeaderWidth(context, column);
-        parts.Folders = FolderRowsWidth(context, folderKind, AFolders, folderIcon ? BesideIcon : AllLines);
-        parts.Files = FileRowsWidth(context, column, AFolders, fileIcon ? BesideIcon : AllLines);
+        parts.Folders = FolderRowsWidth(context, folderKind, AFolders, folderIcon);
+        parts.Files = FileRowsWidth(context, column, AFolders, fileIcon);
 
         if (first) {
             // The first column also holds the indentation and, left of its text,
@@ -313,12 +204,14 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
                 parts.Folders += FMaxFolderLevel * indent;
                 if (folderIcon)
                     parts.Folders +=
-                        ReportRowHeight(context.Folder.Display().Font()) + (context.Html ? HtmlIconRoom : 0);
+                        ReportHelper().GetRowHeight(context.Folder.Display().Font().ToFontSpec()) +
+                        (context.Html ? HtmlIconRoom : 0);
             }
             if (context.File.Checked()) {
                 parts.Files += (FMaxFolderLevel + 1) * indent;
                 if (fileIcon)
-                    parts.Files += ReportFileRowHeight() + (context.Html ? HtmlIconRoom : 0);
+                    parts.Files += columns.GetMaxFontHeight(ReportHelper().GetDefaultTextHeight()) +
+                                   (context.Html ? HtmlIconRoom : 0);
             }
         } else if (context.Folder.ShowIcon() && context.CanShowIcon && context.Html) {
             // With row icons in HTML every automatic column gets the same room.

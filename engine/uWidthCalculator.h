@@ -3,7 +3,6 @@
 #include "engine/uFilter.h"
 #include "engine/uMessages.h"
 #include "fileprops/FileProperties.h"
-#include "platform/report/ReportTypes.h"
 
 #include <map>
 
@@ -54,7 +53,6 @@ public:
 
 private:
     std::map<TFileProperty, double> FColWidthInfoDict;
-    rpt::FontSpec FDefaultMemoFont;
     TFileProperty FFolderKindProp = sokName;
     int FMaxFolderLevel = 0;
     bool FListening;

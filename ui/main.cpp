@@ -3,6 +3,7 @@
 #include "engine/ProcessObjects.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
+#include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/uHints.h"
 
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
 
     TProcessObjects processObjects;
     InitKivEdit();
+    InitFormExport();
     LoadHintTexts();
     LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
     int result;

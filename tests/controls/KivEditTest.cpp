@@ -33,6 +33,8 @@ struct TEditFixture {
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        // The window gives the focus to the field first; tests start without it.
+        other.setFocus();
         QToolTip::hideText();
     }
     TBasicEdit& inner() { return *edit.Edit(); }
@@ -211,6 +213,19 @@ int ExpectedHeight(const QFont& font)
     const QFontMetrics metrics(font);
     const int internalLeading = metrics.ascent() + metrics.descent() - QFontInfo(font).pixelSize();
     return metrics.ascent() + std::max(internalLeading, metrics.descent());
+}
+
+TEST(KivEditTest, TabAndClickReachTheInnerEdit)
+{
+    TEditFixture f;
+    EXPECT_EQ(f.edit.focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(f.inner().focusPolicy(), Qt::StrongFocus);
+    f.other.setFocus(Qt::TabFocusReason);
+    QTest::keyClick(&f.other, Qt::Key_Tab);
+    EXPECT_TRUE(f.inner().hasFocus());
+    f.other.setFocus(Qt::TabFocusReason);
+    QTest::mouseClick(&f.inner(), Qt::LeftButton);
+    EXPECT_TRUE(f.inner().hasFocus());
 }
 
 TEST(KivEditTest, InnerEditHeightFollowsTheFont)

@@ -1,0 +1,303 @@
+#include "controls/ShellFolderModel.h"
+
+#include "rtl/FileNames.h"
+#include "rtl/FileSystem.h"
+#include "support/TempTree.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTest>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace {
+
+using qmtest::TTempTree;
+
+/// A tree with folders, a file, a dot-folder, a FIFO, links and odd names.
+struct TFolderTree {
+    TFolderTree()
+    {
+        tree.MakeFolder("Zeta");
+        tree.MakeFolder("alpha");
+        tree.MakeFolder("alpha/inner");
+        tree.MakeFolder("a*b");
+        tree.MakeFolder("x\xFFy");
+        tree.MakeFolder(".hidden");
+        tree.MakeFolder(".hidden/deep");
+        tree.MakeFile("file.txt", "text");
+        tree.MakeFifo("pipe");
+        tree.MakeSymLink("toAlpha", "alpha");
+        tree.MakeSymLink("toFile", "file.txt");
+        tree.MakeSymLink("dangling", "nowhere");
+        root = DecodeFileName(tree.Root());
+    }
+
+    [[nodiscard]] QString Path(QByteArrayView rel) const { return DecodeFileName(tree.Path(rel)); }
+
+    TTempTree tree;
+    QString root;
+};
+
+QStringList ChildNames(const QAbstractItemModel& model, const QModelIndex& parent)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(parent); ++row)
+        names << model.index(row, 0, parent).data().toString();
+    return names;
+}
+
+QModelIndex Listed(TShellFolderModel& model, const QModelIndex& index)
+{
+    if (model.canFetchMore(index))
+        model.fetchMore(index);
+    return index;
+}
+
+TEST(ShellFolderModelTest, DefaultRootsAreHomeAndSlashTakenByteExact)
+{
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", "/home/gr\xFCn/");
+    const QStringList roots = TShellFolderModel::DefaultRoots();
+    qputenv("HOME", oldHome);
+    ASSERT_EQ(roots.size(), 2);
+    EXPECT_EQ(EncodeFileName(roots[0]), QByteArray("/home/gr\xFCn"));
+    EXPECT_EQ(roots[1], "/");
+}
+
+TEST(ShellFolderModelTest, RootsShowTheirNamesAndAreListedOnlyWhenExpanded)
+{
+    TFolderTree t;
+    TShellFolderModel model({t.root, QStringLiteral("/")});
+    ASSERT_EQ(model.rowCount(), 2);
+    const QModelIndex root = model.index(0, 0);
+    EXPECT_EQ(root.data().toString(), t.root.mid(t.root.lastIndexOf(u'/') + 1));
+    EXPECT_EQ(model.index(1, 0).data().toString(), "/");
+    EXPECT_EQ(model.FolderPath(model.index(1, 0)), "/");
+    EXPECT_FALSE(root.data(Qt::DecorationRole).value<QIcon>().isNull());
+
+    // Nothing is read before the folder is expanded.
+    EXPECT_EQ(model.rowCount(root), 0);
+    EXPECT_TRUE(model.hasChildren(root));
+    ASSERT_TRUE(model.canFetchMore(root));
+    model.fetchMore(root);
+    EXPECT_FALSE(model.canFetchMore(root));
+
+    // Folders only, sorted, no dot-folders; the link to a folder is there.
+    EXPECT_EQ(ChildNames(model, root),
+              QStringList({"a*b", "alpha", "toAlpha", QStringLiteral("x\uFFFDy"), "Zeta"}));
+    const QModelIndex alpha = model.FindIndex(t.Path("alpha"));
+    ASSERT_TRUE(alpha.isValid());
+    EXPECT_EQ(alpha.parent(), root);
+    EXPECT_EQ(model.rowCount(alpha), 0);
+    model.fetchMore(alpha);
+    EXPECT_EQ(ChildNames(model, alpha), QStringList({"inner"}));
+    EXPECT_EQ(model.FolderPath(model.index(0, 0, alpha)), t.Path("alpha/inner"));
+
+    // A folder without sub-folders loses its expander once listed.
+    const QModelIndex zeta = Listed(model, model.FindIndex(t.Path("Zeta")));
+    EXPECT_FALSE(model.hasChildren(zeta));
+}
+
+TEST(ShellFolderModelTest, NameThatIsNotUtf8IsShownWithReplacementAndKeptByteForByte)
+{
+    TFolderTree t;
+    TShellFolderModel model({t.root});
+    Listed(model, model.index(0, 0));
+    const QModelIndex odd = model.FindIndex(t.Path("x\xFFy"));
+    ASSERT_TRUE(odd.isValid());
+    EXPECT_EQ(odd.data().toString(), QStringLiteral("x\uFFFDy"));
+    EXPECT_EQ(EncodeFileName(model.FolderPath(odd)), t.tree.Path("x\xFFy"));
+
+    ASSERT_TRUE(model.setData(odd, Qt::Checked, Qt::CheckStateRole));
+    ASSERT_EQ(model.SelectionList().size(), 1);
+    EXPECT_EQ(EncodeFileName(model.SelectionList()[0]), t.tree.Path("x\xFFy") + "/*");
+}
+
+TEST(ShellFolderModelTest, LinkToFolderNeverExpands)
+{
+    TFolderTree t;
+    TShellFolderModel model({t.root});
+    Listed(model, model.index(0, 0));
+    const QModelIndex link = model.FindIndex(t.Path("toAlpha"));
+    ASSERT_TRUE(link.isValid());
+    EXPECT_TRUE(model.IsLink(link));
+    EXPECT_FALSE(model.hasChildren(link));
+    EXPECT_FALSE(model.canFetchMore(link));
+    model.fetchMore(link);
+    EXPECT_EQ(model.rowCount(link), 0);
+    EXPECT_FALSE(model.IsLink(model.FindIndex(t.Path("alpha"))));
+}
+
+TEST(ShellFolderModelTest, UnreadableFolderShowsNoChildren)
+{
+    TFolderTree t;
+    TShellFolderModel model({t.root});
+    Listed(model, model.index(0, 0));
+    const QString locked = t.Path("alpha") + u'/';
+    SetFolderOpenFault([locked](const QString& path) { return path == locked ? EACCES : 0; });
+    const QModelIndex alpha = Listed(model, model.FindIndex(t.Path("alpha")));
+    SetFolderOpenFault({});
+    EXPECT_EQ(model.rowCount(alpha), 0);
+    EXPECT_FALSE(model.hasChildren(alpha));
+    EXPECT_FALSE(model.canFetchMore(alpha));
+}
+
+TEST(ShellFolderModelTest, TickingChangesTheListOnceAndTicksOnlyThatFolder)
+{
+    TFolderTree t;
+    TShellFolderModel model({t.root});
+    const QModelIndex root = Listed(model, model.index(0, 0));
+    const QModelIndex alpha = Listed(model, model.FindIndex(t.Path("alpha")));
+    const QModelIndex inner = model.index(0, 0, alpha);
+    QSignalSpy changes(&model, &TShellFolderModel::SelectionListChanged);
+    QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+
+    ASSERT_TRUE(model.setData(alpha, Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(model.SelectionList(), QStringList({t.Path("alpha") + "/*"}));
+    EXPECT_EQ(alpha.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(inner.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(root.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    ASSERT_EQ(data.size(), 1);
+    EXPECT_EQ(data[0][0].value<QModelIndex>(), alpha);
+
+    // Ticked again: no change. Then a second folder, then alpha unticked.
+    model.setData(alpha, Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(changes.size(), 1);
+    model.setData(model.FindIndex(t.Path("a*b")), Qt::Checked, Qt::CheckStateRole);
+    model.setData(alpha, Qt::Unchecked, Qt::CheckStateRole);
+    EXPECT_EQ(changes.size(), 3);
+    EXPECT_EQ(model.SelectionList(), QStringList({t.Path("a*b") + "/*"}));
+    EXPECT_TRUE(model.IsChecked(t.Path("a*b")));
+    EXPECT_FALSE(model.IsChecked(t.Path("alpha")));
+}
+
+TEST(ShellFolderModelTest, EntriesSetBeforeLoadingShowTickedAndAreKept)
+{
+    TFolderTree t;
+    TShellFolderModel model({t.root});
+    QSignalSpy changes(&model, &TShellFolderModel::SelectionListChanged);
+    const QStringList entries{t.Path("alpha/inner") + "/*", t.Path(".hidden/deep") + "/*",
+                              "/no/such/folder/*"};
+    model.LoadFromParams(entries);
+    EXPECT_EQ(changes.size(), 1);
+    EXPECT_EQ(model.SelectionList(), entries);
+
+    Listed(model, model.index(0, 0));
+    const QModelIndex alpha = Listed(model, model.FindIndex(t.Path("alpha")));
+    EXPECT_EQ(model.index(0, 0, alpha).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    // Appending in one update; an entry already there is kept once.
+    model.LoadFromParams({t.Path("Zeta") + "/*", entries[0]});
+    EXPECT_EQ(changes.size(), 2);
+    EXPECT_EQ(model.SelectionList(), entries + QStringList({t.Path("Zeta") + "/*"}));
+
+    // Replacing and clearing: one signal each, none when nothing changes.
+    QSignalSpy data(&model, &QAbstractItemModel::dataChanged);
+    model.SetSelectionList({t.Path("alpha") + "/*"});
+    EXPECT_EQ(changes.size(), 3);
+    EXPECT_EQ(data.size(), 3); // alpha ticked, inner and Zeta unticked
+    model.SetSelectionList({t.Path("alpha") + "/*"});
+    EXPECT_EQ(changes.size(), 3);
+    model.ClearSelection();
+    EXPECT_EQ(changes.size(), 4);
+    EXPECT_TRUE(model.SelectionList().isEmpty());
+    EXPECT_EQ(alpha.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+}
+
+TEST(ShellFolderModelTest, EntryPathLosesOnlyTheTrailingStar)
+{
+    const struct {
+        const char* entry;
+        const char* path;
+    } cases[] = {
+        {"/data/*", "/data/"}, {"/a*b/*", "/a*b/"}, {"/*", "/"}, {"/x/**", "/x/*"}, {"/plain/", "/plain/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SelectionEntryPath(QString::fromUtf8(c.entry)), QString::fromUtf8(c.path)) << c.entry;
+    EXPECT_EQ(SelectionEntryOf("/data"), "/data/*");
+    EXPECT_EQ(SelectionEntryOf("/"), "/*");
+}
+
+TEST(ShellFolderModelTest, BookingFollowsEveryChangeOfTheOrderedEntries)
+{
+    TSelectionBooking booking;
+    const QStringList a{"/a/*"}, b{"/b/*"}, ab{"/a/*", "/b/*"}, ba{"/b/*", "/a/*"};
+    const struct {
+        QStringList entries;
+        std::optional<QStringList> booked;
+    } steps[] = {
+        {{}, QStringList()},     // the first report always books
+        {a, QStringList{"/a/"}}, // ticked
+        {a, std::nullopt},       // unchanged
+        {b, QStringList{"/b/"}}, // as many entries, other folders
+        {ab, QStringList{"/a/", "/b/"}},
+        {ba, QStringList{"/b/", "/a/"}}, // same folders, other order
+        {{}, QStringList()},             // cleared
+        {{}, std::nullopt},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(booking.PathsToBook(step.entries), step.booked) << step.entries.join(u',').toStdString();
+}
+
+// ----- in a tree view, as the folder tree shows it
+
+struct TTreeOnModel {
+    explicit TTreeOnModel(const QString& root) : model(QStringList{root})
+    {
+        view.setModel(&model);
+        view.setRootIsDecorated(true);
+        view.setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view.resize(400, 300);
+        view.show();
+        view.setFocus();
+        view.setCurrentIndex(model.index(0, 0));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&view));
+    }
+
+    TShellFolderModel model;
+    QTreeView view;
+};
+
+TEST(ShellFolderModelTest, ViewExpandsWithArrowsAndTicksWithSpaceAndClicks)
+{
+    TFolderTree t;
+    TTreeOnModel tv(t.root);
+    const QModelIndex root = tv.model.index(0, 0);
+
+    QTest::keyClick(&tv.view, Qt::Key_Right);
+    EXPECT_TRUE(tv.view.isExpanded(root));
+    EXPECT_EQ(tv.model.rowCount(root), 5);
+    QTest::keyClick(&tv.view, Qt::Key_Down);
+    QTest::keyClick(&tv.view, Qt::Key_Down);
+    ASSERT_EQ(tv.model.FolderPath(tv.view.currentIndex()), t.Path("alpha"));
+
+    QSignalSpy changes(&tv.model, &TShellFolderModel::SelectionListChanged);
+    QTest::keyClick(&tv.view, Qt::Key_Space);
+    EXPECT_EQ(tv.model.SelectionList(), QStringList({t.Path("alpha") + "/*"}));
+    QTest::keyClick(&tv.view, Qt::Key_Space);
+    EXPECT_TRUE(tv.model.SelectionList().isEmpty());
+    EXPECT_EQ(changes.size(), 2);
+
+    // A click on the check box of "a*b".
+    const QModelIndex star = tv.model.FindIndex(t.Path("a*b"));
+    const QRect row = tv.view.visualRect(star);
+    const QStyle* style = tv.view.style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tv.view) + 1;
+    const QPoint box(row.left() + margin + style->pixelMetric(QStyle::PM_IndicatorWidth) / 2,
+                     row.center().y());
+    QTest::mouseClick(tv.view.viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(tv.model.SelectionList(), QStringList({t.Path("a*b") + "/*"}));
+
+    // Left collapses.
+    tv.view.setCurrentIndex(root);
+    QTest::keyClick(&tv.view, Qt::Key_Left);
+    EXPECT_FALSE(tv.view.isExpanded(root));
+}
+
+} // namespace

@@ -1,0 +1,337 @@
+#include "ui/frmExport.h"
+
+#include "controls/KIVCmdButton.h"
+#include "controls/KIVLabel.h"
+#include "controls/KIVPanel.h"
+#include "controls/KIV_Scaling.h"
+#include "controls/KivEdit.h"
+#include "engine/uUser.h"
+#include "platform/widgets/TabPager.h"
+#include "rtl/GraphicColors.h"
+#include "rtl/System.h"
+#include "rtl/Translation.h"
+#include "ui/frmExportCsv.h"
+#include "ui/frmExportHtml.h"
+#include "ui/frmExportPdf.h"
+#include "ui/frmExportRtf.h"
+#include "ui/frmExportXls.h"
+#include "ui/frmExportXml.h"
+#include "ui/uReportRequest.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr TColor DialogColor = 0xF7F1EA;
+constexpr TColor PageColor = 0xFBF8F4;
+constexpr TColor TitleColor = 0x5C2F23;
+constexpr int TabHeight = 32;
+
+void SetBackground(QWidget& widget, TColor color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, ColorToQColor(color));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+/// A panel with its design colour; the styler may colour it later.
+TKIVPanel* NewPanel(QWidget* parent, const char* name, TColor color)
+{
+    auto* panel = new TKIVPanel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->SetBgColor(color);
+    return panel;
+}
+
+/// The head band's picture: a sheet with a folded corner and three text lines, drawn
+/// at its design size of 32 × 32.
+QPixmap HeadPicture()
+{
+    const int size = ScaleValue(32);
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    const QColor paper(0xFC, 0xFA, 0xF8);
+    const QColor ink(0xAC, 0x92, 0x79);
+    painter.setPen(QPen(ink, 1.5));
+    painter.setBrush(paper);
+    painter.drawPolygon(QPolygonF({{7, 3}, {20, 3}, {26, 9}, {26, 29}, {7, 29}}));
+    painter.drawPolyline(QPolygonF({{20, 3}, {20, 9}, {26, 9}}));
+    for (int y : {14, 19, 24})
+        painter.drawLine(QLineF(11, y, 22, y));
+    return picture;
+}
+
+const QString CsvName = QStringLiteral("FormExportCsv");
+const QString PdfName = QStringLiteral("FormExportPdf");
+const QString XlsName = QStringLiteral("FormExportXls");
+const QString HtmlName = QStringLiteral("FormExportHtml");
+const QString XmlName = QStringLiteral("FormExportXml");
+const QString RtfName = QStringLiteral("FormExportRtf");
+
+} // namespace
+
+void InitFormExport()
+{
+    TLanguageManager& lm = LanguageManager();
+    lm.Add({QStringLiteral("Ausgabetypen einrichten"), QStringLiteral("OK")});
+    InitFormExportCsv();
+    InitFormExportPdf();
+    InitFormExportXls();
+    InitFormExportHtml();
+    InitFormExportXml();
+    InitFormExportRtf();
+}
+
+TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormExport"));
+    setWindowTitle(QStringLiteral("Ausgabetypen einrichten"));
+    QFont font;
+    SetSystemFont(font);
+    setFont(font);
+    SetBackground(*this, DialogColor);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    // Head band with the picture and the title.
+    pnlDialogTop = NewPanel(this, "pnlDialogTop", DialogColor);
+    pnlDialogTop->setFixedHeight(ScaleValue(53));
+    column->addWidget(pnlDialogTop);
+    Image1 = new QLabel(pnlDialogTop);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(HeadPicture());
+    PlaceControl(*Image1, {.Left = 12, .Top = 10, .Width = 32, .Height = 32});
+    lblDialogStatus = new TKIVLabel(pnlDialogTop);
+    lblDialogStatus->setObjectName(QStringLiteral("lblDialogStatus"));
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    titleFont.setPixelSize(ScaleValue(15));
+    lblDialogStatus->SetFont(titleFont);
+    lblDialogStatus->SetFontColor(TitleColor);
+    lblDialogStatus->SetCaption(QStringLiteral("Ausgabetypen einrichten"));
+    PlaceControl(*lblDialogStatus, {.Left = 52, .Top = 12, .Width = 400, .Height = 28});
+
+    // Body: the pager on the format panel.
+    pnlDialogCenter = NewPanel(this, "pnlDialogCenter", DialogColor);
+    pnlDialogCenter->Border().SetEnabled(false);
+    column->addWidget(pnlDialogCenter, 1);
+    auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
+    centerLayout->setContentsMargins(0, 0, 0, 0);
+    pnlFormat = NewPanel(pnlDialogCenter, "pnlFormat", DialogColor);
+    pnlFormat->Border().SetEnabled(false);
+    centerLayout->addWidget(pnlFormat);
+    auto* formatLayout = new QVBoxLayout(pnlFormat);
+    const int margin = ScaleValue(8);
+    formatLayout->setContentsMargins(margin, margin, margin, margin);
+
+    stOutputFormat = new TabPagerStyle(this);
+    stOutputFormat->setObjectName(QStringLiteral("stOutputFormat"));
+    stOutputFormat->TabFont = font;
+    stOutputFormat->Antialiased = IsClearTypeActive();
+    // The tab height is designed at 120 dpi and scaled once, here.
+    stOutputFormat->TabThickness = ScaleValue(TabHeight);
+    stOutputFormat->notifyChanged();
+    pcSettings = new TabPager(pnlFormat);
+    pcSettings->setObjectName(QStringLiteral("pcSettings"));
+    pcSettings->setPagerStyle(stOutputFormat);
+    formatLayout->addWidget(pcSettings);
+    const auto addPage = [this](const char* name, const char* caption) {
+        auto* page = new TabPagerPage(QString::fromLatin1(caption));
+        page->setObjectName(QString::fromLatin1(name));
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        pcSettings->addPage(page);
+        return page;
+    };
+    tbsCsv = addPage("tbsCsv", "CSV");
+    tbsPdf = addPage("tbsPdf", "PDF");
+    tbsXls = addPage("tbsXls", "XLS");
+    tbsHtml = addPage("tbsHtml", "HTML");
+    tbsXml = addPage("tbsXml", "XML");
+    tbsRtf = addPage("tbsRtf", "RTF");
+
+    // Separator line and button row.
+    pnlDialogBottomLine = NewPanel(this, "pnlDialogBottomLine", DialogColor);
+    pnlDialogBottomLine->Border().SetEnabled(false);
+    pnlDialogBottomLine->setFixedHeight(ScaleValue(4));
+    column->addWidget(pnlDialogBottomLine);
+    pnlDialogBottom = NewPanel(this, "pnlDialogBottom", DialogColor);
+    pnlDialogBottom->setFixedHeight(ScaleValue(49));
+    column->addWidget(pnlDialogBottom);
+    auto* buttonRow = new QHBoxLayout(pnlDialogBottom);
+    buttonRow->setContentsMargins(0, 0, ScaleValue(12), 0);
+    buttonRow->addStretch(1);
+    btnOk = new TKIVSingleCmdButton(pnlDialogBottom);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->SetCaption(QStringLiteral("OK"));
+    btnOk->setFixedSize(ScaleValue(100), ScaleValue(30));
+    btnOk->OnClick = [this](QObject*) { btnOkClick(); };
+    btnOk->Loaded();
+    buttonRow->addWidget(btnOk, 0, Qt::AlignVCenter);
+
+    // Border style dialog: the client area has its design size and does not change.
+    setFixedSize(ScaleValue(619), ScaleValue(408));
+}
+
+TFormExport::~TFormExport() = default;
+
+void TFormExport::AddReceiver(IGetSetExportSettings* AReceiver)
+{
+    FReceivers.push_back(AReceiver);
+    // A page's controls join the focus chain after the button row: put the OK
+    // button back at its end, so Tab walks the page before reaching it.
+    QWidget* last = previousInFocusChain();
+    if (last != btnOk && last != this)
+        QWidget::setTabOrder(last, btnOk);
+}
+
+void TFormExport::SetActivePage(TExportType AType)
+{
+    TabPagerPage* page = nullptr;
+    switch (AType) {
+    case expCsv:
+        page = tbsCsv;
+        break;
+    case expPdf:
+        page = tbsPdf;
+        break;
+    case expXls:
+        page = tbsXls;
+        break;
+    case expHtml:
+        page = tbsHtml;
+        break;
+    case expXml:
+        page = tbsXml;
+        break;
+    case expRtf:
+        page = tbsRtf;
+        break;
+    case expNone:
+    case expTxt:
+        break;
+    }
+    if (page)
+        pcSettings->setCurrentPage(page);
+}
+
+QWidget* TFormExport::HostFor(const QString& AFormName) const
+{
+    if (AFormName == CsvName)
+        return tbsCsv;
+    if (AFormName == PdfName)
+        return tbsPdf;
+    if (AFormName == XlsName)
+        return tbsXls;
+    if (AFormName == HtmlName)
+        return tbsHtml;
+    if (AFormName == XmlName)
+        return tbsXml;
+    if (AFormName == RtfName)
+        return tbsRtf;
+    return nullptr;
+}
+
+void TFormExport::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // Restoring a minimised window is no new showing.
+    if (event->spontaneous())
+        return;
+    if (!ApplicationDestroying())
+        for (IGetSetExportSettings* receiver : FReceivers)
+            receiver->ReadValues();
+    pcSettings->setTabVisible(pcSettings->indexOf(tbsXls), Settings().FrExport().ExcelInstalled());
+}
+
+void TFormExport::btnOkClick()
+{
+    if (!ApplicationDestroying())
+        for (IGetSetExportSettings* receiver : FReceivers)
+            receiver->WriteValues();
+    accept();
+    RequestReport();
+}
+
+TExportPageForm::TExportPageForm(TFormExport& AFormExport, const QString& AName, bool AWithSettingsPanel)
+    : QWidget(AFormExport.HostFor(AName)), FFormExport(AFormExport)
+{
+    setObjectName(AName);
+    QFont font;
+    SetSystemFont(font);
+    setFont(font);
+    SetBackground(*this, PageColor);
+    if (QWidget* host = parentWidget())
+        host->layout()->addWidget(this);
+    if (AWithSettingsPanel) {
+        auto* layout = new QVBoxLayout(this);
+        const int margin = ScaleValue(8);
+        layout->setContentsMargins(margin, margin, margin, margin);
+        // In the page's colour, with a rounded border.
+        pnlSettings = NewPanel(this, "pnlSettings", PageColor);
+        pnlSettings->Border().SetRounded(true);
+        pnlSettings->Border().SetColor(0xDED5CD);
+        layout->addWidget(pnlSettings);
+    }
+}
+
+void TExportPageForm::Register()
+{
+    FFormExport.AddReceiver(this);
+    show();
+}
+
+QCheckBox* TExportPageForm::NewCheckBox(QWidget* AParent, const char* AName, const QString& ACaption,
+                                        const TScaleGeometry& ADesign)
+{
+    auto* box = new QCheckBox(ACaption, AParent);
+    box->setObjectName(QString::fromLatin1(AName));
+    PlaceControl(*box, ADesign);
+    return box;
+}
+
+TKIVEdit* TExportPageForm::NewEdit(QWidget* AParent, const char* AName, const TScaleGeometry& ADesign)
+{
+    auto* edit = new TKIVEdit(AParent);
+    edit->setObjectName(QString::fromLatin1(AName));
+    PlaceControl(*edit, ADesign);
+    return edit;
+}
+
+TKIVLabel* TExportPageForm::NewLabel(QWidget* AParent, const char* AName, const QString& ACaption,
+                                     const TScaleGeometry& ADesign)
+{
+    auto* label = new TKIVLabel(AParent);
+    label->setObjectName(QString::fromLatin1(AName));
+    label->SetFont(AParent->font());
+    label->SetCaption(ACaption);
+    PlaceControl(*label, ADesign);
+    return label;
+}
+
+void TExportPageForm::SetChecked(QCheckBox* ABox, bool AValue)
+{
+    const QSignalBlocker blocker(ABox);
+    ABox->setChecked(AValue);
+}
+
+void CreateExportPages(TFormExport& AFormExport)
+{
+    new TFormExportCsv(AFormExport);
+    new TFormExportPdf(AFormExport);
+    new TFormExportXls(AFormExport);
+    new TFormExportHtml(AFormExport);
+    new TFormExportXml(AFormExport);
+    new TFormExportRtf(AFormExport);
+}
