@@ -77,8 +77,10 @@ public:
     virtual void ShowError(const QString& AMessage) = 0;
 };
 
-/// The page of the report for the global profile's page and the output type:
-/// size in millimetres after orientation, margins, paper code and growth.
+/// The page of the report for the profile's page and the output type: size in
+/// millimetres after orientation, margins, paper code and growth. Whether a page
+/// of a standard size grows in height follows the report helper, which reads the
+/// global profile: pass the global profile and its output type.
 [[nodiscard]] rpt::PageSetup ReportPageSetup(const TProfile& AProfile, TExportType AExportType);
 
 /// Builds, shows, prints and exports the report of the global profile.
@@ -110,7 +112,9 @@ public:
     /// Prints the report through the print dialog, then builds again.
     void Print();
     /// Exports the report to the file in the profile's output type, then builds
-    /// again. A failed write raises EQmError.
+    /// again. A failed write raises EQmError. Asked for while the builder is busy
+    /// (from inside a preparation or the print dialog), the export runs when that
+    /// has ended, and a failure goes to the view's ShowError.
     void ExportReport(const QString& AFileName);
     /// Forgets the definition of the last build.
     void Clear();
