@@ -4,6 +4,7 @@
 #include "rtl/FileNames.h"
 #include "rtl/System.h"
 #include "ui/dmData.h"
+#include "ui/frmExceptionInfo.h"
 #include "ui/frmExport.h"
 #include "ui/frmExportCsv.h"
 #include "ui/frmExportHtml.h"
@@ -13,6 +14,7 @@
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
 #include "ui/frmMain.h"
+#include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
 
@@ -47,7 +49,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     // STAND-IN: the preview window creates the report builder here, before the data
     // module's start-up sends its first notifications.
     FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
-    FormStatusBar = new TStandInForm(QStringLiteral("FormStatusBar"));
+    FormStatusBar = new TFormStatusBar();
     FormOutput =
         new TStandInForm(QStringLiteral("FormOutput"), {{"tbsOutPut", "FormOutputType"},
                                                         {"tbsColumns", "FormLayoutColumns"},
@@ -78,7 +80,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
     FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
     FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));
-    FormExceptionInfo = new TStandInDialog(QStringLiteral("FormExceptionInfo"), FormMain);
+    FormExceptionInfo = new TFormExceptionInfo(FormMain);
     dmData = AUpdateCheckDelay < 0 ? new TdmData() : new TdmData(nullptr, AUpdateCheckDelay);
 }
 
