@@ -17,6 +17,7 @@
 namespace {
 
 using qmtest::TShellTest;
+using qmtest::TTempTree;
 
 QString Decoded(const QByteArray& ABytes)
 {
@@ -161,7 +162,8 @@ TEST_F(FormMainTest, FolderAndFileOnTheCommandLineGiveOneMessage)
     EXPECT_EQ(FormMain->PathsFromParams(), QStringList{Decoded(tree.Path("dir")) + "/*"});
     QTRY_COMPARE(Ui->Calls.size(), 1);
     EXPECT_EQ(Ui->Calls[0].Kind, "ShowInformation");
-    EXPECT_EQ(Ui->Calls[0].Text, QString::fromUtf8("Als Startparameter können nur Ordner übergeben werden."));
+    EXPECT_EQ(Ui->Calls[0].Text,
+              Translate(QString::fromUtf8("Als Startparameter können nur Ordner übergeben werden.")));
     QTest::qWait(20);
     EXPECT_EQ(Ui->Calls.size(), 1);
 }
@@ -243,7 +245,7 @@ TEST_F(FormMainTest, MouseOverAHostReportsItsNameToTheStatusHint)
     QTRY_VERIFY(FormMain->KivHints1 != nullptr);
     QTest::qWait(10); // the first show has started the router
     QWidget* host = FormMain->pnlTopLine;
-    QTest::mouseMove(FormMain, FormMain->mapFrom(host, host->rect().center()));
+    QTest::mouseMove(FormMain, host->mapTo(FormMain.data(), host->rect().center()));
     QTRY_VERIFY(!spy.isEmpty());
     EXPECT_EQ(spy.last().at(0).toString(), "pnlTopLine");
 }
