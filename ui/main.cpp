@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     InitFormPageElements();
     LoadHintTexts();
     InitUiServices();
+    InitFormMain();
     InitDataModule();
     LanguageManager().SetControlTextHooks(ControlTextHooks());
     int result;
