@@ -55,7 +55,7 @@ QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption
 {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
-    PlaceControl(*box, {.Left = 16, .Top = top, .Width = 740, .Height = 22});
+    PlaceControl(*box, {.Left = 16, .Top = top, .Width = 820, .Height = 22});
     return box;
 }
 
@@ -73,7 +73,7 @@ TKIVLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, i
     label->setObjectName(QString::fromLatin1(name));
     label->SetFont(parent->font());
     label->SetCaption(caption);
-    PlaceControl(*label, {.Left = 16, .Top = top, .Width = 740, .Height = 22});
+    PlaceControl(*label, {.Left = 16, .Top = top, .Width = 820, .Height = 22});
     return label;
 }
 
@@ -269,7 +269,7 @@ void TFormPageElements::BuildComponents()
     buttonRow->addWidget(btnOk, 0, Qt::AlignVCenter);
 
     // Not resizable: the client area keeps its design size.
-    setFixedSize(ScaleValue(1100), ScaleValue(440));
+    setFixedSize(ScaleValue(1180), ScaleValue(440));
 }
 
 void TFormPageElements::OnMessage(const TMsgInfo& AMsg)
