@@ -156,7 +156,8 @@ void TFormShellTree::FormCreate()
     const QModelIndex home = FJamShellLink1->index(0, 0);
     FJamShellTree1->expand(home);
     FJamShellTree1->setCurrentIndex(home);
-    connect(FJamShellLink1, &TShellFolderModel::SelectionListChanged, this, [this] { SelectionListChanged(); });
+    connect(FJamShellLink1, &TShellFolderModel::SelectionListChanged, this,
+            [this] { SelectionListChanged(); });
     LayOut();
 }
 

@@ -42,13 +42,14 @@ struct ShellTreeFixture {
     QString savedLastFolder = Settings().LastFolderSelPath();
     std::unique_ptr<TFormShellTree> form;
 
-    explicit ShellTreeFixture(const QList<QByteArray>& folders = {"dir", "dir/inner", "other", "a*b", "x\xFFy",
-                                                                  ".hidden"})
+    explicit ShellTreeFixture(const QList<QByteArray>& folders = {"dir", "dir/inner", "other", "a*b",
+                                                                  "x\xFFy", ".hidden"})
     {
         for (const QByteArray& folder : folders)
             tree.MakeFolder(folder);
         form = std::make_unique<TFormShellTree>(
-            nullptr, TFormShellTree::TLinks{states, handler,
+            nullptr, TFormShellTree::TLinks{states,
+                                            handler,
                                             [this](const QStringList& paths) { booked << paths; },
                                             {Decoded(tree.Root())}});
         form->resize(360, 480);
@@ -83,7 +84,8 @@ struct ShellTreeFixture {
                                     ? View()->iconSize()
                                     : QSize(View()->style()->pixelMetric(QStyle::PM_SmallIconSize),
                                             View()->style()->pixelMetric(QStyle::PM_SmallIconSize));
-        const QRect check = View()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, View());
+        const QRect check =
+            View()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, View());
         QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, check.center());
     }
 
@@ -141,9 +143,8 @@ TEST(frmShellTreeTest, TickingBooksTheSelectionAndUntickingBooksTheRest)
 
     f.ClickCheckBox("other");
     f.ClickCheckBox("dir");
-    EXPECT_EQ(f.booked, QList<QStringList>({{f.Booked("dir")},
-                                            {f.Booked("dir"), f.Booked("other")},
-                                            {f.Booked("other")}}));
+    EXPECT_EQ(f.booked, QList<QStringList>(
+                            {{f.Booked("dir")}, {f.Booked("dir"), f.Booked("other")}, {f.Booked("other")}}));
     EXPECT_FALSE(f.Shown("dir"));
     EXPECT_TRUE(f.Shown("other"));
 }
@@ -221,7 +222,8 @@ TEST(frmShellTreeTest, TheMenuOffersLoadAndSaveInTheCurrentLanguage)
         f.form->dbtnFolderSelection()->PopupMenu()->hide();
     };
     for (const auto& [language, expected, caption] :
-         {std::tuple{lngDe, QStringList{"0 Laden...", "1 Speichern..."}, QStringLiteral("Verzeichnisauswahl")},
+         {std::tuple{lngDe, QStringList{"0 Laden...", "1 Speichern..."},
+                     QStringLiteral("Verzeichnisauswahl")},
           std::tuple{lngEn, QStringList{"0 Load...", "1 Save..."}, QStringLiteral("Folder selection")}}) {
         LanguageManager().SetLanguage(language);
         open();
@@ -328,8 +330,8 @@ TEST(frmShellTreeTest, EmptySelectionsSaveAsAnEmptyFileAndLoadAsNoTicks)
 TEST(frmShellTreeTest, AListWithMarksBlankLinesAndVanishedFoldersKeepsEveryEntry)
 {
     ShellTreeFixture f;
-    f.tree.MakeFile("marked.fsl", "\xEF\xBB\xBF" + f.tree.Path("dir") + "/*\r\n\r\n\n" + f.tree.Path("gone") +
-                                      "/*\r\n");
+    f.tree.MakeFile("marked.fsl",
+                    "\xEF\xBB\xBF" + f.tree.Path("dir") + "/*\r\n\r\n\n" + f.tree.Path("gone") + "/*\r\n");
     f.Load(f.Path("marked.fsl"));
     EXPECT_EQ(f.booked, QList<QStringList>({{f.Booked("dir"), f.Booked("gone")}}));
     EXPECT_TRUE(f.Shown("dir"));
