@@ -13,6 +13,7 @@
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
 #include "ui/frmMain.h"
+#include "ui/frmShellTree.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
 
@@ -77,7 +78,8 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormExportRtf = new TFormExportRtf(*formExport);
     FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
     FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
-    FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));
+    FormShellTree = new TFormShellTree();
+    PlaceInHost(FormShellTree);
     FormExceptionInfo = new TStandInDialog(QStringLiteral("FormExceptionInfo"), FormMain);
     dmData = AUpdateCheckDelay < 0 ? new TdmData() : new TdmData(nullptr, AUpdateCheckDelay);
 }

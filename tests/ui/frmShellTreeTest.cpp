@@ -346,8 +346,10 @@ TEST(frmShellTreeTest, AFolderWithALineBreakIsLeftOutOfTheFileWithAMessage)
     EXPECT_EQ(f.tree.Contents("sel.fsl"), f.tree.Path("dir") + "/*\r\n");
     const auto warnings = f.ui->CallsOf("ShowWarning");
     ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].Text.startsWith("Diese Ordner wurden nicht gespeichert")) << warnings[0].Text;
-    EXPECT_TRUE(warnings[0].Text.endsWith(f.Path("line") + QChar(0x240A) + "break/")) << warnings[0].Text;
+    EXPECT_TRUE(warnings[0].Text.startsWith("Diese Ordner wurden nicht gespeichert"))
+        << warnings[0].Text.toStdString();
+    EXPECT_TRUE(warnings[0].Text.endsWith(f.Path("line") + QChar(0x240A) + "break/"))
+        << warnings[0].Text.toStdString();
     EXPECT_EQ(f.Model()->SelectionList().size(), 2);
 }
 
@@ -363,7 +365,7 @@ TEST(frmShellTreeTest, AListThatCannotBeReadShowsAnErrorAndChangesNothing)
         g.Load(g.Path(name));
         const auto errors = g.ui->CallsOf("ShowError");
         ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(errors[0].Text.contains(g.Path(name))) << errors[0].Text;
+        EXPECT_TRUE(errors[0].Text.contains(g.Path(name))) << errors[0].Text.toStdString();
         EXPECT_EQ(g.Model()->SelectionList(), QStringList({SelectionEntryOf(g.Path("dir"))}));
         EXPECT_EQ(g.booked.size(), 1);
         EXPECT_EQ(Settings().LastFolderSelPath(), lastFolder);
@@ -380,7 +382,7 @@ TEST(frmShellTreeTest, ASaveThatFailsKeepsTheOldFileAndShowsAnError)
     EXPECT_EQ(f.tree.Contents("sel.fsl"), QByteArray("/old/*\r\n"));
     const auto errors = f.ui->CallsOf("ShowError");
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].Text.contains(f.Path("sel.fsl"))) << errors[0].Text;
+    EXPECT_TRUE(errors[0].Text.contains(f.Path("sel.fsl"))) << errors[0].Text.toStdString();
     EXPECT_TRUE(f.Shown("dir"));
 }
 
