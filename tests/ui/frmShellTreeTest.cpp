@@ -132,6 +132,7 @@ TEST(frmShellTreeTest, TheFormShowsTheTreeBelowTheButtonWithTheRootOpenAndDotFol
     EXPECT_EQ(f.View()->dragDropMode(), QAbstractItemView::NoDragDrop);
     EXPECT_EQ(f.View()->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(f.booked.isEmpty());
+    EXPECT_EQ(ControlPathProblems({f.form.get()}), QStringList());
 }
 
 TEST(frmShellTreeTest, TickingBooksTheSelectionAndUntickingBooksTheRest)
