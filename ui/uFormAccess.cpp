@@ -12,6 +12,7 @@
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/frmPageElements.h"
+#include "ui/frmShellTree.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uStandInForms.h"
 
@@ -281,9 +282,10 @@ bool IsPreviewFocused()
     return false;
 }
 
-void LoadStartPaths(const QStringList& /*APaths*/)
+void LoadStartPaths(const QStringList& APaths)
 {
-    // Handed to the folder tree once it has its own code.
+    if (auto* tree = qobject_cast<TFormShellTree*>(FormShellTree.data()))
+        tree->LoadFromParams(APaths);
 }
 
 void ShowHelp()
