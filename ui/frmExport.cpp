@@ -16,7 +16,7 @@
 #include "ui/frmExportRtf.h"
 #include "ui/frmExportXls.h"
 #include "ui/frmExportXml.h"
-#include "ui/uReportRequest.h"
+#include "ui/uFormAccess.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

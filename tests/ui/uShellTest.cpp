@@ -1,0 +1,302 @@
+#include "ShellFixture.h"
+
+#include "engine/uMessages.h"
+#include "engine/uSerialization.h"
+#include "platform/widgets/TabPager.h"
+#include "rtl/FileNames.h"
+#include "ui/frmExport.h"
+#include "ui/frmMain.h"
+#include "ui/uFormAccess.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+#include <QTimer>
+
+#include <vector>
+
+namespace {
+
+using qmtest::TShellTest;
+
+/// Records the hub's notifications with whether the scheduler's timer ran then.
+class TRecordingReceiver : public IReceiveMessages {
+public:
+    TRecordingReceiver() { Messenger().AddReceiver(this); }
+    ~TRecordingReceiver() override { Messenger().RemoveReceiver(this); }
+    TRecordingReceiver(const TRecordingReceiver&) = delete;
+    TRecordingReceiver& operator=(const TRecordingReceiver&) = delete;
+
+    void OnMessage(const TMsgInfo& AMsg) override
+    {
+        Messages.push_back(AMsg.Msg);
+        TimerActive.push_back(ActionHandler().TimerActive());
+    }
+
+    std::vector<int> Messages;
+    std::vector<bool> TimerActive;
+};
+
+class ShellStartUp : public TShellTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ShellStartUp, SendsItsNotificationsInOrderAndStartsTheSchedulerLast)
+{
+    const bool settingsExisted = GetParam();
+    if (settingsExisted)
+        Settings().Save();
+    ASSERT_EQ(QFileInfo::exists(UserFile("Settings.xml")), settingsExisted);
+    QTRY_VERIFY(!ActionHandler().TimerActive());
+
+    TRecordingReceiver receiver;
+    MakeShell();
+
+    std::vector<int> startUp;
+    for (size_t i = 0; i < receiver.Messages.size(); ++i) {
+        const int msg = receiver.Messages[i];
+        if (msg == msgSettingsLoaded || msg == msgProfileLoaded || msg == msgLanguageChanged ||
+            msg == msgExclusionOptionsChanged || msg == msgStartUpFinished) {
+            startUp.push_back(msg);
+            EXPECT_FALSE(receiver.TimerActive[i]) << "scheduler running at " << msg;
+        }
+    }
+    std::vector<int> expected = {msgProfileLoaded, msgLanguageChanged, msgExclusionOptionsChanged,
+                                 msgStartUpFinished};
+    if (settingsExisted)
+        expected.insert(expected.begin(), msgSettingsLoaded);
+    EXPECT_EQ(startUp, expected);
+    EXPECT_TRUE(ActionHandler().TimerActive());
+    EXPECT_TRUE(Ui->Calls.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsFile, ShellStartUp, ::testing::Bool());
+
+TEST_F(TShellTest, WalkerRecordsTextsOfEveryForm)
+{
+    MakeShell();
+    const QList<QWidget*> forms = AllForms();
+    ASSERT_EQ(forms.size(), 26);
+    const QStringList keys = LanguageManager().CtrlDict().keys();
+    for (QWidget* form : forms) {
+        const QString prefix = form->objectName() + u'.';
+        EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [&](const QString& key) {
+            return key.startsWith(prefix);
+        })) << qPrintable(form->objectName());
+    }
+}
+
+TEST_F(TShellTest, EveryHarvestedGermanTextHasAnEnglishEntry)
+{
+    MakeShell();
+    const QHash<QString, QString>& english = LanguageManager().Dict(lngEn);
+    const QHash<QString, QString>& recorded = LanguageManager().CtrlDict();
+    for (auto it = recorded.begin(); it != recorded.end(); ++it) {
+        const QString& text = it.value();
+        const bool hasLetter = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); });
+        // A stand-in's title is its name, which is never registered.
+        if (!hasLetter || it.key().split(u'.').contains(text))
+            continue;
+        EXPECT_TRUE(english.contains(text)) << qPrintable(it.key()) << " = " << qPrintable(text);
+    }
+}
+
+TEST_F(TShellTest, ArgumentBytesReachTheMainWindowAsTheyWere)
+{
+    QByteArray raw = "/tmp/caf\xff\xe9 folder";
+    QByteArray program = "quillmere";
+    char* argv[] = {program.data(), raw.data(), nullptr};
+    MakeShell(DecodeArguments(2, argv));
+    ASSERT_EQ(FormMain->Arguments().size(), 1);
+    EXPECT_EQ(EncodeFileName(FormMain->Arguments().first()), raw);
+}
+
+TEST_F(TShellTest, CreatedAndDestroyedWholeInReverseOrder)
+{
+    MakeShell();
+    ASSERT_TRUE(FormMain && dmData && FormExportRtf && FormDisplay);
+    // Embedded forms and dialogs also hang below FormMain: destroying them through
+    // their globals first must not free them twice.
+    EXPECT_TRUE(FormMain->isAncestorOf(FormDisplay));
+    EXPECT_EQ(FormOptions->parent(), FormMain.data());
+    Shell.reset();
+    EXPECT_TRUE(AllForms().isEmpty());
+    EXPECT_FALSE(dmData);
+    EXPECT_EQ(FormParentFor(QStringLiteral("FormMenu")), nullptr);
+}
+
+TEST_F(TShellTest, HostTableNamesEachEmbeddedFormsHost)
+{
+    MakeShell();
+    struct TRow {
+        const char* Form;
+        const char* Host;
+        QWidget* HostForm;
+    };
+    const TRow rows[] = {
+        {"FormMenu", "tbsMenu", FormMain},
+        {"FormPreviewFR", "pnlPreview", FormMain},
+        {"FormStatusBar", "pnlStatusBar", FormMain},
+        {"FormOutput", "pnlOutputSettings", FormMain},
+        {"FormHeader", "pnlMainTop", FormMain},
+        {"FormShellTree", "pnlShellTree", FormMain},
+        {"FormFilter", "pnlFilter", FormMain},
+        {"FormDisplay", "pnlDisplay", FormLayoutPageElements},
+        {"FormLayoutPageElements", "tbsPageElements", FormOutput},
+        {"FormOtherSettings", "tbsReportSettings", FormOutput},
+        {"FormLayoutColumns", "tbsColumns", FormOutput},
+        {"FormOutputType", "tbsOutPut", FormOutput},
+        {"FormExportCsv", "tbsCsv", FormExport},
+        {"FormExportPdf", "tbsPdf", FormExport},
+        {"FormExportXls", "tbsXls", FormExport},
+        {"FormExportHtml", "tbsHtml", FormExport},
+        {"FormExportXml", "tbsXml", FormExport},
+        {"FormExportRtf", "tbsRtf", FormExport},
+    };
+    for (const TRow& row : rows) {
+        QWidget* host = FormParentFor(QString::fromLatin1(row.Form));
+        ASSERT_NE(host, nullptr) << row.Form;
+        EXPECT_EQ(host->objectName(), QString::fromLatin1(row.Host)) << row.Form;
+        EXPECT_TRUE(row.HostForm->isAncestorOf(host)) << row.Form;
+        // The guest sits in its host.
+        QWidget* guest = host->findChild<QWidget*>(QString::fromLatin1(row.Form), Qt::FindDirectChildrenOnly);
+        EXPECT_NE(guest, nullptr) << row.Form;
+    }
+    for (const char* name : {"FormOptions", "FormMain", "FormExport", "formmenu", "FormMenu ", ""})
+        EXPECT_EQ(FormParentFor(QString::fromLatin1(name)), nullptr) << name;
+}
+
+TEST_F(TShellTest, DisplayEditorFollowsTheOutputPagerPage)
+{
+    MakeShell();
+    auto* pager = FormOutput->findChild<TabPager*>();
+    ASSERT_NE(pager, nullptr);
+    const auto showPage = [&](const char* APage) {
+        pager->setCurrentPage(FormOutput->findChild<TabPagerPage*>(QString::fromLatin1(APage)));
+        ReparentDisplayForm();
+        return FormDisplay->parentWidget();
+    };
+    QWidget* columnsHost = FormLayoutColumns->findChild<QWidget*>(QStringLiteral("pnlDisplay"));
+    QWidget* elementsHost = FormLayoutPageElements->findChild<QWidget*>(QStringLiteral("pnlDisplay"));
+    EXPECT_EQ(showPage("tbsColumns"), columnsHost);
+    EXPECT_EQ(showPage("tbsReportSettings"), columnsHost);
+    EXPECT_EQ(showPage("tbsPageElements"), elementsHost);
+    EXPECT_EQ(showPage("tbsOutPut"), elementsHost);
+}
+
+TEST_F(TShellTest, RequestReportSendsThenPlans)
+{
+    MakeShell();
+    struct TCheck : IReceiveMessages {
+        int64_t PlannedAtMessage = -1;
+        void OnMessage(const TMsgInfo& AMsg) override
+        {
+            if (AMsg.Msg == msgReportRequested)
+                PlannedAtMessage = ActionStates().GenerateReport().Planned();
+        }
+    } check;
+    Messenger().AddReceiver(&check);
+    const int64_t before = ActionStates().GenerateReport().Planned();
+    RequestReport();
+    Messenger().RemoveReceiver(&check);
+    EXPECT_EQ(check.PlannedAtMessage, before);
+    EXPECT_GT(ActionStates().GenerateReport().Planned(), before);
+}
+
+TEST_F(TShellTest, ShowRoutinesShowTheirDialogThroughUiServices)
+{
+    MakeShell();
+    QWidget* exportPageShown = nullptr;
+    Ui->OnShowModal = [&](QDialog& ADialog) {
+        if (auto* formExport = qobject_cast<TFormExport*>(&ADialog))
+            exportPageShown = formExport->pcSettings->currentPage();
+    };
+    ShowOptionsDialog(2);
+    ShowSortSettings();
+    ShowAvailableColumns();
+    ShowExportSettings(expPdf);
+    ShowPageElements(peHeader);
+    ShowUpdateInfo(QStringLiteral("2.0.0"), {QStringLiteral("Neu")});
+    QStringList shown;
+    for (const qmtest::TUiCall& call : Ui->CallsOf(QStringLiteral("ShowModal")))
+        shown.append(call.Text);
+    EXPECT_EQ(shown, (QStringList{"FormOptions", "FormSortSettings", "FormAvailableColumns", "FormExport",
+                                  "FormPageElements", "FormUpdateInfo"}));
+    EXPECT_EQ(Ui->Calls.last().Content, (QStringList{"2.0.0", "Neu"}));
+    // The export settings open on the page of the output type.
+    EXPECT_EQ(exportPageShown, qobject_cast<TFormExport*>(FormExport.data())->tbsPdf);
+}
+
+// --- Bad files at start ---
+
+class DamagedUserFile : public TShellTest,
+                        public ::testing::WithParamInterface<std::tuple<const char*, const char*>> {};
+
+TEST_P(DamagedUserFile, ShowsOneErrorKeepsTheFileAndStartsWithDefaults)
+{
+    const auto [name, content] = GetParam();
+    Settings().Save(); // the folder exists
+    QFile::remove(UserFile("Settings.xml"));
+    {
+        QFile file(UserFile(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    MakeShell();
+    ASSERT_EQ(Ui->CallsOf(QStringLiteral("ShowError")).size(), 1) << name;
+    EXPECT_TRUE(QFileInfo::exists(UserFile(name) + QStringLiteral(".damaged")));
+    EXPECT_TRUE(FormMain);
+    EXPECT_TRUE(ActionHandler().TimerActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFile,
+                         ::testing::Combine(::testing::Values("Settings.xml", "Options.xml",
+                                                              "DefaultProfile.qmrx"),
+                                            ::testing::Values("", "<Settings><broken")));
+
+// --- Close query ---
+
+TEST_F(TShellTest, ClosingWaitsForTheCurrentActionAndSavesOnceAfterIt)
+{
+    MakeShell();
+    FormMain->show();
+    ActionStates().AddItems().MarkAsStarted();
+    ActionStates().SetActionToExecute(QStringLiteral("AddItems"));
+    bool ended = false;
+    QTimer::singleShot(300, [&] {
+        ActionStates().AddItems().MarkAsExecuted();
+        ActionStates().SetActionToExecute(QString());
+        ended = true;
+    });
+    int saves = 0;
+    bool endedAtSave = false;
+    const TShutdownSaver before = SetShutdownSaver([&] {
+        ++saves;
+        endedAtSave = ended;
+        SaveShutdownState();
+    });
+    EXPECT_TRUE(FormMain->close());
+    SetShutdownSaver(before);
+    EXPECT_EQ(saves, 1);
+    EXPECT_TRUE(endedAtSave);
+    EXPECT_FALSE(FormMain->isVisible());
+    for (const char* name : {"Settings.xml", "Options.xml", "DefaultProfile.qmrx"})
+        EXPECT_TRUE(QFileInfo::exists(UserFile(name))) << name;
+    EXPECT_TRUE(Ui->Calls.isEmpty());
+}
+
+TEST_F(TShellTest, AFailingSaveShowsItsErrorsAndStillCloses)
+{
+    MakeShell();
+    FormMain->show();
+    // A file where the user data folder should be: nothing can be written.
+    const QString folder = UserFile("");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    QFile blocker(folder.chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    EXPECT_TRUE(FormMain->close());
+    EXPECT_EQ(Ui->CallsOf(QStringLiteral("ShowError")).size(), 3);
+    EXPECT_FALSE(FormMain->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+#include "ui/uFormAccess.h"
+
+#include "controls/ControlTextTranslation.h"
+#include "engine/uActionHandler.h"
+#include "engine/uMessages.h"
+#include "engine/uSerialization.h"
+#include "engine/uUser.h"
+#include "rtl/Exceptions.h"
+#include "rtl/Translation.h"
+#include "ui/UiServices.h"
+#include "ui/dmData.h"
+#include "ui/frmExport.h"
+#include "ui/frmMain.h"
+#include "ui/uStandInForms.h"
+
+#include <QApplication>
+#include <QHash>
+#include <QLayout>
+#include <QThread>
+
+QPointer<TFormMain> FormMain;
+QPointer<QWidget> FormMenu;
+QPointer<QWidget> FormPreviewFR;
+QPointer<QWidget> FormHeader;
+QPointer<QWidget> FormStatusBar;
+QPointer<QWidget> FormOutput;
+QPointer<QDialog> FormOptions;
+QPointer<QDialog> FormSortSettings;
+QPointer<QDialog> FormUpdateInfo;
+QPointer<QWidget> FormFilter;
+QPointer<QWidget> FormOtherSettings;
+QPointer<QWidget> FormLayoutColumns;
+QPointer<QWidget> FormLayoutPageElements;
+QPointer<QDialog> FormPageElements;
+QPointer<QWidget> FormOutputType;
+QPointer<QDialog> FormExport;
+QPointer<QWidget> FormExportCsv;
+QPointer<QWidget> FormExportPdf;
+QPointer<QWidget> FormExportXls;
+QPointer<QWidget> FormExportHtml;
+QPointer<QWidget> FormExportXml;
+QPointer<QWidget> FormExportRtf;
+QPointer<QDialog> FormAvailableColumns;
+QPointer<QWidget> FormDisplay;
+QPointer<QWidget> FormShellTree;
+QPointer<QDialog> FormExceptionInfo;
+QPointer<TdmData> dmData;
+
+namespace {
+
+QHash<QString, QPointer<QWidget>>& HostTable()
+{
+    static QHash<QString, QPointer<QWidget>> table;
+    return table;
+}
+
+TShutdownSaver& ShutdownSaver()
+{
+    static TShutdownSaver saver;
+    return saver;
+}
+
+/// Runs one load or save; an engine error is shown and the caller goes on.
+template <typename F> void ShowingErrors(F AStep)
+{
+    try {
+        AStep();
+    } catch (const EQmError& e) {
+        ShowErrorOf(FormMain, e);
+    }
+}
+
+void ShowDialog(QDialog* ADialog, const QStringList& AContent = {})
+{
+    if (ADialog)
+        UiServices().ShowModal(*ADialog, AContent);
+}
+
+} // namespace
+
+QList<QWidget*> AllForms()
+{
+    const QList<QWidget*> all = {
+        FormMain,          FormMenu,          FormPreviewFR,          FormHeader,       FormStatusBar,
+        FormOutput,        FormOptions,       FormSortSettings,       FormUpdateInfo,   FormFilter,
+        FormOtherSettings, FormLayoutColumns, FormLayoutPageElements, FormPageElements, FormOutputType,
+        FormExport,        FormExportCsv,     FormExportPdf,          FormExportXls,    FormExportHtml,
+        FormExportXml,     FormExportRtf,     FormAvailableColumns,   FormDisplay,      FormShellTree,
+        FormExceptionInfo,
+    };
+    QList<QWidget*> result;
+    for (QWidget* form : all)
+        if (form)
+            result.append(form);
+    return result;
+}
+
+void RegisterHost(const QString& AFormName, QWidget* AHost)
+{
+    HostTable().insert(AFormName, AHost);
+}
+
+QWidget* FormParentFor(const QString& AFormName)
+{
+    const auto it = HostTable().constFind(AFormName);
+    return it == HostTable().constEnd() ? nullptr : it->data();
+}
+
+void PlaceInHost(QWidget* AForm)
+{
+    QWidget* host = FormParentFor(AForm->objectName());
+    if (!host)
+        return;
+    AForm->setParent(host);
+    if (host->layout())
+        host->layout()->addWidget(AForm);
+    AForm->show();
+}
+
+void ShowOptionsDialog(int /*APageIndex*/)
+{
+    // Selecting the page needs the dialog's own code.
+    ShowDialog(FormOptions);
+}
+
+void ShowUpdateInfo(const QString& AVersion, const QStringList& AChanges)
+{
+    ShowDialog(FormUpdateInfo, QStringList{AVersion} + AChanges);
+}
+
+void ShowExportSettings(TExportType AType)
+{
+    if (auto* formExport = qobject_cast<TFormExport*>(FormExport.data()))
+        formExport->SetActivePage(AType);
+    ShowDialog(FormExport);
+}
+
+void ShowAvailableColumns()
+{
+    ShowDialog(FormAvailableColumns);
+}
+
+void ShowPageElements(TPageElement /*AElement*/)
+{
+    ShowDialog(FormPageElements);
+}
+
+void ShowSortSettings()
+{
+    ShowDialog(FormSortSettings);
+}
+
+QString LanguageFolder()
+{
+    return ProgramFolder() + QStringLiteral("Languages/") +
+           TLanguageManager::GetLanguageTypeName(Options().LanguageType()) + QLatin1Char('/');
+}
+
+void BindStyler()
+{
+    if (!dmData)
+        return;
+    TStyler& styler = dmData->Styler();
+    styler.SetMainPagerStyler(FormMain ? FormMain->AdvOfficePagerOfficeStyler1 : nullptr);
+    styler.SetColorStyle(styler.ColorStyle());
+}
+
+void LoadStartupState()
+{
+    if (dmData)
+        dmData->Styler().UpdateDialogs(AllForms());
+    // The forms scale themselves when they are built: no walk over them here.
+    ShowingErrors([] { Settings().Load(); });
+    ShowingErrors([] { Serializer().LoadDefault(); });
+}
+
+void InitLanguage()
+{
+    ShowingErrors([] { Options().Load(); });
+    LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
+    LanguageManager().SetLanguage(Options().LanguageType());
+    AddControlProperties();
+    Messenger().InformReceivers(msgLanguageChanged);
+    Messenger().InformReceivers(msgExclusionOptionsChanged);
+    Messenger().InformReceivers(msgStartUpFinished);
+    ActionHandler().StartTimer();
+}
+
+void SaveShutdownState()
+{
+    ShowingErrors([] { Settings().Save(); });
+    ShowingErrors([] { Serializer().SaveDefault(); });
+    ShowingErrors([] { Options().Save(); });
+}
+
+TShutdownSaver SetShutdownSaver(TShutdownSaver ASaver)
+{
+    TShutdownSaver before = std::move(ShutdownSaver());
+    ShutdownSaver() = std::move(ASaver);
+    return before;
+}
+
+void CloseQuery()
+{
+    ActionHandler().StopTimer();
+    for (;;) {
+        QApplication::processEvents();
+        if (ActionStates().ActionToExecute().isEmpty())
+            break;
+        QThread::msleep(50);
+    }
+    if (ShutdownSaver())
+        ShutdownSaver()();
+    else
+        SaveShutdownState();
+}
+
+void SetStatusHint(const QString& /*AText*/)
+{
+    // Passed to the status bar once it has its own code.
+}
+
+void RequestReport()
+{
+    Messenger().InformReceivers(msgReportRequested);
+    ActionStates().GenerateReport().MarkAsPlanned();
+}
+
+void LoadPageElementDisplay(const TPageElements& /*AElements*/)
+{
+    // Needs the display editor's own code.
+}
+
+void LoadColumnDisplay(const TFileProperties& /*AProperties*/)
+{
+    // Needs the display editor's own code.
+}
+
+void ExportReportTo(const QString& /*AFileName*/)
+{
+    // STAND-IN: the report builder that exports lives in the preview window, which
+    // is not built yet. Its export runs here inside ShowingErrors, so that a failed
+    // export is shown in an error box.
+}
+
+void ReparentDisplayForm()
+{
+    if (!FormDisplay || !FormOutput)
+        return;
+    QWidget* target = nullptr;
+    const auto shown = [](const char* APage) {
+        QWidget* page = FormOutput->findChild<QWidget*>(QString::fromLatin1(APage));
+        return page && page->isVisibleTo(FormOutput);
+    };
+    if (shown("tbsPageElements") && FormLayoutPageElements)
+        target = FormLayoutPageElements->findChild<QWidget*>(QStringLiteral("pnlDisplay"));
+    else if (shown("tbsColumns") && FormLayoutColumns)
+        target = FormLayoutColumns->findChild<QWidget*>(QStringLiteral("pnlDisplay"));
+    if (!target || FormDisplay->parentWidget() == target)
+        return;
+    FormDisplay->setParent(target);
+    if (target->layout())
+        target->layout()->addWidget(FormDisplay);
+    FormDisplay->show();
+}
+
+bool IsPreviewFocused()
+{
+    // The preview window's report control does not exist yet.
+    return false;
+}
+
+void LoadStartPaths(const QStringList& /*APaths*/)
+{
+    // Handed to the folder tree once it has its own code.
+}
+
+void ShowHelp()
+{
+    if (dmData)
+        dmData->ShowHelp();
+}

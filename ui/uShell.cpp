@@ -1,0 +1,124 @@
+#include "ui/uShell.h"
+
+#include "controls/ControlTextTranslation.h"
+#include "rtl/FileNames.h"
+#include "rtl/System.h"
+#include "ui/dmData.h"
+#include "ui/frmExport.h"
+#include "ui/frmExportCsv.h"
+#include "ui/frmExportHtml.h"
+#include "ui/frmExportPdf.h"
+#include "ui/frmExportRtf.h"
+#include "ui/frmExportXls.h"
+#include "ui/frmExportXml.h"
+#include "ui/frmFilter.h"
+#include "ui/frmMain.h"
+#include "ui/uFormAccess.h"
+#include "ui/uStandInForms.h"
+
+#include <cstring>
+
+namespace {
+
+using enum TStandInHostKind;
+
+template <typename T> void Destroy(QPointer<T>& AForm)
+{
+    delete AForm.data();
+    AForm = nullptr;
+}
+
+} // namespace
+
+TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
+{
+    SetControlRootsProvider([] {
+        TControlRoots roots;
+        for (QWidget* form : AllForms())
+            roots.append(form);
+        if (dmData)
+            roots.append(dmData.data());
+        return roots;
+    });
+
+    FormMain = new TFormMain(AArguments);
+    FormMenu = new TStandInForm(QStringLiteral("FormMenu"));
+    FormPreviewFR = new TStandInForm(QStringLiteral("FormPreviewFR"));
+    // STAND-IN: the preview window creates the report builder here, before the data
+    // module's start-up sends its first notifications.
+    FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
+    FormStatusBar = new TStandInForm(QStringLiteral("FormStatusBar"));
+    FormOutput =
+        new TStandInForm(QStringLiteral("FormOutput"), {{"tbsOutPut", "FormOutputType"},
+                                                        {"tbsColumns", "FormLayoutColumns"},
+                                                        {"tbsPageElements", "FormLayoutPageElements"},
+                                                        {"tbsReportSettings", "FormOtherSettings"}});
+    FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
+    FormSortSettings = new TStandInDialog(QStringLiteral("FormSortSettings"), FormMain);
+    FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
+    FormFilter = new TFormFilter();
+    PlaceInHost(FormFilter);
+    FormOtherSettings = new TStandInForm(QStringLiteral("FormOtherSettings"));
+    FormLayoutColumns = new TStandInForm(QStringLiteral("FormLayoutColumns"), {{"pnlDisplay", ""}}, Panels);
+    FormLayoutPageElements =
+        new TStandInForm(QStringLiteral("FormLayoutPageElements"), {{"pnlDisplay", "FormDisplay"}}, Panels);
+    FormPageElements = new TStandInDialog(QStringLiteral("FormPageElements"), FormMain);
+    FormOutputType = new TStandInForm(QStringLiteral("FormOutputType"));
+    auto* formExport = new TFormExport(FormMain);
+    FormExport = formExport;
+    for (const char* name : {"FormExportCsv", "FormExportPdf", "FormExportXls", "FormExportHtml",
+                             "FormExportXml", "FormExportRtf"})
+        RegisterHost(QString::fromLatin1(name), formExport->HostFor(QString::fromLatin1(name)));
+    FormExportCsv = new TFormExportCsv(*formExport);
+    FormExportPdf = new TFormExportPdf(*formExport);
+    FormExportXls = new TFormExportXls(*formExport);
+    FormExportHtml = new TFormExportHtml(*formExport);
+    FormExportXml = new TFormExportXml(*formExport);
+    FormExportRtf = new TFormExportRtf(*formExport);
+    FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
+    FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
+    FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));
+    FormExceptionInfo = new TStandInDialog(QStringLiteral("FormExceptionInfo"), FormMain);
+    dmData = AUpdateCheckDelay < 0 ? new TdmData() : new TdmData(nullptr, AUpdateCheckDelay);
+}
+
+TShell::~TShell()
+{
+    SetApplicationDestroying(true);
+    Destroy(dmData);
+    Destroy(FormExceptionInfo);
+    Destroy(FormShellTree);
+    Destroy(FormDisplay);
+    Destroy(FormAvailableColumns);
+    Destroy(FormExportRtf);
+    Destroy(FormExportXml);
+    Destroy(FormExportHtml);
+    Destroy(FormExportXls);
+    Destroy(FormExportPdf);
+    Destroy(FormExportCsv);
+    Destroy(FormExport);
+    Destroy(FormOutputType);
+    Destroy(FormPageElements);
+    Destroy(FormLayoutPageElements);
+    Destroy(FormLayoutColumns);
+    Destroy(FormOtherSettings);
+    Destroy(FormFilter);
+    Destroy(FormUpdateInfo);
+    Destroy(FormSortSettings);
+    Destroy(FormOptions);
+    Destroy(FormOutput);
+    Destroy(FormStatusBar);
+    Destroy(FormHeader);
+    Destroy(FormPreviewFR);
+    Destroy(FormMenu);
+    Destroy(FormMain);
+    SetControlRootsProvider({});
+}
+
+QStringList DecodeArguments(int argc, char** argv)
+{
+    QStringList result;
+    for (int i = 1; i < argc; ++i)
+        result.append(DecodeFileName(QByteArrayView(argv[i], qsizetype(std::strlen(argv[i])))));
+    return result;
+}
