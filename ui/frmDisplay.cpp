@@ -23,6 +23,7 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -45,8 +46,15 @@ constexpr TColor clWhite = 0xFFFFFF;
 constexpr TColor clGray = 0x808080;
 
 // The symbols of the image list by index (3 and 4 are not used by the editor).
-enum { symBold = 0, symItalic = 1, symUnderline = 2, symBottomLine = 5, symTopLine = 6, symLeftLine = 7,
-       symRightLine = 8 };
+enum {
+    symBold = 0,
+    symItalic = 1,
+    symUnderline = 2,
+    symBottomLine = 5,
+    symTopLine = 6,
+    symLeftLine = 7,
+    symRightLine = 8
+};
 
 TKIVPanel* NewBox(QWidget* AParent, const char* AName, const TScaleGeometry& ADesign)
 {
@@ -62,7 +70,8 @@ TKIVPanel* NewBox(QWidget* AParent, const char* AName, const TScaleGeometry& ADe
     return panel;
 }
 
-TKIVLabel* NewHeading(QWidget* AParent, const char* AName, const QString& ACaption, const TScaleGeometry& ADesign)
+TKIVLabel* NewHeading(QWidget* AParent, const char* AName, const QString& ACaption,
+                      const TScaleGeometry& ADesign)
 {
     auto* label = new TKIVLabel(AParent);
     label->setObjectName(QLatin1String(AName));
@@ -143,6 +152,23 @@ template <typename T, typename F> std::optional<T> Shared(const QList<TDisplay*>
     return first;
 }
 
+/// The entry the typed text of an editable box names (any letter case), selected
+/// in the box; -1 when it names none, and then the box shows its entry again.
+int TypedEntry(QComboBox* ABox)
+{
+    const QSignalBlocker blocker(ABox);
+    const QString text = ABox->lineEdit()->text();
+    const int index = text.isEmpty() ? -1 : ABox->findText(text, Qt::MatchFixedString);
+    if (index < 0) {
+        ABox->lineEdit()->setText(ABox->currentIndex() >= 0 ? ABox->itemText(ABox->currentIndex())
+                                                            : QString());
+        return -1;
+    }
+    ABox->setCurrentIndex(index);
+    ABox->lineEdit()->setText(ABox->itemText(index));
+    return index;
+}
+
 void SetChecked(TKIVImgCheckBox* ABox, bool AValue)
 {
     const QSignalBlocker blocker(ABox);
@@ -150,6 +176,15 @@ void SetChecked(TKIVImgCheckBox* ABox, bool AValue)
 }
 
 } // namespace
+
+static void InitFormResources()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(FormDisplay);
+        return true;
+    }();
+    (void)done;
+}
 
 TFormDisplay::TFormDisplay(QWidget* parent) : QWidget(parent)
 {
@@ -172,6 +207,7 @@ TFormDisplay::~TFormDisplay()
 
 void TFormDisplay::BuildComponents()
 {
+    InitFormResources();
     setAutoFillBackground(true);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ColorToQColor(PageColor));
@@ -210,7 +246,8 @@ void TFormDisplay::BuildComponents()
 
     // Frame box: the four line toggles and the frame colour.
     pnlBorder = NewBox(this, "pnlBorder", {.Left = 0, .Top = 124, .Width = 300, .Height = 76});
-    lblBorder = NewHeading(pnlBorder, "lblBorder", txtFrame, {.Left = 10, .Top = 6, .Width = 280, .Height = 20});
+    lblBorder =
+        NewHeading(pnlBorder, "lblBorder", txtFrame, {.Left = 10, .Top = 6, .Width = 280, .Height = 20});
     chkBottomLine = NewToggle(pnlBorder, "chkBottomLine", imlSymbols, symBottomLine, stCheckBoxes,
                               {.Left = 10, .Top = 34, .Width = 28, .Height = 28});
     chkTopLine = NewToggle(pnlBorder, "chkTopLine", imlSymbols, symTopLine, stCheckBoxes,
@@ -219,7 +256,8 @@ void TFormDisplay::BuildComponents()
                             {.Left = 74, .Top = 34, .Width = 28, .Height = 28});
     chkRightLine = NewToggle(pnlBorder, "chkRightLine", imlSymbols, symRightLine, stCheckBoxes,
                              {.Left = 106, .Top = 34, .Width = 28, .Height = 28});
-    pnlFrameColor = NewSwatch(pnlBorder, "pnlFrameColor", {.Left = 154, .Top = 39, .Width = 18, .Height = 18});
+    pnlFrameColor =
+        NewSwatch(pnlBorder, "pnlFrameColor", {.Left = 154, .Top = 39, .Width = 18, .Height = 18});
     lblFrameColor = NewLink(pnlBorder, "lblFrameColor", {.Left = 178, .Top = 36, .Width = 112, .Height = 24});
 
     // Background box: the background colour.
@@ -242,9 +280,9 @@ void TFormDisplay::BuildComponents()
     lblInfo->SetCaption(txtInfo);
 
     // The keyboard walks the boxes in visual order.
-    const QList<QWidget*> tabOrder{cbFontNames, cbFontSizes,   chkBold,    chkItalic,    chkUnderline,
-                                   lblFontColor, chkBottomLine, chkTopLine, chkLeftLine, chkRightLine,
-                                   lblFrameColor, lblBgColor};
+    const QList<QWidget*> tabOrder{cbFontNames,  cbFontSizes,  chkBold,       chkItalic,
+                                   chkUnderline, lblFontColor, chkBottomLine, chkTopLine,
+                                   chkLeftLine,  chkRightLine, lblFrameColor, lblBgColor};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -325,7 +363,8 @@ void TFormDisplay::RefreshControls()
     const auto size = Shared<int>(displays, [](const TDisplay& d) { return d.Font().Size(); });
     {
         const QSignalBlocker blocker(cbFontSizes);
-        cbFontSizes->setCurrentIndex(size ? cbFontSizes->findText(QString::number(*size), Qt::MatchExactly) : -1);
+        cbFontSizes->setCurrentIndex(size ? cbFontSizes->findText(QString::number(*size), Qt::MatchExactly)
+                                          : -1);
     }
 
     const auto style = Shared<TFontStyles>(displays, [](const TDisplay& d) { return d.Font().Style(); });
@@ -384,7 +423,8 @@ void TFormDisplay::showEvent(QShowEvent* event)
     }
     {
         const QSignalBlocker blocker(cbFontSizes);
-        cbFontSizes->setCurrentIndex(cbFontSizes->findText(QString::number(font().pointSize()), Qt::MatchExactly));
+        cbFontSizes->setCurrentIndex(
+            cbFontSizes->findText(QString::number(font().pointSize()), Qt::MatchExactly));
     }
     SetLinkCaptions();
 }
@@ -409,7 +449,8 @@ bool TFormDisplay::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         auto* swatch = qobject_cast<QWidget*>(watched);
-        if (swatch && mouse->button() == Qt::LeftButton && swatch->rect().contains(mouse->position().toPoint())) {
+        if (swatch && swatch->isEnabled() && mouse->button() == Qt::LeftButton &&
+            swatch->rect().contains(mouse->position().toPoint())) {
             if (watched == pnlFontColor)
                 ChooseFontColor();
             else if (watched == pnlFrameColor)
@@ -464,10 +505,26 @@ void TFormDisplay::cbFontSizesActivated(int AIndex)
 
 void TFormDisplay::FontNameTyped()
 {
+    const int index = TypedEntry(cbFontNames);
+    if (index < 0)
+        return;
+    const QString name = cbFontNames->itemText(index);
+    const QList<TDisplay*> displays = Selection();
+    if (std::any_of(displays.begin(), displays.end(),
+                    [&name](const TDisplay* d) { return d->Font().Name() != name; }))
+        cbFontNamesActivated(index);
 }
 
 void TFormDisplay::FontSizeTyped()
 {
+    const int index = TypedEntry(cbFontSizes);
+    if (index < 0)
+        return;
+    const int size = cbFontSizes->itemText(index).toInt();
+    const QList<TDisplay*> displays = Selection();
+    if (std::any_of(displays.begin(), displays.end(),
+                    [size](const TDisplay* d) { return d->Font().Size() != size; }))
+        cbFontSizesActivated(index);
 }
 
 void TFormDisplay::StyleClick(TKIVImgCheckBox* ABox)

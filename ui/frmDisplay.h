@@ -2,8 +2,10 @@
 
 #include "engine/ExportTypes.h"
 #include "engine/uMessages.h"
+#include "engine/uTypes.h"
 #include "fileprops/FileProperties.h"
 #include "rtl/GraphicColors.h"
+#include "rtl/TypedSet.h"
 
 #include <QList>
 #include <QWidget>
@@ -20,13 +22,6 @@ class TKIVLabel;
 class TKIVPanel;
 
 /// Which of the editor's two sets of displays is in force.
-enum TDisplayType { dspUnknown, dspFileProperties, dspPageElement };
-inline constexpr std::string_view TDisplayTypeNames[] = {"dspUnknown", "dspFileProperties", "dspPageElement"};
-constexpr std::span<const std::string_view> EnumNames(TDisplayType)
-{
-    return TDisplayTypeNames;
-}
-static_assert(EnumNamesAreSound<TDisplayType>());
 using TDisplayTypes = TSet<TDisplayType>;
 
 /// The display editor, embedded in the page-elements page or the columns page: the

@@ -4,6 +4,7 @@
 #include "rtl/FileNames.h"
 #include "rtl/System.h"
 #include "ui/dmData.h"
+#include "ui/frmDisplay.h"
 #include "ui/frmExport.h"
 #include "ui/frmExportCsv.h"
 #include "ui/frmExportHtml.h"
@@ -76,7 +77,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormExportXml = new TFormExportXml(*formExport);
     FormExportRtf = new TFormExportRtf(*formExport);
     FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
-    FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
+    FormDisplay = new TFormDisplay();
     FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));
     FormExceptionInfo = new TStandInDialog(QStringLiteral("FormExceptionInfo"), FormMain);
     dmData = AUpdateCheckDelay < 0 ? new TdmData() : new TdmData(nullptr, AUpdateCheckDelay);
