@@ -5,6 +5,7 @@
 #include "engine/uActionHandler.h"
 #include "engine/uColumns.h"
 #include "engine/uDisplay.h"
+#include "engine/uExtensionImages.h"
 #include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
 #include "engine/uPeInfo.h"
@@ -13,6 +14,7 @@
 #include "engine/uSerialization.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
+#include "engine/uWidthCalculator.h"
 #include "fileprops/FileProperties.h"
 #include "fileprops/FilePropertiesFilter.h"
 #include "fileprops/MetaAudio.h"
@@ -67,14 +69,14 @@ constexpr TUnitStep UnitSteps[] = {
     {"export error message", &InitExportSettings, nullptr},
     {"file-property groups", &InitFilePropertyGroups, &FinalizeFilePropertyGroups},
     {"report formatter", &InitReportUtils, &FinalizeReportUtils},
-    // width calculator
+    {"width calculator", &InitWidthCalculator, &FinalizeWidthCalculator},
     {"catalogue of available columns", &InitColumns, &FinalizeColumns},
     {"global profile", &InitProfile, &FinalizeProfile},
     {"read-error collector", &InitIOInfo, &FinalizeIOInfo},
     {"sources lock, source tree and planner", &InitSources, &FinalizeSources},
     {"options and settings (defaults)", &InitUser, &FinalizeUser},
     {"profile serializer with its staging profile", &InitSerialization, &FinalizeSerialization},
-    // file-type icon cache
+    {"file-type icon cache", &InitExtensionImages, &FinalizeExtensionImages},
 };
 
 bool gAlive = false;

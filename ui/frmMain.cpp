@@ -88,7 +88,7 @@ TFormMain::TFormMain(QStringList AArguments, QWidget* AParent)
     pnlFilter = NewHost(spShelltreeFilter, "pnlFilter", "FormFilter");
     spShelltreeFilter->addWidget(pnlShellTree);
     spShelltreeFilter->addWidget(pnlFilter);
-    spShelltreeFilter->setSizes({400, 240});
+    spShelltreeFilter->setSizes({360, 300});
 
     pnlClient = new TKIVPanel(spSidePreview);
     pnlClient->setObjectName(QStringLiteral("pnlClient"));

@@ -12,6 +12,7 @@
 #include "ui/frmDisplay.h"
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
+#include "ui/frmStatusBar.h"
 #include "ui/uStandInForms.h"
 
 #include <QApplication>
@@ -216,9 +217,10 @@ void CloseQuery()
         SaveShutdownState();
 }
 
-void SetStatusHint(const QString& /*AText*/)
+void SetStatusHint(const QString& AText)
 {
-    // Passed to the status bar once it has its own code.
+    if (auto* statusBar = qobject_cast<TFormStatusBar*>(FormStatusBar.data()))
+        statusBar->SetHintText(AText);
 }
 
 void RequestReport()
@@ -244,6 +246,12 @@ void ExportReportTo(const QString& /*AFileName*/)
     // STAND-IN: the report builder that exports lives in the preview window, which
     // is not built yet. Its export runs here inside ShowingErrors, so that a failed
     // export is shown in an error box.
+}
+
+void AddExportReceiver(IGetSetExportSettings* AReceiver)
+{
+    if (auto* formExport = qobject_cast<TFormExport*>(FormExport.data()))
+        formExport->AddReceiver(AReceiver);
 }
 
 void ReparentDisplayForm()

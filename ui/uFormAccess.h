@@ -11,6 +11,7 @@
 
 #include <functional>
 
+class IGetSetExportSettings;
 class TFormMain;
 class TdmData;
 
@@ -117,6 +118,8 @@ void LoadPageElementDisplay(const TPageElements& AElements);
 void LoadColumnDisplay(const TFileProperties& AProperties);
 /// Exports the report into the file; a failure is shown in an error box.
 void ExportReportTo(const QString& AFileName);
+/// Registers an export settings page with the export dialog.
+void AddExportReceiver(IGetSetExportSettings* AReceiver);
 /// Moves the display editor into the page-elements page or the columns page,
 /// whichever the output-settings pager shows; on any other page it stays.
 void ReparentDisplayForm();

@@ -5,6 +5,7 @@
 #include "rtl/System.h"
 #include "ui/dmData.h"
 #include "ui/frmDisplay.h"
+#include "ui/frmExceptionInfo.h"
 #include "ui/frmExport.h"
 #include "ui/frmExportCsv.h"
 #include "ui/frmExportHtml.h"
@@ -14,6 +15,7 @@
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
 #include "ui/frmMain.h"
+#include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
 
@@ -48,7 +50,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     // STAND-IN: the preview window creates the report builder here, before the data
     // module's start-up sends its first notifications.
     FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
-    FormStatusBar = new TStandInForm(QStringLiteral("FormStatusBar"));
+    FormStatusBar = new TFormStatusBar();
     FormOutput =
         new TStandInForm(QStringLiteral("FormOutput"), {{"tbsOutPut", "FormOutputType"},
                                                         {"tbsColumns", "FormLayoutColumns"},
@@ -79,7 +81,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
     FormDisplay = new TFormDisplay();
     FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));
-    FormExceptionInfo = new TStandInDialog(QStringLiteral("FormExceptionInfo"), FormMain);
+    FormExceptionInfo = new TFormExceptionInfo(FormMain);
     dmData = AUpdateCheckDelay < 0 ? new TdmData() : new TdmData(nullptr, AUpdateCheckDelay);
 }
 

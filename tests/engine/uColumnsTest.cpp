@@ -506,10 +506,14 @@ TEST(uColumnsTest, OnlyAListeningListAnswersEachListenedNotificationOnce)
             EXPECT_EQ(wider[0].Param, std::optional<int64_t>(11)) << msg;
         }
         recorder.answers.clear();
-        for (const int msg : {msgPageElementsPageActivated, msgWidthUnitChanged, msgRecomputeAutoWidths,
-                              msgLanguageChanged, msgReportRequested})
+        for (const int msg :
+             {msgPageElementsPageActivated, msgWidthUnitChanged, msgLanguageChanged, msgReportRequested})
             Messenger().InformReceivers(msg);
         EXPECT_TRUE(recorder.answers.empty());
+        // 2030 reaches the lists only as the width calculator's 2031: one check each.
+        Messenger().InformReceivers(msgRecomputeAutoWidths);
+        EXPECT_EQ(recorder.answers.size(), 2u);
+        recorder.answers.clear();
     }
     Messenger().InformReceivers(msgCheckColumnWidths);
     ASSERT_EQ(recorder.answers.size(), 1u);

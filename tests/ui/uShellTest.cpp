@@ -109,6 +109,12 @@ TEST_F(TShellTest, ArgumentBytesReachTheMainWindowAsTheyWere)
     EXPECT_EQ(EncodeFileName(FormMain->Arguments().first()), raw);
 }
 
+// Also run under the address and undefined-behaviour sanitizers:
+//   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+//     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined"
+//     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+//   cmake --build build-asan --target tests_ui
+//   QT_QPA_PLATFORM=offscreen build-asan/bin/tests_ui --gtest_filter='TShellTest*'
 TEST_F(TShellTest, CreatedAndDestroyedWholeInReverseOrder)
 {
     MakeShell();

@@ -1,0 +1,257 @@
+#include "engine/uWidthCalculator.h"
+
+#include "engine/uColumns.h"
+#include "engine/uProfile.h"
+#include "engine/uReportUtils.h"
+#include "engine/uSources.h"
+#include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportMeasure.h"
+#include "rtl/Metrics.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<TWidthCalculator> gWidthCalculator;
+
+// Room added beside the row icons of HTML output.
+constexpr double HtmlIconRoom = 10;
+
+// What one calculation reads from the profile, and its one measurer.
+struct TMeasureContext {
+    rpt::TextMeasurer Measurer;
+    bool Csv = false;
+    bool Html = false;
+    bool CanShowIcon = false;
+    const TPeInfo& Header;
+    const TFolderInfo& Folder;
+    const TFileInfo& File;
+
+    explicit TMeasureContext(const TProfile& AProfile)
+        : Header(AProfile.PeInfoDict().PeInfoColumnHeader()),
+          Folder(AProfile.PeInfoDict().PeInfoFolderInfo()), File(AProfile.PeInfoDict().PeInfoFileInfo())
+    {
+        Csv = AProfile.ExportType() == expCsv;
+        Html = AProfile.ExportType() == expHtml;
+        CanShowIcon = ReportHelper().CanShowIcon();
+    }
+};
+
+// The text box a cell with this look prints in, formatted by the report helper
+// as the report formats it: font and frame lines follow the output type; beside
+// an icon the box loses its left frame line.
+rpt::Style PrintedBox(const TDisplay& ADisplay, bool ABesideIcon)
+{
+    rpt::View box;
+    if (ABesideIcon) {
+        rpt::View picture = rpt::View::makePicture({});
+        ReportHelper().FormatMemoWithIcon(box, picture, taLeftJustify, ADisplay);
+    } else {
+        ReportHelper().FormatMemo(box, ADisplay, taLeftJustify);
+    }
+    return box.style;
+}
+
+// The widest text box among the texts, rounded up to whole millimetres.
+class TWidest {
+public:
+    TWidest(TMeasureContext& AContext, const rpt::Style& ABox)
+        : FMeasurer(AContext.Measurer), FFont(ABox.font),
+          FBoxRoom(AContext.Measurer.textBoxWidth(QString(), ABox.font, ABox.frame, ABox.frameWidth))
+    {
+    }
+    void Add(const QString& AText)
+    {
+        FAny = true;
+        // Shaping costs far more than hashing: repeated values are measured once.
+        if (FSeen.contains(AText))
+            return;
+        FSeen.insert(AText);
+        FWidest = std::max(FWidest, FMeasurer.textWidth(AText, FFont));
+    }
+    // The box around the widest text (gaps and frame lines), rounded up; rounding
+    // is monotonic, so rounding the widest equals the widest rounded.
+    [[nodiscard]] double Result() const { return FAny ? RoundUpToMillimetres(FWidest + FBoxRoom) : 0; }
+
+private:
+    rpt::TextMeasurer& FMeasurer;
+    rpt::FontSpec FFont;
+    double FBoxRoom;
+    QSet<QString> FSeen;
+    double FWidest = 0;
+    bool FAny = false;
+};
+
+// The widths one column needs for its header, folder rows and file rows.
+struct TColumnParts {
+    double Header = 0;
+    double Folders = 0;
+    double Files = 0;
+};
+
+} // namespace
+
+double RoundUpToMillimetres(double APixels)
+{
+    if (!(APixels > 0))
+        return 0;
+    // Start from the quotient and correct it, so that a width that is an exact
+    // multiple stays that multiple whatever the division's last bit says.
+    double n = std::ceil(APixels / ReportPixelsPerMillimetre);
+    while (n > 0 && (n - 1) * ReportPixelsPerMillimetre >= APixels)
+        n -= 1;
+    while (n * ReportPixelsPerMillimetre < APixels)
+        n += 1;
+    return n * ReportPixelsPerMillimetre;
+}
+
+TWidthCalculator::TWidthCalculator(TListening AListening) : FListening(AListening == TListening::Listening)
+{
+    if (FListening)
+        Messenger().AddReceiver(this);
+}
+
+TWidthCalculator::~TWidthCalculator()
+{
+    if (FListening)
+        Messenger().RemoveReceiver(this);
+}
+
+void TWidthCalculator::OnMessage(const TMsgInfo& AMsg)
+{
+    if (AMsg.Msg != msgRecomputeAutoWidths)
+        return;
+    Calculate(Profile().Filter().FilterInfo().ValidItems(), SourceTree().GetMaxFolderLevel());
+    Messenger().InformReceivers(msgAutoWidthsRecomputed);
+}
+
+namespace {
+
+double HeaderWidth(TMeasureContext& AContext, const TColumnInfo& AColumn)
+{
+    if (!AContext.Header.Checked())
+        return 0;
+    TWidest widest(AContext, PrintedBox(AContext.Header.Display(), false));
+    widest.Add(AColumn.Caption());
+    return widest.Result();
+}
+
+double FolderRowsWidth(TMeasureContext& AContext, TFileProperty AKind, const TFilterInfo::TItems& AFolders,
+                       bool ABesideIcon)
+{
+    if (!AContext.Folder.Checked())
+        return 0;
+    TWidest widest(AContext, PrintedBox(AContext.Folder.Display(), ABesideIcon));
+    for (const auto& folder : AFolders)
+        widest.Add(ReportHelper().GetFolderRowText(*folder, AKind));
+    return widest.Result();
+}
+
+// Every file the folder items hold is printed: they hold only those that passed
+// the filter at its last rebuild.
+double FileRowsWidth(TMeasureContext& AContext, const TColumnInfo& AColumn,
+                     const TFilterInfo::TItems& AFolders, bool ABesideIcon)
+{
+    if (!AContext.File.Checked())
+        return 0;
+    TWidest widest(AContext, PrintedBox(AColumn.Display(), ABesideIcon));
+    for (const auto& folder : AFolders) {
+        if (!folder->HasChilds())
+            continue;
+        for (const auto& [key, file] : folder->ChildDict())
+            widest.Add(ReportHelper().GetItemText(*file, AColumn.Kind()));
+    }
+    return widest.Result();
+}
+
+} // namespace
+
+void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFolderLevel)
+{
+    const TProfile& profile = Profile();
+    const TColumnInfoList& columns = profile.Columns();
+    FMaxFolderLevel = AMaxFolderLevel;
+    FFolderKindProp = columns.GetFolderInfoPathKind();
+    FColWidthInfoDict.clear();
+
+    TMeasureContext context(profile);
+    const double indent = std::max(0, profile.Indent());
+    for (int i = 0; i < columns.Count(); ++i) {
+        const TColumnInfo& column = columns[i];
+        if (!context.Csv && !column.AutoWidth())
+            continue;
+        const bool first = i == 0 && !context.Csv;
+        const bool folderIcon = first && context.Folder.ShowIcon() && context.CanShowIcon;
+        const bool fileIcon = first && context.File.ShowIcon() && context.CanShowIcon;
+        // A folder row's name column shows the full path when no column shows a path.
+        const TFileProperty folderKind =
+            FFolderKindProp == sokName && column.Kind() == sokName ? sokFullPath : column.Kind();
+
+        TColumnParts parts;
+        parts.Header = HeaderWidth(context, column);
+        parts.Folders = FolderRowsWidth(context, folderKind, AFolders, folderIcon);
+        parts.Files = FileRowsWidth(context, column, AFolders, fileIcon);
+
+        if (first) {
+            // The first column also holds the indentation and, left of its text,
+            // the icon: a square as high as the row.
+            if (context.Folder.Checked()) {
+                parts.Folders += FMaxFolderLevel * indent;
+                if (folderIcon)
+                    parts.Folders +=
+                        ReportHelper().GetRowHeight(context.Folder.Display().Font().ToFontSpec()) +
+                        (context.Html ? HtmlIconRoom : 0);
+            }
+            if (context.File.Checked()) {
+                parts.Files += (FMaxFolderLevel + 1) * indent;
+                if (fileIcon)
+                    parts.Files += columns.GetMaxFontHeight(ReportHelper().GetDefaultTextHeight()) +
+                                   (context.Html ? HtmlIconRoom : 0);
+            }
+        } else if (context.Folder.ShowIcon() && context.CanShowIcon && context.Html) {
+            // With row icons in HTML every automatic column gets the same room.
+            if (context.Folder.Checked())
+                parts.Folders += HtmlIconRoom;
+            if (context.File.Checked())
+                parts.Files += HtmlIconRoom;
+        }
+
+        const double width = std::max({parts.Header, parts.Folders, parts.Files});
+        double& stored = FColWidthInfoDict[column.Kind()];
+        stored = std::max(stored, width);
+    }
+}
+
+double TWidthCalculator::GetWidth(TFileProperty AKind) const
+{
+    const auto it = FColWidthInfoDict.find(AKind);
+    return it == FColWidthInfoDict.end() ? 0 : it->second;
+}
+
+TWidthCalculator& WidthCalculator()
+{
+    return *gWidthCalculator;
+}
+
+void InitWidthCalculator()
+{
+    gWidthCalculator = std::make_unique<TWidthCalculator>(TWidthCalculator::TListening::Listening);
+    TColumnHooks hooks = ColumnHooks();
+    hooks.AutoWidth = [](TFileProperty AKind) {
+        return gWidthCalculator ? gWidthCalculator->GetWidth(AKind) : 0.0;
+    };
+    SetColumnHooks(std::move(hooks));
+}
+
+void FinalizeWidthCalculator()
+{
+    TColumnHooks hooks = ColumnHooks();
+    hooks.AutoWidth = nullptr;
+    SetColumnHooks(std::move(hooks));
+    gWidthCalculator.reset();
+}
