@@ -203,6 +203,9 @@ TFormDisplay::TFormDisplay(QWidget* parent) : QWidget(parent)
 TFormDisplay::~TFormDisplay()
 {
     Messenger().RemoveReceiver(this);
+    // A focused box's edit finishes editing while the base class destroys it.
+    for (QComboBox* box : {cbFontNames, cbFontSizes})
+        disconnect(box->lineEdit(), nullptr, this, nullptr);
 }
 
 void TFormDisplay::BuildComponents()
