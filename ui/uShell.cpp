@@ -4,6 +4,7 @@
 #include "rtl/FileNames.h"
 #include "rtl/System.h"
 #include "ui/dmData.h"
+#include "ui/frmDisplay.h"
 #include "ui/frmExceptionInfo.h"
 #include "ui/frmExport.h"
 #include "ui/frmExportCsv.h"
@@ -83,7 +84,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormExportXml = new TFormExportXml(*formExport);
     FormExportRtf = new TFormExportRtf(*formExport);
     FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
-    FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
+    FormDisplay = new TFormDisplay();
     FormShellTree = new TFormShellTree();
     PlaceInHost(FormShellTree);
     FormExceptionInfo = new TFormExceptionInfo(FormMain);
