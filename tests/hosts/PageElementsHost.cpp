@@ -15,6 +15,7 @@
 #include "rtl/AppDpi.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
+#include "ui/frmDisplay.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmPageElements.h"
 #include "ui/uStyler.h"
@@ -46,11 +47,14 @@ int main(int argc, char** argv)
         TFormLayoutPageElements page;
         page.hide();
         TFormPageElements dialog;
+        // The display editor takes the page's panel as its host.
+        TFormDisplay display;
+        page.LoadDisplay = [&display](const TPageElements& AElements) { display.LoadSettings(AElements); };
         page.ShowDialog = [&dialog](TPageElement AElement) {
             dialog.SetActivePage(AElement);
             dialog.exec();
         };
-        SetControlRootsProvider([&] { return TControlRoots{&page, &dialog}; });
+        SetControlRootsProvider([&] { return TControlRoots{&page, &dialog, &display}; });
         LanguageManager().SetControlTextHooks(ControlTextHooks());
         TStyler().UpdateDialogs({&dialog});
         LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
@@ -68,10 +72,11 @@ int main(int argc, char** argv)
             shown = &dialog;
             QObject::connect(&dialog, &QDialog::finished, &app, &QApplication::quit);
         } else {
-            page.resize(ScaleValue(760), ScaleValue(420));
-            page.Item(0)->setSelected(true);
+            page.resize(ScaleValue(1000), ScaleValue(520));
         }
         shown->show();
+        if (shown == &page && page.ItemCount() > 0)
+            page.Item(0)->setSelected(true);
         if (parser.isSet("shot")) {
             const QString file = parser.value("shot");
             QTimer::singleShot(300, shown, [shown, file] {

@@ -1,10 +1,13 @@
 #include "ShellFixture.h"
 
 #include "engine/uMessages.h"
+#include "engine/uProfile.h"
 #include "engine/uSerialization.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/FileNames.h"
+#include "ui/frmDisplay.h"
 #include "ui/frmExport.h"
+#include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
 #include "ui/frmPageElements.h"
 #include "ui/uFormAccess.h"
@@ -187,6 +190,29 @@ TEST_F(TShellTest, DisplayEditorFollowsTheOutputPagerPage)
     EXPECT_EQ(showPage("tbsReportSettings"), columnsHost);
     EXPECT_EQ(showPage("tbsPageElements"), elementsHost);
     EXPECT_EQ(showPage("tbsOutPut"), elementsHost);
+}
+
+TEST_F(TShellTest, SelectingTheFileRowsMakesTheDisplayEditorEditThemAndEveryColumn)
+{
+    MakeShell();
+    auto* page = qobject_cast<TFormLayoutPageElements*>(FormLayoutPageElements.data());
+    auto* editor = qobject_cast<TFormDisplay*>(FormDisplay.data());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(editor, nullptr);
+    // The display editor's first host is the page's panel.
+    EXPECT_EQ(editor->parentWidget(), page->pnlDisplay);
+    page->SyncWithOutputType();
+    page->lvPageElements->clearSelection();
+    for (int i = 0; i < page->ItemCount(); ++i)
+        if (page->Item(i)->PageElement() == peFileInfo)
+            page->Item(i)->setSelected(true);
+    EXPECT_EQ(editor->PageElements(), TPageElements({peFileInfo}));
+    EXPECT_EQ(editor->DisplayTypes(), TDisplayTypes({dspFileProperties, dspPageElement}));
+    TFileProperties columns;
+    for (int i = 0; i < Profile().Columns().Count(); ++i)
+        columns.Include(Profile().Columns()[i].Kind());
+    EXPECT_FALSE(columns.Empty());
+    EXPECT_EQ(editor->FileProperties(), columns);
 }
 
 TEST_F(TShellTest, RequestReportSendsThenPlans)
