@@ -14,6 +14,7 @@
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
 #include "ui/frmMain.h"
+#include "ui/frmPreviewFR.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
@@ -45,9 +46,9 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
 
     FormMain = new TFormMain(AArguments);
     FormMenu = new TStandInForm(QStringLiteral("FormMenu"));
-    FormPreviewFR = new TStandInForm(QStringLiteral("FormPreviewFR"));
-    // STAND-IN: the preview window creates the report builder here, before the data
-    // module's start-up sends its first notifications.
+    // The preview window creates the report builder, before the data module's
+    // start-up sends its first notifications.
+    FormPreviewFR = new TFormPreviewFR();
     FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
     FormStatusBar = new TFormStatusBar();
     FormOutput =
