@@ -2,6 +2,7 @@
 
 #include "RecordingUiServices.h"
 #include "ShellFixture.h"
+#include "support/GlobalProfileGuard.h"
 #include "support/TempTree.h"
 
 #include "engine/uActionHandler.h"
@@ -130,6 +131,7 @@ class FormPreviewFRShellTest : public qmtest::TShellTest {};
 
 TEST_F(FormPreviewFRShellTest, TheShellsPreviewSitsInThePreviewPanelAndShowsABookedFolder)
 {
+    const qmtest::TGlobalProfileGuard guard; // empties the tree and the listing afterwards
     qmtest::TTempTree disk;
     disk.MakeFolder("Docs");
     for (int i = 0; i < 5; ++i)
