@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     InitFormExport();
     LoadHintTexts();
     InitUiServices();
+    InitFormMain();
     InitDataModule();
     LanguageManager().SetControlTextHooks(ControlTextHooks());
     int result;

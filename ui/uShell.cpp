@@ -14,7 +14,9 @@
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
 #include "ui/frmMain.h"
+#include "ui/frmOtherSettings.h"
 #include "ui/frmPreviewFR.h"
+#include "ui/frmSortSettings.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
@@ -57,11 +59,12 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
                                                         {"tbsPageElements", "FormLayoutPageElements"},
                                                         {"tbsReportSettings", "FormOtherSettings"}});
     FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
-    FormSortSettings = new TStandInDialog(QStringLiteral("FormSortSettings"), FormMain);
+    FormSortSettings = new TFormSortSettings(FormMain);
     FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
     FormFilter = new TFormFilter();
     PlaceInHost(FormFilter);
-    FormOtherSettings = new TStandInForm(QStringLiteral("FormOtherSettings"));
+    FormOtherSettings = new TFormOtherSettings();
+    PlaceInHost(FormOtherSettings);
     FormLayoutColumns = new TStandInForm(QStringLiteral("FormLayoutColumns"), {{"pnlDisplay", ""}}, Panels);
     FormLayoutPageElements =
         new TStandInForm(QStringLiteral("FormLayoutPageElements"), {{"pnlDisplay", "FormDisplay"}}, Panels);
