@@ -108,8 +108,9 @@ TEST(KIVPrintDialogTest, PrinterThatCannotStartOrEmptyRangeShowsTheErrorBox)
         dialog.Print(report, job);
         const auto errors = ui->CallsOf("ShowError");
         ASSERT_EQ(errors.size(), c.Fails ? 1 : 0);
-        if (c.Fails)
+        if (c.Fails) {
             EXPECT_EQ(errors[0].Text, Translate(QString::fromUtf8(txtPrintFailed)));
+        }
     }
 }
 

@@ -161,4 +161,38 @@ TEST_F(FormPreviewFRShellTest, TheShellsPreviewSitsInThePreviewPanelAndShowsABoo
     EXPECT_FALSE(form->ProgressBar().isVisibleTo(form));
 }
 
+TEST_F(FormPreviewFRShellTest, WheelOverThePagesFocusesAndScrollsThePreviewButNotOverOtherControls)
+{
+    MakeShell();
+    auto* form = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data());
+    ASSERT_NE(form, nullptr);
+    FormMain->resize(1000, 800);
+    FormMain->show();
+    FormMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(FormMain));
+    form->ShowReport(Pages(3));
+    rpt::ReportPreview& preview = form->Preview();
+    ASSERT_GT(preview.verticalScrollBar()->maximum(), 0);
+    // A focusable control in the folder tree's place.
+    auto* tree = new QLineEdit(FormShellTree);
+    tree->show();
+
+    const auto turn = [](QWidget* AOver) {
+        const QPointF at(AOver->width() / 2.0, AOver->height() / 2.0);
+        QWheelEvent wheel(at, AOver->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(AOver, &wheel);
+    };
+    tree->setFocus();
+    ASSERT_TRUE(tree->hasFocus());
+    turn(tree);
+    EXPECT_TRUE(tree->hasFocus());
+    EXPECT_FALSE(IsPreviewFocused());
+    EXPECT_EQ(preview.verticalScrollBar()->value(), 0);
+
+    turn(preview.viewport());
+    EXPECT_TRUE(IsPreviewFocused());
+    EXPECT_GT(preview.verticalScrollBar()->value(), 0);
+}
+
 } // namespace
