@@ -13,6 +13,7 @@
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/frmPreviewFR.h"
+#include "ui/frmShellTree.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uStandInForms.h"
 
@@ -280,9 +281,10 @@ bool IsPreviewFocused()
     return preview && preview->Preview().hasFocus();
 }
 
-void LoadStartPaths(const QStringList& /*APaths*/)
+void LoadStartPaths(const QStringList& APaths)
 {
-    // Handed to the folder tree once it has its own code.
+    if (auto* tree = qobject_cast<TFormShellTree*>(FormShellTree.data()))
+        tree->LoadFromParams(APaths);
 }
 
 void ShowHelp()
