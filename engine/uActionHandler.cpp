@@ -70,6 +70,7 @@ TActionHandler::~TActionHandler()
 
 void TActionHandler::StartTimer()
 {
+    FEnabled = true;
     FTimer->start();
 }
 
@@ -98,9 +99,9 @@ void TActionHandler::RemoveReceiver(IReadStateInfo* AReceiver)
 
 TActionState* TActionHandler::GetRunningAction()
 {
-    for (TActionState* state : {&FStates.AddItems(), &FStates.CancelAddItems(), &FStates.ClearList(),
-                                &FStates.UpdateFilter(), &FStates.UpdateFileIcons(),
-                                &FStates.GenerateReport()}) {
+    for (TActionState* state :
+         {&FStates.AddItems(), &FStates.CancelAddItems(), &FStates.ClearList(), &FStates.UpdateFilter(),
+          &FStates.UpdateFileIcons(), &FStates.GenerateReport()}) {
         if (state->IsRunning())
             return state;
     }
@@ -112,8 +113,7 @@ TActionState* TActionHandler::GetNextAction()
     if (!FEnabled)
         return nullptr;
     for (TActionState* state : {&FStates.CancelAddItems(), &FStates.ClearList(), &FStates.UpdateFilter(),
-                                &FStates.AddItems(), &FStates.UpdateFileIcons(),
-                                &FStates.GenerateReport()}) {
+                                &FStates.AddItems(), &FStates.UpdateFileIcons(), &FStates.GenerateReport()}) {
         if (state->NeedsUpdate())
             return state;
     }

@@ -115,6 +115,7 @@ public:
     explicit TActionHandler(TActionStates& states, QObject* parent = nullptr);
     ~TActionHandler() override;
 
+    /// Starts dispatching (again, after StopTimer) with the next tick.
     void StartTimer();
     /// Stops dispatching and raises the cancel flag, then pauses for pause.
     void StopTimer(int pauseMs = 100);

@@ -5,6 +5,7 @@
 #include "engine/uMessages.h"
 #include "engine/uSerialization.h"
 #include "engine/uUser.h"
+#include "platform/widgets/ReportPreview.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
@@ -13,6 +14,7 @@
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/frmPageElements.h"
+#include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uStandInForms.h"
@@ -245,11 +247,11 @@ void LoadColumnDisplay(const TFileProperties& AProperties)
         editor->LoadSettings(AProperties);
 }
 
-void ExportReportTo(const QString& /*AFileName*/)
+void ExportReportTo(const QString& AFileName)
 {
-    // STAND-IN: the report builder that exports lives in the preview window, which
-    // is not built yet. Its export runs here inside ShowingErrors, so that a failed
-    // export is shown in an error box.
+    // A failed export is shown in an error box.
+    if (auto* preview = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data()))
+        ShowingErrors([&] { preview->ReportGenerator().ExportReport(AFileName); });
 }
 
 void AddExportReceiver(IGetSetExportSettings* AReceiver)
@@ -281,8 +283,8 @@ void ReparentDisplayForm()
 
 bool IsPreviewFocused()
 {
-    // The preview window's report control does not exist yet.
-    return false;
+    const auto* preview = qobject_cast<const TFormPreviewFR*>(FormPreviewFR.data());
+    return preview && preview->Preview().hasFocus();
 }
 
 void LoadStartPaths(const QStringList& APaths)

@@ -18,6 +18,7 @@
 #include "ui/frmMain.h"
 #include "ui/frmOtherSettings.h"
 #include "ui/frmPageElements.h"
+#include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
 #include "ui/frmSortSettings.h"
 #include "ui/frmStatusBar.h"
@@ -51,9 +52,9 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
 
     FormMain = new TFormMain(AArguments);
     FormMenu = new TStandInForm(QStringLiteral("FormMenu"));
-    FormPreviewFR = new TStandInForm(QStringLiteral("FormPreviewFR"));
-    // STAND-IN: the preview window creates the report builder here, before the data
-    // module's start-up sends its first notifications.
+    // The preview window creates the report builder, before the data module's
+    // start-up sends its first notifications.
+    FormPreviewFR = new TFormPreviewFR();
     FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
     FormStatusBar = new TFormStatusBar();
     FormOutput =

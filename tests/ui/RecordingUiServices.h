@@ -36,6 +36,8 @@ public:
     std::deque<bool> PrintAnswers;
     /// Called with each dialog shown modally, before it is answered.
     std::function<void(QDialog&)> OnShowModal;
+    /// Called with each print dialog shown, before it is answered.
+    std::function<void(QPrintDialog&)> OnExecPrintDialog;
 
     void ShowInformation(QWidget*, const QString& AText) override
     {
@@ -71,6 +73,8 @@ public:
     bool ExecPrintDialog(QPrintDialog& ADialog) override
     {
         Calls.append({"ExecPrintDialog", ADialog.windowTitle(), {}, {}});
+        if (OnExecPrintDialog)
+            OnExecPrintDialog(ADialog);
         return Take(PrintAnswers, false);
     }
 

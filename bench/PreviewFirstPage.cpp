@@ -1,0 +1,112 @@
+// From a filter change to the first preview page on screen: books a generated tree
+// of 100,000 files (100 folders of 1,000), lets the scheduler scan and filter it,
+// then plans "UpdateFilter" with the real-time preview on and drives the scheduler
+// by hand until the preview window has painted a page of the new report. Prints
+// that time in milliseconds (the goal is under one second).
+#include "engine/ProcessObjects.h"
+#include "engine/uActionHandler.h"
+#include "engine/uSources.h"
+#include "engine/uUser.h"
+#include "platform/widgets/ReportPreview.h"
+#include "ui/frmPreviewFR.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int FolderCount = 100;
+constexpr int FilesPerFolder = 1'000;
+
+bool MakeTree(const std::string& ARoot)
+{
+    for (int f = 0; f < FolderCount; ++f) {
+        const std::string folder = ARoot + "/Folder " + std::to_string(1000 + f);
+        if (!QDir().mkpath(QString::fromStdString(folder)))
+            return false;
+        for (int i = 0; i < FilesPerFolder; ++i) {
+            const std::string path = folder + "/document-" + std::to_string(i) + ".txt";
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                return false;
+            ::close(fd);
+        }
+    }
+    return true;
+}
+
+void Tick()
+{
+    ActionHandler().DispatchTick();
+    Planner().WaitForScan();
+    QCoreApplication::processEvents();
+}
+
+/// Notes when the preview's page area paints while it shows a report with pages.
+class TPaintWatch : public QObject {
+public:
+    explicit TPaintWatch(rpt::ReportPreview& APreview) : FPreview(APreview) {}
+    const rpt::PreparedReport* Painted = nullptr;
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint && FPreview.report() && FPreview.pageCount() > 0)
+            Painted = FPreview.report().get();
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    rpt::ReportPreview& FPreview;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TProcessObjects processObjects;
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/tree";
+    if (!dir.isValid() || !MakeTree(root)) {
+        std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
+        return 1;
+    }
+    Settings().SetRealtimePreview(false);
+    TFormPreviewFR form;
+    form.resize(900, 700);
+    form.show();
+    Planner().BookAddItems({QString::fromStdString(root)});
+    TActionStates& states = ActionStates();
+    for (int i = 0; i < 100'000 && (states.AddItems().NeedsUpdate() || states.AddItems().IsRunning() ||
+                                    states.UpdateFilter().NeedsUpdate() || states.UpdateFilter().IsRunning());
+         ++i)
+        Tick();
+
+    Settings().SetRealtimePreview(true);
+    TPaintWatch watch(form.Preview());
+    form.Preview().viewport()->installEventFilter(&watch);
+    const auto start = std::chrono::steady_clock::now();
+    states.UpdateFilter().MarkAsPlanned();
+    for (int i = 0; i < 100'000 && (!watch.Painted || watch.Painted != form.Preview().report().get()); ++i)
+        Tick();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    if (!watch.Painted) {
+        std::fprintf(stderr, "no preview page was painted\n");
+        return 1;
+    }
+    std::printf(
+        "Preview first page: %d pages, %.0f ms from \"UpdateFilter\" planned to the first page painted "
+        "(goal: under 1000 ms)\n",
+        form.Preview().pageCount(), ms);
+    return 0;
+}

@@ -1,0 +1,163 @@
+#include "ui/KIVPrintDialog.h"
+
+#include "RecordingUiServices.h"
+#include "support/GlobalProfileGuard.h"
+#include "support/TempTree.h"
+
+#include "engine/uProfile.h"
+#include "engine/uUser.h"
+#include "rtl/Translation.h"
+#include "ui/frmPreviewFR.h"
+
+#include <QCheckBox>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using qmtest::TScopedRecordingUiServices;
+
+/// A prepared report of that many A4 pages, without objects.
+rpt::PreparedReport Pages(int ACount)
+{
+    rpt::PreparedReport report;
+    for (int i = 0; i < ACount; ++i) {
+        rpt::PreparedPage page;
+        page.width = 794;
+        page.height = 1123;
+        report.pages.push_back(page);
+    }
+    report.complete = true;
+    return report;
+}
+
+QCheckBox* DuplexBoxIn(QPrintDialog& ADialog)
+{
+    return ADialog.findChild<QCheckBox*>(QStringLiteral("chkDuplex"));
+}
+
+TEST(KIVPrintDialogTest, DuplexTickedInACancelledDialogStaysTickedForTheNextShowing)
+{
+    TScopedRecordingUiServices ui;
+    QWidget parent;
+    TKIVPrintDialog dialog(&parent);
+    EXPECT_FALSE(dialog.Duplex());
+    std::vector<bool> shownChecked;
+    ui->OnExecPrintDialog = [&](QPrintDialog& ADialog) {
+        QCheckBox* box = DuplexBoxIn(ADialog);
+        ASSERT_NE(box, nullptr);
+        shownChecked.push_back(box->isChecked());
+        box->setChecked(true);
+    };
+    ui->PrintAnswers = {false, true};
+    EXPECT_FALSE(dialog.Execute(3));
+    EXPECT_TRUE(dialog.Duplex());
+    EXPECT_TRUE(dialog.Execute(3));
+    EXPECT_EQ(shownChecked, (std::vector<bool>{false, true}));
+    EXPECT_EQ(ui->CallsOf("ExecPrintDialog").size(), 2);
+    EXPECT_TRUE(ui->CallsOf("ShowError").isEmpty());
+}
+
+TEST(KIVPrintDialogTest, OffersTheWholeRangeAndTakesRangeCopiesAndCollationFromThePrinter)
+{
+    TScopedRecordingUiServices ui;
+    QWidget parent;
+    TKIVPrintDialog dialog(&parent);
+    EXPECT_EQ(dialog.Dialog().minPage(), 1);
+    EXPECT_EQ(dialog.Dialog().maxPage(), 99999);
+    EXPECT_TRUE(dialog.Dialog().testOption(QAbstractPrintDialog::PrintPageRange));
+    EXPECT_TRUE(dialog.AllPages());
+    QPrinter& printer = dialog.Printer();
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 4);
+    printer.setCopyCount(3);
+    printer.setCollateCopies(false);
+    EXPECT_FALSE(dialog.AllPages());
+    EXPECT_EQ(dialog.FromPage(), 2);
+    EXPECT_EQ(dialog.ToPage(), 4);
+    EXPECT_EQ(dialog.Copies(), 3);
+    EXPECT_FALSE(dialog.Collate());
+}
+
+TEST(KIVPrintDialogTest, PrinterThatCannotStartOrEmptyRangeShowsTheErrorBox)
+{
+    const rpt::PreparedReport report = Pages(2);
+    qmtest::TTempTree disk;
+    const struct {
+        const char* Name;
+        QString File;
+        int From;
+        int To;
+        bool Fails;
+    } cases[] = {
+        {"printed", QString::fromUtf8(disk.Path("out.pdf")), 0, 0, false},
+        {"no such folder", QString::fromUtf8(disk.Path("missing/out.pdf")), 0, 0, true},
+        {"range beyond the last page", QString::fromUtf8(disk.Path("range.pdf")), 5, 6, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScopedRecordingUiServices ui;
+        QWidget parent;
+        TKIVPrintDialog dialog(&parent);
+        dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+        dialog.Printer().setOutputFileName(c.File);
+        TPrintJob job;
+        job.FromPage = c.From;
+        job.ToPage = c.To;
+        dialog.Print(report, job);
+        const auto errors = ui->CallsOf("ShowError");
+        ASSERT_EQ(errors.size(), c.Fails ? 1 : 0);
+        if (c.Fails) {
+            EXPECT_EQ(errors[0].Text, Translate(QString::fromUtf8(txtPrintFailed)));
+        }
+    }
+}
+
+class PrintThroughBuilderTest : public ::testing::Test {
+protected:
+    qmtest::TGlobalProfileGuard Guard;
+    bool RealtimeBefore = Settings().RealtimePreview();
+    TPrinterOrientation OrientationBefore = Profile().Page().Orientation();
+    ~PrintThroughBuilderTest() override
+    {
+        Settings().SetRealtimePreview(RealtimeBefore);
+        Profile().Page().SetOrientation(OrientationBefore);
+    }
+};
+
+TEST_F(PrintThroughBuilderTest, DuplexChoiceAndOrientationReachThePrinterAsItsDuplexMode)
+{
+    Settings().SetRealtimePreview(true);
+    const struct {
+        bool Duplex;
+        TPrinterOrientation Orientation;
+        rpt::DuplexMode Expected;
+    } cases[] = {
+        {false, poPortrait, rpt::DuplexMode::Simplex},
+        {false, poLandscape, rpt::DuplexMode::Simplex},
+        {true, poPortrait, rpt::DuplexMode::LongEdge},
+        {true, poLandscape, rpt::DuplexMode::ShortEdge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Duplex << " " << int(c.Orientation));
+        TScopedRecordingUiServices ui;
+        TFormPreviewFR form;
+        Profile().Page().SetOrientation(c.Orientation);
+        std::vector<rpt::PrintOptions> printed;
+        form.PrintDialog().SetPrintFunction(
+            [&](QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions& AOptions) {
+                printed.push_back(AOptions);
+                return true;
+            });
+        ui->OnExecPrintDialog = [&](QPrintDialog& ADialog) { DuplexBoxIn(ADialog)->setChecked(c.Duplex); };
+        ui->PrintAnswers = {true};
+        form.ReportGenerator().Print();
+        ASSERT_EQ(printed.size(), 1u);
+        EXPECT_EQ(printed[0].duplex, c.Expected);
+        EXPECT_EQ(printed[0].fromPage, 0);
+        EXPECT_TRUE(ui->CallsOf("ShowError").isEmpty());
+    }
+}
+
+} // namespace
