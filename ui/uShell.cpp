@@ -4,6 +4,7 @@
 #include "rtl/FileNames.h"
 #include "rtl/System.h"
 #include "ui/dmData.h"
+#include "ui/frmAvailableColumns.h"
 #include "ui/frmExport.h"
 #include "ui/frmExportCsv.h"
 #include "ui/frmExportHtml.h"
@@ -12,6 +13,7 @@
 #include "ui/frmExportXls.h"
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
+#include "ui/frmLayoutColumns.h"
 #include "ui/frmMain.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
@@ -59,7 +61,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormFilter = new TFormFilter();
     PlaceInHost(FormFilter);
     FormOtherSettings = new TStandInForm(QStringLiteral("FormOtherSettings"));
-    FormLayoutColumns = new TStandInForm(QStringLiteral("FormLayoutColumns"), {{"pnlDisplay", ""}}, Panels);
+    FormLayoutColumns = new TFormLayoutColumns();
     FormLayoutPageElements =
         new TStandInForm(QStringLiteral("FormLayoutPageElements"), {{"pnlDisplay", "FormDisplay"}}, Panels);
     FormPageElements = new TStandInDialog(QStringLiteral("FormPageElements"), FormMain);
@@ -75,7 +77,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormExportHtml = new TFormExportHtml(*formExport);
     FormExportXml = new TFormExportXml(*formExport);
     FormExportRtf = new TFormExportRtf(*formExport);
-    FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
+    FormAvailableColumns = new TFormAvailableColumns(FormMain);
     FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
     FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));
     FormExceptionInfo = new TStandInDialog(QStringLiteral("FormExceptionInfo"), FormMain);
