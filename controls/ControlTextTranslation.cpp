@@ -16,6 +16,7 @@
 #include <QMetaProperty>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTableView>
 #include <QTreeView>
 #include <QWidget>
 
@@ -232,7 +233,11 @@ private:
             if (const std::optional<TTextSlot> slot = TextProperty(w, name, IsForm(w)))
                 Text(APath, APath + u'.' + name, w, *slot, role);
 
-        if (auto* view = qobject_cast<QTreeView*>(w); view && view->model()) {
+        // Tree views and table views: the captions of their columns.
+        QAbstractItemView* view = qobject_cast<QTreeView*>(w);
+        if (view == nullptr)
+            view = qobject_cast<QTableView*>(w);
+        if (view != nullptr && view->model()) {
             QAbstractItemModel* model = view->model();
             for (int i = 0; i < model->columnCount(); ++i)
                 Text(APath, APath + QStringLiteral(".Columns") + QString::number(i), w,

@@ -30,7 +30,7 @@ class QObject;
 // 4. class exactly TKIVDropDownButton: CaptionSettings().Caption, keyed by the path;
 // 5. any other widget: "path.Caption", "path.Hint", "path.Description" and
 //    "path.TextHint" where the widget has that text, "path.Columns<n>" for the header
-//    of a tree view, "path.Items<n>" for the items of a combo box, then the components
+//    of a tree or table view, "path.Items<n>" for the items of a combo box, then the components
 //    it owns;
 // 6. anything else (the data module, a timer): nothing, nor anything it owns.
 // Rows 1 to 4 compare the exact class name, so derived classes fall under row 5.

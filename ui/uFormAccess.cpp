@@ -11,6 +11,7 @@
 #include "ui/dmData.h"
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
+#include "ui/frmStatusBar.h"
 #include "ui/uStandInForms.h"
 
 #include <QApplication>
@@ -215,9 +216,10 @@ void CloseQuery()
         SaveShutdownState();
 }
 
-void SetStatusHint(const QString& /*AText*/)
+void SetStatusHint(const QString& AText)
 {
-    // Passed to the status bar once it has its own code.
+    if (auto* statusBar = qobject_cast<TFormStatusBar*>(FormStatusBar.data()))
+        statusBar->SetHintText(AText);
 }
 
 void RequestReport()

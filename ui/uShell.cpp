@@ -5,6 +5,7 @@
 #include "rtl/System.h"
 #include "ui/dmData.h"
 #include "ui/frmAvailableColumns.h"
+#include "ui/frmExceptionInfo.h"
 #include "ui/frmExport.h"
 #include "ui/frmExportCsv.h"
 #include "ui/frmExportHtml.h"
@@ -15,6 +16,7 @@
 #include "ui/frmFilter.h"
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmMain.h"
+#include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
 
@@ -49,7 +51,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     // STAND-IN: the preview window creates the report builder here, before the data
     // module's start-up sends its first notifications.
     FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
-    FormStatusBar = new TStandInForm(QStringLiteral("FormStatusBar"));
+    FormStatusBar = new TFormStatusBar();
     FormOutput =
         new TStandInForm(QStringLiteral("FormOutput"), {{"tbsOutPut", "FormOutputType"},
                                                         {"tbsColumns", "FormLayoutColumns"},
@@ -80,7 +82,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormAvailableColumns = new TFormAvailableColumns(FormMain);
     FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
     FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));
-    FormExceptionInfo = new TStandInDialog(QStringLiteral("FormExceptionInfo"), FormMain);
+    FormExceptionInfo = new TFormExceptionInfo(FormMain);
     dmData = AUpdateCheckDelay < 0 ? new TdmData() : new TdmData(nullptr, AUpdateCheckDelay);
 }
 

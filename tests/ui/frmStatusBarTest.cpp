@@ -1,0 +1,241 @@
+#include "ui/frmStatusBar.h"
+
+#include "controls/KIVButton.h"
+#include "controls/KIVCmdImage.h"
+#include "controls/KIVLabel.h"
+#include "controls/KIVPanel.h"
+#include "engine/uActionHandler.h"
+#include "engine/uMessages.h"
+#include "engine/uSources.h"
+#include "engine/uUser.h"
+#include "rtl/Translation.h"
+#include "support/TempTree.h"
+#include "ui/RecordingUiServices.h"
+#include "ui/uHintDisplay.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+/// Records the numbers of every notification while it lives.
+class TRecordingHub : public IReceiveMessages {
+public:
+    TRecordingHub() { Messenger().AddReceiver(this); }
+    ~TRecordingHub() override { Messenger().RemoveReceiver(this); }
+    void OnMessage(const TMsgInfo& AMsg) override { Msgs.push_back(AMsg.Msg); }
+    std::vector<int> Msgs;
+};
+
+/// Runs the global scheduler by hand until nothing runs and only a report is left
+/// to do (no report builder takes part in these tests, so that one stays).
+void TickUntilIdle()
+{
+    TActionStates& s = ActionStates();
+    for (int i = 0; i < 50; ++i) {
+        Planner().WaitForScan();
+        ActionHandler().DispatchTick();
+        const bool pending = s.CancelAddItems().NeedsUpdate() || s.ClearList().NeedsUpdate() ||
+                             s.UpdateFilter().NeedsUpdate() || s.AddItems().NeedsUpdate() ||
+                             s.UpdateFileIcons().NeedsUpdate();
+        if (ActionHandler().GetRunningAction() == nullptr && !pending)
+            return;
+    }
+    FAIL() << "the scheduler did not come to rest";
+}
+
+struct TFixture {
+    TFixture()
+    {
+        TickUntilIdle();
+        bar = std::make_unique<TFormStatusBar>();
+        bar->resize(900, bar->height());
+        QApplication::processEvents();
+    }
+    ~TFixture()
+    {
+        Planner().BookAddItems({});
+        TickUntilIdle();
+        Settings().SetRealtimePreview(true);
+    }
+    template <typename T> T* Child(const char* name) const
+    {
+        T* child = bar->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    qmtest::TScopedRecordingUiServices ui;
+    std::unique_ptr<TFormStatusBar> bar;
+};
+
+TEST(frmStatusBarTest, CancelButtonShowsWhileTheScanIsDispatchedAndItsClickPlansTheCancel)
+{
+    TFixture f;
+    qmtest::TTempTree tree;
+    tree.MakeFolder("r");
+    tree.MakeFile("r/a.txt", "a");
+    auto* cancel = f.Child<TKIVButton>("btnCancel");
+    EXPECT_TRUE(cancel->isHidden());
+
+    Planner().BookAddItems({QString::fromUtf8(tree.Path("r"))});
+    ActionHandler().DispatchTick();
+    ASSERT_EQ(ActionStates().ActionToExecute(), actAddItems);
+    EXPECT_TRUE(cancel->isVisible());
+    EXPECT_EQ(cancel->Caption(), QStringLiteral("Vorgang abbrechen"));
+
+    // The scan ends; the next tick dispatches its follow-up or idles: the button goes.
+    Planner().WaitForScan();
+    ActionHandler().DispatchTick();
+    EXPECT_NE(ActionStates().ActionToExecute(), actAddItems);
+    EXPECT_TRUE(cancel->isHidden());
+
+    // Shown again for the next scan; a click plans the cancel.
+    Planner().BookAddItems({QString::fromUtf8(tree.Path("r"))});
+    TickUntilIdle();
+    Planner().BookAddItems({QString::fromUtf8(tree.Path("r"))});
+    ActionHandler().DispatchTick();
+    ASSERT_TRUE(cancel->isVisible());
+    EXPECT_FALSE(ActionStates().CancelAddItems().NeedsUpdate());
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    EXPECT_TRUE(ActionStates().CancelAddItems().NeedsUpdate());
+}
+
+TEST(frmStatusBarTest, EnterOnTheFocusedCancelButtonPlansTheCancel)
+{
+    TFixture f;
+    qmtest::TTempTree tree;
+    tree.MakeFolder("r");
+    f.bar->activateWindow();
+    Planner().BookAddItems({QString::fromUtf8(tree.Path("r"))});
+    ActionHandler().DispatchTick();
+    auto* cancel = f.Child<TKIVButton>("btnCancel");
+    ASSERT_TRUE(cancel->isVisible());
+    cancel->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(cancel, Qt::Key_Return);
+    EXPECT_TRUE(ActionStates().CancelAddItems().NeedsUpdate());
+    // The cancel empties the booked paths.
+    TickUntilIdle();
+    EXPECT_TRUE(Planner().CurrentFoldersToAdd().isEmpty());
+    EXPECT_TRUE(SourceTree().List().empty());
+}
+
+TEST(frmStatusBarTest, WidthWarningFollowsTheLastNoticeAndSitsLeftOfTheCounts)
+{
+    TFixture f;
+    auto* warnings = f.Child<TKIVPanel>("pnlWarnings");
+    auto* filter = f.Child<TKIVPanel>("pnlFilter");
+    EXPECT_TRUE(warnings->isHidden());
+
+    Messenger().InformReceivers(msgColumnsWiderThanPage, 1);
+    ASSERT_TRUE(warnings->isVisible());
+    const QRect shown = warnings->geometry();
+    EXPECT_EQ(shown.right() + 1, filter->x()) << "directly left of the counts";
+    Messenger().InformReceivers(msgColumnsWiderThanPage, 1);
+    EXPECT_EQ(warnings->geometry(), shown);
+
+    Messenger().InformReceivers(msgColumnsFitPage);
+    EXPECT_TRUE(warnings->isHidden());
+    Messenger().InformReceivers(msgColumnsWiderThanPage, 1);
+    EXPECT_TRUE(warnings->isVisible());
+    EXPECT_EQ(warnings->geometry(), shown);
+}
+
+TEST(frmStatusBarTest, WarningSignAndLinkShowTheSameWarning)
+{
+    TFixture f;
+    Messenger().InformReceivers(msgColumnsWiderThanPage, 1);
+    auto* link = f.Child<TKIVLabel>("lblWarnings");
+    EXPECT_EQ(link->Caption(), QStringLiteral("1 Hinweis"));
+    QTest::mouseClick(f.Child<TKIVCmdImage>("imgWarning"), Qt::LeftButton);
+    QTest::mouseClick(link, Qt::LeftButton);
+    const QList<qmtest::TUiCall> calls = f.ui->Calls;
+    ASSERT_EQ(calls.size(), 2);
+    for (const qmtest::TUiCall& call : calls) {
+        EXPECT_EQ(call.Kind, QStringLiteral("ShowWarning"));
+        EXPECT_TRUE(call.Text.startsWith(QStringLiteral("Die zur Verfügung stehende Seitenbreite")));
+    }
+    EXPECT_TRUE(f.Child<TKIVPanel>("pnlWarnings")->isVisible()) << "nothing else changes";
+}
+
+TEST(frmStatusBarTest, CountsShowTheFilteredOutAndTheRemovedNumbers)
+{
+    TFixture f;
+    auto* counts = f.Child<TKIVLabel>("lblFilterCount");
+    // The global filter before any rebuild.
+    EXPECT_EQ(counts->Caption(), QStringLiteral("Filter: 0 / 0"));
+    f.bar->SetFilterCountsSource([] { return TFilterCounts{12, 40}; });
+    Messenger().InformReceivers(msgFilterCountsChanged);
+    EXPECT_EQ(counts->Caption(), QStringLiteral("Filter: 12 / 40"));
+    f.bar->SetFilterCountsSource([] { return TFilterCounts{3, 7}; });
+    Messenger().InformReceivers(msgLanguageChanged);
+    EXPECT_EQ(counts->Caption(), QStringLiteral("Filter: 3 / 7"));
+}
+
+TEST(frmStatusBarTest, SettingsLoadedSetsTheSwitchWithoutWritingOrRequesting)
+{
+    TFixture f;
+    TRecordingHub hub;
+    auto* sw = f.Child<TKIVImgCheckBox>("chkRealTimePreview");
+    ASSERT_TRUE(sw->Checked());
+    const int64_t planned = ActionStates().GenerateReport().Planned();
+    Settings().SetRealtimePreview(false);
+    Messenger().InformReceivers(msgSettingsLoaded);
+    EXPECT_FALSE(sw->Checked());
+    EXPECT_FALSE(Settings().RealtimePreview());
+    EXPECT_EQ(hub.Msgs, std::vector<int>{msgSettingsLoaded});
+    EXPECT_EQ(ActionStates().GenerateReport().Planned(), planned);
+}
+
+TEST(frmStatusBarTest, SwitchingOnRequestsAReportAndSwitchingOffDoesNot)
+{
+    TFixture f;
+    TRecordingHub hub;
+    auto* sw = f.Child<TKIVImgCheckBox>("chkRealTimePreview");
+    ASSERT_TRUE(sw->Checked());
+    const int64_t planned = ActionStates().GenerateReport().Planned();
+
+    QTest::mouseClick(sw, Qt::LeftButton);
+    EXPECT_FALSE(sw->Checked());
+    EXPECT_FALSE(Settings().RealtimePreview());
+    EXPECT_TRUE(hub.Msgs.empty());
+    EXPECT_EQ(ActionStates().GenerateReport().Planned(), planned);
+
+    // Enter on the focused switch toggles it back on.
+    f.bar->activateWindow();
+    sw->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(sw, Qt::Key_Return);
+    EXPECT_TRUE(sw->Checked());
+    EXPECT_TRUE(Settings().RealtimePreview());
+    EXPECT_EQ(hub.Msgs, std::vector<int>{msgReportRequested});
+    EXPECT_GT(ActionStates().GenerateReport().Planned(), planned);
+}
+
+TEST(frmStatusBarTest, HintTextReachesTheStatusLine)
+{
+    TFixture f;
+    auto* descr = f.Child<TKIVLabel>("lblDescr");
+    f.bar->SetHintText(QStringLiteral("Ein Hinweis"));
+    f.bar->HintDisplay().TimerTextTimer();
+    EXPECT_EQ(descr->Caption(), QStringLiteral("Ein Hinweis"));
+    EXPECT_EQ(descr->y(), 1);
+    EXPECT_EQ(descr->height(), f.Child<TKIVPanel>("pnlStatus")->height() - 2);
+}
+
+TEST(frmStatusBarTest, RegistersItsTextsAndLeavesTheScheduler)
+{
+    {
+        TFixture f;
+        for (const char* text : {"Filter", "1 Hinweis"})
+            EXPECT_TRUE(LanguageManager().Dict(lngDe).contains(QString::fromUtf8(text))) << text;
+        EXPECT_TRUE(LanguageManager().Dict(lngDe).contains(TFormStatusBar::WarningText()));
+    }
+    // Destroyed: a dispatch and a notice reach nothing that is gone.
+    TickUntilIdle();
+    Messenger().InformReceivers(msgColumnsWiderThanPage, 1);
+}
+
+} // namespace
