@@ -136,6 +136,8 @@ void TFormAvailableColumns::showEvent(QShowEvent* AEvent)
 {
     QDialog::showEvent(AEvent);
     FillCatalogue();
+    // The layout has given the list its size by now.
+    FLvAvailable->setColumnWidth(0, FLvAvailable->viewport()->width() - GetScrollBarWidth());
 }
 
 void TFormAvailableColumns::resizeEvent(QResizeEvent* AEvent)

@@ -80,7 +80,14 @@ TKIVImageButton* NewMoveButton(QWidget* AParent, const char* AName, TImageList* 
     return button;
 }
 
-void InitFormResources()
+TColumnInfoList& Columns()
+{
+    return Profile().Columns();
+}
+
+} // namespace
+
+static void InitFormResources()
 {
     static const bool done = [] {
         Q_INIT_RESOURCE(FormLayoutColumns);
@@ -88,13 +95,6 @@ void InitFormResources()
     }();
     (void)done;
 }
-
-TColumnInfoList& Columns()
-{
-    return Profile().Columns();
-}
-
-} // namespace
 
 TFPListItem::TFPListItem(QTreeWidgetItem* AParent, TFileProperty AFileProperty)
     : QTreeWidgetItem(AParent, QTreeWidgetItem::UserType), FFileProperty(AFileProperty)
