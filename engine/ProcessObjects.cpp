@@ -10,6 +10,7 @@
 #include "engine/uMessages.h"
 #include "engine/uPeInfo.h"
 #include "engine/uProfile.h"
+#include "engine/uReportGenerator.h"
 #include "engine/uReportUtils.h"
 #include "engine/uSerialization.h"
 #include "engine/uSources.h"
@@ -77,6 +78,7 @@ constexpr TUnitStep UnitSteps[] = {
     {"options and settings (defaults)", &InitUser, &FinalizeUser},
     {"profile serializer with its staging profile", &InitSerialization, &FinalizeSerialization},
     {"file-type icon cache", &InitExtensionImages, &FinalizeExtensionImages},
+    {"report builder texts", &InitReportGenerator, nullptr},
 };
 
 bool gAlive = false;

@@ -16,6 +16,8 @@
 #include "ui/frmFilter.h"
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmMain.h"
+#include "ui/frmOtherSettings.h"
+#include "ui/frmSortSettings.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
@@ -58,11 +60,12 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
                                                         {"tbsPageElements", "FormLayoutPageElements"},
                                                         {"tbsReportSettings", "FormOtherSettings"}});
     FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
-    FormSortSettings = new TStandInDialog(QStringLiteral("FormSortSettings"), FormMain);
+    FormSortSettings = new TFormSortSettings(FormMain);
     FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
     FormFilter = new TFormFilter();
     PlaceInHost(FormFilter);
-    FormOtherSettings = new TStandInForm(QStringLiteral("FormOtherSettings"));
+    FormOtherSettings = new TFormOtherSettings();
+    PlaceInHost(FormOtherSettings);
     FormLayoutColumns = new TFormLayoutColumns();
     FormLayoutPageElements =
         new TStandInForm(QStringLiteral("FormLayoutPageElements"), {{"pnlDisplay", "FormDisplay"}}, Panels);

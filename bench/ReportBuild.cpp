@@ -1,0 +1,110 @@
+// From a booked folder to a PDF file: books a generated tree of 100,000 files
+// (100 folders of 1,000), lets the scheduler scan and filter it, builds the report
+// of the default profile and writes it as PDF. Prints the time of each stage and
+// the memory the prepared report holds.
+#include "engine/ExportSettings.h"
+#include "engine/ProcessObjects.h"
+#include "engine/uActionHandler.h"
+#include "engine/uProfile.h"
+#include "engine/uReportGenerator.h"
+#include "engine/uSources.h"
+#include "engine/uUser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int FolderCount = 100;
+constexpr int FilesPerFolder = 1'000;
+
+double SecondsOf(const std::function<void()>& AWork)
+{
+    const auto start = std::chrono::steady_clock::now();
+    AWork();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool MakeTree(const std::string& ARoot)
+{
+    for (int f = 0; f < FolderCount; ++f) {
+        const std::string folder = ARoot + "/Folder " + std::to_string(1000 + f);
+        if (!QDir().mkpath(QString::fromStdString(folder)))
+            return false;
+        for (int i = 0; i < FilesPerFolder; ++i) {
+            const std::string path = folder + "/document-" + std::to_string(i) + ".txt";
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                return false;
+            const std::string content(std::size_t(i % 64), 'x');
+            const bool written = ::write(fd, content.data(), content.size()) == ssize_t(content.size());
+            ::close(fd);
+            if (!written)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Ticks the scheduler until the action has run since it was last planned.
+void TickUntilDone(TActionState& AAction)
+{
+    for (int i = 0; i < 100'000 && (AAction.NeedsUpdate() || AAction.IsRunning()); ++i) {
+        ActionHandler().DispatchTick();
+        Planner().WaitForScan();
+        QCoreApplication::sendPostedEvents();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TProcessObjects processObjects;
+    QTemporaryDir dir;
+    const std::string root = dir.path().toStdString() + "/tree";
+    if (!dir.isValid() || !MakeTree(root)) {
+        std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
+        return 1;
+    }
+    Profile().SetExportType(expPdf);
+    // The builder is made after the scan: no report is built through the scheduler.
+    Settings().SetRealtimePreview(false);
+
+    const double scan = SecondsOf([&] {
+        Planner().BookAddItems({QString::fromStdString(root)});
+        TickUntilDone(ActionStates().AddItems());
+    });
+    const double filter = SecondsOf([] { TickUntilDone(ActionStates().UpdateFilter()); });
+    const auto& folders = Profile().Filter().FilterInfo().ValidItems();
+
+    TReportGenerator generator(nullptr, nullptr);
+    generator.SetProcessEvents({});
+    const double build = SecondsOf([&] { generator.GenerateReport(); });
+    const auto report = generator.Report();
+    if (!report || !report->complete) {
+        std::fprintf(stderr, "the report was not built\n");
+        return 1;
+    }
+    const QString pdf = dir.path() + QStringLiteral("/report.pdf");
+    const double exportSeconds = SecondsOf([&] { Settings().FrExport().ExportReport(*report, pdf, expPdf); });
+
+    std::printf("Report build: %d folders listed after filtering, %zu pages\n", int(folders.size()),
+                report->pages.size());
+    std::printf("Report build: book and scan %.2f s, filter %.2f s, build %.2f s, PDF export %.2f s\n", scan,
+                filter, build, exportSeconds);
+    std::printf("Report build: prepared report about %.1f MiB (%zu objects)\n",
+                double(report->approximateBytes()) / 1048576.0, report->objectCount());
+    return 0;
+}

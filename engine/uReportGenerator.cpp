@@ -1,0 +1,655 @@
+#include "engine/uReportGenerator.h"
+
+#include "engine/ExportSettings.h"
+#include "engine/uExtensionImages.h"
+#include "engine/uProfile.h"
+#include "engine/uReportNavigator.h"
+#include "engine/uReportUtils.h"
+#include "engine/uUser.h"
+#include "rtl/Exceptions.h"
+#include "rtl/GraphicColors.h"
+#include "rtl/Metrics.h"
+#include "rtl/Translation.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString PageCountText = QStringLiteral("Seite %s1 von %s2");
+const QString NotCompleteText = QStringLiteral("Der Bericht konnte nicht vollständig erstellt werden.");
+
+const QString FolderLevelField = QStringLiteral("FolderLevel");
+const QString PathForIconField = QStringLiteral("PathForIcon");
+const QString IsFileField = QStringLiteral("IsFile");
+const QString SummaryField = QStringLiteral("Summary");
+const QString SummaryMemoName = QStringLiteral("memoSummary");
+
+// A build stopped by a request that came in meanwhile is tried again this often
+// before a print or an export gives up.
+constexpr int FreshBuildTries = 3;
+
+double UserLengthMm(int ALength)
+{
+    return double(ConvertLength(Options().TypeUnit(), typMillimeter, ALength));
+}
+
+QRgb ToRgb(TColor AColor)
+{
+    if (AColor == clNone)
+        return rpt::NoFill;
+    return ColorToQColor(AColor).rgba();
+}
+
+double NonNegative(double AValue)
+{
+    return std::max(0.0, AValue);
+}
+
+int RowHeight(const TPeInfo& AInfo)
+{
+    return ReportHelper().GetRowHeight(AInfo.Display().Font().ToFontSpec());
+}
+
+} // namespace
+
+TDuplexMode DuplexModeFor(bool ADuplex, TPrinterOrientation AOrientation)
+{
+    if (!ADuplex)
+        return dmSimplex;
+    return AOrientation == poPortrait ? dmVertical : dmHorizontal;
+}
+
+rpt::PageSetup ReportPageSetup(const TProfile& AProfile, TExportType AExportType)
+{
+    const TPageInfo& info = AProfile.Page();
+    rpt::PageSetup page;
+
+    // Margins: the profile's where the output type has a page setup, else fixed.
+    double left = 0, top = 0, right = 0, bottom = 0;
+    if (ExportCapabilities(AExportType).Contains(ecPageSetup)) {
+        left = UserLengthMm(info.Margins().Left());
+        top = UserLengthMm(info.Margins().Top());
+        right = UserLengthMm(info.Margins().Right());
+        bottom = UserLengthMm(info.Margins().Bottom());
+    } else if (AExportType == expCsv) {
+        left = top = right = bottom = 10;
+    } else if (AExportType == expTxt) {
+        right = bottom = 1;
+    } else if (AExportType == expHtml) {
+        left = top = right = bottom = 5;
+    }
+
+    // The portrait sheet in millimetres: a table code by its size, the custom
+    // size in the user's unit, any other code from the report pixels it holds.
+    double widthMm, heightMm;
+    if (const auto size = PaperSizeMm(info.PaperSize())) {
+        widthMm = size->Width;
+        heightMm = size->Height;
+    } else if (info.PaperSize() == CustomPaperSize) {
+        widthMm = UserLengthMm(info.PaperWidth());
+        heightMm = UserLengthMm(info.PaperHeight());
+    } else {
+        widthMm = rpt::pxToMm(info.PaperWidth());
+        heightMm = rpt::pxToMm(info.PaperHeight());
+    }
+    page.landscape = info.Orientation() == poLandscape;
+    if (page.landscape)
+        std::swap(widthMm, heightMm);
+    page.widthMm = widthMm;
+    page.heightMm = heightMm;
+
+    const bool growing = AExportType == expCsv || AExportType == expTxt || AExportType == expHtml;
+    if (info.PaperSize() == AutomaticPaperSize || growing) {
+        page.paperCode = CustomPaperSize;
+        page.endlessHeight = growing;
+        const double width = AProfile.Columns().GetColumnsWidthAsMMExt() + left + right;
+        page.widthMm = width <= 130 ? 130 : width;
+    } else {
+        page.paperCode = info.PaperSize();
+        page.endlessHeight = ReportHelper().IsEndlessPageHeight();
+    }
+    page.leftMm = left;
+    page.topMm = top;
+    page.rightMm = right;
+    page.bottomMm = bottom;
+    return page;
+}
+
+// ----- TReportGenerator
+
+/// Marks the builder busy for the length of one operation.
+class TReportGenerator::TBusyGuard {
+public:
+    explicit TBusyGuard(TReportGenerator& AOwner) : FOwner(AOwner) { ++FOwner.FBusy; }
+    ~TBusyGuard() { --FOwner.FBusy; }
+    TBusyGuard(const TBusyGuard&) = delete;
+    TBusyGuard& operator=(const TBusyGuard&) = delete;
+
+private:
+    TReportGenerator& FOwner;
+};
+
+TReportGenerator::TReportGenerator(IReportView* AView, IPrintDialog* APrintDialog)
+    : FView(AView), FPrintDialog(APrintDialog), FProcessEvents([] { QCoreApplication::processEvents(); })
+{
+    FEngine.onProgressStart = [this] {
+        if (FView)
+            FView->ProgressStart();
+    };
+    FEngine.onProgress = [this](int APercent) {
+        if (FView)
+            FView->ProgressValue(APercent);
+    };
+    FEngine.onProgressStop = [this] {
+        if (FView)
+            FView->ProgressStop();
+    };
+    FEngine.onProcessEvents = [this] {
+        if (FProcessEvents)
+            FProcessEvents();
+        // The scheduler raises its cancel flag when newer work makes the
+        // report being built stale.
+        if (FSchedulerBuild && ActionStates().Cancel())
+            StopPreparation();
+    };
+    FMasterNavigator =
+        std::make_unique<TMasterNavigator>(FMasterDs, Profile().Filter().FilterInfo().ValidItems());
+    FDetailsNavigator = std::make_unique<TDetailsNavigator>(FDetailDs, *FMasterNavigator);
+    ActionHandler().AddReceiver(this);
+    Messenger().AddReceiver(this);
+}
+
+TReportGenerator::~TReportGenerator()
+{
+    ActionHandler().RemoveReceiver(this);
+    Messenger().RemoveReceiver(this);
+    FDetailsNavigator.reset();
+    FMasterNavigator.reset();
+    Clear();
+}
+
+void TReportGenerator::OnMessage(const TMsgInfo& AMsg)
+{
+    if (AMsg.Msg == msgPrint)
+        Print();
+    else if (AMsg.Msg == msgReportRequested)
+        StopPreparation();
+}
+
+void TReportGenerator::OnStateChanged()
+{
+    TActionStates& states = ActionStates();
+    if (states.ActionToExecute() != states.GenerateReport().Description())
+        return;
+    states.GenerateReport().MarkAsStarted();
+    if (FBusy == 0)
+        FAborted = false;
+    if (Settings().RealtimePreview()) {
+        const bool outer = FBusy == 0;
+        if (outer)
+            FSchedulerBuild = true;
+        GenerateReport();
+        if (outer)
+            FSchedulerBuild = false;
+    }
+    states.GenerateReport().MarkAsExecuted();
+}
+
+void TReportGenerator::StopPreparation()
+{
+    if (!FEngine.isPreparing())
+        return;
+    FAborted = true;
+    FEngine.requestStop();
+}
+
+void TReportGenerator::Queue(const std::function<void(TPending&)>& AAdd)
+{
+    AAdd(FPending);
+    StopPreparation();
+}
+
+void TReportGenerator::GenerateReport()
+{
+    if (FBusy > 0) {
+        Queue([](TPending& APending) { APending.Build = true; });
+        return;
+    }
+    {
+        TBusyGuard busy(*this);
+        Build();
+    }
+    RunPending();
+}
+
+void TReportGenerator::Print()
+{
+    if (FBusy > 0) {
+        Queue([](TPending& APending) { APending.Print = true; });
+        return;
+    }
+    {
+        TBusyGuard busy(*this);
+        DoPrint();
+    }
+    RunPending();
+}
+
+void TReportGenerator::ExportReport(const QString& AFileName)
+{
+    if (FBusy > 0) {
+        Queue([&AFileName](TPending& APending) { APending.Exports.append(AFileName); });
+        return;
+    }
+    try {
+        TBusyGuard busy(*this);
+        DoExport(AFileName);
+    } catch (...) {
+        RunPending();
+        throw;
+    }
+    RunPending();
+}
+
+void TReportGenerator::RunPending()
+{
+    while (FBusy == 0) {
+        TBusyGuard busy(*this);
+        if (FPending.Build) {
+            FPending.Build = false;
+            Build();
+        } else if (FPending.Print) {
+            FPending.Print = false;
+            DoPrint();
+        } else if (!FPending.Exports.isEmpty()) {
+            const QString fileName = FPending.Exports.takeFirst();
+            try {
+                DoExport(fileName);
+            } catch (const EQmError& e) {
+                if (FView)
+                    FView->ShowError(e.Message());
+            }
+        } else {
+            break;
+        }
+    }
+}
+
+void TReportGenerator::Clear()
+{
+    FDefinition = rpt::ReportDefinition();
+    FIconSquares.clear();
+}
+
+bool TReportGenerator::IsFresh() const
+{
+    return FReport && FReport->complete && !FReport->stopped &&
+           ActionStates().GenerateReport().Planned() <= FPlannedAtBuild;
+}
+
+bool TReportGenerator::MakeFresh()
+{
+    for (int i = 0; i < FreshBuildTries && !IsFresh(); ++i)
+        Build();
+    return IsFresh();
+}
+
+void TReportGenerator::Build()
+{
+    FAborted = false;
+    Clear();
+    Messenger().InformReceivers(msgRecomputeAutoWidths);
+    FMasterNavigator->UpdateList(Profile().Filter().FilterInfo().ValidItems());
+    FDefinition = MakeDefinition();
+    FPlannedAtBuild = ActionStates().GenerateReport().Planned();
+    FReport.reset();
+    std::shared_ptr<rpt::PreparedReport> report = FEngine.prepare(FDefinition, MakePrintHooks());
+    // A stopped or superseded preparation is neither shown nor kept.
+    if (FAborted)
+        report.reset();
+    FReport = report;
+    if (FReport && FView)
+        FView->ShowReport(FReport);
+}
+
+void TReportGenerator::DoPrint()
+{
+    if (!FPrintDialog)
+        return;
+    if (!Settings().RealtimePreview())
+        Build();
+    if (!MakeFresh()) {
+        if (FView)
+            FView->ShowError(NotCompleteText);
+        return;
+    }
+    const std::shared_ptr<const rpt::PreparedReport> report = FReport;
+    if (!FPrintDialog->Execute(int(report->pages.size())))
+        return;
+    TPrintJob job;
+    if (!FPrintDialog->AllPages()) {
+        job.FromPage = FPrintDialog->FromPage();
+        job.ToPage = FPrintDialog->ToPage();
+    }
+    job.Copies = FPrintDialog->Copies();
+    job.Collate = FPrintDialog->Collate();
+    job.Duplex = DuplexModeFor(FPrintDialog->Duplex(), Profile().Page().Orientation());
+    FPrintDialog->Print(*report, job);
+    Build();
+}
+
+void TReportGenerator::DoExport(const QString& AFileName)
+{
+    if (!Settings().RealtimePreview())
+        Build();
+    if (!MakeFresh())
+        throw EQmError(ekUnknown, NotCompleteText);
+    const std::shared_ptr<const rpt::PreparedReport> report = FReport;
+    Settings().FrExport().ExportReport(*report, AFileName, Profile().ExportType());
+    Build();
+}
+
+// ----- the definition
+
+rpt::ReportDefinition TReportGenerator::MakeDefinition()
+{
+    const TProfile& profile = Profile();
+    const TPeInfoDict& pe = profile.PeInfoDict();
+    const TColumnInfoList& columns = profile.Columns();
+    const TExportType exportType = profile.ExportType();
+    TReportHelper& helper = ReportHelper();
+    const int vSpace = profile.VerticalPESpace();
+
+    rpt::ReportDefinition def;
+    def.page = ReportPageSetup(profile, exportType);
+    const double pageWidth = def.page.bandWidthPx();
+    double totalWidth = 0;
+    for (const auto& column : columns)
+        totalWidth += column->WidthAsExtended();
+
+    // Report title.
+    {
+        const TTitleInfo& info = pe.PeInfoTitle();
+        rpt::Band band;
+        band.kind = rpt::BandKind::Title;
+        band.name = QStringLiteral("ReportTitle1");
+        band.height = RowHeight(info) * info.GetRowCount() + vSpace;
+        band.visible = info.Checked();
+        rpt::View memo = rpt::View::makeText(QRectF(0, 0, pageWidth, NonNegative(band.height - vSpace)),
+                                             helper.GetFormattedReportTitle());
+        memo.placement = rpt::ViewPlacement::BandWidth;
+        helper.FormatMemo(memo, info.Display(), taLeftJustify);
+        band.add(std::move(memo));
+        def.setBand(std::move(band));
+    }
+
+    // Column header.
+    {
+        const TColumnHeaderInfo& info = pe.PeInfoColumnHeader();
+        rpt::Band band;
+        band.kind = rpt::BandKind::ColumnHeader;
+        band.name = QStringLiteral("ColumnHeader1");
+        band.height = RowHeight(info);
+        band.visible = info.Checked() && !profile.Filter().FilterInfo().ValidItems().empty();
+        double left = 0;
+        for (const auto& column : columns) {
+            const double width = column->WidthAsExtended();
+            rpt::View memo = rpt::View::makeText(QRectF(left, 0, width, band.height), column->Caption());
+            helper.FormatMemo(memo, info.Display(), column->Alignment());
+            band.add(std::move(memo));
+            left += width;
+        }
+        def.setBand(std::move(band));
+    }
+
+    // One row band (folder or file rows): the icon picture, when shown, and one
+    // text box per column.
+    const auto addRowViews = [&](rpt::Band& ABand, rpt::UserDataSource& ADs, bool AIcons, QRgb AIconBg,
+                                 bool AStretch, const QString& AMemoPrefix,
+                                 const std::function<QString(const TColumnInfo&)>& AField,
+                                 const std::function<const TDisplay&(const TColumnInfo&)>& ADisplay) {
+        const double h = ABand.height;
+        rpt::View picture = rpt::View::makePicture(QRectF(0, 0, h, h));
+        picture.dataSource = &ADs;
+        picture.field = PathForIconField;
+        double left = AIcons ? h : 0;
+        bool pictureAdded = false;
+        for (int i = 0; i < columns.Count(); ++i) {
+            const TColumnInfo& column = columns[i];
+            const QString field = AField(column);
+            ADs.fields.append(field);
+            double width = column.WidthAsExtended();
+            if (i == 0 && AIcons)
+                width = NonNegative(width - h);
+            rpt::View memo = rpt::View::makeField(QRectF(left, 0, width, h), &ADs, field);
+            memo.name = AMemoPrefix + QString::number(i + 1);
+            if (i == 0 && AIcons) {
+                helper.FormatMemoWithIcon(memo, picture, column.Alignment(), ADisplay(column));
+                picture.style.fillColor = AIconBg;
+                picture.style.stretch = AStretch;
+                ABand.add(picture);
+                pictureAdded = true;
+            } else {
+                helper.FormatMemo(memo, ADisplay(column), column.Alignment());
+            }
+            ABand.add(std::move(memo));
+            left += width;
+        }
+        if (AIcons && !pictureAdded) {
+            picture.style.fillColor = AIconBg;
+            picture.style.stretch = AStretch;
+            ABand.add(picture);
+        }
+    };
+
+    // Folder rows, with the folder summary.
+    {
+        const TFolderInfo& info = pe.PeInfoFolderInfo();
+        rpt::Band band;
+        band.kind = rpt::BandKind::MasterData;
+        band.name = QStringLiteral("MasterData1");
+        band.height = RowHeight(info);
+        band.printIfDetailEmpty = true;
+        band.visible = info.Checked();
+        band.dataSource = &FMasterDs;
+        FMasterDs.fields.clear();
+        const double folderHeight = band.height;
+        if (info.Checked()) {
+            FMasterDs.fields.append(FolderLevelField);
+            const bool icons = info.ShowIcon() && helper.CanShowIcon();
+            if (icons)
+                FMasterDs.fields.append({PathForIconField, IsFileField});
+            const TFileProperty pathKind = columns.GetFolderInfoPathKind();
+            addRowViews(
+                band, FMasterDs, icons, ToRgb(info.Display().BgColor()), true, QStringLiteral("memoMaster"),
+                [pathKind](const TColumnInfo& AColumn) {
+                    if (pathKind == sokName && AColumn.Kind() == sokName)
+                        return FilePropertyToIdent(sokFullPath);
+                    return FilePropertyToIdent(AColumn.Kind());
+                },
+                [&info](const TColumnInfo&) -> const TDisplay& { return info.Display(); });
+        }
+        const TFolderSummaryInfo& summary = pe.PeInfoFolderSummary();
+        if (summary.Checked()) {
+            band.visible = true;
+            const double top = info.Checked() ? folderHeight : 0;
+            band.height = RowHeight(summary) + top;
+            FMasterDs.fields.append(SummaryField);
+            rpt::View memo =
+                rpt::View::makeField(QRectF(0, top, totalWidth, band.height - top), &FMasterDs, SummaryField);
+            memo.name = SummaryMemoName;
+            helper.FormatMemo(memo, summary.Display(), taLeftJustify);
+            band.add(std::move(memo));
+        }
+        def.setBand(std::move(band));
+    }
+
+    // File rows.
+    {
+        const TFileInfo& info = pe.PeInfoFileInfo();
+        rpt::Band band;
+        band.kind = rpt::BandKind::DetailData;
+        band.name = QStringLiteral("DetailData1");
+        band.height = columns.GetMaxFontHeight(helper.GetDefaultTextHeight());
+        band.visible = info.Checked();
+        band.dataSource = &FDetailDs;
+        FDetailDs.fields.clear();
+        FDetailDs.fields.append(FolderLevelField);
+        const bool icons = info.ShowIcon() && helper.CanShowIcon();
+        if (icons)
+            FDetailDs.fields.append({PathForIconField, IsFileField});
+        const TColor iconBg = columns.IsEmpty() ? info.Display().BgColor() : columns[0].Display().BgColor();
+        addRowViews(
+            band, FDetailDs, icons, ToRgb(iconBg), false, QStringLiteral("memoDetails"),
+            [](const TColumnInfo& AColumn) { return FilePropertyToIdent(AColumn.Kind()); },
+            [](const TColumnInfo& AColumn) -> const TDisplay& { return AColumn.Display(); });
+        def.setBand(std::move(band));
+    }
+
+    const TPageElements offered = PageElementsForExport(exportType);
+
+    // Page header.
+    const THeaderInfo& header = pe.PeInfoHeader();
+    if (header.Checked() && offered.Contains(peHeader)) {
+        rpt::Band band;
+        band.kind = rpt::BandKind::PageHeader;
+        band.name = QStringLiteral("Header1");
+        band.height = RowHeight(header) + vSpace;
+        band.printOnFirstPage = header.PrintOnFirstPage();
+        rpt::View memo = rpt::View::makeText(QRectF(0, 0, pageWidth, NonNegative(band.height - vSpace)),
+                                             header.HeaderText());
+        memo.placement = rpt::ViewPlacement::BandWidth;
+        helper.FormatMemo(memo, header.Display(), taCenter);
+        band.add(std::move(memo));
+        def.setBand(std::move(band));
+    }
+
+    // Page footer: the footer text and, for PDF, the page count beside it.
+    const TFooterInfo& footer = pe.PeInfoFooter();
+    if (footer.Checked() && offered.Contains(peFooter)) {
+        rpt::Band band;
+        band.kind = rpt::BandKind::PageFooter;
+        band.name = QStringLiteral("Footer1");
+        band.height = RowHeight(footer) + vSpace;
+        const double h = NonNegative(band.height - vSpace);
+        rpt::View text = rpt::View::makeText(QRectF(0, vSpace, 0.8 * pageWidth, h), footer.FooterText());
+        helper.FormatMemo(text, footer.Display(), taLeftJustify);
+        const TFooterPageCountType countType = TFRExport::GetFooterPageCountType(exportType);
+        rpt::View count = rpt::View::makeText(QRectF(pageWidth, vSpace, 0.2 * pageWidth, h), QString());
+        if (countType == fpcPageAndTotal)
+            count.text = Translate(PageCountText, QStringLiteral("[Page#]"), QStringLiteral("[TotalPages#]"));
+        count.placement = rpt::ViewPlacement::RightOfBand;
+        count.visible = footer.ShowPageCount() && countType != fpcNone;
+        helper.FormatMemo(count, footer.Display(), taRightJustify);
+        if (!count.visible) {
+            text.placement = rpt::ViewPlacement::BandWidth;
+            helper.FormatMemo(text, footer.Display(), taCenter);
+        } else {
+            text.style.frame = rpt::FrameLines(text.style.frame & ~rpt::FrameRight);
+            count.style.frame = rpt::FrameLines(count.style.frame & ~rpt::FrameLeft);
+        }
+        band.add(std::move(text));
+        band.add(std::move(count));
+        def.setBand(std::move(band));
+    }
+    return def;
+}
+
+// ----- while the engine prints
+
+rpt::PrintHooks TReportGenerator::MakePrintHooks()
+{
+    rpt::PrintHooks hooks;
+    hooks.beforePrintBand = [this](rpt::BandInstance& ABand) {
+        const rpt::BandKind kind = ABand.band->kind;
+        if ((kind == rpt::BandKind::MasterData || kind == rpt::BandKind::DetailData) &&
+            ReportHelper().CanIndent())
+            IndentRow(ABand);
+    };
+    hooks.beforePrintView = [this](rpt::BandInstance&, rpt::ViewInstance& AView) {
+        if (AView.view->kind == rpt::ViewKind::Picture)
+            DrawRowIcon(AView);
+    };
+    return hooks;
+}
+
+void TReportGenerator::IndentRow(rpt::BandInstance& ABand)
+{
+    const auto firstText =
+        std::find_if(ABand.views.begin(), ABand.views.end(), [](const rpt::ViewInstance& v) {
+            return v.view->kind == rpt::ViewKind::Text && v.view->name != SummaryMemoName;
+        });
+    const bool hasSummary =
+        std::any_of(ABand.views.begin(), ABand.views.end(),
+                    [](const rpt::ViewInstance& v) { return v.view->name == SummaryMemoName; });
+    if (firstText == ABand.views.end() && !hasSummary)
+        return;
+    rpt::DataSource* ds = ABand.dataSource();
+    if (!ds)
+        return;
+    const TColumnInfoList& columns = Profile().Columns();
+    const double offset = ds->value(FolderLevelField).toInt() * Profile().Indent();
+    if (firstText != ABand.views.end() && !columns.IsEmpty()) {
+        double x = offset;
+        const double firstColumnWidth = columns[0].WidthAsExtended();
+        for (auto it = ABand.views.begin(); it != ABand.views.end(); ++it) {
+            it->x = x;
+            if (it == firstText) {
+                it->width = NonNegative(firstColumnWidth - x);
+                break;
+            }
+            x += it->width;
+        }
+    }
+    double totalWidth = 0;
+    for (const auto& column : columns)
+        totalWidth += column->WidthAsExtended();
+    for (rpt::ViewInstance& view : ABand.views) {
+        if (view.view->name == SummaryMemoName) {
+            view.x = offset;
+            view.width = NonNegative(totalWidth - offset);
+        }
+    }
+}
+
+void TReportGenerator::DrawRowIcon(rpt::ViewInstance& AView)
+{
+    rpt::DataSource* ds = AView.view->dataSource;
+    if (!ds)
+        return;
+    TExtImages& images = ExtImages();
+    QImage icon;
+    if (ds->value(IsFileField).toBool()) {
+        const int index = images.GetFileImageIndex(ds->value(PathForIconField).toString());
+        if (index >= 0 && index < images.List().Count())
+            icon = images.List().Image(index);
+    } else {
+        icon = images.FolderBmp();
+    }
+    const int side = int(std::lround(AView.width));
+    if (side < 1)
+        return;
+    const QRgb bg = AView.view->style.fillColor;
+    const auto key = std::make_tuple(icon.cacheKey(), side, bg);
+    auto found = FIconSquares.find(key);
+    if (found == FIconSquares.end()) {
+        QImage square(side, side, QImage::Format_ARGB32_Premultiplied);
+        square.fill(QColor::fromRgba(bg));
+        if (!icon.isNull()) {
+            QPainter painter(&square);
+            const int offset = (side - icon.width()) / 2;
+            painter.drawImage(offset, offset, icon);
+        }
+        found = FIconSquares.emplace(key, std::move(square)).first;
+    }
+    AView.image = found->second;
+}
+
+void InitReportGenerator()
+{
+    LanguageManager().Add({PageCountText, NotCompleteText});
+}

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "engine/ExportTypes.h"
+#include "engine/PageInfo.h"
+#include "engine/uActionHandler.h"
+#include "engine/uMessages.h"
+#include "platform/report/PreparedReport.h"
+#include "platform/report/ReportDefinition.h"
+#include "platform/report/ReportEngine.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <map>
+
+#include <functional>
+#include <memory>
+#include <tuple>
+
+// The report builder: turns the filtered listing and the global profile into a
+// report definition, prepares it, shows it in the preview, prints it and exports
+// it. The user interface supplies the preview and the print dialog through the two
+// small interfaces below.
+
+class TMasterNavigator;
+class TDetailsNavigator;
+class TProfile;
+
+/// How the printer prints on both sides of the sheet.
+enum TDuplexMode {
+    dmSimplex,    ///< one side only
+    dmVertical,   ///< both sides, turned over the long edge
+    dmHorizontal, ///< both sides, turned over the short edge
+};
+
+/// The duplex mode of a print: simplex when duplex is off, long edge for a
+/// portrait page, short edge for a landscape page.
+[[nodiscard]] TDuplexMode DuplexModeFor(bool ADuplex, TPrinterOrientation AOrientation);
+
+/// What to print, as the print dialog chose it.
+struct TPrintJob {
+    int FromPage = 0; ///< 0: from the first page
+    int ToPage = 0;   ///< 0: to the last page
+    int Copies = 1;
+    bool Collate = true;
+    TDuplexMode Duplex = dmSimplex;
+};
+
+/// The print dialog with its duplex choice; the user interface implements it and
+/// prints the report on the printer chosen in it.
+class IPrintDialog {
+public:
+    virtual ~IPrintDialog() = default;
+    /// Shows the dialog for a report of that many pages; false when cancelled.
+    virtual bool Execute(int APageCount) = 0;
+    [[nodiscard]] virtual bool Duplex() const = 0;
+    /// True when the whole report is to be printed; else FromPage to ToPage.
+    [[nodiscard]] virtual bool AllPages() const = 0;
+    [[nodiscard]] virtual int FromPage() const = 0;
+    [[nodiscard]] virtual int ToPage() const = 0;
+    [[nodiscard]] virtual int Copies() const = 0;
+    [[nodiscard]] virtual bool Collate() const = 0;
+    /// Prints the report on the chosen printer, without a dialog of its own.
+    virtual void Print(const rpt::PreparedReport& AReport, const TPrintJob& AJob) = 0;
+};
+
+/// The preview: shows prepared reports and the progress of a preparation.
+class IReportView {
+public:
+    virtual ~IReportView() = default;
+    virtual void ShowReport(std::shared_ptr<const rpt::PreparedReport> AReport) = 0;
+    virtual void ProgressStart() = 0;
+    virtual void ProgressValue(int APercent) = 0;
+    virtual void ProgressStop() = 0;
+    /// The German message of a failed export that was asked for while a report
+    /// was being prepared and ran later (its caller could not be told).
+    virtual void ShowError(const QString& AMessage) = 0;
+};
+
+/// The page of the report for the profile's page and the output type: size in
+/// millimetres after orientation, margins, paper code and growth. Whether a page
+/// of a standard size grows in height follows the report helper, which reads the
+/// global profile: pass the global profile and its output type.
+[[nodiscard]] rpt::PageSetup ReportPageSetup(const TProfile& AProfile, TExportType AExportType);
+
+/// Builds, shows, prints and exports the report of the global profile.
+///
+/// A preparation lets pending events run, so requests can arrive while one runs.
+/// None of them runs inside it: a build, print or export asked for meanwhile stops
+/// the preparation (whose report is then not shown) and runs after it has
+/// returned. Printing and exporting never use a report that was stopped or that a
+/// newer "GenerateReport" request has made stale: they build first.
+///
+/// Threads: the user-interface thread only.
+class TReportGenerator : public IReceiveMessages, public IReadStateInfo {
+public:
+    /// Registers with the scheduler and the message hub. The view and the dialog
+    /// are not owned; either may be null (nothing is shown or printed then).
+    TReportGenerator(IReportView* AView, IPrintDialog* APrintDialog);
+    ~TReportGenerator() override;
+    TReportGenerator(const TReportGenerator&) = delete;
+    TReportGenerator& operator=(const TReportGenerator&) = delete;
+
+    /// 2037 prints; 2042 stops a running preparation. Other numbers are ignored.
+    void OnMessage(const TMsgInfo& AMsg) override;
+    /// Runs "GenerateReport" when the scheduler dispatches it; builds only while
+    /// the real-time preview is on, and marks the action executed either way.
+    void OnStateChanged() override;
+
+    /// Builds the report anew and shows it.
+    void GenerateReport();
+    /// Prints the report through the print dialog, then builds again.
+    void Print();
+    /// Exports the report to the file in the profile's output type, then builds
+    /// again. A failed write raises EQmError. Asked for while the builder is busy
+    /// (from inside a preparation or the print dialog), the export runs when that
+    /// has ended, and a failure goes to the view's ShowError.
+    void ExportReport(const QString& AFileName);
+    /// Forgets the definition of the last build.
+    void Clear();
+
+    /// The definition of the last build (empty after Clear).
+    [[nodiscard]] const rpt::ReportDefinition& Definition() const { return FDefinition; }
+    /// The last prepared report, or null.
+    [[nodiscard]] std::shared_ptr<const rpt::PreparedReport> Report() const { return FReport; }
+    /// The field lists of the folder-row and file-row data sources.
+    [[nodiscard]] const QStringList& MasterFields() const { return FMasterDs.fields; }
+    [[nodiscard]] const QStringList& DetailFields() const { return FDetailDs.fields; }
+    [[nodiscard]] bool IsPreparing() const { return FEngine.isPreparing(); }
+    /// Asks a running preparation to stop; its report is not shown.
+    void StopPreparation();
+    /// What lets pending events run during a preparation (processEvents by default).
+    void SetProcessEvents(std::function<void()> AHook) { FProcessEvents = std::move(AHook); }
+    /// The hooks that indent rows and draw row icons while the engine prints.
+    [[nodiscard]] rpt::PrintHooks MakePrintHooks();
+
+private:
+    struct TPending {
+        bool Build = false;
+        bool Print = false;
+        QStringList Exports;
+    };
+    class TBusyGuard;
+
+    void Build();
+    [[nodiscard]] bool IsFresh() const;
+    /// Builds until the report is complete and current (a few tries); false when
+    /// every try was stopped.
+    bool MakeFresh();
+    void DoPrint();
+    void DoExport(const QString& AFileName);
+    void RunPending();
+    void Queue(const std::function<void(TPending&)>& AAdd);
+
+    [[nodiscard]] rpt::ReportDefinition MakeDefinition();
+    void IndentRow(rpt::BandInstance& ABand);
+    void DrawRowIcon(rpt::ViewInstance& AView);
+
+    IReportView* FView;
+    IPrintDialog* FPrintDialog;
+    rpt::ReportEngine FEngine;
+    rpt::UserDataSource FMasterDs;
+    rpt::UserDataSource FDetailDs;
+    std::unique_ptr<TMasterNavigator> FMasterNavigator;
+    std::unique_ptr<TDetailsNavigator> FDetailsNavigator;
+    rpt::ReportDefinition FDefinition;
+    std::shared_ptr<const rpt::PreparedReport> FReport;
+    std::function<void()> FProcessEvents;
+    TPending FPending;
+    /// Row-icon squares by source image, side and background.
+    std::map<std::tuple<qint64, int, QRgb>, QImage> FIconSquares;
+    int64_t FPlannedAtBuild = 0;
+    int FBusy = 0;
+    bool FAborted = false;
+    bool FSchedulerBuild = false;
+};
+
+/// Registers the builder's texts with the translation manager.
+void InitReportGenerator();
