@@ -8,7 +8,10 @@
 #include "engine/uActionHandler.h"
 #include "engine/uColumns.h"
 #include "engine/uDisplay.h"
+#include "engine/uPeInfo.h"
+#include "engine/uPeInfoDict.h"
 #include "engine/uProfile.h"
+#include "engine/uReportGenerator.h"
 #include "engine/uSerialization.h"
 #include "support/GlobalProfileGuard.h"
 
@@ -98,6 +101,42 @@ struct PageFixture {
         QTest::keyClicks(edit, AText);
     }
 };
+
+class TSilentView : public IReportView {
+public:
+    void ShowReport(std::shared_ptr<const rpt::PreparedReport>) override {}
+    void ProgressStart() override {}
+    void ProgressValue(int) override {}
+    void ProgressStop() override {}
+    void ShowError(const QString&) override {}
+};
+
+class TNoPrintDialog : public IPrintDialog {
+public:
+    bool Execute(int) override { return false; }
+    [[nodiscard]] bool Duplex() const override { return false; }
+    [[nodiscard]] bool AllPages() const override { return true; }
+    [[nodiscard]] int FromPage() const override { return 0; }
+    [[nodiscard]] int ToPage() const override { return 0; }
+    [[nodiscard]] int Copies() const override { return 1; }
+    [[nodiscard]] bool Collate() const override { return true; }
+    void Print(const rpt::PreparedReport&, const TPrintJob&) override {}
+};
+
+/// The texts of the report's column header, built from the global profile.
+QStringList ColumnHeaderTexts()
+{
+    Profile().PeInfoDict().PeInfoColumnHeader().SetChecked(true);
+    TSilentView view;
+    TNoPrintDialog dialog;
+    TReportGenerator generator(&view, &dialog);
+    generator.GenerateReport();
+    QStringList texts;
+    if (generator.Definition().columnHeader)
+        for (const auto& v : generator.Definition().columnHeader->views)
+            texts.append(v.text);
+    return texts;
+}
 
 } // namespace
 
@@ -261,6 +300,8 @@ TEST(frmLayoutColumnsTest, ATypedCaptionReachesTheColumnAndSurvivesSaveAndLoad)
     QTest::keyClicks(edit, "Dateiname");
     EXPECT_EQ(Columns()[0].Caption(), QStringLiteral("Dateiname"));
     EXPECT_EQ(f.List().topLevelItem(0)->text(0), QStringLiteral("Dateiname"));
+    EXPECT_TRUE(ColumnHeaderTexts().contains(QStringLiteral("Dateiname")))
+        << ColumnHeaderTexts().join(u'|').toStdString();
 
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
