@@ -325,3 +325,17 @@ TEST(frmLayoutColumnsTest, ACaptionOfBlanksChangesNothing)
     EXPECT_EQ(Columns()[1].Caption(), before);
     EXPECT_TRUE(Columns()[1].UserCaption().isEmpty());
 }
+
+TEST(frmLayoutColumnsTest, KeyboardSelectsRowsAndEnterOnTheMoveButtonMoves)
+{
+    PageFixture f;
+    f.Select({1});
+    f.List().setFocus();
+    QTest::keyClick(&f.List(), Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(f.SelectedRows(), (std::vector<int>{1, 2}));
+    f.form->btnMoveDown()->setFocus();
+    ASSERT_TRUE(f.form->btnMoveDown()->hasFocus());
+    QTest::keyClick(f.form->btnMoveDown(), Qt::Key_Return);
+    EXPECT_EQ(f.Kinds(), (std::vector<TFileProperty>{sokName, sokExtension, sokSize, sokPath}));
+    EXPECT_EQ(f.SelectedRows(), (std::vector<int>{2, 3}));
+}
