@@ -126,6 +126,14 @@ TFormLayoutColumns::TFormLayoutColumns(QWidget* AParent) : QWidget(AParent)
 TFormLayoutColumns::~TFormLayoutColumns()
 {
     Messenger().RemoveReceiver(this);
+    // The children go before this form's members: nothing they send may reach it.
+    FLvDisplayed->disconnect(this);
+    FEdtColumnCaption->OnChange = nullptr;
+    FSpedtColumnWidth->OnChange = nullptr;
+    FChkColumnAutoWidth->OnClick = nullptr;
+    FDbtnColumnHAlign->OnClick = nullptr;
+    FDbtnCopyFormat->OnClick = nullptr;
+    FDbtnCopyFormat->OnBeforePopup = nullptr;
 }
 
 void TFormLayoutColumns::BuildComponents()
