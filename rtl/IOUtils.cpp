@@ -26,6 +26,14 @@ QString GetParentPath(const QString& APath)
     return AddPrefixOfType(rest.left(last + 1), kind);
 }
 
+QString IncludeTrailingPathDelimiter(const QString& APath)
+{
+    qsizetype end = APath.size();
+    while (end > 0 && APath[end - 1] == PathDelim)
+        --end;
+    return APath.left(end) + PathDelim;
+}
+
 QString GetLastPathPart(const QString& APath)
 {
     const QString parent = GetParentPath(APath);

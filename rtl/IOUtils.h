@@ -33,6 +33,10 @@ inline const QString NetworkPathPrefix = QStringLiteral("\\\\?\\UNC\\");
 /// /a/b/ give /a/; /a gives /; / gives /; a bare name gives the name and "/".
 [[nodiscard]] QString GetParentPath(const QString& APath);
 
+/// The path ending in exactly one "/": trailing delimiters beyond the first are
+/// dropped and a missing one is added; "/" stays "/", the empty path gives "/".
+[[nodiscard]] QString IncludeTrailingPathDelimiter(const QString& APath);
+
 /// The last component without delimiters: /a/b/ gives b; / gives the empty text.
 [[nodiscard]] QString GetLastPathPart(const QString& APath);
 

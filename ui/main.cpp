@@ -31,6 +31,7 @@ int main(int argc, char** argv)
     InitFormAvailableColumns();
     LoadHintTexts();
     InitUiServices();
+    InitFormMain();
     InitDataModule();
     LanguageManager().SetControlTextHooks(ControlTextHooks());
     int result;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <cerrno>
 #include <functional>
 
@@ -42,6 +44,16 @@ TEST(IOUtilsTest, ParentPathAndLastPart)
         EXPECT_EQ(GetParentPath(c.path), c.parent) << c.path.toStdString();
         EXPECT_EQ(GetLastPathPart(c.path), c.last) << c.path.toStdString();
     }
+}
+
+TEST(IOUtilsTest, IncludeTrailingPathDelimiterEndsInExactlyOne)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"/a/b", "/a/b/"}, {"/a/b/", "/a/b/"}, {"/a/b//", "/a/b/"}, {"/", "/"},
+        {"//", "/"},       {"", "/"},          {"a", "a/"},
+    };
+    for (const auto& [path, expected] : cases)
+        EXPECT_EQ(IncludeTrailingPathDelimiter(path), expected) << path.toStdString();
 }
 
 TEST(IOUtilsTest, FileExtension)

@@ -10,6 +10,7 @@
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
 #include "ui/dmData.h"
+#include "ui/frmMain.h"
 #include "ui/uShell.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ protected:
     {
         static const bool registered = [] {
             InitUiServices();
+            InitFormMain();
             InitDataModule();
             return true;
         }();
