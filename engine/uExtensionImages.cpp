@@ -39,13 +39,13 @@ TColor FileIconBackground()
 
 } // namespace
 
-void TImageList::Reset(int ASide)
+void TRowImageList::Reset(int ASide)
 {
     FSide = ASide;
     FImages.clear();
 }
 
-int TImageList::Add(QImage AImage)
+int TRowImageList::Add(QImage AImage)
 {
     FImages.push_back(std::move(AImage));
     return Count() - 1;

@@ -14,7 +14,7 @@
 // the rows' background and sized to the rows.
 
 /// Images of one square side.
-class TImageList {
+class TRowImageList {
 public:
     [[nodiscard]] int Width() const { return FSide; }
     [[nodiscard]] int Height() const { return FSide; }
@@ -66,7 +66,7 @@ public:
     TExtImages(const TExtImages&) = delete;
     TExtImages& operator=(const TExtImages&) = delete;
 
-    [[nodiscard]] const TImageList& List() const { return FImages; }
+    [[nodiscard]] const TRowImageList& List() const { return FImages; }
     [[nodiscard]] const QImage& FolderBmp() const { return FFolderBmp; }
 
     /// The index in List of the icon for the file at the path (lossless form): the
@@ -87,7 +87,7 @@ public:
 
 private:
     QHash<QString, int> FDict;
-    TImageList FImages;
+    TRowImageList FImages;
     QImage FFolderBmp;
     bool FListening;
 };

@@ -11,6 +11,7 @@
 #include "ui/dmData.h"
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
+#include "ui/frmShellTree.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uStandInForms.h"
 
@@ -278,9 +279,10 @@ bool IsPreviewFocused()
     return false;
 }
 
-void LoadStartPaths(const QStringList& /*APaths*/)
+void LoadStartPaths(const QStringList& APaths)
 {
-    // Handed to the folder tree once it has its own code.
+    if (auto* tree = qobject_cast<TFormShellTree*>(FormShellTree.data()))
+        tree->LoadFromParams(APaths);
 }
 
 void ShowHelp()

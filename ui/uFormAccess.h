@@ -124,6 +124,8 @@ void AddExportReceiver(IGetSetExportSettings* AReceiver);
 /// whichever the output-settings pager shows; on any other page it stays.
 void ReparentDisplayForm();
 [[nodiscard]] bool IsPreviewFocused();
+/// Hands the command line's folders ("path/*" each) to the folder tree, which ticks
+/// and books them in one update.
 void LoadStartPaths(const QStringList& APaths);
 /// Opens the help file of the current language (the key F1).
 void ShowHelp();

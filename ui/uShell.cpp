@@ -17,6 +17,7 @@
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmMain.h"
 #include "ui/frmOtherSettings.h"
+#include "ui/frmShellTree.h"
 #include "ui/frmSortSettings.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
@@ -84,7 +85,8 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormExportRtf = new TFormExportRtf(*formExport);
     FormAvailableColumns = new TFormAvailableColumns(FormMain);
     FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
-    FormShellTree = new TStandInForm(QStringLiteral("FormShellTree"));
+    FormShellTree = new TFormShellTree();
+    PlaceInHost(FormShellTree);
     FormExceptionInfo = new TFormExceptionInfo(FormMain);
     dmData = AUpdateCheckDelay < 0 ? new TdmData() : new TdmData(nullptr, AUpdateCheckDelay);
 }
