@@ -41,7 +41,6 @@ const QString txtCenter = QStringLiteral("Zentriert");
 const QString txtRight = QStringLiteral("Rechts");
 const QString txtCopyFormat = QStringLiteral("Format kopieren");
 const QString txtApplyFormat = QStringLiteral("Kopiertes Format anwenden");
-const QString txtCaptionHint = QStringLiteral("Die Beschriftung des Spaltenkopfs ändern.");
 
 constexpr TColor FormColor = 0xF7F1EA;
 constexpr TColor HeaderColor = 0xEEE4D5;
@@ -104,8 +103,7 @@ TFPListItem::TFPListItem(QTreeWidgetItem* AParent, TFileProperty AFileProperty)
 void InitFormLayoutColumns()
 {
     LanguageManager().Add({txtName, txtAlignment, txtWidth, txtChangeColumns, txtCaption, txtHAlign,
-                           txtColumnWidth, txtLeft, txtCenter, txtRight, txtCopyFormat, txtApplyFormat,
-                           txtCaptionHint});
+                           txtColumnWidth, txtLeft, txtCenter, txtRight, txtCopyFormat, txtApplyFormat});
 }
 
 TFormLayoutColumns::TFormLayoutColumns(QWidget* AParent) : QWidget(AParent)
@@ -227,7 +225,6 @@ void TFormLayoutColumns::BuildComponents()
     FLblCaption = NewLabel(FPnlCaption, "lblCaption", txtCaption);
     FEdtColumnCaption = new TKIVEdit(FPnlCaption);
     FEdtColumnCaption->setObjectName(QStringLiteral("edtColumnCaption"));
-    FEdtColumnCaption->setToolTip(txtCaptionHint);
     FEdtColumnCaption->OnChange = [this](QObject*) { CaptionChange(); };
 
     FPnlHAlign = NewPanel(FPnlFooter, "pnlHAlign", FormColor);
