@@ -9,6 +9,7 @@
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
 #include "ui/dmData.h"
+#include "ui/frmDisplay.h"
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/frmShellTree.h"
@@ -229,14 +230,16 @@ void RequestReport()
     ActionStates().GenerateReport().MarkAsPlanned();
 }
 
-void LoadPageElementDisplay(const TPageElements& /*AElements*/)
+void LoadPageElementDisplay(const TPageElements& AElements)
 {
-    // Needs the display editor's own code.
+    if (auto* editor = qobject_cast<TFormDisplay*>(FormDisplay.data()))
+        editor->LoadSettings(AElements);
 }
 
-void LoadColumnDisplay(const TFileProperties& /*AProperties*/)
+void LoadColumnDisplay(const TFileProperties& AProperties)
 {
-    // Needs the display editor's own code.
+    if (auto* editor = qobject_cast<TFormDisplay*>(FormDisplay.data()))
+        editor->LoadSettings(AProperties);
 }
 
 void ExportReportTo(const QString& /*AFileName*/)

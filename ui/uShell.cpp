@@ -5,6 +5,7 @@
 #include "rtl/System.h"
 #include "ui/dmData.h"
 #include "ui/frmAvailableColumns.h"
+#include "ui/frmDisplay.h"
 #include "ui/frmExceptionInfo.h"
 #include "ui/frmExport.h"
 #include "ui/frmExportCsv.h"
@@ -84,7 +85,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormExportXml = new TFormExportXml(*formExport);
     FormExportRtf = new TFormExportRtf(*formExport);
     FormAvailableColumns = new TFormAvailableColumns(FormMain);
-    FormDisplay = new TStandInForm(QStringLiteral("FormDisplay"));
+    FormDisplay = new TFormDisplay();
     FormShellTree = new TFormShellTree();
     PlaceInHost(FormShellTree);
     FormExceptionInfo = new TFormExceptionInfo(FormMain);
