@@ -13,10 +13,12 @@
 #include "rtl/FileSystem.h"
 #include "rtl/Translation.h"
 #include "ui/frmAvailableColumns.h"
+#include "ui/frmDisplay.h"
 #include "ui/frmLayoutColumns.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLayout>
 #include <QPixmap>
 #include <QTest>
 
@@ -85,11 +87,14 @@ int main(int argc, char** argv)
 
     TFormLayoutColumns page;
     page.resize(760, 380);
+    auto* display = new TFormDisplay(page.pnlDisplay());
+    page.pnlDisplay()->layout()->addWidget(display);
     page.show();
     ApplyLanguage(page, english);
     Messenger().InformReceivers(msgOutputTypeOrPageChanged);
     page.FillColumnList();
     SelectRows(*page.lvDisplayed(), {1, 2});
+    display->LoadSettings(TFileProperties{sokSize, sokPath});
     bool ok = Save(page, out + QStringLiteral("-pdf.png"));
 
     Profile().SetExportType(expCsv);
