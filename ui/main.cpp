@@ -5,8 +5,10 @@
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
 #include "ui/dmData.h"
+#include "ui/frmAvailableColumns.h"
 #include "ui/frmExport.h"
 #include "ui/frmFilter.h"
+#include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
 #include "ui/frmPageElements.h"
@@ -27,6 +29,8 @@ int main(int argc, char** argv)
     TProcessObjects processObjects;
     InitKivEdit();
     InitFormExport();
+    InitFormLayoutColumns();
+    InitFormAvailableColumns();
     InitFormLayoutPageElements();
     InitFormPageElements();
     LoadHintTexts();

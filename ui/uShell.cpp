@@ -4,6 +4,7 @@
 #include "rtl/FileNames.h"
 #include "rtl/System.h"
 #include "ui/dmData.h"
+#include "ui/frmAvailableColumns.h"
 #include "ui/frmDisplay.h"
 #include "ui/frmExceptionInfo.h"
 #include "ui/frmExport.h"
@@ -14,6 +15,7 @@
 #include "ui/frmExportXls.h"
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
+#include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
 #include "ui/frmOtherSettings.h"
@@ -69,7 +71,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     PlaceInHost(FormFilter);
     FormOtherSettings = new TFormOtherSettings();
     PlaceInHost(FormOtherSettings);
-    FormLayoutColumns = new TStandInForm(QStringLiteral("FormLayoutColumns"), {{"pnlDisplay", ""}}, Panels);
+    FormLayoutColumns = new TFormLayoutColumns();
     FormLayoutPageElements = new TFormLayoutPageElements();
     FormPageElements = new TFormPageElements(FormMain);
     FormOutputType = new TStandInForm(QStringLiteral("FormOutputType"));
@@ -84,7 +86,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormExportHtml = new TFormExportHtml(*formExport);
     FormExportXml = new TFormExportXml(*formExport);
     FormExportRtf = new TFormExportRtf(*formExport);
-    FormAvailableColumns = new TStandInDialog(QStringLiteral("FormAvailableColumns"), FormMain);
+    FormAvailableColumns = new TFormAvailableColumns(FormMain);
     FormDisplay = new TFormDisplay();
     FormShellTree = new TFormShellTree();
     PlaceInHost(FormShellTree);
