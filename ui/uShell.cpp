@@ -1,6 +1,7 @@
 #include "ui/uShell.h"
 
 #include "controls/ControlTextTranslation.h"
+#include "platform/widgets/TabPager.h"
 #include "rtl/FileNames.h"
 #include "rtl/System.h"
 #include "ui/dmData.h"
@@ -61,9 +62,18 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormStatusBar = new TFormStatusBar();
     FormOutput =
         new TStandInForm(QStringLiteral("FormOutput"), {{"tbsOutPut", "FormOutputType"},
-                                                        {"tbsColumns", "FormLayoutColumns"},
                                                         {"tbsPageElements", "FormLayoutPageElements"},
+                                                        {"tbsColumns", "FormLayoutColumns"},
                                                         {"tbsReportSettings", "FormOtherSettings"}});
+    // The stand-in's pages carry the output pager's captions, so the tabs read as
+    // they will once the output settings form is built.
+    for (const auto& [page, caption] : {std::pair{"tbsOutPut", "Ausgabe"},
+                                        std::pair{"tbsPageElements", "Seitenelemente"},
+                                        std::pair{"tbsColumns", "Spalten"},
+                                        std::pair{"tbsReportSettings", "Einstellungen"}}) {
+        if (auto* host = FormOutput->findChild<TabPagerPage*>(QLatin1String(page)))
+            host->setCaption(QString::fromUtf8(caption));
+    }
     FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
     FormSortSettings = new TFormSortSettings(FormMain);
     FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
