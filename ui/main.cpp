@@ -9,7 +9,9 @@
 #include "ui/frmExport.h"
 #include "ui/frmFilter.h"
 #include "ui/frmLayoutColumns.h"
+#include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
+#include "ui/frmPageElements.h"
 #include "ui/uFormAccess.h"
 #include "ui/uHints.h"
 #include "ui/uShell.h"
@@ -29,6 +31,8 @@ int main(int argc, char** argv)
     InitFormExport();
     InitFormLayoutColumns();
     InitFormAvailableColumns();
+    InitFormLayoutPageElements();
+    InitFormPageElements();
     LoadHintTexts();
     InitUiServices();
     InitFormMain();

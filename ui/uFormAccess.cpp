@@ -13,6 +13,7 @@
 #include "ui/frmDisplay.h"
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
+#include "ui/frmPageElements.h"
 #include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
 #include "ui/frmStatusBar.h"
@@ -145,8 +146,10 @@ void ShowAvailableColumns()
     ShowDialog(FormAvailableColumns);
 }
 
-void ShowPageElements(TPageElement /*AElement*/)
+void ShowPageElements(TPageElement AElement)
 {
+    if (auto* formPageElements = qobject_cast<TFormPageElements*>(FormPageElements.data()))
+        formPageElements->SetActivePage(AElement);
     ShowDialog(FormPageElements);
 }
 

@@ -17,8 +17,10 @@
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
 #include "ui/frmLayoutColumns.h"
+#include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
 #include "ui/frmOtherSettings.h"
+#include "ui/frmPageElements.h"
 #include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
 #include "ui/frmSortSettings.h"
@@ -80,9 +82,8 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormOtherSettings = new TFormOtherSettings();
     PlaceInHost(FormOtherSettings);
     FormLayoutColumns = new TFormLayoutColumns();
-    FormLayoutPageElements =
-        new TStandInForm(QStringLiteral("FormLayoutPageElements"), {{"pnlDisplay", "FormDisplay"}}, Panels);
-    FormPageElements = new TStandInDialog(QStringLiteral("FormPageElements"), FormMain);
+    FormLayoutPageElements = new TFormLayoutPageElements();
+    FormPageElements = new TFormPageElements(FormMain);
     FormOutputType = new TStandInForm(QStringLiteral("FormOutputType"));
     auto* formExport = new TFormExport(FormMain);
     FormExport = formExport;

@@ -1,11 +1,15 @@
 #include "ShellFixture.h"
 
 #include "engine/uMessages.h"
+#include "engine/uProfile.h"
 #include "engine/uSerialization.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/FileNames.h"
+#include "ui/frmDisplay.h"
 #include "ui/frmExport.h"
+#include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
+#include "ui/frmPageElements.h"
 #include "ui/uFormAccess.h"
 
 #include <QFile>
@@ -188,6 +192,29 @@ TEST_F(TShellTest, DisplayEditorFollowsTheOutputPagerPage)
     EXPECT_EQ(showPage("tbsOutPut"), elementsHost);
 }
 
+TEST_F(TShellTest, SelectingTheFileRowsMakesTheDisplayEditorEditThemAndEveryColumn)
+{
+    MakeShell();
+    auto* page = qobject_cast<TFormLayoutPageElements*>(FormLayoutPageElements.data());
+    auto* editor = qobject_cast<TFormDisplay*>(FormDisplay.data());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(editor, nullptr);
+    // The display editor's first host is the page's panel.
+    EXPECT_EQ(editor->parentWidget(), page->pnlDisplay);
+    page->SyncWithOutputType();
+    page->lvPageElements->clearSelection();
+    for (int i = 0; i < page->ItemCount(); ++i)
+        if (page->Item(i)->PageElement() == peFileInfo)
+            page->Item(i)->setSelected(true);
+    EXPECT_EQ(editor->PageElements(), TPageElements({peFileInfo}));
+    EXPECT_EQ(editor->DisplayTypes(), TDisplayTypes({dspFileProperties, dspPageElement}));
+    TFileProperties columns;
+    for (int i = 0; i < Profile().Columns().Count(); ++i)
+        columns.Include(Profile().Columns()[i].Kind());
+    EXPECT_FALSE(columns.Empty());
+    EXPECT_EQ(editor->FileProperties(), columns);
+}
+
 TEST_F(TShellTest, RequestReportSendsThenPlans)
 {
     MakeShell();
@@ -211,9 +238,12 @@ TEST_F(TShellTest, ShowRoutinesShowTheirDialogThroughUiServices)
 {
     MakeShell();
     QWidget* exportPageShown = nullptr;
+    QWidget* elementsPageShown = nullptr;
     Ui->OnShowModal = [&](QDialog& ADialog) {
         if (auto* formExport = qobject_cast<TFormExport*>(&ADialog))
             exportPageShown = formExport->pcSettings->currentPage();
+        if (auto* formPageElements = qobject_cast<TFormPageElements*>(&ADialog))
+            elementsPageShown = formPageElements->pcSettings->currentPage();
     };
     ShowOptionsDialog(2);
     ShowSortSettings();
@@ -229,6 +259,8 @@ TEST_F(TShellTest, ShowRoutinesShowTheirDialogThroughUiServices)
     EXPECT_EQ(Ui->Calls.last().Content, (QStringList{"2.0.0", "Neu"}));
     // The export settings open on the page of the output type.
     EXPECT_EQ(exportPageShown, qobject_cast<TFormExport*>(FormExport.data())->tbsPdf);
+    // The page-elements dialog opens on the element's page.
+    EXPECT_EQ(elementsPageShown, qobject_cast<TFormPageElements*>(FormPageElements.data())->tbsHeader);
 }
 
 // --- Bad files at start ---

@@ -1,0 +1,383 @@
+#include "ui/frmPageElements.h"
+
+#include "controls/KIVCmdButton.h"
+#include "controls/KIVLabel.h"
+#include "controls/KIVPanel.h"
+#include "controls/KIVSpinEdit.h"
+#include "controls/KIV_Scaling.h"
+#include "controls/KivEdit.h"
+#include "engine/uActionHandler.h"
+#include "engine/uProfile.h"
+#include "platform/widgets/TabPager.h"
+#include "rtl/GraphicColors.h"
+#include "rtl/System.h"
+#include "rtl/Translation.h"
+#include "ui/uFormAccess.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString txtCaption = QStringLiteral("Seitenelemente einrichten");
+const QString txtHeading = QStringLiteral("Anzuzeigende Informationen festlegen");
+
+constexpr TColor DialogColor = 0xF7F1EA;
+constexpr TColor PageColor = 0xFBF8F4;
+constexpr TColor TitleColor = 0x5C2F23;
+// The tab column's width and each tab's height, designed at 120 dpi.
+constexpr int TabColumnWidth = 290;
+constexpr int TabHeight = 30;
+
+void SetBackground(QWidget& widget, TColor color)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, ColorToQColor(color));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+TKIVPanel* NewPanel(QWidget* parent, const char* name, TColor color)
+{
+    auto* panel = new TKIVPanel(parent);
+    panel->setObjectName(QString::fromLatin1(name));
+    panel->SetBgColor(color);
+    return panel;
+}
+
+QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, int top)
+{
+    auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    PlaceControl(*box, {.Left = 16, .Top = top, .Width = 820, .Height = 22});
+    return box;
+}
+
+TKIVEdit* NewEdit(QWidget* parent, const char* name, int top)
+{
+    auto* edit = new TKIVEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    PlaceControl(*edit, {.Left = 16, .Top = top, .Width = 400, .Height = 26});
+    return edit;
+}
+
+TKIVLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, int top)
+{
+    auto* label = new TKIVLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->SetFont(parent->font());
+    label->SetCaption(caption);
+    PlaceControl(*label, {.Left = 16, .Top = top, .Width = 820, .Height = 22});
+    return label;
+}
+
+TKIVSpinEdit* NewSpinEdit(QWidget* parent, const char* name, int minValue, int maxValue,
+                          const QString& suffix, int top)
+{
+    auto* spin = new TKIVSpinEdit(parent);
+    spin->setObjectName(QString::fromLatin1(name));
+    spin->SetMinValue(minValue);
+    spin->SetMaxValue(maxValue);
+    spin->SetSuffix(suffix);
+    spin->SetValue(minValue);
+    PlaceControl(*spin, {.Left = 16, .Top = top, .Width = 90, .Height = 26});
+    return spin;
+}
+
+/// Sets a check box from code, without firing its signals.
+void SetChecked(QCheckBox* box, bool value)
+{
+    const QSignalBlocker blocker(box);
+    box->setChecked(value);
+}
+
+/// The head band's picture: a sheet with a folded corner and three text lines.
+QPixmap HeadPicture()
+{
+    const int size = ScaleValue(32);
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    painter.setPen(QPen(QColor(0xAC, 0x92, 0x79), 1.5));
+    painter.setBrush(QColor(0xFC, 0xFA, 0xF8));
+    painter.drawPolygon(QPolygonF({{7, 3}, {20, 3}, {26, 9}, {26, 29}, {7, 29}}));
+    painter.drawPolyline(QPolygonF({{20, 3}, {20, 9}, {26, 9}}));
+    for (int y : {14, 19, 24})
+        painter.drawLine(QLineF(11, y, 22, y));
+    return picture;
+}
+
+} // namespace
+
+void InitFormPageElements()
+{
+    LanguageManager().Add({txtCaption, txtHeading});
+}
+
+TFormPageElements::TFormPageElements(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormPageElements"));
+    setWindowTitle(txtCaption);
+    QFont font;
+    SetSystemFont(font);
+    setFont(font);
+    BuildComponents();
+    Messenger().AddReceiver(this);
+    FLoading = false;
+    FOldFileIconSize = 0;
+    FOldFolderIconSize = 0;
+}
+
+TFormPageElements::~TFormPageElements()
+{
+    Messenger().RemoveReceiver(this);
+}
+
+void TFormPageElements::BuildComponents()
+{
+    SetBackground(*this, DialogColor);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    pnlDialogTop = NewPanel(this, "pnlDialogTop", DialogColor);
+    pnlDialogTop->setFixedHeight(ScaleValue(53));
+    column->addWidget(pnlDialogTop);
+    Image1 = new QLabel(pnlDialogTop);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setPixmap(HeadPicture());
+    PlaceControl(*Image1, {.Left = 12, .Top = 10, .Width = 32, .Height = 32});
+    lblDialogStatus = new TKIVLabel(pnlDialogTop);
+    lblDialogStatus->setObjectName(QStringLiteral("lblDialogStatus"));
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(ScaleValue(15));
+    lblDialogStatus->SetFont(titleFont);
+    lblDialogStatus->SetFontColor(TitleColor);
+    lblDialogStatus->SetCaption(txtHeading);
+    PlaceControl(*lblDialogStatus, {.Left = 52, .Top = 12, .Width = 500, .Height = 28});
+
+    pnlDialogCenter = NewPanel(this, "pnlDialogCenter", DialogColor);
+    pnlDialogCenter->Border().SetEnabled(false);
+    column->addWidget(pnlDialogCenter, 1);
+    auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
+    const int margin = ScaleValue(8);
+    centerLayout->setContentsMargins(margin, margin, margin, margin);
+
+    stStyler = new TabPagerStyle(this);
+    stStyler->setObjectName(QStringLiteral("stStyler"));
+    stStyler->TabFont = font();
+    stStyler->Antialiased = IsClearTypeActive();
+    stStyler->TabBackground = ColorToQColor(DialogColor);
+    // Designed at 120 dpi and scaled once, here.
+    stStyler->TabThickness = ScaleValue(TabColumnWidth);
+    stStyler->TabExtent = ScaleValue(TabHeight);
+    stStyler->notifyChanged();
+    pcSettings = new TabPager(pnlDialogCenter);
+    pcSettings->setObjectName(QStringLiteral("pcSettings"));
+    pcSettings->setTabPosition(TabPager::TabPosition::Left);
+    pcSettings->setPagerStyle(stStyler);
+    centerLayout->addWidget(pcSettings);
+    const auto addPage = [this](const char* name, const QString& caption) {
+        auto* page = new TabPagerPage(caption);
+        page->setObjectName(QString::fromLatin1(name));
+        SetBackground(*page, PageColor);
+        pcSettings->addPage(page);
+        return page;
+    };
+
+    tbsTitle = addPage("tbsTitle", QStringLiteral("Titel"));
+    edtHeadLine = NewEdit(tbsTitle, "edtHeadLine", 16);
+    edtHeadLine->SetText(QStringLiteral("Quillmere Report"));
+    chkShowDate = NewCheckBox(tbsTitle, "chkShowDate", QStringLiteral("aktuelles Datum ausgeben"), 54);
+    chkShowSummary = NewCheckBox(tbsTitle, "chkShowSummary",
+                                 QStringLiteral("Zusammenfassung (Dateianzahl, -größe...) ausgeben"), 80);
+
+    tbsHeader = addPage("tbsHeader", QStringLiteral("Kopfzeile"));
+    edtHeader = NewEdit(tbsHeader, "edtHeader", 16);
+    chkPrintOnFirstPage =
+        NewCheckBox(tbsHeader, "chkPrintOnFirstPage", QStringLiteral("Auf der ersten Seite ausgeben"), 54);
+
+    tbsFooter = addPage("tbsFooter", QStringLiteral("Fußzeile"));
+    edtFooter = NewEdit(tbsFooter, "edtFooter", 16);
+    chkShowPageCount =
+        NewCheckBox(tbsFooter, "chkShowPageCount", QStringLiteral("Seitennummer und -anzahl ausgeben"), 54);
+
+    tbsFolderInfo = addPage("tbsFolderInfo", QStringLiteral("Zeile mit Ordnerinformationen"));
+    chkShowFileCount = NewCheckBox(tbsFolderInfo, "chkShowFileCount",
+                                   QStringLiteral("Anzahl enthaltener Dateien an den Pfad anhängen"), 16);
+    chkShowEmptyFolderLines = NewCheckBox(
+        tbsFolderInfo, "chkShowEmptyFolderLines",
+        QStringLiteral("Zeile mit Ordnerinformationen auch dann ausgeben, wenn der betreffende Ordner keine "
+                       "Dateien enthält"),
+        42);
+    chkShowFolderIcon =
+        NewCheckBox(tbsFolderInfo, "chkShowFolderIcon",
+                    QStringLiteral("Ordnersymbol ausgeben (nur für PDF-, RTF- und HTML-Export)"), 68);
+    NewLabel(tbsFolderInfo, "lblFolderIconSize", QStringLiteral("Symbolgröße (% der Zeilenhöhe):"), 100);
+    spedtFolderIconSize =
+        NewSpinEdit(tbsFolderInfo, "spedtFolderIconSize", 20, 100, QStringLiteral(" %"), 124);
+
+    tbsFolderSummary = addPage("tbsFolderSummary", QStringLiteral("Ordnerzusammenfassung"));
+    chkInclFolderCount = NewCheckBox(tbsFolderSummary, "chkInclFolderCount",
+                                     QStringLiteral("Inkl. Anzahl enthaltener Ordner"), 16);
+    chkInclFileCount = NewCheckBox(tbsFolderSummary, "chkInclFileCount",
+                                   QStringLiteral("Inkl. Anzahl enthaltener Dateien"), 42);
+    chkInclSize = NewCheckBox(tbsFolderSummary, "chkInclSize", QStringLiteral("Inkl. Größe"), 68);
+
+    tbsFileInfo = addPage("tbsFileInfo", QStringLiteral("Zeile mit Dateiinformationen"));
+    chkShowFileIcon =
+        NewCheckBox(tbsFileInfo, "chkShowFileIcon",
+                    QStringLiteral("Dateisymbol ausgeben (nur für PDF-, RTF- und HTML-Export)"), 16);
+    NewLabel(tbsFileInfo, "lblFileIconSize", QStringLiteral("Symbolgröße (% der Zeilenhöhe):"), 48);
+    spedtFileIconSize = NewSpinEdit(tbsFileInfo, "spedtFileIconSize", 20, 100, QStringLiteral(" %"), 72);
+
+    tbsVSpace = addPage("tbsVSpace", QStringLiteral("Sonstiges"));
+    NewLabel(tbsVSpace, "lblIndent",
+             QStringLiteral("Einrückung des Ordnerinhalts (nur für PDF-, RTF- und HTML-Export):"), 16);
+    spedtIndent = NewSpinEdit(tbsVSpace, "spedtIndent", 0, 50, QStringLiteral(" mm"), 40);
+    NewLabel(tbsVSpace, "lblVSpace", QStringLiteral("Vertikaler Abstand für Titel, Kopf- und Fußzeile:"), 80);
+    spedtVSpace = NewSpinEdit(tbsVSpace, "spedtVSpace", 0, 100, QStringLiteral(" mm"), 104);
+
+    for (TKIVSpinEdit* spin : {spedtFolderIconSize, spedtFileIconSize})
+        spin->SetValue(75);
+
+    pnlDialogBottomLine = NewPanel(this, "pnlDialogBottomLine", DialogColor);
+    pnlDialogBottomLine->Border().SetEnabled(false);
+    pnlDialogBottomLine->setFixedHeight(ScaleValue(4));
+    column->addWidget(pnlDialogBottomLine);
+    pnlDialogBottom = NewPanel(this, "pnlDialogBottom", DialogColor);
+    pnlDialogBottom->setFixedHeight(ScaleValue(49));
+    column->addWidget(pnlDialogBottom);
+    auto* buttonRow = new QHBoxLayout(pnlDialogBottom);
+    buttonRow->setContentsMargins(0, 0, ScaleValue(12), 0);
+    buttonRow->addStretch(1);
+    btnOk = new TKIVSingleCmdButton(pnlDialogBottom);
+    btnOk->setObjectName(QStringLiteral("btnOk"));
+    btnOk->SetCaption(QStringLiteral("OK"));
+    btnOk->setFixedSize(ScaleValue(100), ScaleValue(30));
+    btnOk->OnClick = [this](QObject*) { btnOkClick(); };
+    btnOk->Loaded();
+    buttonRow->addWidget(btnOk, 0, Qt::AlignVCenter);
+
+    // Not resizable: the client area keeps its design size.
+    setFixedSize(ScaleValue(1180), ScaleValue(440));
+}
+
+void TFormPageElements::OnMessage(const TMsgInfo& AMsg)
+{
+    if (AMsg.Msg == msgProfileLoaded)
+        LoadFromProfile();
+}
+
+void TFormPageElements::SetActivePage(TPageElement APageElement)
+{
+    TabPagerPage* page = tbsTitle;
+    switch (APageElement) {
+    case peFolderInfo:
+        page = tbsFolderInfo;
+        break;
+    case peFolderSummary:
+        page = tbsFolderSummary;
+        break;
+    case peFileInfo:
+        page = tbsFileInfo;
+        break;
+    case peHeader:
+        page = tbsHeader;
+        break;
+    case peFooter:
+        page = tbsFooter;
+        break;
+    case peNone:
+    case peTitle:
+    case peColumnHeader:
+        break;
+    }
+    pcSettings->setCurrentPage(page);
+}
+
+void TFormPageElements::LoadFromProfile()
+{
+    FLoading = true;
+    TProfile& profile = Profile();
+    TPeInfoDict& dict = profile.PeInfoDict();
+    edtHeadLine->SetText(dict.PeInfoTitle().HeadLine());
+    SetChecked(chkShowDate, dict.PeInfoTitle().ShowDate());
+    SetChecked(chkShowSummary, dict.PeInfoTitle().ShowSummary());
+    edtHeader->SetText(dict.PeInfoHeader().HeaderText());
+    SetChecked(chkPrintOnFirstPage, dict.PeInfoHeader().PrintOnFirstPage());
+    edtFooter->SetText(dict.PeInfoFooter().FooterText());
+    SetChecked(chkShowPageCount, dict.PeInfoFooter().ShowPageCount());
+    SetChecked(chkShowFileCount, dict.PeInfoFolderInfo().ShowFileCount());
+    SetChecked(chkShowEmptyFolderLines, dict.PeInfoFolderInfo().ShowEmptyLines());
+    SetChecked(chkShowFolderIcon, dict.PeInfoFolderInfo().ShowIcon());
+    spedtFolderIconSize->SetValue(dict.PeInfoFolderInfo().IconSize());
+    SetChecked(chkInclFolderCount, dict.PeInfoFolderSummary().InclFolderCount());
+    SetChecked(chkInclFileCount, dict.PeInfoFolderSummary().InclFileCount());
+    SetChecked(chkInclSize, dict.PeInfoFolderSummary().InclSize());
+    SetChecked(chkShowFileIcon, dict.PeInfoFileInfo().ShowIcon());
+    spedtFileIconSize->SetValue(dict.PeInfoFileInfo().IconSize());
+    spedtIndent->SetValue(profile.Indent());
+    spedtVSpace->SetValue(profile.VerticalPESpace());
+    FOldFileIconSize = dict.PeInfoFileInfo().IconSize();
+    FOldFolderIconSize = dict.PeInfoFolderInfo().IconSize();
+    FLoading = false;
+}
+
+void TFormPageElements::WriteToProfile()
+{
+    TProfile& profile = Profile();
+    QMutexLocker lock(&profile.Monitor());
+    TPeInfoDict& dict = profile.PeInfoDict();
+    dict.PeInfoTitle().SetHeadLine(edtHeadLine->Text());
+    dict.PeInfoTitle().SetShowDate(chkShowDate->isChecked());
+    dict.PeInfoTitle().SetShowSummary(chkShowSummary->isChecked());
+    dict.PeInfoHeader().SetHeaderText(edtHeader->Text());
+    dict.PeInfoHeader().SetPrintOnFirstPage(chkPrintOnFirstPage->isChecked());
+    dict.PeInfoFooter().SetFooterText(edtFooter->Text());
+    dict.PeInfoFooter().SetShowPageCount(chkShowPageCount->isChecked());
+    dict.PeInfoFolderInfo().SetShowFileCount(chkShowFileCount->isChecked());
+    dict.PeInfoFolderInfo().SetShowEmptyLines(chkShowEmptyFolderLines->isChecked());
+    dict.PeInfoFolderInfo().SetShowIcon(chkShowFolderIcon->isChecked());
+    dict.PeInfoFolderInfo().SetIconSize(spedtFolderIconSize->Value());
+    dict.PeInfoFolderSummary().SetInclFolderCount(chkInclFolderCount->isChecked());
+    dict.PeInfoFolderSummary().SetInclFileCount(chkInclFileCount->isChecked());
+    dict.PeInfoFolderSummary().SetInclSize(chkInclSize->isChecked());
+    dict.PeInfoFileInfo().SetShowIcon(chkShowFileIcon->isChecked());
+    dict.PeInfoFileInfo().SetIconSize(spedtFileIconSize->Value());
+    profile.SetIndent(spedtIndent->Value());
+    profile.SetVerticalPESpace(spedtVSpace->Value());
+}
+
+void TFormPageElements::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    SetBackground(*pnlDialogCenter, QColorToColor(stStyler->TabBackground));
+    pnlDialogCenter->SetBgColor(QColorToColor(stStyler->TabBackground));
+}
+
+void TFormPageElements::btnOkClick()
+{
+    WriteToProfile();
+    const TPeInfoDict& dict = Profile().PeInfoDict();
+    if (dict.PeInfoFileInfo().IconSize() != FOldFileIconSize)
+        ActionStates().UpdateFileIcons().MarkAsPlanned();
+    FOldFileIconSize = dict.PeInfoFileInfo().IconSize();
+    if (dict.PeInfoFolderInfo().IconSize() != FOldFolderIconSize)
+        Messenger().InformReceivers(msgDisplayFormatChanged);
+    FOldFolderIconSize = dict.PeInfoFolderInfo().IconSize();
+    ActionStates().UpdateFilter().MarkAsPlanned();
+    RequestReport();
+    accept();
+}
