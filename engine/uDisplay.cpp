@@ -34,14 +34,14 @@ TFont::TFont()
 
 rpt::FontSpec TFont::ToFontSpec() const
 {
-    rpt::FontSpec spec;
-    spec.family = FName;
-    spec.pointSize = FSize;
-    spec.bold = FStyle.Contains(fsBold);
-    spec.italic = FStyle.Contains(fsItalic);
-    spec.underline = FStyle.Contains(fsUnderline);
-    spec.strikeOut = FStyle.Contains(fsStrikeOut);
-    return spec;
+    rpt::FontSpec fontSpec;
+    fontSpec.family = FName;
+    fontSpec.pointSize = FSize;
+    fontSpec.bold = FStyle.Contains(fsBold);
+    fontSpec.italic = FStyle.Contains(fsItalic);
+    fontSpec.underline = FStyle.Contains(fsUnderline);
+    fontSpec.strikeOut = FStyle.Contains(fsStrikeOut);
+    return fontSpec;
 }
 
 const TPropertyTable& TFont::PublishedProperties() const

@@ -74,13 +74,13 @@ TEST(uDisplayTest, Defaults)
 TEST(uDisplayTest, FontKeepsItsStoredFamilyAndGivesTheReportFont)
 {
     const TDisplay d = StyledDisplay();
-    const rpt::FontSpec spec = d.Font().ToFontSpec();
-    EXPECT_EQ(spec.family, QStringLiteral("Some Family That Is Not Installed"));
-    EXPECT_EQ(spec.pointSize, 14.0);
-    EXPECT_TRUE(spec.bold);
-    EXPECT_FALSE(spec.italic);
-    EXPECT_FALSE(spec.underline);
-    EXPECT_TRUE(spec.strikeOut);
+    const rpt::FontSpec fontSpec = d.Font().ToFontSpec();
+    EXPECT_EQ(fontSpec.family, QStringLiteral("Some Family That Is Not Installed"));
+    EXPECT_EQ(fontSpec.pointSize, 14.0);
+    EXPECT_TRUE(fontSpec.bold);
+    EXPECT_FALSE(fontSpec.italic);
+    EXPECT_FALSE(fontSpec.underline);
+    EXPECT_TRUE(fontSpec.strikeOut);
 }
 
 TEST(uDisplayTest, AssignCopiesEverything)

@@ -26,13 +26,13 @@ const QString Folder = QStringLiteral("/sorted/");
 std::unique_ptr<TFMInfo> MakeFile(const QString& name, int64_t size = 0, int64_t modifiedMs = 0,
                                   std::optional<int64_t> createdMs = std::nullopt)
 {
-    const auto spec = [](int64_t ms) { return timespec{ms / 1000, (ms % 1000) * 1'000'000}; };
+    const auto timeOf = [](int64_t ms) { return timespec{ms / 1000, (ms % 1000) * 1'000'000}; };
     TFileStat stat;
     stat.Kind = nkFile;
     stat.Size = uint64_t(size);
-    stat.ModifyTime = spec(modifiedMs);
+    stat.ModifyTime = timeOf(modifiedMs);
     stat.HasBirthTime = createdMs.has_value();
-    stat.BirthTime = spec(createdMs.value_or(0));
+    stat.BirthTime = timeOf(createdMs.value_or(0));
     return std::make_unique<TFMInfo>(Folder + name, stat, Folder);
 }
 

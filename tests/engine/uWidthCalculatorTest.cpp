@@ -64,12 +64,12 @@ std::unique_ptr<TFMInfo> MakeFolder(const QString& AKey, const std::vector<TFile
     QString parent = AKey.chopped(1);
     parent.truncate(parent.lastIndexOf(u'/') + 1);
     auto folder = std::make_unique<TFMInfo>(AKey, stat, parent, totals);
-    for (const TFileSpec& spec : AFiles) {
+    for (const TFileSpec& file : AFiles) {
         TFileStat fileStat;
         fileStat.Kind = nkFile;
-        fileStat.Size = spec.Size;
+        fileStat.Size = file.Size;
         fileStat.ModifyTime = {1'300'000'000, 0}; // March 2011 in every time zone
-        folder->AddChild(std::make_unique<TFMInfo>(AKey + spec.Name, fileStat, AKey));
+        folder->AddChild(std::make_unique<TFMInfo>(AKey + file.Name, fileStat, AKey));
     }
     return folder;
 }
