@@ -17,6 +17,7 @@
 #include "ui/frmExportXls.h"
 #include "ui/frmExportXml.h"
 #include "ui/uFormAccess.h"
+#include "ui/uFormParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -31,23 +32,6 @@ constexpr TColor DialogColor = 0xF7F1EA;
 constexpr TColor PageColor = 0xFBF8F4;
 constexpr TColor TitleColor = 0x5C2F23;
 constexpr int TabHeight = 32;
-
-void SetBackground(QWidget& widget, TColor color)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, ColorToQColor(color));
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
-
-/// A panel with its design colour; the styler may colour it later.
-TKIVPanel* NewPanel(QWidget* parent, const char* name, TColor color)
-{
-    auto* panel = new TKIVPanel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->SetBgColor(color);
-    return panel;
-}
 
 /// The head band's picture: a sheet with a folded corner and three text lines, drawn
 /// at its design size of 32 × 32.

@@ -1,4 +1,5 @@
 #include "ui/frmFilter.h"
+#include "ui/uFormParts.h"
 
 #include "controls/KIVCmdImage.h"
 #include "controls/KIVFilter.h"
@@ -39,32 +40,12 @@ constexpr TColor HeaderColor = 0xEEE4D5;
 constexpr TColor HeaderLineColor = 0xD3CAB4;
 constexpr TColor HeaderTextColor = 0x786258;
 
-void SetGradient(TGradient& gradient, TColor start, TColor end)
-{
-    gradient.SetEnabled(true);
-    gradient.SetStartColor(start);
-    gradient.SetEndColor(end);
-    gradient.SetHeightPerc(90);
-    gradient.SetBorderWidth(0);
-}
-
 void SetGradients(TGradients& gradients, std::pair<TColor, TColor> active, std::pair<TColor, TColor> inactive,
                   std::pair<TColor, TColor> down)
 {
     SetGradient(gradients.Active(), active.first, active.second);
     SetGradient(gradients.Inactive(), inactive.first, inactive.second);
     SetGradient(gradients.Down(), down.first, down.second);
-}
-
-TKIVPanel* NewPanel(QWidget* parent, const char* name, TColor color)
-{
-    auto* panel = new TKIVPanel(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->SetBgColor(color);
-    panel->SetUseParentColor(false);
-    panel->Gradient().SetEnabled(false);
-    panel->Border().SetEnabled(false);
-    return panel;
 }
 
 void SetHeaderLines(TKIVPanel& header, TEnabledLines lines)
@@ -132,8 +113,8 @@ void TFormFilter::BuildComponents()
     palette.setColor(QPalette::Window, ColorToQColor(FormColor));
     setPalette(palette);
 
-    FPnlLevel = NewPanel(this, "pnlLevel", FormColor);
-    FPnlLevelHeader = NewPanel(FPnlLevel, "pnlLevelHeader", HeaderColor);
+    FPnlLevel = NewFlatPanel(this, "pnlLevel", FormColor);
+    FPnlLevelHeader = NewFlatPanel(FPnlLevel, "pnlLevelHeader", HeaderColor);
     SetHeaderLines(*FPnlLevelHeader, TEnabledLines{elBottom});
     FLblLevelDescr = NewHeaderLabel(FPnlLevelHeader, "lblLevelDescr", txtLimitLevel);
 
@@ -153,8 +134,8 @@ void TFormFilter::BuildComponents()
     FSpedtLevel->SetTabStop(true);
     FSpedtLevel->OnChange = [this](QObject*) { ApplyFilter(); };
 
-    FPnlFilter = NewPanel(this, "pnlFilter", FormColor);
-    FPnlFilterHeader = NewPanel(FPnlFilter, "pnlFilterHeader", HeaderColor);
+    FPnlFilter = NewFlatPanel(this, "pnlFilter", FormColor);
+    FPnlFilterHeader = NewFlatPanel(FPnlFilter, "pnlFilterHeader", HeaderColor);
     SetHeaderLines(*FPnlFilterHeader, TEnabledLines{elTop, elBottom});
     FLblFilterDescr = NewHeaderLabel(FPnlFilterHeader, "lblFilterDescr", txtFileFilter);
 

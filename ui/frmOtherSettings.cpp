@@ -15,6 +15,7 @@
 #include "rtl/Translation.h"
 #include "rtl/Utils.h"
 #include "ui/uFormAccess.h"
+#include "ui/uFormParts.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -68,44 +69,11 @@ void Place(QWidget& widget, int left, int top, int width, int height)
     PlaceControl(widget, g);
 }
 
-TKIVPanel* NewPanel(QWidget* parent, const char* name, TColor color)
-{
-    auto* panel = new TKIVPanel(parent);
-    panel->setObjectName(QLatin1String(name));
-    panel->SetBgColor(color);
-    panel->SetUseParentColor(false);
-    panel->Gradient().SetEnabled(false);
-    panel->Border().SetEnabled(false);
-    return panel;
-}
-
 void Frame(TKIVPanel& box)
 {
     box.Border().SetEnabled(true);
     box.Border().SetRounded(true);
     box.Border().SetColor(BoxLineColor);
-}
-
-TKIVLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font)
-{
-    auto* label = new TKIVLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->SetAutoSize(false);
-    label->SetFont(font);
-    label->SetCaption(caption);
-    label->SetHorzTextPadding(0);
-    label->SetVertTextPadding(0);
-    label->SetVertAlignment(vaCenter);
-    return label;
-}
-
-void SetGradient(TGradient& gradient, TColor start, TColor end)
-{
-    gradient.SetEnabled(true);
-    gradient.SetStartColor(start);
-    gradient.SetEndColor(end);
-    gradient.SetHeightPerc(90);
-    gradient.SetBorderWidth(0);
 }
 
 TKIVDropDownButton* NewDropDown(QWidget* parent, const char* name)
@@ -162,12 +130,12 @@ void TFormOtherSettings::BuildComponents()
     palette.setColor(QPalette::Window, ColorToQColor(FormColor));
     setPalette(palette);
 
-    FPnlSize = NewPanel(this, "pnlSize", BoxColor);
+    FPnlSize = NewFlatPanel(this, "pnlSize", BoxColor);
     Frame(*FPnlSize);
     Place(*FPnlSize, BoxLeft, BoxTop, 300, BoxHeight);
     // The columns sit inside the frame line.
-    FPnlSizeLeft = NewPanel(FPnlSize, "pnlSizeLeft", BoxColor);
-    FPnlSizeRight = NewPanel(FPnlSize, "pnlSizeRight", BoxColor);
+    FPnlSizeLeft = NewFlatPanel(FPnlSize, "pnlSizeLeft", BoxColor);
+    FPnlSizeRight = NewFlatPanel(FPnlSize, "pnlSizeRight", BoxColor);
     Place(*FPnlSizeLeft, 1, 1, 170, BoxHeight - 2);
     Place(*FPnlSizeRight, 171, 1, DropDownColumnWidth, BoxHeight - 2);
 
@@ -192,7 +160,7 @@ void TFormOtherSettings::BuildComponents()
         dropDowns[i]->OnClick = [this](QObject*, int) { WriteToProfile(); };
     }
 
-    FPnlDate = NewPanel(this, "pnlDate", BoxColor);
+    FPnlDate = NewFlatPanel(this, "pnlDate", BoxColor);
     Frame(*FPnlDate);
     Place(*FPnlDate, 360, BoxTop, DateBoxWidth, BoxHeight);
     FLblDateFormat = NewLabel(FPnlDate, "lblDateFormat", txtDateFormat, font);

@@ -13,6 +13,7 @@
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 #include "ui/uFormAccess.h"
+#include "ui/uFormParts.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -34,22 +35,6 @@ constexpr TColor TitleColor = 0x5C2F23;
 // The tab column's width and each tab's height, designed at 120 dpi.
 constexpr int TabColumnWidth = 290;
 constexpr int TabHeight = 30;
-
-void SetBackground(QWidget& widget, TColor color)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, ColorToQColor(color));
-    widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
-}
-
-TKIVPanel* NewPanel(QWidget* parent, const char* name, TColor color)
-{
-    auto* panel = new TKIVPanel(parent);
-    panel->setObjectName(QString::fromLatin1(name));
-    panel->SetBgColor(color);
-    return panel;
-}
 
 QCheckBox* NewCheckBox(QWidget* parent, const char* name, const QString& caption, int top)
 {

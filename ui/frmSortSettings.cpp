@@ -1,4 +1,5 @@
 #include "ui/frmSortSettings.h"
+#include "ui/uFormParts.h"
 
 #include "controls/KIVCmdButton.h"
 #include "controls/KIVDropDownButton.h"
@@ -61,28 +62,6 @@ TKIVPanel* AddPanel(QDialog& dialog, QVBoxLayout& column, const char* name, int 
     panel->SetBgColor(0xFFFFFF);
     column.addWidget(panel, stretch);
     return panel;
-}
-
-TKIVLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, const QFont& font)
-{
-    auto* label = new TKIVLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->SetAutoSize(false);
-    label->SetFont(font);
-    label->SetCaption(caption);
-    label->SetHorzTextPadding(0);
-    label->SetVertTextPadding(0);
-    label->SetVertAlignment(vaCenter);
-    return label;
-}
-
-void SetGradient(TGradient& gradient, TColor start, TColor end)
-{
-    gradient.SetEnabled(true);
-    gradient.SetStartColor(start);
-    gradient.SetEndColor(end);
-    gradient.SetHeightPerc(90);
-    gradient.SetBorderWidth(0);
 }
 
 } // namespace
