@@ -264,6 +264,7 @@ TFMInfo* TSourceInfoRoot::AddListedFolder(std::unique_ptr<TFMInfo> AFolder)
 struct TSourceInfoRoot::TMetaJob {
     enum TState { jsWaiting, jsRunning, jsDone };
     QString Path;
+    TFileStat Stat;
     TState State = jsWaiting;
     std::unique_ptr<TMetaInfo> Result;
     std::exception_ptr Error;
@@ -271,7 +272,7 @@ struct TSourceInfoRoot::TMetaJob {
     void Run()
     {
         try {
-            Result = ReadMetaInfoFor(Path, nkFile);
+            Result = ReadMetaInfoFor(Path, Stat);
         } catch (...) {
             Error = std::current_exception();
         }
@@ -306,10 +307,11 @@ public:
 
     [[nodiscard]] bool HasWorkers() const { return !FThreads.empty(); }
 
-    std::shared_ptr<TMetaJob> Submit(const QString& APath)
+    std::shared_ptr<TMetaJob> Submit(const QString& APath, const TFileStat& AStat)
     {
         auto job = std::make_shared<TMetaJob>();
         job->Path = APath;
+        job->Stat = AStat;
         QMutexLocker lock(&FLock);
         FQueue.push_back(job);
         FWork.wakeOne();
@@ -449,12 +451,7 @@ public:
     {
         FThread.reset(QThread::create([this] { Run(); }));
         FInline = !TryStart(*FThread);
-        const int readers = ATree.FMetadataReaders > 0 ? ATree.FMetadataReaders : QThread::idealThreadCount();
-        if (!FInline && readers > 1) {
-            FReaders = std::make_unique<TMetaReaders>(readers, ACancel);
-            if (!FReaders->HasWorkers())
-                FReaders.reset();
-        }
+        FReaderCount = ATree.FMetadataReaders > 0 ? ATree.FMetadataReaders : QThread::idealThreadCount();
     }
 
     // Without Finish (the walk raised), what still waits is dropped.
@@ -472,27 +469,28 @@ public:
     TFileBuilder(const TFileBuilder&) = delete;
     TFileBuilder& operator=(const TFileBuilder&) = delete;
 
-    void Add(TFMInfo& AFolder, const QString& APath, bool AFresh, const std::vector<TFolderEntry>& AEntries)
+    /// Hands over a folder's entries (its sub-folders among them, which are skipped).
+    void Add(TFMInfo& AFolder, const QString& APath, bool AFresh, std::vector<TFolderEntry>&& AEntries)
     {
-        TBatch batch{&AFolder, APath, AFresh, {}, {}};
-        for (const TFolderEntry& entry : AEntries) {
-            if (entry.Stat.Kind != nkFolder)
-                batch.Files.push_back(entry);
-        }
-        // The metadata of a fresh folder's files is read ahead; a folder listed
-        // before (booked twice) may hold some of them already, which only the
-        // builder can tell: it reads theirs itself.
-        if (FReaders && AFresh) {
-            batch.Jobs.resize(batch.Files.size());
-            for (size_t i = 0; i < batch.Files.size(); ++i) {
-                const TFolderEntry& entry = batch.Files[i];
-                if (entry.Error == 0 && entry.Stat.Kind == nkFile && NameHasMetadataReader(entry.Name))
-                    batch.Jobs[i] = FReaders->Submit(JoinPath(APath, entry.Name));
+        TBatch batch{&AFolder, APath, AFresh, std::move(AEntries), {}, nullptr};
+        size_t count = 0;
+        for (size_t i = 0; i < batch.Entries.size(); ++i) {
+            const TFolderEntry& entry = batch.Entries[i];
+            if (entry.Stat.Kind == nkFolder)
+                continue;
+            ++count;
+            // The metadata of a fresh folder's files is read ahead; a folder listed
+            // before (booked twice) may hold some of them already, which only the
+            // builder can tell: it reads theirs itself.
+            if (AFresh && NeedsReader(entry) && StartReaders()) {
+                batch.Jobs.resize(batch.Entries.size());
+                batch.Jobs[i] = FReaders->Submit(JoinPath(APath, entry.Name), entry.Stat);
+                batch.Readers = FReaders.get();
             }
         }
-        const size_t count = batch.Files.size();
         if (count == 0)
             return;
+        count = batch.Entries.size(); // what the queue holds
         if (FInline) {
             BuildKeepingError(batch);
             return;
@@ -524,11 +522,36 @@ private:
         TFMInfo* Folder;
         QString Path;
         bool Fresh;
-        std::vector<TFolderEntry> Files;
-        // Per file, its metadata job, or null (read by the builder, or none).
+        std::vector<TFolderEntry> Entries;
+        // Per entry, its metadata job, or null (read by the builder, or none);
+        // empty when no job was given out.
         std::vector<std::shared_ptr<TMetaJob>> Jobs;
+        TMetaReaders* Readers;
     };
     static constexpr size_t MaxQueued = 32768;
+
+    // Whether the metadata of the entry is read at all: a regular file whose name
+    // asks for a reader and which holds any bytes (an empty file gives no values).
+    static bool NeedsReader(const TFolderEntry& AEntry)
+    {
+        return AEntry.Error == 0 && AEntry.Stat.Kind == nkFile && AEntry.Stat.Size > 0 &&
+               NameHasMetadataReader(AEntry.Name);
+    }
+
+    // The readers, started with the first file that needs one, so that a tree
+    // without such files starts no threads; false when a single reader is asked
+    // for or no thread starts (the builder then reads every file's metadata).
+    bool StartReaders()
+    {
+        if (!FReaders && !FInline && FReaderCount > 1 && !FReadersFailed) {
+            FReaders = std::make_unique<TMetaReaders>(FReaderCount, FCancel);
+            if (!FReaders->HasWorkers()) {
+                FReaders.reset();
+                FReadersFailed = true;
+            }
+        }
+        return FReaders != nullptr;
+    }
 
     void Run()
     {
@@ -542,7 +565,7 @@ private:
                     return;
                 batch = std::move(FQueue.front());
                 FQueue.pop_front();
-                FQueued -= batch.Files.size();
+                FQueued -= batch.Entries.size();
                 FChanged.wakeAll();
             }
             BuildKeepingError(batch);
@@ -564,8 +587,10 @@ private:
 
     void Build(const TBatch& batch)
     {
-        for (size_t i = 0; i < batch.Files.size(); ++i) {
-            const TFolderEntry& entry = batch.Files[i];
+        for (size_t i = 0; i < batch.Entries.size(); ++i) {
+            const TFolderEntry& entry = batch.Entries[i];
+            if (entry.Stat.Kind == nkFolder)
+                continue;
             if (FCancel.load(std::memory_order_relaxed))
                 return;
             QString path = JoinPath(batch.Path, entry.Name);
@@ -574,17 +599,18 @@ private:
                 continue;
             }
             if (batch.Fresh || batch.Folder->ChildDict().count(path) == 0)
-                BuildOne(*batch.Folder, path, entry.Stat,
+                BuildOne(*batch.Folder, path, entry.Stat, batch.Readers,
                          i < batch.Jobs.size() ? batch.Jobs[i].get() : nullptr);
         }
     }
 
     // A file whose item cannot be made is recorded and left out; the walk goes on.
-    void BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat, TMetaJob* job)
+    void BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat, TMetaReaders* readers,
+                  TMetaJob* job)
     {
         TErrorKind kind = ekUnknown;
         try {
-            FTree.AddFileItem(folder, path, stat, FReaders.get(), job);
+            FTree.AddFileItem(folder, path, stat, readers, job);
             return;
         } catch (const EQmError& e) {
             kind = e.Kind();
@@ -606,8 +632,12 @@ private:
     // Written by whoever builds, read after building has ended.
     std::exception_ptr FError;
     std::unique_ptr<QThread> FThread;
-    // Null with a single reader: the builder then reads every file's metadata.
+    // Null with a single reader and until a file needs one: the builder then reads
+    // the metadata itself. Made and reset by the walking thread; the builder
+    // reaches it only through the batches.
     std::unique_ptr<TMetaReaders> FReaders;
+    int FReaderCount = 1;
+    bool FReadersFailed = false;
 };
 
 // The state of one walk: the stats of the sub-folders that their parent's listing
@@ -652,7 +682,7 @@ struct TSourceInfoRoot::TWalk {
             if (entry.Stat.Kind == nkFolder && entry.Error == 0)
                 Pending.emplace(visit.Path + entry.Name + PathDelim, entry.Stat);
         }
-        Files.Add(*folder, visit.Path, fresh, visit.Entries);
+        Files.Add(*folder, visit.Path, fresh, std::move(visit.Entries));
         return true;
     }
 

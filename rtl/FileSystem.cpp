@@ -317,16 +317,16 @@ int ListFolder(const TFileHandle& folder, std::vector<TFolderEntry>& out, const 
 
     // Stat in inode order: on a spinning disk the inode tables are then read
     // front to back instead of at random.
-    std::vector<size_t> order;
+    // Sorted as (inode, index) pairs side by side, not through the entries.
+    std::vector<std::pair<uint64_t, size_t>> order;
     order.reserve(out.size());
     for (size_t i = 0; i < out.size(); ++i) {
         if (options.ReadStats || out[i].Stat.Kind == nkUnknown)
-            order.push_back(i);
+            order.emplace_back(out[i].Stat.Inode, i);
     }
-    std::sort(order.begin(), order.end(),
-              [&out](size_t a, size_t b) { return out[a].Stat.Inode < out[b].Stat.Inode; });
+    std::sort(order.begin(), order.end());
     size_t done = 0;
-    for (const size_t i : order) {
+    for (const auto& [inode, i] : order) {
         if ((++done & 255) == 0 && cancelled())
             return ECANCELED;
         TFolderEntry& entry = out[i];
@@ -397,13 +397,14 @@ bool TFolderWalker::Walk(const QString& root)
         const int err = ListFolder(frame.Handle, FEntries, {FOptions.ReadStats, FOptions.Cancel});
         if (err != 0)
             return err;
-        const bool descend = !FOnFolder || FOnFolder(TVisit{frame.Path, int(index), FEntries});
-        if (descend && FOptions.Recursive) {
+        if (FOptions.Recursive) {
             for (const TFolderEntry& entry : FEntries) {
                 if (entry.Stat.Kind == nkFolder)
                     frame.SubFolders.push_back(entry.Name);
             }
         }
+        if (FOnFolder && !FOnFolder(TVisit{frame.Path, int(index), FEntries}))
+            frame.SubFolders.clear();
         return 0;
     };
 

@@ -138,7 +138,8 @@ public:
         const QString& Path;
         /// 0 for the root.
         int Depth;
-        const std::vector<TFolderEntry>& Entries;
+        /// The callback may take them (the walk has kept what it needs).
+        std::vector<TFolderEntry>& Entries;
     };
     /// Told of each folder with its entries; answers whether to walk into its
     /// sub-folders (only asked when the walk is recursive).
