@@ -247,7 +247,7 @@ TFileHandle OpenFolder(const QString& path, TLinkPolicy policy)
     RaiseErrno(err, true);
 }
 
-TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy)
+TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy, uint64_t* ASize)
 {
     CheckPathArgument(path);
     TPathRef ref;
@@ -262,7 +262,8 @@ TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy)
     if (st.Kind != nkFile)
         throw EQmError(ekUnknown);
     // O_NONBLOCK: should the name have become a FIFO since the stat, the open
-    // does not wait for a writer; the check below then refuses it.
+    // does not wait for a writer; the check below then refuses it. The flag stays:
+    // it has no effect on a regular file.
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (policy == lpNoFollow ? O_NOFOLLOW : 0);
     TFileHandle file(openat(ref.DirFd, ref.Name.constData(), flags));
     if (!file.IsOpen())
@@ -270,7 +271,8 @@ TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy)
     struct stat fst {};
     if (fstat(file.Fd(), &fst) != 0 || !S_ISREG(fst.st_mode))
         throw EQmError(ekUnknown);
-    fcntl(file.Fd(), F_SETFL, fcntl(file.Fd(), F_GETFL) & ~O_NONBLOCK);
+    if (ASize != nullptr)
+        *ASize = fst.st_size > 0 ? uint64_t(fst.st_size) : 0;
     return file;
 }
 

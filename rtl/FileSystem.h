@@ -99,8 +99,10 @@ void CheckPathArgument(const QString& path);
 
 /// Opens a regular file for reading; never opens a FIFO, socket or device (they
 /// raise ekUnknown) and never follows a link under lpNoFollow (ekFileNotFound).
-/// QFile::open(handle.Release(), ...) reads it without ever seeing its name.
-[[nodiscard]] TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy = lpNoFollow);
+/// QFile::open(handle.Release(), ...) reads it without ever seeing its name. With
+/// ASize, sets it to the size of the file as opened.
+[[nodiscard]] TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy = lpNoFollow,
+                                             uint64_t* ASize = nullptr);
 
 /// One name of a folder listing.
 struct TFolderEntry {
