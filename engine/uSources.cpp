@@ -347,6 +347,7 @@ public:
 
     ~TMetaReaders()
     {
+        FStopping.store(true, std::memory_order_relaxed);
         {
             QMutexLocker lock(&FLock);
             FClosed = true;
@@ -391,7 +392,7 @@ private:
             }
             while (true) {
                 const size_t index = batch->Next.fetch_add(1, std::memory_order_relaxed);
-                if (index >= batch->Jobs.size())
+                if (index >= batch->Jobs.size() || FStopping.load(std::memory_order_relaxed))
                     break;
                 TMetaJob& job = batch->Jobs[index];
                 if (!job.Claim())
@@ -411,6 +412,8 @@ private:
     QWaitCondition FWork;
     std::deque<std::shared_ptr<TMetaBatch>> FQueue;
     bool FClosed = false;
+    // Set when the readers go: a worker leaves the rest of its folder's jobs.
+    std::atomic<bool> FStopping{false};
     std::vector<std::unique_ptr<QThread>> FThreads;
 };
 
