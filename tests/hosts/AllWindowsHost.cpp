@@ -31,6 +31,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QPrintDialog>
+#include <QTreeWidget>
 
 #include <cstdio>
 #include <functional>
@@ -58,6 +59,19 @@ void Save(QWidget& AWidget, const QString& AName)
     AllSaved = AllSaved && ok;
 }
 
+/// Selects the first two rows of the settings pages' lists, so that the display
+/// editor shows its controls.
+void SelectListRows()
+{
+    for (const char* name : {"lvDisplayed", "lvPageElements"}) {
+        for (QTreeWidget* list : FormMain->findChildren<QTreeWidget*>(QLatin1String(name))) {
+            list->clearSelection();
+            for (int row = 0; row < std::min(2, list->topLevelItemCount()); ++row)
+                list->topLevelItem(row)->setSelected(true);
+        }
+    }
+}
+
 /// Saves the widget once per page of its first pager (or once without a pager).
 void SavePages(QWidget& AWidget, const QString& AName, TabPager* APager = nullptr)
 {
@@ -72,10 +86,31 @@ void SavePages(QWidget& AWidget, const QString& AName, TabPager* APager = nullpt
             continue;
         pager->setCurrentIndex(i);
         ReparentDisplayForm();
+        Wait(100);
+        SelectListRows();
         Save(AWidget, AName + u'-' + pager->page(i)->objectName());
     }
     pager->setCurrentIndex(before);
     ReparentDisplayForm();
+}
+
+/// Saves the pages of each pager that sits on a page of the window's first pager.
+void SaveInnerPagers(QWidget& AWindow)
+{
+    const QList<TabPager*> pagers = AWindow.findChildren<TabPager*>();
+    if (pagers.isEmpty())
+        return;
+    TabPager* outer = pagers.first();
+    const int before = outer->currentIndex();
+    for (TabPager* inner : pagers.mid(1)) {
+        for (int i = 0; i < outer->count(); ++i) {
+            if (outer->page(i)->isAncestorOf(inner)) {
+                outer->setCurrentIndex(i);
+                SavePages(AWindow, AWindow.objectName() + u'-' + outer->page(i)->objectName(), inner);
+            }
+        }
+    }
+    outer->setCurrentIndex(before);
 }
 
 /// Grabs each dialog instead of running it modally; the rest is Qt's.
@@ -98,6 +133,7 @@ public:
     {
         ADialog.show();
         SavePages(ADialog, ADialog.objectName());
+        SaveInnerPagers(ADialog);
         ADialog.hide();
         return QDialog::Rejected;
     }
