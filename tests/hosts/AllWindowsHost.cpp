@@ -217,6 +217,8 @@ int main(int argc, char** argv)
 
         // As the options dialog applies a new language.
         Options().SetLanguageType(lngEn);
+        Options().SetLanguageChosen(true);
+        Options().Save();
         LanguageManager().SetLanguage(lngEn);
         Messenger().InformReceivers(msgLanguageChanged);
         Language = QStringLiteral("en");
