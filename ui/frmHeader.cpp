@@ -4,6 +4,7 @@
 #include "controls/KIVDropDownButton.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIV_Scaling.h"
+#include "engine/ExportTypes.h"
 #include "engine/uProfile.h"
 #include "engine/uSerialization.h"
 #include "engine/uUser.h"
@@ -18,25 +19,28 @@
 
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <optional>
+
 #include <array>
 
 namespace {
 
-const char* const txtFilterCsv = "CSV-Datei (*.csv)|*.csv";
-const char* const txtFilterPdf = "PDF-Datei (*.pdf)|*.pdf";
-const char* const txtFilterXls = "XLS-Datei (*.xls)|*.xls";
-const char* const txtFilterTxt = "Textdatei (*.txt)|*.txt";
-const char* const txtFilterHtml = "HTML-Datei (*.htm)|*.htm";
-const char* const txtFilterXml = "Excel XML-Datei (*.xml)|*.xml";
-const char* const txtFilterRtf = "RTF-Datei (*.rtf)|*.rtf";
-const char* const txtFilterProfile = "Quillmere Profil (*.qmrx)|*.qmrx";
-const char* const txtLoad = "Laden";
-const char* const txtSave = "Speichern";
+constexpr const char* txtFilterCsv = "CSV-Datei (*.csv)|*.csv";
+constexpr const char* txtFilterPdf = "PDF-Datei (*.pdf)|*.pdf";
+constexpr const char* txtFilterXls = "XLS-Datei (*.xls)|*.xls";
+constexpr const char* txtFilterTxt = "Textdatei (*.txt)|*.txt";
+constexpr const char* txtFilterHtml = "HTML-Datei (*.htm)|*.htm";
+constexpr const char* txtFilterXml = "Excel XML-Datei (*.xml)|*.xml";
+constexpr const char* txtFilterRtf = "RTF-Datei (*.rtf)|*.rtf";
+constexpr const char* txtFilterProfile = "Quillmere Profil (*.qmrx)|*.qmrx";
+constexpr const char* txtLoad = "Laden";
+constexpr const char* txtSave = "Speichern";
 
-const char* const txtSortCaption = "Sortierung...";
-const char* const txtPrintCaption = "Drucken...";
-const char* const txtSaveCaption = "Speichern...";
-const char* const txtProfileCaption = "Profil";
+constexpr const char* txtSortCaption = "Sortierung...";
+constexpr const char* txtPrintCaption = "Drucken...";
+constexpr const char* txtSaveCaption = "Speichern...";
+constexpr const char* txtProfileCaption = "Profil";
 
 // Design sizes at 120 dpi.
 constexpr int DesignWidth = 927;
@@ -97,6 +101,37 @@ QString FolderWithDelimiter(const QString& AFileName)
     return slash < 0 ? QString() : AFileName.left(slash + 1);
 }
 
+/// The save dialog's filter (the program's form "Text|*.ext") and default suffix
+/// (without the dot) for a report file.
+struct TSaveFilter {
+    QString Filter;
+    QString DefaultSuffix;
+};
+
+/// The filter and suffix of the output type; none for expNone, which keeps the
+/// dialog's last ones.
+std::optional<TSaveFilter> SaveFilterFor(TExportType AType)
+{
+    struct TRow {
+        TExportType Type;
+        const char* Filter;
+        const char* Suffix;
+    };
+    static constexpr std::array<TRow, 7> rows = {{
+        {expCsv, txtFilterCsv, "csv"},
+        {expPdf, txtFilterPdf, "pdf"},
+        {expXls, txtFilterXls, "xls"},
+        {expTxt, txtFilterTxt, "txt"},
+        {expHtml, txtFilterHtml, "htm"},
+        {expXml, txtFilterXml, "xml"},
+        {expRtf, txtFilterRtf, "rtf"},
+    }};
+    for (const TRow& row : rows)
+        if (row.Type == AType)
+            return TSaveFilter{Translate(QString::fromUtf8(row.Filter)), QString::fromLatin1(row.Suffix)};
+    return std::nullopt;
+}
+
 } // namespace
 
 static void InitHeaderResources()
@@ -134,24 +169,24 @@ void TFormHeader::BuildControls()
     resize(ScaleValue(DesignWidth), ScaleValue(DesignHeight));
 
     // The panel keeps the form's colour, so the bar shows the colour the form takes.
-    pnlMain = NewPanel(this, "pnlMain", FormColor);
-    pnlMain->Gradient().SetEnabled(false);
-    pnlMain->Border().SetEnabled(false);
+    FPnlMain = NewPanel(this, "pnlMain", FormColor);
+    FPnlMain->Gradient().SetEnabled(false);
+    FPnlMain->Border().SetEnabled(false);
 
-    imglButtons = NewImageList(
+    FImglButtons = NewImageList(
         this, "imglButtons", 24,
         {":/ui/images/HeaderPrint.svg", ":/ui/images/HeaderSave.svg", ":/ui/images/HeaderSort.svg"});
-    imglButtonsSmall = NewImageList(this, "imglButtonsSmall", 20,
-                                    {":/ui/images/HeaderPrint.svg", ":/ui/images/HeaderSave.svg",
-                                     ":/ui/images/HeaderSort.svg", ":/ui/images/HeaderProfile.svg"});
-    imglProfile = NewImageList(this, "imglProfile", 16,
-                               {":/ui/images/HeaderProfile.svg", ":/ui/images/HeaderProfileLoad.svg",
-                                ":/ui/images/HeaderProfileSave.svg"});
+    FImglButtonsSmall = NewImageList(this, "imglButtonsSmall", 20,
+                                     {":/ui/images/HeaderPrint.svg", ":/ui/images/HeaderSave.svg",
+                                      ":/ui/images/HeaderSort.svg", ":/ui/images/HeaderProfile.svg"});
+    FImglProfile = NewImageList(this, "imglProfile", 16,
+                                {":/ui/images/HeaderProfile.svg", ":/ui/images/HeaderProfileLoad.svg",
+                                 ":/ui/images/HeaderProfileSave.svg"});
 
     QFont buttonFont = font();
     buttonFont.setPixelSize(ButtonFontPixels);
     const auto newButton = [&](const char* AName, const char* ACaption, TImageList* AImages, int AImage) {
-        auto* button = new TKIVButton(pnlMain);
+        auto* button = new TKIVButton(FPnlMain);
         button->setObjectName(QLatin1String(AName));
         button->resize(button->width(), ScaleValue(ButtonHeight));
         SetButtonBorder(button->Border());
@@ -169,65 +204,65 @@ void TFormHeader::BuildControls()
         button->OnSizeChanged = [this](QObject*) { ArrangeButtons(); };
         return button;
     };
-    btnSort = newButton("btnSort", txtSortCaption, imglButtons, imgSort);
-    btnSort->OnClick = [this](QObject*) { btnSortClick(); };
+    FBtnSort = newButton("btnSort", txtSortCaption, FImglButtons, imgSort);
+    FBtnSort->OnClick = [this](QObject*) { btnSortClick(); };
 
-    dbtnProfile = new TKIVDropDownButton(pnlMain);
-    dbtnProfile->setObjectName(QStringLiteral("dbtnProfile"));
-    dbtnProfile->resize(dbtnProfile->width(), ScaleValue(ButtonHeight));
-    dbtnProfile->setFont(buttonFont);
-    SetButtonBorder(dbtnProfile->Border());
-    SetButtonLooks(dbtnProfile->GradientActive(), dbtnProfile->GradientInactive(),
-                   dbtnProfile->GradientDown());
-    dbtnProfile->Gradient().Assign(dbtnProfile->GradientInactive());
-    dbtnProfile->SetFontColor(ButtonFontColor);
-    dbtnProfile->SetArrowColor(ArrowColor);
+    FDbtnProfile = new TKIVDropDownButton(FPnlMain);
+    FDbtnProfile->setObjectName(QStringLiteral("dbtnProfile"));
+    FDbtnProfile->resize(FDbtnProfile->width(), ScaleValue(ButtonHeight));
+    FDbtnProfile->setFont(buttonFont);
+    SetButtonBorder(FDbtnProfile->Border());
+    SetButtonLooks(FDbtnProfile->GradientActive(), FDbtnProfile->GradientInactive(),
+                   FDbtnProfile->GradientDown());
+    FDbtnProfile->Gradient().Assign(FDbtnProfile->GradientInactive());
+    FDbtnProfile->SetFontColor(ButtonFontColor);
+    FDbtnProfile->SetArrowColor(ArrowColor);
     TCaptionSettings caption;
     caption.SetAllowChange(false);
     caption.SetCaption(QString::fromUtf8(txtProfileCaption));
-    caption.SetImages(imglButtonsSmall);
+    caption.SetImages(FImglButtonsSmall);
     caption.SetImageIndex(imgProfile);
-    dbtnProfile->SetCaptionSettings(caption);
-    dbtnProfile->SetImages(imglProfile);
-    dbtnProfile->SetAutosize(true);
-    dbtnProfile->OnBeforePopup = [this](QObject*) { dbtnProfileBeforePopup(); };
-    dbtnProfile->OnClick = [this](QObject*, int AId) { dbtnProfileClick(AId); };
-    dbtnProfile->OnSizeChanged = [this](QObject*) { ArrangeButtons(); };
+    FDbtnProfile->SetCaptionSettings(caption);
+    FDbtnProfile->SetImages(FImglProfile);
+    FDbtnProfile->SetAutosize(true);
+    FDbtnProfile->OnBeforePopup = [this](QObject*) { dbtnProfileBeforePopup(); };
+    FDbtnProfile->OnClick = [this](QObject*, int AId) { dbtnProfileClick(AId); };
+    FDbtnProfile->OnSizeChanged = [this](QObject*) { ArrangeButtons(); };
 
-    btnPrint = newButton("btnPrint", txtPrintCaption, imglButtonsSmall, imgPrint);
-    btnPrint->OnClick = [this](QObject*) { btnPrintClick(); };
-    btnSave = newButton("btnSave", txtSaveCaption, imglButtonsSmall, imgSave);
-    btnSave->OnClick = [this](QObject*) { btnSaveClick(); };
+    FBtnPrint = newButton("btnPrint", txtPrintCaption, FImglButtonsSmall, imgPrint);
+    FBtnPrint->OnClick = [this](QObject*) { btnPrintClick(); };
+    FBtnSave = newButton("btnSave", txtSaveCaption, FImglButtonsSmall, imgSave);
+    FBtnSave->OnClick = [this](QObject*) { btnSaveClick(); };
 
     // The focus walks the buttons as they stand, from left to right.
-    setTabOrder(btnSort, dbtnProfile);
-    setTabOrder(dbtnProfile, btnPrint);
-    setTabOrder(btnPrint, btnSave);
+    setTabOrder(FBtnSort, FDbtnProfile);
+    setTabOrder(FDbtnProfile, FBtnPrint);
+    setTabOrder(FBtnPrint, FBtnSave);
 }
 
 void TFormHeader::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (pnlMain == nullptr)
+    if (FPnlMain == nullptr)
         return;
     const int panelHeight = std::min(ScaleValue(PanelHeight), height());
-    pnlMain->setGeometry(0, height() - panelHeight, width(), panelHeight);
+    FPnlMain->setGeometry(0, height() - panelHeight, width(), panelHeight);
     ArrangeButtons();
 }
 
 void TFormHeader::ArrangeButtons()
 {
-    if (btnSave == nullptr)
+    if (FBtnSave == nullptr)
         return; // still being built
-    int right = pnlMain->width();
+    int right = FPnlMain->width();
     const auto place = [&](QWidget* AButton, int ARightMargin) {
         right -= ScaleValue(ARightMargin) + AButton->width();
         AButton->move(right, 0);
     };
-    place(btnSave, 10);
-    place(btnPrint, 10);
-    place(dbtnProfile, 30);
-    place(btnSort, 10);
+    place(FBtnSave, 10);
+    place(FBtnPrint, 10);
+    place(FDbtnProfile, 30);
+    place(FBtnSort, 10);
 }
 
 void TFormHeader::OnMessage(const TMsgInfo& AMsg)
@@ -238,29 +273,7 @@ void TFormHeader::OnMessage(const TMsgInfo& AMsg)
     if (style == nullptr)
         return;
     SetBackground(*this, QColorToColor(style->TabBackground));
-    pnlMain->SetUseParentColor(true);
-}
-
-std::optional<TFormHeader::TSaveFilter> TFormHeader::SaveFilterFor(TExportType AType)
-{
-    struct TRow {
-        TExportType Type;
-        const char* Filter;
-        const char* Suffix;
-    };
-    static constexpr std::array<TRow, 7> rows = {{
-        {expCsv, txtFilterCsv, "csv"},
-        {expPdf, txtFilterPdf, "pdf"},
-        {expXls, txtFilterXls, "xls"},
-        {expTxt, txtFilterTxt, "txt"},
-        {expHtml, txtFilterHtml, "htm"},
-        {expXml, txtFilterXml, "xml"},
-        {expRtf, txtFilterRtf, "rtf"},
-    }};
-    for (const TRow& row : rows)
-        if (row.Type == AType)
-            return TSaveFilter{Translate(QString::fromUtf8(row.Filter)), QString::fromLatin1(row.Suffix)};
-    return std::nullopt;
+    FPnlMain->SetUseParentColor(true);
 }
 
 void TFormHeader::btnSortClick()
@@ -276,19 +289,19 @@ void TFormHeader::btnPrintClick()
 void TFormHeader::btnSaveClick()
 {
     if (const auto filter = SaveFilterFor(Profile().ExportType())) {
-        dlgSaveFile.Filter = filter->Filter;
-        dlgSaveFile.DefaultSuffix = filter->DefaultSuffix;
+        FDlgSaveFile.Filter = filter->Filter;
+        FDlgSaveFile.DefaultSuffix = filter->DefaultSuffix;
     }
-    dlgSaveFile.Parent = window();
+    FDlgSaveFile.Parent = window();
     // A report is saved wherever the user chooses; the profile folder is no hint.
-    dlgSaveFile.InitialFolder.clear();
-    if (const std::optional<QString> fileName = UiServices().GetSaveFileName(dlgSaveFile))
+    FDlgSaveFile.InitialFolder.clear();
+    if (const std::optional<QString> fileName = UiServices().GetSaveFileName(FDlgSaveFile))
         ExportReportTo(*fileName);
 }
 
 void TFormHeader::dbtnProfileBeforePopup()
 {
-    TPmItemDataList& items = dbtnProfile->Items();
+    TPmItemDataList& items = FDbtnProfile->Items();
     items.Clear();
     const auto add = [&items](int AId, const char* AText, int AImage) {
         TPmItemData* item = items.Add();
@@ -323,7 +336,7 @@ std::optional<QString> TFormHeader::ExecuteProfileDialog(TFileDialogRequest& ADi
 
 void TFormHeader::LoadProfile()
 {
-    const std::optional<QString> fileName = ExecuteProfileDialog(dlgLoadFile, false);
+    const std::optional<QString> fileName = ExecuteProfileDialog(FDlgLoadFile, false);
     if (!fileName)
         return;
     try {
@@ -335,7 +348,7 @@ void TFormHeader::LoadProfile()
 
 void TFormHeader::SaveProfile()
 {
-    const std::optional<QString> fileName = ExecuteProfileDialog(dlgSaveFile, true);
+    const std::optional<QString> fileName = ExecuteProfileDialog(FDlgSaveFile, true);
     if (!fileName)
         return;
     try {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/ExportTypes.h"
 #include "engine/uMessages.h"
 #include "ui/UiServices.h"
 
@@ -33,23 +32,15 @@ public:
     explicit TFormHeader(QWidget* AParent = nullptr);
     ~TFormHeader() override;
 
-    /// 2040 takes the tab background colour of the main pager's style.
+    /// A language change (which the start-up sends once the styler is bound) colours
+    /// the bar with the tab background of the main pager's style.
     void OnMessage(const TMsgInfo& AMsg) override;
 
-    /// The save dialog's filter (the program's form "Text|*.ext") and default
-    /// suffix (without the dot) for the output type; none for expNone, which keeps
-    /// the dialog's last ones.
-    struct TSaveFilter {
-        QString Filter;
-        QString DefaultSuffix;
-    };
-    [[nodiscard]] static std::optional<TSaveFilter> SaveFilterFor(TExportType AType);
-
-    [[nodiscard]] TKIVPanel* pnlMainPanel() const { return pnlMain; }
-    [[nodiscard]] TKIVButton* btnSortButton() const { return btnSort; }
-    [[nodiscard]] TKIVDropDownButton* dbtnProfileButton() const { return dbtnProfile; }
-    [[nodiscard]] TKIVButton* btnPrintButton() const { return btnPrint; }
-    [[nodiscard]] TKIVButton* btnSaveButton() const { return btnSave; }
+    [[nodiscard]] TKIVPanel* pnlMain() const { return FPnlMain; }
+    [[nodiscard]] TKIVButton* btnSort() const { return FBtnSort; }
+    [[nodiscard]] TKIVDropDownButton* dbtnProfile() const { return FDbtnProfile; }
+    [[nodiscard]] TKIVButton* btnPrint() const { return FBtnPrint; }
+    [[nodiscard]] TKIVButton* btnSave() const { return FBtnSave; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,15 +60,15 @@ private:
     void LoadProfile();
     void SaveProfile();
 
-    TKIVPanel* pnlMain = nullptr;
-    TKIVButton* btnSort = nullptr;
-    TKIVDropDownButton* dbtnProfile = nullptr;
-    TKIVButton* btnPrint = nullptr;
-    TKIVButton* btnSave = nullptr;
-    TImageList* imglButtons = nullptr;
-    TImageList* imglButtonsSmall = nullptr;
-    TImageList* imglProfile = nullptr;
+    TKIVPanel* FPnlMain = nullptr;
+    TKIVButton* FBtnSort = nullptr;
+    TKIVDropDownButton* FDbtnProfile = nullptr;
+    TKIVButton* FBtnPrint = nullptr;
+    TKIVButton* FBtnSave = nullptr;
+    TImageList* FImglButtons = nullptr;
+    TImageList* FImglButtonsSmall = nullptr;
+    TImageList* FImglProfile = nullptr;
     /// The two file dialogs: what they were last set to is kept between uses.
-    TFileDialogRequest dlgSaveFile;
-    TFileDialogRequest dlgLoadFile;
+    TFileDialogRequest FDlgSaveFile;
+    TFileDialogRequest FDlgLoadFile;
 };

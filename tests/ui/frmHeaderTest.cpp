@@ -59,7 +59,7 @@ protected:
     /// Opens the profile menu with a click and chooses the item with the ID.
     void ChooseProfileItem(int AId) const
     {
-        TKIVDropDownButton* button = Header->dbtnProfileButton();
+        TKIVDropDownButton* button = Header->dbtnProfile();
         QTest::mouseClick(button, Qt::LeftButton);
         QMenu* menu = button->PopupMenu();
         ASSERT_TRUE(menu->isVisible());
@@ -76,7 +76,7 @@ protected:
     TFileDialogRequest ClickSave(const std::optional<QString>& AAnswer = std::nullopt) const
     {
         Ui->FileAnswers.push_back(AAnswer);
-        QTest::mouseClick(Header->btnSaveButton(), Qt::LeftButton);
+        QTest::mouseClick(Header->btnSave(), Qt::LeftButton);
         const QList<qmtest::TUiCall> calls = Ui->CallsOf(QStringLiteral("GetSaveFileName"));
         EXPECT_FALSE(calls.isEmpty());
         return calls.isEmpty() ? TFileDialogRequest() : calls.last().Request;
@@ -160,12 +160,12 @@ TEST_F(TopBar, CancelledProfileDialogsChangeNothingAndTheFaceStaysProfil)
     EXPECT_EQ(Ui->Calls.size(), 2);
 
     // The menu is rebuilt before each opening; the face keeps its own caption.
-    const QList<QAction*> actions = Header->dbtnProfileButton()->PopupMenu()->actions();
+    const QList<QAction*> actions = Header->dbtnProfile()->PopupMenu()->actions();
     ASSERT_EQ(actions.size(), 2);
     EXPECT_EQ(actions[0]->text(), QStringLiteral("Laden..."));
     EXPECT_EQ(actions[1]->text(), QStringLiteral("Speichern..."));
-    EXPECT_EQ(Header->dbtnProfileButton()->CaptionSettings().Caption(), QStringLiteral("Profil"));
-    EXPECT_FALSE(Header->dbtnProfileButton()->CaptionSettings().AllowChange());
+    EXPECT_EQ(Header->dbtnProfile()->CaptionSettings().Caption(), QStringLiteral("Profil"));
+    EXPECT_FALSE(Header->dbtnProfile()->CaptionSettings().AllowChange());
 }
 
 TEST_F(TopBar, ChosenProfileFilesStoreTheirFolderByteExactAndLoadAndSave)
@@ -219,7 +219,7 @@ TEST_F(TopBar, EmptyOrDamagedProfileShowsTheMessageAndLeavesTheProfile)
     }
 }
 
-TEST_F(TopBar, FailedProfileSaveIsShownAndKeepsTheOldFile)
+TEST_F(TopBar, FailedProfileSaveIsShownNamingTheFile)
 {
     qmtest::TTempTree tree;
     tree.MakeFolder("ziel.qmrx"); // a folder where the file should go
@@ -234,8 +234,8 @@ TEST_F(TopBar, FailedProfileSaveIsShownAndKeepsTheOldFile)
 TEST_F(TopBar, SortOpensTheSortDialogAndPrintAsksTheReportBuilder)
 {
     TRecordingHub hub;
-    QTest::mouseClick(Header->btnSortButton(), Qt::LeftButton);
-    QTest::mouseClick(Header->btnPrintButton(), Qt::LeftButton);
+    QTest::mouseClick(Header->btnSort(), Qt::LeftButton);
+    QTest::mouseClick(Header->btnPrint(), Qt::LeftButton);
     ASSERT_EQ(Ui->Calls.size(), 2);
     EXPECT_EQ(Ui->Calls[0].Kind, QStringLiteral("ShowModal"));
     EXPECT_EQ(Ui->Calls[0].Text, QStringLiteral("FormSortSettings"));
@@ -249,9 +249,8 @@ TEST_F(TopBar, ButtonsFireOnEnterAndTheFocusWalksThemFromLeftToRight)
     QApplication::setActiveWindow(FormMain);
     ASSERT_TRUE(QTest::qWaitForWindowActive(FormMain));
     Profile().SetExportType(expPdf);
-    TKIVDropDownButton* profile = Header->dbtnProfileButton();
-    const QList<QWidget*> order = {Header->btnSortButton(), profile, Header->btnPrintButton(),
-                                   Header->btnSaveButton()};
+    TKIVDropDownButton* profile = Header->dbtnProfile();
+    const QList<QWidget*> order = {Header->btnSort(), profile, Header->btnPrint(), Header->btnSave()};
     order.first()->setFocus();
     for (qsizetype i = 0; i < order.size(); ++i) {
         ASSERT_EQ(QApplication::focusWidget(), order[i]) << i;
@@ -274,16 +273,16 @@ TEST_F(TopBar, FillsItsHostWithTheButtonsAtTheRightEndInTheirOrderWithTheirMargi
     QApplication::processEvents();
     ASSERT_EQ(Header->parentWidget(), FormMain->pnlMainTop);
     EXPECT_EQ(Header->geometry(), FormMain->pnlMainTop->rect());
-    const TKIVPanel* panel = Header->pnlMainPanel();
+    const TKIVPanel* panel = Header->pnlMain();
     EXPECT_EQ(panel->geometry(),
               QRect(0, Header->height() - ScaleValue(28), Header->width(), ScaleValue(28)));
     const struct {
         QWidget* Button;
         int RightMargin;
-    } rows[] = {{Header->btnSaveButton(), 10},
-                {Header->btnPrintButton(), 10},
-                {Header->dbtnProfileButton(), 30},
-                {Header->btnSortButton(), 10}};
+    } rows[] = {{Header->btnSave(), 10},
+                {Header->btnPrint(), 10},
+                {Header->dbtnProfile(), 30},
+                {Header->btnSort(), 10}};
     int right = panel->width();
     for (const auto& row : rows) {
         right -= ScaleValue(row.RightMargin);
@@ -301,7 +300,7 @@ TEST_F(TopBar, TakesTheTabRowColourWhenTheLanguageChanges)
     style->TabBackground = QColor(0x12, 0x34, 0x56);
     Messenger().InformReceivers(msgLanguageChanged);
     EXPECT_EQ(Header->palette().color(QPalette::Window), QColor(0x12, 0x34, 0x56));
-    EXPECT_EQ(Header->pnlMainPanel()->BgColor(), QColorToColor(QColor(0x12, 0x34, 0x56)));
+    EXPECT_EQ(Header->pnlMain()->BgColor(), QColorToColor(QColor(0x12, 0x34, 0x56)));
 }
 
 } // namespace
