@@ -17,6 +17,7 @@
 #include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
 #include "ui/frmStatusBar.h"
+#include "ui/frmUpdateInfo.h"
 #include "ui/uStandInForms.h"
 
 #include <QApplication>
@@ -131,6 +132,8 @@ void ShowOptionsDialog(int /*APageIndex*/)
 
 void ShowUpdateInfo(const QString& AVersion, const QStringList& AChanges)
 {
+    if (auto* notice = qobject_cast<TFormUpdateInfo*>(FormUpdateInfo.data()))
+        notice->UpdateContent(AVersion, AChanges);
     ShowDialog(FormUpdateInfo, QStringList{AVersion} + AChanges);
 }
 
