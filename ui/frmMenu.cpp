@@ -256,7 +256,7 @@ void TFormMenu::BuildRightColumn()
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
     PlaceControl(*imgLogo, Geometry(32, 32, LogoSize, LogoSize));
     imgLogo->setPixmap(QIcon(QStringLiteral(":/ui/images/Logo.svg")).pixmap(imgLogo->size()));
-    lblProduct = NewTitle(right, "lblProduct", txtProduct, font, 13);
+    lblProduct = NewTitle(right, "lblProduct", txtProduct, font, 11);
     PlaceControl(*lblProduct, Geometry(112, 32, 400, LogoSize));
 
     lblInfoDescr = NewTitle(right, "lblInfoDescr", txtInfo, font, 1);

@@ -9,6 +9,7 @@
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 #include "ui/frmMenu.h"
+#include "ui/uFormParts.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ void TFormUpdateInfo::BuildControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    pnlDialogTop = Make<TKIVPanel>(this, "pnlDialogTop");
+    pnlDialogTop = NewPanel(this, "pnlDialogTop", 0xFFFFFF);
     auto* topLayout = new QHBoxLayout(pnlDialogTop);
     topLayout->setContentsMargins(ScaleValue(12), 0, ScaleValue(12), 0);
     topLayout->setSpacing(ScaleValue(10));
@@ -99,7 +100,7 @@ void TFormUpdateInfo::BuildControls()
     pnlDialogTop->setMinimumHeight(ScaleValue(53));
     layout->addWidget(pnlDialogTop);
 
-    pnlDialogCenter = Make<TKIVPanel>(this, "pnlDialogCenter");
+    pnlDialogCenter = NewPanel(this, "pnlDialogCenter", 0xFFFFFF);
     auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
     centerLayout->setContentsMargins(ScaleValue(16), ScaleValue(10), ScaleValue(16), ScaleValue(12));
     centerLayout->setSpacing(ScaleValue(8));
@@ -122,11 +123,11 @@ void TFormUpdateInfo::BuildControls()
     centerLayout->addWidget(memoChanges, 1);
     layout->addWidget(pnlDialogCenter, 1);
 
-    pnlDialogBottomLine = Make<TKIVPanel>(this, "pnlDialogBottomLine");
+    pnlDialogBottomLine = NewPanel(this, "pnlDialogBottomLine", 0xFFFFFF);
     pnlDialogBottomLine->setFixedHeight(ScaleValue(4));
     layout->addWidget(pnlDialogBottomLine);
 
-    pnlDialogBottom = Make<TKIVPanel>(this, "pnlDialogBottom");
+    pnlDialogBottom = NewPanel(this, "pnlDialogBottom", 0xFFFFFF);
     pnlDialogBottom->setFixedHeight(ScaleValue(49));
     auto* bottomLayout = new QHBoxLayout(pnlDialogBottom);
     bottomLayout->setContentsMargins(ScaleValue(16), 0, ScaleValue(16), 0);
