@@ -76,6 +76,8 @@ TEST_F(TMenuTest, SitsInTheMenuTabAndShowsTheOwnVersion)
     EXPECT_EQ(Menu().lblVersion->Caption(), QStringLiteral("Version: ") + GetOwnVersionString());
     EXPECT_EQ(Menu().lblLinksDescr->Caption(), QStringLiteral("Links"));
     EXPECT_EQ(qobject_cast<TFormUpdateInfo*>(FormUpdateInfo.data())->parent(), FormMain.data());
+    // Every text of both windows is recorded under a path of its own.
+    EXPECT_EQ(ControlPathProblems({FormMenu.data(), FormUpdateInfo.data()}), QStringList());
 }
 
 // --- The manual update check against a local server ---
