@@ -132,8 +132,13 @@ void ShowOptionsDialog(int /*APageIndex*/)
 
 void ShowUpdateInfo(const QString& AVersion, const QStringList& AChanges)
 {
-    if (auto* notice = qobject_cast<TFormUpdateInfo*>(FormUpdateInfo.data()))
+    if (auto* notice = qobject_cast<TFormUpdateInfo*>(FormUpdateInfo.data())) {
         notice->UpdateContent(AVersion, AChanges);
+        // A second announcement while the notice is open (two checks at once)
+        // shows in the open notice: a dialog cannot run modally twice.
+        if (notice->isVisible())
+            return;
+    }
     ShowDialog(FormUpdateInfo, QStringList{AVersion} + AChanges);
 }
 

@@ -50,6 +50,17 @@ TEST_F(TUpdateInfoTest, ShowUpdateInfoFillsTheRealNotice)
     EXPECT_TRUE(Notice().memoChanges->toPlainText().isEmpty());
 }
 
+TEST_F(TUpdateInfoTest, AnnouncementWhileOpenShowsInTheOpenNotice)
+{
+    MakeNotice();
+    ShowNotice();
+    ShowUpdateInfo(QStringLiteral("5.0.0"), {QStringLiteral("Neu")});
+    EXPECT_TRUE(Ui->CallsOf(QStringLiteral("ShowModal")).isEmpty());
+    EXPECT_EQ(Notice().lblDialogStatus->Caption(), QString::fromUtf8("Quillmere v5.0.0 ist verfügbar"));
+    EXPECT_EQ(Notice().memoChanges->toPlainText(), QStringLiteral("Neu"));
+    Notice().reject();
+}
+
 TEST_F(TUpdateInfoTest, NewIsOnePointLargerThanTheWindowFont)
 {
     MakeNotice();
