@@ -20,12 +20,14 @@
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
+#include "ui/frmMenu.h"
 #include "ui/frmOtherSettings.h"
 #include "ui/frmPageElements.h"
 #include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
 #include "ui/frmSortSettings.h"
 #include "ui/frmStatusBar.h"
+#include "ui/frmUpdateInfo.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
 
@@ -55,7 +57,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     });
 
     FormMain = new TFormMain(AArguments);
-    FormMenu = new TStandInForm(QStringLiteral("FormMenu"));
+    FormMenu = new TFormMenu();
     // The preview window creates the report builder, before the data module's
     // start-up sends its first notifications.
     FormPreviewFR = new TFormPreviewFR();
@@ -76,7 +78,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     }
     FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
     FormSortSettings = new TFormSortSettings(FormMain);
-    FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
+    FormUpdateInfo = new TFormUpdateInfo(FormMain);
     FormFilter = new TFormFilter();
     PlaceInHost(FormFilter);
     FormOtherSettings = new TFormOtherSettings();
