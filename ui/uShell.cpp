@@ -19,6 +19,7 @@
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
+#include "ui/frmOptions.h"
 #include "ui/frmOtherSettings.h"
 #include "ui/frmPageElements.h"
 #include "ui/frmPreviewFR.h"
@@ -67,14 +68,13 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
                                                         {"tbsReportSettings", "FormOtherSettings"}});
     // The stand-in's pages carry the output pager's captions, so the tabs read as
     // they will once the output settings form is built.
-    for (const auto& [page, caption] : {std::pair{"tbsOutPut", "Ausgabe"},
-                                        std::pair{"tbsPageElements", "Seitenelemente"},
-                                        std::pair{"tbsColumns", "Spalten"},
-                                        std::pair{"tbsReportSettings", "Einstellungen"}}) {
+    for (const auto& [page, caption] :
+         {std::pair{"tbsOutPut", "Ausgabe"}, std::pair{"tbsPageElements", "Seitenelemente"},
+          std::pair{"tbsColumns", "Spalten"}, std::pair{"tbsReportSettings", "Einstellungen"}}) {
         if (auto* host = FormOutput->findChild<TabPagerPage*>(QLatin1String(page)))
             host->setCaption(QString::fromUtf8(caption));
     }
-    FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
+    FormOptions = new TFormOptions(FormMain);
     FormSortSettings = new TFormSortSettings(FormMain);
     FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
     FormFilter = new TFormFilter();
