@@ -68,9 +68,10 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
                                                         {"tbsReportSettings", "FormOtherSettings"}});
     // The stand-in's pages carry the output pager's captions, so the tabs read as
     // they will once the output settings form is built.
-    for (const auto& [page, caption] :
-         {std::pair{"tbsOutPut", "Ausgabe"}, std::pair{"tbsPageElements", "Seitenelemente"},
-          std::pair{"tbsColumns", "Spalten"}, std::pair{"tbsReportSettings", "Einstellungen"}}) {
+    for (const auto& [page, caption] : {std::pair{"tbsOutPut", "Ausgabe"},
+                                        std::pair{"tbsPageElements", "Seitenelemente"},
+                                        std::pair{"tbsColumns", "Spalten"},
+                                        std::pair{"tbsReportSettings", "Einstellungen"}}) {
         if (auto* host = FormOutput->findChild<TabPagerPage*>(QLatin1String(page)))
             host->setCaption(QString::fromUtf8(caption));
     }
