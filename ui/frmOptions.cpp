@@ -101,6 +101,7 @@ QPlainTextEdit* NewMemo(QWidget* AParent, const char* AName, const TScaleGeometr
     auto* memo = new QPlainTextEdit(AParent);
     memo->setObjectName(QLatin1String(AName));
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Tab leaves the list, as in every other field of the dialog.
     memo->setTabChangesFocus(true);
     PlaceControl(*memo, ADesign);
@@ -259,15 +260,17 @@ void TFormOptions::BuildExclusionPage()
         const QString& Caption;
         int Left;
         int Width;
+        // The last caption may reach beyond its narrow list.
+        int BoxWidth;
     };
     const TListColumn columns[] = {
-        {chkExclPaths, memoPaths, "chkExclPaths", "memoPaths", txtPaths, 16, 211},
-        {chkExclNames, memoNames, "chkExclNames", "memoNames", txtNames, 243, 175},
-        {chkExclExts, memoExts, "chkExclExts", "memoExts", txtExts, 434, 121},
+        {chkExclPaths, memoPaths, "chkExclPaths", "memoPaths", txtPaths, 16, 211, 211},
+        {chkExclNames, memoNames, "chkExclNames", "memoNames", txtNames, 243, 175, 175},
+        {chkExclExts, memoExts, "chkExclExts", "memoExts", txtExts, 434, 121, 180},
     };
     for (const TListColumn& c : columns) {
         c.Box = NewCheckBox(tbsExclusion, c.BoxName, c.Caption,
-                            {.Left = c.Left, .Top = 12, .Width = c.Width, .Height = 24});
+                            {.Left = c.Left, .Top = 12, .Width = c.BoxWidth, .Height = 24});
         connect(c.Box, &QCheckBox::toggled, this, [this] { updateControlStates(); });
         c.Memo =
             NewMemo(tbsExclusion, c.MemoName, {.Left = c.Left, .Top = 40, .Width = c.Width, .Height = 196});

@@ -7,6 +7,7 @@
 #include "controls/ControlTextTranslation.h"
 #include "engine/uUser.h"
 #include "rtl/StringsUtils.h"
+#include "rtl/Translation.h"
 #include "ui/frmOptions.h"
 #include "ui/uStyler.h"
 
@@ -18,6 +19,8 @@ namespace {
 void BuildDialog(QWidget& page, int pageIndex)
 {
     TOptions& options = Options();
+    options.SetLanguageType(LanguageManager().Language());
+    options.SetLanguageChosen(true);
     options.SetActiveExcls({aexNames, aexExts});
     options.SetExclPaths(EncodeBase64(QStringLiteral("/home/anna/Privat\n/mnt/Sicherung/Ältere Fotos")));
     options.SetExclNames(EncodeBase64(QStringLiteral("Thumbs.db\n*.tmp\n~*\nDesktop.ini")));
