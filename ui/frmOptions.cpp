@@ -454,6 +454,9 @@ void TFormOptions::acSaveExecute()
     if (language != FPreviousLanguage) {
         LanguageManager().SetLanguage(language);
         FPreviousLanguage = language;
+        // The unit names are no control texts: the walk leaves them as they were.
+        FillUnitItems();
+        dbtnTypeUnits->update();
         Messenger().InformReceivers(msgLanguageChanged);
     }
     PlaceLanguageBox();

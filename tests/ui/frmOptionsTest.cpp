@@ -320,6 +320,7 @@ const TScenario Scenarios[] = {
          EXPECT_EQ(FormPageElements->windowTitle(), QStringLiteral("Set up page elements"));
          EXPECT_EQ(f.D().btnSave->Caption(), QStringLiteral("Apply"));
          EXPECT_EQ(f.D().tbsExclusion->caption(), QStringLiteral("Exclusion filter"));
+         EXPECT_EQ(f.D().dbtnTypeUnits->Text(), QStringLiteral("Millimeters"));
          // The box follows its label, whose text is now another one.
          EXPECT_EQ(f.D().lblLanguage->Caption(), QStringLiteral("Language:"));
          EXPECT_EQ(f.D().cbLngTypes->x(), f.D().lblLanguage->x() + f.D().lblLanguage->width() + 7);
