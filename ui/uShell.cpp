@@ -16,6 +16,7 @@
 #include "ui/frmExportXls.h"
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
+#include "ui/frmHeader.h"
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
@@ -59,7 +60,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     // The preview window creates the report builder, before the data module's
     // start-up sends its first notifications.
     FormPreviewFR = new TFormPreviewFR();
-    FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
+    FormHeader = new TFormHeader();
     FormStatusBar = new TFormStatusBar();
     FormOutput =
         new TStandInForm(QStringLiteral("FormOutput"), {{"tbsOutPut", "FormOutputType"},
@@ -68,10 +69,9 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
                                                         {"tbsReportSettings", "FormOtherSettings"}});
     // The stand-in's pages carry the output pager's captions, so the tabs read as
     // they will once the output settings form is built.
-    for (const auto& [page, caption] : {std::pair{"tbsOutPut", "Ausgabe"},
-                                        std::pair{"tbsPageElements", "Seitenelemente"},
-                                        std::pair{"tbsColumns", "Spalten"},
-                                        std::pair{"tbsReportSettings", "Einstellungen"}}) {
+    for (const auto& [page, caption] :
+         {std::pair{"tbsOutPut", "Ausgabe"}, std::pair{"tbsPageElements", "Seitenelemente"},
+          std::pair{"tbsColumns", "Spalten"}, std::pair{"tbsReportSettings", "Einstellungen"}}) {
         if (auto* host = FormOutput->findChild<TabPagerPage*>(QLatin1String(page)))
             host->setCaption(QString::fromUtf8(caption));
     }
