@@ -20,6 +20,7 @@
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
+#include "ui/frmMenu.h"
 #include "ui/frmOptions.h"
 #include "ui/frmOtherSettings.h"
 #include "ui/frmPageElements.h"
@@ -27,6 +28,7 @@
 #include "ui/frmShellTree.h"
 #include "ui/frmSortSettings.h"
 #include "ui/frmStatusBar.h"
+#include "ui/frmUpdateInfo.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
 
@@ -56,7 +58,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     });
 
     FormMain = new TFormMain(AArguments);
-    FormMenu = new TStandInForm(QStringLiteral("FormMenu"));
+    FormMenu = new TFormMenu();
     // The preview window creates the report builder, before the data module's
     // start-up sends its first notifications.
     FormPreviewFR = new TFormPreviewFR();
@@ -77,7 +79,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     }
     FormOptions = new TFormOptions(FormMain);
     FormSortSettings = new TFormSortSettings(FormMain);
-    FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
+    FormUpdateInfo = new TFormUpdateInfo(FormMain);
     FormFilter = new TFormFilter();
     PlaceInHost(FormFilter);
     FormOtherSettings = new TFormOtherSettings();
