@@ -9,8 +9,12 @@
 #include "engine/uMessages.h"
 #include "engine/uProfile.h"
 #include "platform/widgets/TabPager.h"
+#include "rtl/AppVersion.h"
 #include "rtl/StringsUtils.h"
 #include "rtl/XML.h"
+#include "ui/frmFilter.h"
+#include "ui/frmMain.h"
+#include "ui/frmMenu.h"
 #include "ui/uFormAccess.h"
 
 #include <QAction>
@@ -93,6 +97,13 @@ TOptions StoredOptions()
 }
 
 class OptionsDialog;
+
+TFormMenu& Menu()
+{
+    auto* menu = qobject_cast<TFormMenu*>(FormMenu.data());
+    EXPECT_NE(menu, nullptr);
+    return *menu;
+}
 
 /// One scenario: the options saved before the program starts, what the user does in
 /// the dialog, and what must follow.
@@ -298,6 +309,8 @@ const TScenario Scenarios[] = {
      nullptr,
      [](OptionsDialog& f) {
          f.Help.emplace(QStringLiteral("Languages/lngEn/help-en.pdf"));
+         // A stale version line shows whether the menu page builds it anew.
+         Menu().lblVersion->SetCaption(QStringLiteral("stale"));
          const int gap = f.D().cbLngTypes->x() - f.D().lblLanguage->geometry().right() - 1;
          EXPECT_EQ(gap, 7);
          ASSERT_EQ(QApplication::focusWidget(), f.D().cbLngTypes);
@@ -318,6 +331,13 @@ const TScenario Scenarios[] = {
          EXPECT_EQ(FormSortSettings->windowTitle(), QStringLiteral("Sorting"));
          EXPECT_EQ(FormExport->windowTitle(), QStringLiteral("Set up output types"));
          EXPECT_EQ(FormPageElements->windowTitle(), QStringLiteral("Set up page elements"));
+         EXPECT_EQ(FormMain->tbsMenu->caption(), QStringLiteral("Menu"));
+         EXPECT_EQ(Menu().btnHelp->Caption(), QStringLiteral("Help..."));
+         EXPECT_EQ(Menu().lblVersion->Caption(), QStringLiteral("Version: ") + GetOwnVersionString());
+         EXPECT_EQ(Menu().lblLinksDescr->Caption(), QStringLiteral("Links"));
+         auto* filter = qobject_cast<TFormFilter*>(FormFilter.data());
+         ASSERT_NE(filter, nullptr);
+         EXPECT_EQ(filter->lblClearFilter()->Caption(), QStringLiteral("Clear"));
          EXPECT_EQ(f.D().btnSave->Caption(), QStringLiteral("Apply"));
          EXPECT_EQ(f.D().tbsExclusion->caption(), QStringLiteral("Exclusion filter"));
          EXPECT_EQ(f.D().dbtnTypeUnits->Text(), QStringLiteral("Millimeters"));
