@@ -85,7 +85,7 @@ constexpr int BoxTop = 38;
 constexpr int BoxHeight = 150;
 constexpr int RowHeight = 26;
 constexpr int SpinWidth = 100;
-constexpr int FormWidth = 834;
+constexpr int FormWidth = 868;
 
 /// A length designed in millimetres, in the current length unit.
 int InCurrentUnit(int AMillimetres)
@@ -257,7 +257,7 @@ void TFormOutputType::BuildPaperSize()
     dbtnPaperSize->Loaded();
 
     pnlCustomSize = NewFlatPanel(pnlPapersize, "pnlCustomSize", BoxColor);
-    Place(*pnlCustomSize, 1, 68, 202, 76);
+    Place(*pnlCustomSize, 2, 68, 199, 76);
     lblPaperWidth = NewLabel(pnlCustomSize, "lblPaperWidth", txtWidth, font());
     Place(*lblPaperWidth, 9, 4, 76, RowHeight);
     spedtPaperWidth = NewSpinEdit(pnlCustomSize, "spedtPaperWidth", PaperMinMm, PaperMaxMm, CustomPresetMm);
@@ -274,9 +274,9 @@ void TFormOutputType::BuildOrientation()
 {
     pnlOrientation = NewFlatPanel(pnlPage, "pnlOrientation", BoxColor);
     Frame(*pnlOrientation);
-    Place(*pnlOrientation, 229, BoxTop, 196, BoxHeight);
+    Place(*pnlOrientation, 229, BoxTop, 230, BoxHeight);
     lblOrientationDescr = NewLabel(pnlOrientation, "lblOrientationDescr", txtOrientation, font());
-    Place(*lblOrientationDescr, 10, 6, 176, 24);
+    Place(*lblOrientationDescr, 10, 6, 210, 24);
 
     imlOrientation = new TImageList(ScaleValue(32), ScaleValue(32), this);
     imlOrientation->setObjectName(QStringLiteral("imlOrientation"));
@@ -297,16 +297,16 @@ void TFormOutputType::BuildOrientation()
         box->OnClick = [this](QObject*) { WriteToProfile(true); };
         return box;
     };
-    chkPortrait = addBox("chkPortrait", 0, 30);
-    chkLandscape = addBox("chkLandscape", 1, 114);
+    chkPortrait = addBox("chkPortrait", 0, 40);
+    chkLandscape = addBox("chkLandscape", 1, 138);
     chkPortrait->SetGrouped(true);
     chkLandscape->SetGrouped(true);
     chkPortrait->SetChecked(true);
 
     lblPortrait = NewLabel(pnlOrientation, "lblPortrait", txtPortrait, font());
     lblLandscape = NewLabel(pnlOrientation, "lblLandscape", txtLandscape, font());
-    Place(*lblPortrait, 6, 96, 100, 24);
-    Place(*lblLandscape, 90, 96, 100, 24);
+    Place(*lblPortrait, 11, 96, 110, 24);
+    Place(*lblLandscape, 109, 96, 110, 24);
     for (TKIVLabel* label : {lblPortrait, lblLandscape})
         label->SetHorzAlignment(haCenter);
 }
@@ -315,7 +315,7 @@ void TFormOutputType::BuildMargins()
 {
     pnlMargins = NewFlatPanel(pnlPage, "pnlMargins", BoxColor);
     Frame(*pnlMargins);
-    Place(*pnlMargins, 437, BoxTop, 384, BoxHeight);
+    Place(*pnlMargins, 471, BoxTop, 384, BoxHeight);
     lblMarginsDescr = NewLabel(pnlMargins, "lblMarginsDescr", txtMargins, font());
     Place(*lblMarginsDescr, 10, 6, 364, 24);
 
