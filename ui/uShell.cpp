@@ -16,6 +16,7 @@
 #include "ui/frmExportXls.h"
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
+#include "ui/frmHeader.h"
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
@@ -60,7 +61,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     // The preview window creates the report builder, before the data module's
     // start-up sends its first notifications.
     FormPreviewFR = new TFormPreviewFR();
-    FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
+    FormHeader = new TFormHeader();
     FormStatusBar = new TFormStatusBar();
     FormOutput = new TFormOutput();
     FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
