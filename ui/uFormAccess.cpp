@@ -19,6 +19,7 @@
 #include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
 #include "ui/frmStatusBar.h"
+#include "ui/frmUpdateInfo.h"
 #include "ui/uStandInForms.h"
 
 #include <QApplication>
@@ -133,6 +134,13 @@ void ShowOptionsDialog(int /*APageIndex*/)
 
 void ShowUpdateInfo(const QString& AVersion, const QStringList& AChanges)
 {
+    if (auto* notice = qobject_cast<TFormUpdateInfo*>(FormUpdateInfo.data())) {
+        notice->UpdateContent(AVersion, AChanges);
+        // A second announcement while the notice is open (two checks at once)
+        // shows in the open notice: a dialog cannot run modally twice.
+        if (notice->isVisible())
+            return;
+    }
     ShowDialog(FormUpdateInfo, QStringList{AVersion} + AChanges);
 }
 

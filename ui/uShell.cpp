@@ -20,6 +20,7 @@
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
+#include "ui/frmMenu.h"
 #include "ui/frmOtherSettings.h"
 #include "ui/frmOutput.h"
 #include "ui/frmOutputType.h"
@@ -28,6 +29,7 @@
 #include "ui/frmShellTree.h"
 #include "ui/frmSortSettings.h"
 #include "ui/frmStatusBar.h"
+#include "ui/frmUpdateInfo.h"
 #include "ui/uFormAccess.h"
 #include "ui/uStandInForms.h"
 
@@ -57,7 +59,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     });
 
     FormMain = new TFormMain(AArguments);
-    FormMenu = new TStandInForm(QStringLiteral("FormMenu"));
+    FormMenu = new TFormMenu();
     // The preview window creates the report builder, before the data module's
     // start-up sends its first notifications.
     FormPreviewFR = new TFormPreviewFR();
@@ -66,7 +68,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormOutput = new TFormOutput();
     FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
     FormSortSettings = new TFormSortSettings(FormMain);
-    FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
+    FormUpdateInfo = new TFormUpdateInfo(FormMain);
     FormFilter = new TFormFilter();
     PlaceInHost(FormFilter);
     FormOtherSettings = new TFormOtherSettings();
