@@ -6,6 +6,7 @@
 #include "engine/uSerialization.h"
 #include "engine/uUser.h"
 #include "platform/widgets/ReportPreview.h"
+#include "platform/widgets/TabPager.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
@@ -14,6 +15,7 @@
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
 #include "ui/frmOptions.h"
+#include "ui/frmOutput.h"
 #include "ui/frmPageElements.h"
 #include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
@@ -272,16 +274,14 @@ void AddExportReceiver(IGetSetExportSettings* AReceiver)
 
 void ReparentDisplayForm()
 {
-    if (!FormDisplay || !FormOutput)
+    const auto* output = qobject_cast<const TFormOutput*>(FormOutput.data());
+    if (!FormDisplay || !output)
         return;
+    const TabPagerPage* page = output->pcSettings->currentPage();
     QWidget* target = nullptr;
-    const auto shown = [](const char* APage) {
-        QWidget* page = FormOutput->findChild<QWidget*>(QString::fromLatin1(APage));
-        return page && page->isVisibleTo(FormOutput);
-    };
-    if (shown("tbsPageElements") && FormLayoutPageElements)
+    if (page == output->tbsPageElements && FormLayoutPageElements)
         target = FormLayoutPageElements->findChild<QWidget*>(QStringLiteral("pnlDisplay"));
-    else if (shown("tbsColumns") && FormLayoutColumns)
+    else if (page == output->tbsColumns && FormLayoutColumns)
         target = FormLayoutColumns->findChild<QWidget*>(QStringLiteral("pnlDisplay"));
     if (!target || FormDisplay->parentWidget() == target)
         return;
