@@ -14,6 +14,7 @@
 #include "ui/frmDisplay.h"
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
+#include "ui/frmOptions.h"
 #include "ui/frmOutput.h"
 #include "ui/frmPageElements.h"
 #include "ui/frmPreviewFR.h"
@@ -126,9 +127,10 @@ void PlaceInHost(QWidget* AForm)
     AForm->show();
 }
 
-void ShowOptionsDialog(int /*APageIndex*/)
+void ShowOptionsDialog(int APageIndex)
 {
-    // Selecting the page needs the dialog's own code.
+    if (auto* formOptions = qobject_cast<TFormOptions*>(FormOptions.data()); formOptions && APageIndex != -1)
+        formOptions->SetActivePage(APageIndex);
     ShowDialog(FormOptions);
 }
 

@@ -21,6 +21,7 @@
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
 #include "ui/frmMenu.h"
+#include "ui/frmOptions.h"
 #include "ui/frmOtherSettings.h"
 #include "ui/frmOutput.h"
 #include "ui/frmOutputType.h"
@@ -66,7 +67,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormHeader = new TFormHeader();
     FormStatusBar = new TFormStatusBar();
     FormOutput = new TFormOutput();
-    FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
+    FormOptions = new TFormOptions(FormMain);
     FormSortSettings = new TFormSortSettings(FormMain);
     FormUpdateInfo = new TFormUpdateInfo(FormMain);
     FormFilter = new TFormFilter();
