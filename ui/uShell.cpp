@@ -21,7 +21,10 @@
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
 #include "ui/frmMenu.h"
+#include "ui/frmOptions.h"
 #include "ui/frmOtherSettings.h"
+#include "ui/frmOutput.h"
+#include "ui/frmOutputType.h"
 #include "ui/frmPageElements.h"
 #include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
@@ -63,20 +66,8 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormPreviewFR = new TFormPreviewFR();
     FormHeader = new TFormHeader();
     FormStatusBar = new TFormStatusBar();
-    FormOutput =
-        new TStandInForm(QStringLiteral("FormOutput"), {{"tbsOutPut", "FormOutputType"},
-                                                        {"tbsPageElements", "FormLayoutPageElements"},
-                                                        {"tbsColumns", "FormLayoutColumns"},
-                                                        {"tbsReportSettings", "FormOtherSettings"}});
-    // The stand-in's pages carry the output pager's captions, so the tabs read as
-    // they will once the output settings form is built.
-    for (const auto& [page, caption] :
-         {std::pair{"tbsOutPut", "Ausgabe"}, std::pair{"tbsPageElements", "Seitenelemente"},
-          std::pair{"tbsColumns", "Spalten"}, std::pair{"tbsReportSettings", "Einstellungen"}}) {
-        if (auto* host = FormOutput->findChild<TabPagerPage*>(QLatin1String(page)))
-            host->setCaption(QString::fromUtf8(caption));
-    }
-    FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
+    FormOutput = new TFormOutput();
+    FormOptions = new TFormOptions(FormMain);
     FormSortSettings = new TFormSortSettings(FormMain);
     FormUpdateInfo = new TFormUpdateInfo(FormMain);
     FormFilter = new TFormFilter();
@@ -86,7 +77,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormLayoutColumns = new TFormLayoutColumns();
     FormLayoutPageElements = new TFormLayoutPageElements();
     FormPageElements = new TFormPageElements(FormMain);
-    FormOutputType = new TStandInForm(QStringLiteral("FormOutputType"));
+    FormOutputType = new TFormOutputType();
     auto* formExport = new TFormExport(FormMain);
     FormExport = formExport;
     for (const char* name : {"FormExportCsv", "FormExportPdf", "FormExportXls", "FormExportHtml",

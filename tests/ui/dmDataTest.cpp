@@ -141,8 +141,9 @@ public:
         EXPECT_TRUE(QDir().mkpath(QFileInfo(FPath).path()));
         FExisted = QFile::exists(FPath);
         QFile file(FPath);
-        if (!FExisted)
+        if (!FExisted) {
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
     }
     ~TScopedProgramFile()
     {
