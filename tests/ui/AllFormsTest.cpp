@@ -25,7 +25,7 @@ protected:
     }
 };
 
-TEST_F(AllFormsTest, DISABLED_NoFormIsAStandIn)
+TEST_F(AllFormsTest, NoFormIsAStandIn)
 {
     QStringList standIns;
     for (QWidget* form : AllForms())
@@ -50,24 +50,13 @@ TEST_F(AllFormsTest, EachFormIsAWindowOrShownInItsHost)
 
 TEST_F(AllFormsTest, EveryHintedControlNameIsAControlOfSomeForm)
 {
-    // Names whose window may still be a stand-in; once the window is built they
-    // count like every other name.
-    const std::pair<QPointer<QWidget>*, QStringList> pending[] = {
-        {&FormHeader, {"btnSort", "dbtnProfile", "btnPrint", "btnSave"}},
-        {&FormOutputType,
-         {"dbtnOutputType", "lblFormatOutputTypes", "dbtnPaperSize", "chkPortrait", "chkLandscape",
-          "spedtLeftMargin", "spedtTopMargin", "spedtRightMargin", "spedtBottomMargin"}},
-    };
     const QList<QWidget*> forms = AllForms();
     QStringList missing;
     for (const QString& name : HintControlNames()) {
         const bool found = std::any_of(forms.begin(), forms.end(), [&](QWidget* form) {
             return form->findChild<QWidget*>(name) != nullptr;
         });
-        const bool waiting = std::any_of(std::begin(pending), std::end(pending), [&](const auto& row) {
-            return IsStandIn(*row.first) && row.second.contains(name);
-        });
-        if (!found && !waiting)
+        if (!found)
             missing.append(name);
     }
     EXPECT_TRUE(missing.isEmpty()) << qPrintable(missing.join(u", "));
