@@ -21,7 +21,6 @@
 #include "ui/frmShellTree.h"
 #include "ui/frmStatusBar.h"
 #include "ui/frmUpdateInfo.h"
-#include "ui/uStandInForms.h"
 
 #include <QApplication>
 #include <QHash>

@@ -32,13 +32,10 @@
 #include "ui/frmStatusBar.h"
 #include "ui/frmUpdateInfo.h"
 #include "ui/uFormAccess.h"
-#include "ui/uStandInForms.h"
 
 #include <cstring>
 
 namespace {
-
-using enum TStandInHostKind;
 
 template <typename T> void Destroy(QPointer<T>& AForm)
 {

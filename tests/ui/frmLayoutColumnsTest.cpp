@@ -4,6 +4,7 @@
 #include "controls/KIVDropDownButton.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIVSpinEdit.h"
+#include "controls/KIV_Scaling.h"
 #include "controls/KivEdit.h"
 #include "engine/uActionHandler.h"
 #include "engine/uColumns.h"
@@ -14,6 +15,7 @@
 #include "engine/uReportGenerator.h"
 #include "engine/uSerialization.h"
 #include "support/GlobalProfileGuard.h"
+#include "ui/frmDisplay.h"
 
 #include <QAction>
 #include <QMenu>
@@ -267,6 +269,14 @@ TEST(frmLayoutColumnsTest, TextOutputPutsTheAlignmentBoxDirectlyLeftOfTheWidthBo
     ASSERT_TRUE(f.form->pnlWidth()->isVisible());
     EXPECT_EQ(f.form->pnlHAlign()->geometry().right(), f.form->pnlWidth()->x() - 1);
     EXPECT_FALSE(f.form->dbtnCopyFormat()->isVisible());
+}
+
+TEST(frmLayoutColumnsTest, TheDisplayPanelHoldsTheWholeDisplayEditor)
+{
+    PageFixture f;
+    // Built with the list beside it: the panel is the editor's minimum width.
+    EXPECT_EQ(f.form->pnlDisplay()->width(), ScaleValue(DisplayEditorMinWidth));
+    EXPECT_EQ(f.form->pnlDisplay()->geometry().right(), f.form->width() - 1);
 }
 
 TEST(frmLayoutColumnsTest, ApplyingAFormatIsDisabledUntilOneWasCopied)
