@@ -288,8 +288,9 @@ TEST(frmLayoutColumnsTest, ApplyingAFormatIsDisabledUntilOneWasCopied)
         button->OnBeforePopup(button);
         return button->Items().Items(1)->Enabled();
     };
-    if (!DisplayFormatter().HasFormat())
+    if (!DisplayFormatter().HasFormat()) {
         EXPECT_FALSE(applyEnabled());
+    }
     Columns()[0].Display().SetBgColor(0x123456);
     button->OnClick(button, 0);
     EXPECT_TRUE(DisplayFormatter().HasFormat());
