@@ -15,6 +15,17 @@ namespace {
 constexpr char UpdateServer[] = "https://www.quillmere.de";
 constexpr char UpdateInfoPath[] = "/updinfo/quillmere.xml";
 
+// The web pages' paths on the server: German, English.
+struct TWebPagePaths {
+    const char* De;
+    const char* En;
+};
+constexpr TWebPagePaths WebPagePaths[] = {
+    {"/", "/en/"},                   // TWebPage::Home
+    {"/support/", "/en/support/"},   // TWebPage::Support
+    {"/download/", "/en/download/"}, // TWebPage::Download
+};
+
 // What one running transfer has received so far.
 struct TTransfer {
     QByteArray Body;
@@ -37,6 +48,12 @@ QString UpdateInfoUrl()
     while (server.endsWith(u'/'))
         server.chop(1);
     return server + QLatin1String(UpdateInfoPath);
+}
+
+QString WebPageUrl(TWebPage APage, TLanguageType ALanguage)
+{
+    const TWebPagePaths& paths = WebPagePaths[static_cast<int>(APage)];
+    return QString::fromLatin1(UpdateServer) + QString::fromLatin1(ALanguage == lngEn ? paths.En : paths.De);
 }
 
 THttpFileDownloader::THttpFileDownloader(QObject* AParent)

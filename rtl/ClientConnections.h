@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtl/Translation.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -26,6 +28,13 @@ void InitClientConnections();
 /// when set, replaces the server part (scheme, host and port; tests point it at a
 /// local server).
 [[nodiscard]] QString UpdateInfoUrl();
+
+/// The maker's web pages the program links to.
+enum class TWebPage { Home, Support, Download };
+
+/// The page's address on the maker's server that UpdateInfoUrl names by default,
+/// over HTTPS: the English page for lngEn, the German one otherwise.
+[[nodiscard]] QString WebPageUrl(TWebPage APage, TLanguageType ALanguage);
 
 /// Downloads one small file in the background and reports on the user-interface
 /// thread. Create and use it on that thread; its owner keeps it for its own

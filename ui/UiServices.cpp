@@ -109,7 +109,9 @@ QString QtFileFilter(const QString& AFilter)
         const QString patterns = PatternList(parts.value(i + 1));
         if (text.isEmpty() && i + 1 >= parts.size())
             break;
-        filters.append(QStringLiteral("%1 (%2)").arg(text, patterns));
+        // A text that names its patterns already ("HTML-Datei (*.htm)") keeps its form.
+        const QString named = QStringLiteral("(%1)").arg(patterns);
+        filters.append(text.endsWith(named) ? text : QStringLiteral("%1 %2").arg(text, named));
     }
     return filters.join(QStringLiteral(";;"));
 }

@@ -42,8 +42,9 @@ struct TFileDialogRequest {
 };
 
 /// The program's filter form "Text|*.ext|Other|*.a;*.b" in Qt's form
-/// "Text (*.ext);;Other (*.a *.b)". A trailing text without patterns is kept as a
-/// filter of its own with "*".
+/// "Text (*.ext);;Other (*.a *.b)"; a text that ends in its patterns already
+/// ("Text (*.ext)|*.ext") is not given them twice. A trailing text without patterns
+/// is kept as a filter of its own with "*".
 [[nodiscard]] QString QtFileFilter(const QString& AFilter);
 
 /// The German text shown when a file dialog returns a name that Qt decoded lossily.

@@ -215,7 +215,7 @@ void TFormDisplay::BuildComponents()
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ColorToQColor(PageColor));
     setPalette(palette);
-    setMinimumSize(ScaleValue(300), ScaleValue(268));
+    setMinimumSize(ScaleValue(DisplayEditorMinWidth), ScaleValue(268));
 
     imlSymbols = new TImageList(16, 16, this);
     imlSymbols->setObjectName(QStringLiteral("imlSymbols"));

@@ -24,6 +24,9 @@ class TKIVPanel;
 /// Which of the editor's two sets of displays is in force.
 using TDisplayTypes = TSet<TDisplayType>;
 
+/// The display editor's minimum width in design pixels; its hosts give it at least that.
+inline constexpr int DisplayEditorMinWidth = 300;
+
 /// The display editor, embedded in the page-elements page or the columns page: the
 /// font, font colour, frame lines, frame colour and background colour of the chosen
 /// page elements and columns of the global profile, edited together. Every change is

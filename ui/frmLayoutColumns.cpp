@@ -17,6 +17,7 @@
 #include "rtl/Metrics.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
+#include "ui/frmDisplay.h"
 #include "ui/uFormAccess.h"
 
 #include <QAction>
@@ -341,7 +342,8 @@ void TFormLayoutColumns::LayOut()
 {
     const int w = width();
     const int h = height();
-    const int displayWidth = std::min(ScaleValue(260), w / 2);
+    // As wide as the display editor's minimum width, so that its controls are not cut off.
+    const int displayWidth = std::min(ScaleValue(DisplayEditorMinWidth), w / 2);
     const int listWidth = std::max(w - displayWidth, 0);
     FPnlList->setGeometry(0, 0, listWidth, h);
     FPnlDisplay->setGeometry(listWidth, 0, displayWidth, h);

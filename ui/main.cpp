@@ -11,6 +11,7 @@
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
+#include "ui/frmOptions.h"
 #include "ui/frmPageElements.h"
 #include "ui/uFormAccess.h"
 #include "ui/uHints.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv)
     InitFormAvailableColumns();
     InitFormLayoutPageElements();
     InitFormPageElements();
+    InitFormOptions();
     LoadHintTexts();
     InitUiServices();
     InitFormMain();

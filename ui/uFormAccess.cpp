@@ -6,6 +6,7 @@
 #include "engine/uSerialization.h"
 #include "engine/uUser.h"
 #include "platform/widgets/ReportPreview.h"
+#include "platform/widgets/TabPager.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
@@ -13,11 +14,13 @@
 #include "ui/frmDisplay.h"
 #include "ui/frmExport.h"
 #include "ui/frmMain.h"
+#include "ui/frmOptions.h"
+#include "ui/frmOutput.h"
 #include "ui/frmPageElements.h"
 #include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
 #include "ui/frmStatusBar.h"
-#include "ui/uStandInForms.h"
+#include "ui/frmUpdateInfo.h"
 
 #include <QApplication>
 #include <QHash>
@@ -123,14 +126,22 @@ void PlaceInHost(QWidget* AForm)
     AForm->show();
 }
 
-void ShowOptionsDialog(int /*APageIndex*/)
+void ShowOptionsDialog(int APageIndex)
 {
-    // Selecting the page needs the dialog's own code.
+    if (auto* formOptions = qobject_cast<TFormOptions*>(FormOptions.data()); formOptions && APageIndex != -1)
+        formOptions->SetActivePage(APageIndex);
     ShowDialog(FormOptions);
 }
 
 void ShowUpdateInfo(const QString& AVersion, const QStringList& AChanges)
 {
+    if (auto* notice = qobject_cast<TFormUpdateInfo*>(FormUpdateInfo.data())) {
+        notice->UpdateContent(AVersion, AChanges);
+        // A second announcement while the notice is open (two checks at once)
+        // shows in the open notice: a dialog cannot run modally twice.
+        if (notice->isVisible())
+            return;
+    }
     ShowDialog(FormUpdateInfo, QStringList{AVersion} + AChanges);
 }
 
@@ -262,16 +273,14 @@ void AddExportReceiver(IGetSetExportSettings* AReceiver)
 
 void ReparentDisplayForm()
 {
-    if (!FormDisplay || !FormOutput)
+    const auto* output = qobject_cast<const TFormOutput*>(FormOutput.data());
+    if (!FormDisplay || !output)
         return;
+    const TabPagerPage* page = output->pcSettings->currentPage();
     QWidget* target = nullptr;
-    const auto shown = [](const char* APage) {
-        QWidget* page = FormOutput->findChild<QWidget*>(QString::fromLatin1(APage));
-        return page && page->isVisibleTo(FormOutput);
-    };
-    if (shown("tbsPageElements") && FormLayoutPageElements)
+    if (page == output->tbsPageElements && FormLayoutPageElements)
         target = FormLayoutPageElements->findChild<QWidget*>(QStringLiteral("pnlDisplay"));
-    else if (shown("tbsColumns") && FormLayoutColumns)
+    else if (page == output->tbsColumns && FormLayoutColumns)
         target = FormLayoutColumns->findChild<QWidget*>(QStringLiteral("pnlDisplay"));
     if (!target || FormDisplay->parentWidget() == target)
         return;

@@ -18,10 +18,6 @@ class TdmData;
 // How the windows reach each other: the form globals, where an embedded form is
 // placed, how dialogs are opened, the program and language folders, the start-up
 // load and the shutdown save, and a few cross-form calls. User-interface thread only.
-//
-// A window whose own code has not been written yet is a stand-in (uStandInForms.h):
-// the routines that need its code do nothing for it; the Show routines still show a
-// stand-in dialog through UiServices.
 
 // --- The form globals, in creation order; set and cleared by the shell ---
 extern QPointer<TFormMain> FormMain;

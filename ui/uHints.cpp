@@ -110,6 +110,15 @@ std::optional<int> HintIndexForControl(const QString& AControlName)
     return std::nullopt;
 }
 
+QStringList HintControlNames()
+{
+    QStringList result;
+    for (const THintRow& row : HintTable)
+        for (const char* name : row.Names)
+            result.append(QLatin1String(name));
+    return result;
+}
+
 QString HintText(std::optional<int> AIndex)
 {
     if (!AIndex || *AIndex < 0 || *AIndex >= int(HintTable.size()))

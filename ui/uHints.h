@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -16,6 +17,9 @@ void LoadHintTexts();
 
 /// The row of the hint table that lists the control name, or none.
 [[nodiscard]] std::optional<int> HintIndexForControl(const QString& AControlName);
+
+/// Every control name of the table, row by row.
+[[nodiscard]] QStringList HintControlNames();
 
 /// The text of the row in the current language; no row (or a row outside the
 /// table) gives the empty text.

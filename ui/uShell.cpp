@@ -16,23 +16,26 @@
 #include "ui/frmExportXls.h"
 #include "ui/frmExportXml.h"
 #include "ui/frmFilter.h"
+#include "ui/frmHeader.h"
 #include "ui/frmLayoutColumns.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
+#include "ui/frmMenu.h"
+#include "ui/frmOptions.h"
 #include "ui/frmOtherSettings.h"
+#include "ui/frmOutput.h"
+#include "ui/frmOutputType.h"
 #include "ui/frmPageElements.h"
 #include "ui/frmPreviewFR.h"
 #include "ui/frmShellTree.h"
 #include "ui/frmSortSettings.h"
 #include "ui/frmStatusBar.h"
+#include "ui/frmUpdateInfo.h"
 #include "ui/uFormAccess.h"
-#include "ui/uStandInForms.h"
 
 #include <cstring>
 
 namespace {
-
-using enum TStandInHostKind;
 
 template <typename T> void Destroy(QPointer<T>& AForm)
 {
@@ -54,29 +57,16 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     });
 
     FormMain = new TFormMain(AArguments);
-    FormMenu = new TStandInForm(QStringLiteral("FormMenu"));
+    FormMenu = new TFormMenu();
     // The preview window creates the report builder, before the data module's
     // start-up sends its first notifications.
     FormPreviewFR = new TFormPreviewFR();
-    FormHeader = new TStandInForm(QStringLiteral("FormHeader"));
+    FormHeader = new TFormHeader();
     FormStatusBar = new TFormStatusBar();
-    FormOutput =
-        new TStandInForm(QStringLiteral("FormOutput"), {{"tbsOutPut", "FormOutputType"},
-                                                        {"tbsPageElements", "FormLayoutPageElements"},
-                                                        {"tbsColumns", "FormLayoutColumns"},
-                                                        {"tbsReportSettings", "FormOtherSettings"}});
-    // The stand-in's pages carry the output pager's captions, so the tabs read as
-    // they will once the output settings form is built.
-    for (const auto& [page, caption] : {std::pair{"tbsOutPut", "Ausgabe"},
-                                        std::pair{"tbsPageElements", "Seitenelemente"},
-                                        std::pair{"tbsColumns", "Spalten"},
-                                        std::pair{"tbsReportSettings", "Einstellungen"}}) {
-        if (auto* host = FormOutput->findChild<TabPagerPage*>(QLatin1String(page)))
-            host->setCaption(QString::fromUtf8(caption));
-    }
-    FormOptions = new TStandInDialog(QStringLiteral("FormOptions"), FormMain);
+    FormOutput = new TFormOutput();
+    FormOptions = new TFormOptions(FormMain);
     FormSortSettings = new TFormSortSettings(FormMain);
-    FormUpdateInfo = new TStandInDialog(QStringLiteral("FormUpdateInfo"), FormMain);
+    FormUpdateInfo = new TFormUpdateInfo(FormMain);
     FormFilter = new TFormFilter();
     PlaceInHost(FormFilter);
     FormOtherSettings = new TFormOtherSettings();
@@ -84,7 +74,7 @@ TShell::TShell(const QStringList& AArguments, int AUpdateCheckDelay)
     FormLayoutColumns = new TFormLayoutColumns();
     FormLayoutPageElements = new TFormLayoutPageElements();
     FormPageElements = new TFormPageElements(FormMain);
-    FormOutputType = new TStandInForm(QStringLiteral("FormOutputType"));
+    FormOutputType = new TFormOutputType();
     auto* formExport = new TFormExport(FormMain);
     FormExport = formExport;
     for (const char* name : {"FormExportCsv", "FormExportPdf", "FormExportXls", "FormExportHtml",

@@ -93,9 +93,12 @@ private:
     {
         if (AQueue.empty())
             return AEmpty;
-        T value = std::move(AQueue.front());
-        AQueue.pop_front();
-        return value;
+        // The answer is copied out before the guard removes it from the queue.
+        struct TPopFront {
+            std::deque<T>& Queue;
+            ~TPopFront() { Queue.pop_front(); }
+        } pop{AQueue};
+        return AQueue.front();
     }
 };
 

@@ -24,6 +24,9 @@ TEST(UiServices, FiltersTakeQtsForm)
         {"CSV|*.csv|Alle Dateien|*.*", "CSV (*.csv);;Alle Dateien (*.*)"},
         {"Bilder|*.png;*.jpg", "Bilder (*.png *.jpg)"},
         {"Bilder|*.png; *.jpg;", "Bilder (*.png *.jpg)"},
+        {"HTML-Datei (*.htm)|*.htm", "HTML-Datei (*.htm)"},
+        {"Bilder (*.png *.jpg)|*.png;*.jpg|Alle (*.*)|*.*", "Bilder (*.png *.jpg);;Alle (*.*)"},
+        {"Seite (*.htm)|*.html", "Seite (*.htm) (*.html)"},
         {"Text", "Text (*)"},
         {"", ""},
     };

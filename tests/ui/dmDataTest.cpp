@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "UpdateServer.h"
 
 #include "rtl/FileNames.h"
 #include "ui/frmMain.h"
@@ -7,9 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 #include <memory>
@@ -17,57 +15,8 @@
 namespace {
 
 using qmtest::TShellTest;
-
-// A one-path HTTP server on 127.0.0.1 that answers the update document's path with
-// fixed bytes and closes the connection.
-class TUpdateServer {
-public:
-    explicit TUpdateServer(QByteArray ABody) : FBody(std::move(ABody))
-    {
-        EXPECT_TRUE(FServer.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&FServer, &QTcpServer::newConnection, &FServer, [this] { Accept(); });
-        qputenv("QM_UPDATE_SERVER", QStringLiteral("http://127.0.0.1:%1").arg(FServer.serverPort()).toUtf8());
-    }
-    ~TUpdateServer() { qunsetenv("QM_UPDATE_SERVER"); }
-
-    [[nodiscard]] int Requests() const { return FRequests; }
-    [[nodiscard]] int Closed() const { return FClosed; }
-
-private:
-    void Accept()
-    {
-        while (QTcpSocket* socket = FServer.nextPendingConnection()) {
-            auto request = std::make_shared<QByteArray>();
-            QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
-                ++FClosed;
-                socket->deleteLater();
-            });
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-                *request += socket->readAll();
-                if (!request->contains("\r\n\r\n"))
-                    return;
-                ++FRequests;
-                socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(FBody.size()) +
-                              "\r\nConnection: close\r\n\r\n" + FBody);
-                socket->disconnectFromHost();
-            });
-        }
-    }
-
-    QTcpServer FServer;
-    QByteArray FBody;
-    int FRequests = 0;
-    int FClosed = 0;
-};
-
-QByteArray UpdateDocument(const char* AMajor, const char* AMinor, const char* ARelease)
-{
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><UpdateInfo><Version><Major>") + AMajor +
-           "</Major><Minor>" + AMinor + "</Minor><Release>" + ARelease +
-           "</Release></Version><Changelog><De><Lines><Line>Neue "
-           "Spalten</Line><Line>Schneller</Line></Lines></De>"
-           "<En><Lines><Line>New columns</Line><Line>Faster</Line></Lines></En></Changelog></UpdateInfo>";
-}
+using qmtest::TUpdateServer;
+using qmtest::UpdateDocument;
 
 struct TUpdateCase {
     const char* Name;
@@ -192,8 +141,9 @@ public:
         EXPECT_TRUE(QDir().mkpath(QFileInfo(FPath).path()));
         FExisted = QFile::exists(FPath);
         QFile file(FPath);
-        if (!FExisted)
+        if (!FExisted) {
             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        }
     }
     ~TScopedProgramFile()
     {

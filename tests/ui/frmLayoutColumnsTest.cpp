@@ -4,6 +4,7 @@
 #include "controls/KIVDropDownButton.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIVSpinEdit.h"
+#include "controls/KIV_Scaling.h"
 #include "controls/KivEdit.h"
 #include "engine/uActionHandler.h"
 #include "engine/uColumns.h"
@@ -14,6 +15,7 @@
 #include "engine/uReportGenerator.h"
 #include "engine/uSerialization.h"
 #include "support/GlobalProfileGuard.h"
+#include "ui/frmDisplay.h"
 
 #include <QAction>
 #include <QMenu>
@@ -269,6 +271,14 @@ TEST(frmLayoutColumnsTest, TextOutputPutsTheAlignmentBoxDirectlyLeftOfTheWidthBo
     EXPECT_FALSE(f.form->dbtnCopyFormat()->isVisible());
 }
 
+TEST(frmLayoutColumnsTest, TheDisplayPanelHoldsTheWholeDisplayEditor)
+{
+    PageFixture f;
+    // Built with the list beside it: the panel is the editor's minimum width.
+    EXPECT_EQ(f.form->pnlDisplay()->width(), ScaleValue(DisplayEditorMinWidth));
+    EXPECT_EQ(f.form->pnlDisplay()->geometry().right(), f.form->width() - 1);
+}
+
 TEST(frmLayoutColumnsTest, ApplyingAFormatIsDisabledUntilOneWasCopied)
 {
     PageFixture f;
@@ -278,8 +288,9 @@ TEST(frmLayoutColumnsTest, ApplyingAFormatIsDisabledUntilOneWasCopied)
         button->OnBeforePopup(button);
         return button->Items().Items(1)->Enabled();
     };
-    if (!DisplayFormatter().HasFormat())
+    if (!DisplayFormatter().HasFormat()) {
         EXPECT_FALSE(applyEnabled());
+    }
     Columns()[0].Display().SetBgColor(0x123456);
     button->OnClick(button, 0);
     EXPECT_TRUE(DisplayFormatter().HasFormat());

@@ -114,7 +114,7 @@ TEST_F(TShellTest, ArgumentBytesReachTheMainWindowAsTheyWere)
 }
 
 // Also run under the address and undefined-behaviour sanitizers:
-//   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+//   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug
 //     -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined"
 //     -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 //   cmake --build build-asan --target tests_ui
