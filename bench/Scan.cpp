@@ -10,6 +10,10 @@
 //    Goals: at least 4 x the one-reader rate on 8 cores, at least 25 x exiftool.
 // 3. 200,000 entries of which 40% carry picture and sound names over other
 //    contents (renamed downloads, cut copies, placeholders). Goal: 0.5 x find.
+// Plain files and the 40% tree also print the processor time (user and system,
+// all threads) per entry of each side: on a loaded machine it varies far less
+// than the wall time. Paths given as arguments (with a "/") are scanned as they
+// are, against find, for profiling a tree of one's own.
 // The trees live in /tmp and are removed at the end.
 #include "engine/ProcessObjects.h"
 #include "engine/uIOInfo.h"
