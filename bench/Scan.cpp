@@ -10,6 +10,10 @@
 //    Goals: at least 4 x the one-reader rate on 8 cores, at least 25 x exiftool.
 // 3. 200,000 entries of which 40% carry picture and sound names over other
 //    contents (renamed downloads, cut copies, placeholders). Goal: 0.5 x find.
+// Plain files and the 40% tree also print the processor time (user and system,
+// all threads) per entry of each side: on a loaded machine it varies far less
+// than the wall time. Paths given as arguments (with a "/") are scanned as they
+// are, against find, for profiling a tree of one's own.
 // The trees live in /tmp and are removed at the end.
 #include "engine/ProcessObjects.h"
 #include "engine/uIOInfo.h"
@@ -20,7 +24,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QRandomGenerator>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <atomic>
@@ -65,6 +68,20 @@ double ProcessorSeconds()
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// The processor time (user and system) this process and its finished children
+// have used so far: a side run as a child (find) counts as well as our threads.
+double ProcessorSecondsWithChildren()
+{
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    return ProcessorSeconds() + double(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
+           double(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
+}
+
+// The least processor time of each side in the last BestInterleaved: on a loaded
+// machine it varies far less than the wall time.
+std::vector<double> gBestProcessor;
+
 // Runs every side once to warm up, then ARounds rounds of all sides one after the
 // other, so that a change in the machine's load falls on every side alike; the
 // best time of each side.
@@ -73,10 +90,23 @@ std::vector<double> BestInterleaved(int ARounds, const std::vector<std::function
     for (const auto& side : ASides)
         side();
     std::vector<double> best(ASides.size(), 1e300);
+    gBestProcessor.assign(ASides.size(), 1e300);
     for (int round = 0; round < ARounds; ++round)
-        for (size_t i = 0; i < ASides.size(); ++i)
+        for (size_t i = 0; i < ASides.size(); ++i) {
+            const double cpu = ProcessorSecondsWithChildren();
             best[i] = std::min(best[i], SecondsOf(ASides[i]));
+            gBestProcessor[i] = std::min(gBestProcessor[i], ProcessorSecondsWithChildren() - cpu);
+        }
     return best;
+}
+
+// Processor time per entry of find (side 0) and of our scan (side 1) in the last
+// BestInterleaved.
+void PrintProcessorPerEntry(const char* AWhat, int AEntries)
+{
+    std::printf("%s: processor time per entry: Quillmere %.2f us, find %.2f us (find's share %.2f)\n", AWhat,
+                gBestProcessor[1] / AEntries * 1e6, gBestProcessor[0] / AEntries * 1e6,
+                gBestProcessor[0] / gBestProcessor[1]);
 }
 
 // A source tree scanning one tree again and again with the given number of
@@ -152,6 +182,7 @@ void PlainFiles()
     std::printf("Scan plain: %d entries; Quillmere %.0f entries/s, find %.0f entries/s\n", scan.Items(),
                 scan.Items() / best[1], scan.Items() / best[0]);
     std::printf("Scan plain: ratio %.2f x find (goal: at least 0.8)\n", best[0] / best[1]);
+    PrintProcessorPerEntry("Scan plain", scan.Items());
     std::printf("Scan plain: cancel took at most %.1f ms (goal: 100)\n",
                 CancelMilliseconds(root.QPath() + "/big", 100'000));
 }
@@ -256,6 +287,19 @@ void MostlyMediaNames()
                 "entries/s\n",
                 scan.Items(), scan.Items() / best[1], scan.Items() / best[0]);
     std::printf("Scan 40%% media names: ratio %.2f x find (goal: at least 0.5)\n", best[0] / best[1]);
+    PrintProcessorPerEntry("Scan 40% media names", scan.Items());
+}
+
+// An existing folder, scanned as the trees above (for profiling a given tree).
+void GivenFolder(const QString& AFolder)
+{
+    TScanner scan(AFolder, 0);
+    const std::string folder = AFolder.toStdString();
+    const std::vector<double> best = BestInterleaved(Rounds, {[&] { RunFind(folder); }, std::ref(scan)});
+    std::printf("Scan %s: %d entries; Quillmere %.0f entries/s, find %.0f entries/s, ratio %.2f x find\n",
+                qPrintable(AFolder), scan.Items(), scan.Items() / best[1], scan.Items() / best[0],
+                best[0] / best[1]);
+    PrintProcessorPerEntry("Scan", scan.Items());
 }
 
 // The machine's load when the run starts: other work on the cores changes every
@@ -273,8 +317,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TProcessObjects processObjects;
-    // Arguments name the parts to run (plain, media, names); none runs all.
-    const QStringList parts = app.arguments().mid(1).filter(QRegularExpression("^[a-z]+$"));
+    // Arguments name the parts to run (plain, media, names) or folders to scan
+    // (a path with "/"); none runs all.
+    const QStringList parts = app.arguments().mid(1);
     const auto wanted = [&](const char* APart) { return parts.isEmpty() || parts.contains(APart); };
     std::printf("Scan: load average %s", qPrintable(LoadAverage()));
     if (wanted("plain"))
@@ -283,5 +328,8 @@ int main(int argc, char** argv)
         MediaTree();
     if (wanted("names"))
         MostlyMediaNames();
+    for (const QString& part : parts)
+        if (part.contains('/'))
+            GivenFolder(part);
     return 0;
 }

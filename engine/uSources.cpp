@@ -250,32 +250,87 @@ TFMInfo* TSourceInfoRoot::AddListedFolder(std::unique_ptr<TFMInfo> AFolder)
 // Reads the metadata of listed files on a pool of threads, ahead of the builder
 // that makes their items in the walk's order.
 //
-// Threads: the walking thread submits a job per file whose name asks for a reader
-// (Submit); the workers take jobs in that order and fill in each job's result;
-// the builder takes the results in the same order (Take), and when a job has not
-// been started yet it reads it itself rather than wait. Jobs, their state and the
-// queue are shared only under FLock; a job's result is written by the one thread
-// that ran it and read after its state became done. Readers share nothing else:
-// each read opens the file and makes its own library objects. exiv2 is used as its
-// documentation allows for several threads (an image object per read, the XMP
-// toolkit set up once with a lock, see PrepareExiv2); TagLib's file, tag and
-// stream objects are likewise one per read and never shared, its frame factory is
-// only read. A worker skips the jobs still waiting once the cancel flag is set.
+// Threads: the walking thread hands over the jobs of each folder at once, in the
+// order of its entries (Submit); the workers take the folders in that order and
+// claim their jobs one by one; the builder takes the results in the same order
+// (TMetaBatch::Take). A job is claimed by exactly one thread through its atomic
+// state; that thread writes its result and publishes it by setting the state to
+// done (release), and only the builder reads it after seeing done (acquire).
+// When the builder reaches a job that no worker has started it reads it itself;
+// when a worker is still reading it, the builder reads the next unclaimed job of
+// the folder meanwhile and waits only when none is left. The queue of folders is
+// shared under FLock. Readers share nothing else: each read opens the file and
+// makes its own library objects. exiv2 is used as its documentation allows for
+// several threads (an image object per read, the XMP toolkit set up once with a
+// lock, see PrepareExiv2); TagLib's file, tag and stream objects are likewise one
+// per read and never shared, its frame factory is only read. A worker skips the
+// jobs once the cancel flag is set.
 struct TSourceInfoRoot::TMetaJob {
-    enum TState { jsWaiting, jsRunning, jsDone };
+    enum TState : int { jsWaiting, jsRunning, jsDone };
+    // The index of the file among its folder's entries.
+    size_t Entry = 0;
     QString Path;
-    TState State = jsWaiting;
+    TFileStat Stat;
+    std::atomic<int> State{jsWaiting};
     std::unique_ptr<TMetaInfo> Result;
     std::exception_ptr Error;
+
+    bool Claim()
+    {
+        int expected = jsWaiting;
+        return State.compare_exchange_strong(expected, jsRunning, std::memory_order_acquire);
+    }
 
     void Run()
     {
         try {
-            Result = ReadMetaInfoFor(Path, nkFile);
+            Result = ReadMetaInfoFor(Path, Stat);
         } catch (...) {
             Error = std::current_exception();
         }
     }
+
+    void MarkDone()
+    {
+        State.store(jsDone, std::memory_order_release);
+        State.notify_all();
+    }
+};
+
+struct TSourceInfoRoot::TMetaBatch {
+    explicit TMetaBatch(size_t ACount) : Jobs(ACount) {}
+
+    // The job's metadata once it is read; raises what the read raised. Called by
+    // the builder only, for each job in order.
+    std::unique_ptr<TMetaInfo> Take(size_t AIndex)
+    {
+        TMetaJob& job = Jobs[AIndex];
+        if (job.Claim()) {
+            job.Run();
+        } else {
+            for (size_t other = AIndex + 1;
+                 job.State.load(std::memory_order_acquire) != TMetaJob::jsDone && other < Jobs.size();
+                 ++other) {
+                TMetaJob& next = Jobs[other];
+                if (next.Claim()) {
+                    next.Run();
+                    next.MarkDone();
+                }
+            }
+            int state = job.State.load(std::memory_order_acquire);
+            while (state != TMetaJob::jsDone) {
+                job.State.wait(state, std::memory_order_acquire);
+                state = job.State.load(std::memory_order_acquire);
+            }
+        }
+        if (job.Error)
+            std::rethrow_exception(job.Error);
+        return std::move(job.Result);
+    }
+
+    std::vector<TMetaJob> Jobs;
+    // The next job a worker looks at.
+    std::atomic<size_t> Next{0};
 };
 
 class TSourceInfoRoot::TMetaReaders {
@@ -292,6 +347,7 @@ public:
 
     ~TMetaReaders()
     {
+        FStopping.store(true, std::memory_order_relaxed);
         {
             QMutexLocker lock(&FLock);
             FClosed = true;
@@ -306,83 +362,70 @@ public:
 
     [[nodiscard]] bool HasWorkers() const { return !FThreads.empty(); }
 
-    std::shared_ptr<TMetaJob> Submit(const QString& APath)
+    void Submit(std::shared_ptr<TMetaBatch> ABatch)
     {
-        auto job = std::make_shared<TMetaJob>();
-        job->Path = APath;
-        QMutexLocker lock(&FLock);
-        FQueue.push_back(job);
-        FWork.wakeOne();
-        return job;
-    }
-
-    // The job's metadata once it is read; raises what the read raised.
-    std::unique_ptr<TMetaInfo> Take(TMetaJob& AJob)
-    {
+        const size_t jobs = ABatch->Jobs.size();
         {
             QMutexLocker lock(&FLock);
-            if (AJob.State == TMetaJob::jsWaiting) {
-                AJob.State = TMetaJob::jsRunning; // left in the queue: workers skip it
-            } else {
-                while (AJob.State != TMetaJob::jsDone)
-                    FDone.wait(&FLock);
-                return Result(AJob);
-            }
+            FQueue.push_back(std::move(ABatch));
         }
-        AJob.Run();
-        QMutexLocker lock(&FLock);
-        AJob.State = TMetaJob::jsDone;
-        return Result(AJob);
+        if (jobs >= FThreads.size()) {
+            FWork.wakeAll();
+        } else {
+            for (size_t i = 0; i < jobs; ++i)
+                FWork.wakeOne();
+        }
     }
 
 private:
-    static std::unique_ptr<TMetaInfo> Result(TMetaJob& AJob)
-    {
-        if (AJob.Error)
-            std::rethrow_exception(AJob.Error);
-        return std::move(AJob.Result);
-    }
-
     void Run()
     {
-        QMutexLocker lock(&FLock);
         while (true) {
-            while (FQueue.empty() && !FClosed)
-                FWork.wait(&FLock);
-            if (FClosed)
-                return;
-            const std::shared_ptr<TMetaJob> job = std::move(FQueue.front());
-            FQueue.pop_front();
-            if (job->State != TMetaJob::jsWaiting)
-                continue;
-            job->State = TMetaJob::jsRunning;
-            lock.unlock();
-            if (!FCancel.load(std::memory_order_relaxed))
-                job->Run();
-            lock.relock();
-            job->State = TMetaJob::jsDone;
-            FDone.wakeAll();
+            std::shared_ptr<TMetaBatch> batch;
+            {
+                QMutexLocker lock(&FLock);
+                while (FQueue.empty() && !FClosed)
+                    FWork.wait(&FLock);
+                if (FClosed)
+                    return;
+                batch = FQueue.front();
+            }
+            while (true) {
+                const size_t index = batch->Next.fetch_add(1, std::memory_order_relaxed);
+                if (index >= batch->Jobs.size() || FStopping.load(std::memory_order_relaxed))
+                    break;
+                TMetaJob& job = batch->Jobs[index];
+                if (!job.Claim())
+                    continue; // the builder has it
+                if (!FCancel.load(std::memory_order_relaxed))
+                    job.Run();
+                job.MarkDone();
+            }
+            QMutexLocker lock(&FLock);
+            if (!FQueue.empty() && FQueue.front() == batch)
+                FQueue.pop_front();
         }
     }
 
     const std::atomic<bool>& FCancel;
     QMutex FLock;
     QWaitCondition FWork;
-    QWaitCondition FDone;
-    std::deque<std::shared_ptr<TMetaJob>> FQueue;
+    std::deque<std::shared_ptr<TMetaBatch>> FQueue;
     bool FClosed = false;
+    // Set when the readers go: a worker leaves the rest of its folder's jobs.
+    std::atomic<bool> FStopping{false};
     std::vector<std::unique_ptr<QThread>> FThreads;
 };
 
 void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat,
-                                  TMetaReaders* AReaders, TMetaJob* AJob)
+                                  TMetaBatch* ABatch, size_t AJob)
 {
     if (FOnFileAdding)
         FOnFileAdding(APath);
     // Every file of a folder shares the folder's key as its parent path.
     auto file =
-        AJob ? std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath(), AReaders->Take(*AJob))
-             : std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath());
+        ABatch ? std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath(), ABatch->Take(AJob))
+               : std::make_unique<TFMInfo>(APath, AStat, AFolder.FifoInfo().FullPath());
     const int64_t size = file->FifoInfo().Size();
     if (!AFolder.AddChild(std::move(file)))
         return;
@@ -449,12 +492,7 @@ public:
     {
         FThread.reset(QThread::create([this] { Run(); }));
         FInline = !TryStart(*FThread);
-        const int readers = ATree.FMetadataReaders > 0 ? ATree.FMetadataReaders : QThread::idealThreadCount();
-        if (!FInline && readers > 1) {
-            FReaders = std::make_unique<TMetaReaders>(readers, ACancel);
-            if (!FReaders->HasWorkers())
-                FReaders.reset();
-        }
+        FReaderCount = ATree.FMetadataReaders > 0 ? ATree.FMetadataReaders : QThread::idealThreadCount();
     }
 
     // Without Finish (the walk raised), what still waits is dropped.
@@ -472,27 +510,37 @@ public:
     TFileBuilder(const TFileBuilder&) = delete;
     TFileBuilder& operator=(const TFileBuilder&) = delete;
 
-    void Add(TFMInfo& AFolder, const QString& APath, bool AFresh, const std::vector<TFolderEntry>& AEntries)
+    /// Hands over a folder's entries (its sub-folders among them, which are skipped).
+    void Add(TFMInfo& AFolder, const QString& APath, bool AFresh, std::vector<TFolderEntry>&& AEntries)
     {
-        TBatch batch{&AFolder, APath, AFresh, {}, {}};
-        for (const TFolderEntry& entry : AEntries) {
-            if (entry.Stat.Kind != nkFolder)
-                batch.Files.push_back(entry);
+        TBatch batch{&AFolder, APath, AFresh, std::move(AEntries), nullptr};
+        size_t count = 0;
+        FReaderEntries.clear();
+        for (size_t i = 0; i < batch.Entries.size(); ++i) {
+            const TFolderEntry& entry = batch.Entries[i];
+            if (entry.Stat.Kind == nkFolder)
+                continue;
+            ++count;
+            // The metadata of a fresh folder's files is read ahead; a folder listed
+            // before (booked twice) may hold some of them already, which only the
+            // builder can tell: it reads theirs itself.
+            if (AFresh && NeedsReader(entry))
+                FReaderEntries.push_back(i);
         }
-        // The metadata of a fresh folder's files is read ahead; a folder listed
-        // before (booked twice) may hold some of them already, which only the
-        // builder can tell: it reads theirs itself.
-        if (FReaders && AFresh) {
-            batch.Jobs.resize(batch.Files.size());
-            for (size_t i = 0; i < batch.Files.size(); ++i) {
-                const TFolderEntry& entry = batch.Files[i];
-                if (entry.Error == 0 && entry.Stat.Kind == nkFile && NameHasMetadataReader(entry.Name))
-                    batch.Jobs[i] = FReaders->Submit(JoinPath(APath, entry.Name));
+        if (!FReaderEntries.empty() && StartReaders()) {
+            batch.Jobs = std::make_shared<TMetaBatch>(FReaderEntries.size());
+            for (size_t k = 0; k < FReaderEntries.size(); ++k) {
+                TMetaJob& job = batch.Jobs->Jobs[k];
+                const TFolderEntry& entry = batch.Entries[FReaderEntries[k]];
+                job.Entry = FReaderEntries[k];
+                job.Path = JoinPath(APath, entry.Name);
+                job.Stat = entry.Stat;
             }
+            FReaders->Submit(batch.Jobs);
         }
-        const size_t count = batch.Files.size();
         if (count == 0)
             return;
+        count = batch.Entries.size(); // what the queue holds
         if (FInline) {
             BuildKeepingError(batch);
             return;
@@ -524,11 +572,35 @@ private:
         TFMInfo* Folder;
         QString Path;
         bool Fresh;
-        std::vector<TFolderEntry> Files;
-        // Per file, its metadata job, or null (read by the builder, or none).
-        std::vector<std::shared_ptr<TMetaJob>> Jobs;
+        std::vector<TFolderEntry> Entries;
+        // The metadata jobs of the entries that need a reader, in entry order;
+        // null when none was given out (the builder reads, if anything).
+        std::shared_ptr<TMetaBatch> Jobs;
     };
     static constexpr size_t MaxQueued = 32768;
+
+    // Whether the metadata of the entry is read at all: a regular file whose name
+    // asks for a reader and which holds any bytes (an empty file gives no values).
+    static bool NeedsReader(const TFolderEntry& AEntry)
+    {
+        return AEntry.Error == 0 && AEntry.Stat.Kind == nkFile && AEntry.Stat.Size > 0 &&
+               NameHasMetadataReader(AEntry.Name);
+    }
+
+    // The readers, started with the first file that needs one, so that a tree
+    // without such files starts no threads; false when a single reader is asked
+    // for or no thread starts (the builder then reads every file's metadata).
+    bool StartReaders()
+    {
+        if (!FReaders && !FInline && FReaderCount > 1 && !FReadersFailed) {
+            FReaders = std::make_unique<TMetaReaders>(FReaderCount, FCancel);
+            if (!FReaders->HasWorkers()) {
+                FReaders.reset();
+                FReadersFailed = true;
+            }
+        }
+        return FReaders != nullptr;
+    }
 
     void Run()
     {
@@ -542,7 +614,7 @@ private:
                     return;
                 batch = std::move(FQueue.front());
                 FQueue.pop_front();
-                FQueued -= batch.Files.size();
+                FQueued -= batch.Entries.size();
                 FChanged.wakeAll();
             }
             BuildKeepingError(batch);
@@ -564,27 +636,33 @@ private:
 
     void Build(const TBatch& batch)
     {
-        for (size_t i = 0; i < batch.Files.size(); ++i) {
-            const TFolderEntry& entry = batch.Files[i];
+        TMetaBatch* jobs = batch.Jobs.get();
+        size_t nextJob = 0;
+        for (size_t i = 0; i < batch.Entries.size(); ++i) {
+            const TFolderEntry& entry = batch.Entries[i];
+            if (entry.Stat.Kind == nkFolder)
+                continue;
             if (FCancel.load(std::memory_order_relaxed))
                 return;
-            QString path = JoinPath(batch.Path, entry.Name);
+            const bool hasJob = jobs && nextJob < jobs->Jobs.size() && jobs->Jobs[nextJob].Entry == i;
+            // A job's path is the item's path: one string for both.
+            QString path = hasJob ? jobs->Jobs[nextJob].Path : JoinPath(batch.Path, entry.Name);
             if (entry.Error != 0) {
                 FTree.RecordErrno(path, entry.Error, false);
                 continue;
             }
             if (batch.Fresh || batch.Folder->ChildDict().count(path) == 0)
-                BuildOne(*batch.Folder, path, entry.Stat,
-                         i < batch.Jobs.size() ? batch.Jobs[i].get() : nullptr);
+                BuildOne(*batch.Folder, path, entry.Stat, hasJob ? jobs : nullptr, nextJob);
+            nextJob += hasJob;
         }
     }
 
     // A file whose item cannot be made is recorded and left out; the walk goes on.
-    void BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat, TMetaJob* job)
+    void BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat, TMetaBatch* jobs, size_t job)
     {
         TErrorKind kind = ekUnknown;
         try {
-            FTree.AddFileItem(folder, path, stat, FReaders.get(), job);
+            FTree.AddFileItem(folder, path, stat, jobs, job);
             return;
         } catch (const EQmError& e) {
             kind = e.Kind();
@@ -606,8 +684,14 @@ private:
     // Written by whoever builds, read after building has ended.
     std::exception_ptr FError;
     std::unique_ptr<QThread> FThread;
-    // Null with a single reader: the builder then reads every file's metadata.
+    // Null with a single reader and until a file needs one: the builder then reads
+    // the metadata itself. Made and reset by the walking thread; the builder
+    // reaches it only through the batches.
     std::unique_ptr<TMetaReaders> FReaders;
+    int FReaderCount = 1;
+    bool FReadersFailed = false;
+    // The entries of the folder being handed over that need a reader (walking thread).
+    std::vector<size_t> FReaderEntries;
 };
 
 // The state of one walk: the stats of the sub-folders that their parent's listing
@@ -652,7 +736,7 @@ struct TSourceInfoRoot::TWalk {
             if (entry.Stat.Kind == nkFolder && entry.Error == 0)
                 Pending.emplace(visit.Path + entry.Name + PathDelim, entry.Stat);
         }
-        Files.Add(*folder, visit.Path, fresh, visit.Entries);
+        Files.Add(*folder, visit.Path, fresh, std::move(visit.Entries));
         return true;
     }
 

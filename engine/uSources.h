@@ -139,12 +139,13 @@ public:
 private:
     class TMetaReaders;
     struct TMetaJob;
+    struct TMetaBatch;
     class TFileBuilder;
     struct TWalk;
     TFMInfo* AppendFolder(const QString& AKey, const TFileStat& AStat, const TFolderTotals& ATotals);
-    // AJob, when given, holds the file's metadata, read on a reader thread.
+    // With ABatch, its job AJob reads the file's metadata (on a reader thread).
     void AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat,
-                     TMetaReaders* AReaders = nullptr, TMetaJob* AJob = nullptr);
+                     TMetaBatch* ABatch = nullptr, size_t AJob = 0);
     // A booked path in the form the tree keeps: expanded, a folder's with a
     // trailing "/"; nothing (and recorded) for a path that names nothing.
     std::optional<QString> NormalPath(const QString& APath, bool AFolder);

@@ -36,11 +36,11 @@ TAudioFileStream::TAudioFileStream(const QString& AFileName) : FName(EncodeFileN
     try {
         // Regular files only, checked on the open descriptor itself; a link to one
         // is read, as the file it names.
-        TFileHandle file = OpenFileForReading(AFileName, lpFollow);
-        struct stat st {};
-        if (::fstat(file.Fd(), &st) != 0 || st.st_size < 0)
+        uint64_t size = 0;
+        TFileHandle file = OpenFileForReading(AFileName, lpFollow, &size);
+        if (size > uint64_t(std::numeric_limits<long>::max()))
             return;
-        FSize = long(st.st_size);
+        FSize = long(size);
         FFd = file.Release();
     } catch (const EQmError&) {
         // missing, unreadable or not a regular file: nothing to read

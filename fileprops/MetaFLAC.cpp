@@ -64,10 +64,14 @@ long MetadataEnd(const TAudioFileStream& AStream, long AStart)
     return std::min(pos, MaxMetadata);
 }
 
-// The file through a stream that reads only its metadata.
-void LimitToMetadata(TAudioFileStream& AStream)
+// The file through a stream that reads only its metadata; false when no FLAC
+// stream starts in its place (nothing is read then).
+bool LimitToMetadata(TAudioFileStream& AStream)
 {
-    AStream.SetReach(MetadataEnd(AStream, Id3v2TagEnd(AStream, MaxMetadata)), TailReach);
+    const long start = Id3v2TagEnd(AStream, MaxMetadata);
+    const long end = MetadataEnd(AStream, start);
+    AStream.SetReach(end, TailReach);
+    return end > start;
 }
 
 } // namespace
@@ -80,7 +84,8 @@ void TFlacInfo::LoadFromFile(const QString& AFileName)
     TAudioFileStream stream(AFileName);
     if (!stream.IsOpen())
         return;
-    LimitToMetadata(stream);
+    if (!LimitToMetadata(stream))
+        return;
     TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true);
     if (!HasValidStreamInfo(file))
         return;
@@ -102,7 +107,8 @@ void TFlacInfo::AssignPicture(const QString& AFileName, QBuffer& AStream)
     TAudioFileStream stream(AFileName);
     if (!stream.IsOpen())
         return;
-    LimitToMetadata(stream);
+    if (!LimitToMetadata(stream))
+        return;
     TagLib::FLAC::File file(&stream, TagLib::ID3v2::FrameFactory::instance(), true);
     if (!HasValidStreamInfo(file))
         return;

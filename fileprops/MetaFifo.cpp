@@ -27,7 +27,7 @@ void CheckPath(const QString& path)
 
 } // namespace
 
-TFileAttributes FileAttributesOf(const QString& name, const TFileStat& stat)
+TFileAttributes FileAttributesOf(QStringView name, const TFileStat& stat)
 {
     TFileAttributes attributes;
     if ((stat.Mode & S_IWUSR) == 0 && stat.Kind != nkSymLink)
@@ -115,7 +115,14 @@ void TFifo::ReadValuesFromStat(const TFileStat& stat)
 {
     if (FPath.isEmpty())
         FPath = GetParentPath(FFullPath);
-    FFileAttributes = FileAttributesOf(Name(), stat);
+    // The name as Name() makes it, without a copy: the full path after its
+    // parent's, without a trailing "/".
+    QStringView name(FFullPath);
+    if (FFullPath.startsWith(FPath))
+        name = name.mid(FPath.size());
+    if (name.endsWith(PathDelim))
+        name.chop(1);
+    FFileAttributes = FileAttributesOf(name, stat);
     FFileType = stat.Kind == nkFolder ? ftFolder : ftFile;
     FCreationTime = stat.HasBirthTime ? TDateTime::FromTimespec(stat.BirthTime) : TDateTime::NoDate();
     FLastWriteTime = TDateTime::FromTimespec(stat.ModifyTime);

@@ -55,7 +55,7 @@ constexpr std::span<const std::string_view> EnumNames(TFileAttribute)
 using TFileAttributes = TSet<TFileAttribute>;
 
 /// The attributes of a name as the Linux file system shows them.
-[[nodiscard]] TFileAttributes FileAttributesOf(const QString& name, const TFileStat& stat);
+[[nodiscard]] TFileAttributes FileAttributesOf(QStringView name, const TFileStat& stat);
 /// One letter per attribute held, in declaration order ("RH", "D", "N"; a device is a blank).
 [[nodiscard]] QString FileAttributesToString(const TFileAttributes& attributes);
 

@@ -478,8 +478,9 @@ TMetaFile::TMetaFile(const QString& AFileName, bool ARaw) : FRaw(ARaw), FTgaName
 {
     try {
         // A link to a picture is read as the picture it names.
-        TFileHandle file = OpenFileForReading(AFileName, lpFollow);
-        FSource = std::make_unique<TFileSource>(file.Fd());
+        uint64_t size = 0;
+        TFileHandle file = OpenFileForReading(AFileName, lpFollow, &size);
+        FSource = std::make_unique<TFileSource>(file.Fd(), size);
         FFd = file.Release();
     } catch (const EQmError&) {
         // missing, unreadable or not a regular file: nothing to read

@@ -7,7 +7,11 @@
 #include <algorithm>
 #include <cassert>
 #include <climits>
+#include <type_traits>
 #include <vector>
+
+// The standard library keeps the hash of each key only for a hash that may throw.
+static_assert(!std::is_nothrow_invocable_v<const TPathHash&, const QString&>);
 
 namespace {
 
@@ -180,7 +184,7 @@ TFMInfo::TFMInfo(const QString& APath)
     TFileStat stat;
     if (FFifoInfo.IsFile() && NameHasMetadataReader(FFifoInfo.Name()) &&
         TryStatPath(FFifoInfo.ExtendedPath(), stat, lpNoFollow) == 0)
-        LoadMetaInfo(stat.Kind);
+        LoadMetaInfo(stat);
 }
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath)
@@ -190,7 +194,7 @@ TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AP
     FFifoInfo.ReadValuesFromStat(AStat);
     if (FFifoInfo.IsFolder())
         FFifoInfo.RefreshFolderValues();
-    LoadMetaInfo(AStat.Kind);
+    LoadMetaInfo(AStat);
 }
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
@@ -217,17 +221,17 @@ TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AP
 
 TFMInfo::~TFMInfo() = default;
 
-void TFMInfo::LoadMetaInfo(TNodeKind AKind)
+void TFMInfo::LoadMetaInfo(const TFileStat& AStat)
 {
-    if (std::unique_ptr<TMetaInfo> info = ReadMetaInfoFor(FFifoInfo.ExtendedPath(), AKind))
+    if (std::unique_ptr<TMetaInfo> info = ReadMetaInfoFor(FFifoInfo.ExtendedPath(), AStat))
         FMetaInfo = std::move(info);
 }
 
-std::unique_ptr<TMetaInfo> ReadMetaInfoFor(const QString& APath, TNodeKind AKind)
+std::unique_ptr<TMetaInfo> ReadMetaInfoFor(const QString& APath, const TFileStat& AStat)
 {
     // A symbolic link is listed as itself and never opened, whatever its name;
     // nor is a FIFO, socket or device.
-    if (AKind != nkFile || !NameHasMetadataReader(APath))
+    if (AStat.Kind != nkFile || AStat.Size == 0 || !NameHasMetadataReader(APath))
         return nullptr;
     auto info = std::make_unique<TMetaInfo>();
     info->LoadFromFile(APath);

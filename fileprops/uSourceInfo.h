@@ -26,10 +26,18 @@
 /// every other item answers through one shared empty TMetaInfo, the child
 /// dictionary exists only once a child is added, and siblings share one parent
 /// path string.
+/// The hash of a listed path (the standard one). Not declared noexcept, so that a
+/// dictionary keyed by paths keeps each key's hash beside it: otherwise every
+/// insertion and lookup hashes the long paths of its neighbours again and compares
+/// them whole.
+struct TPathHash {
+    size_t operator()(const QString& APath) const { return std::hash<QString>{}(APath); }
+};
+
 class TFMInfo : public IAmFilterable {
 public:
     /// A folder's listed files, keyed by each file's full path.
-    using TChildDict = std::unordered_map<QString, std::unique_ptr<TFMInfo>>;
+    using TChildDict = std::unordered_map<QString, std::unique_ptr<TFMInfo>, TPathHash>;
 
     /// Empty paths, no values, the shared empty metadata; reads nothing.
     TFMInfo();
@@ -95,7 +103,7 @@ private:
     [[nodiscard]] static TMetaPtr EmptyMeta();
 
     // Reads the metadata when AKind is a regular file whose name asks for a reader.
-    void LoadMetaInfo(TNodeKind AKind);
+    void LoadMetaInfo(const TFileStat& AStat);
 
     std::unique_ptr<TChildDict> FDict;
     TFifo FFifoInfo;
@@ -108,9 +116,10 @@ private:
 [[nodiscard]] bool NameHasMetadataReader(const QString& AFileName);
 
 /// The metadata that the walk's item for APath with that stat reads: of a
-/// regular file whose name asks for a reader; null for every other item. Raises
+/// regular file whose name asks for a reader; null for every other item and for
+/// an empty file, which no reader gets a value from (it is not opened). Raises
 /// what the readers raise. Safe on any thread.
-[[nodiscard]] std::unique_ptr<TMetaInfo> ReadMetaInfoFor(const QString& APath, TNodeKind AKind);
+[[nodiscard]] std::unique_ptr<TMetaInfo> ReadMetaInfoFor(const QString& APath, const TFileStat& AStat);
 
 /// The one empty TMetaInfo that items without metadata share (see ProcessObjects).
 [[nodiscard]] const TMetaInfo& SharedEmptyMetaInfo();

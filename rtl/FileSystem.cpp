@@ -247,7 +247,7 @@ TFileHandle OpenFolder(const QString& path, TLinkPolicy policy)
     RaiseErrno(err, true);
 }
 
-TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy)
+TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy, uint64_t* ASize)
 {
     CheckPathArgument(path);
     TPathRef ref;
@@ -262,7 +262,8 @@ TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy)
     if (st.Kind != nkFile)
         throw EQmError(ekUnknown);
     // O_NONBLOCK: should the name have become a FIFO since the stat, the open
-    // does not wait for a writer; the check below then refuses it.
+    // does not wait for a writer; the check below then refuses it. The flag stays:
+    // it has no effect on a regular file.
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (policy == lpNoFollow ? O_NOFOLLOW : 0);
     TFileHandle file(openat(ref.DirFd, ref.Name.constData(), flags));
     if (!file.IsOpen())
@@ -270,7 +271,8 @@ TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy)
     struct stat fst {};
     if (fstat(file.Fd(), &fst) != 0 || !S_ISREG(fst.st_mode))
         throw EQmError(ekUnknown);
-    fcntl(file.Fd(), F_SETFL, fcntl(file.Fd(), F_GETFL) & ~O_NONBLOCK);
+    if (ASize != nullptr)
+        *ASize = fst.st_size > 0 ? uint64_t(fst.st_size) : 0;
     return file;
 }
 
@@ -283,18 +285,52 @@ int ListFolder(const TFileHandle& folder, std::vector<TFolderEntry>& out, const 
     if (lseek(folder.Fd(), 0, SEEK_SET) < 0)
         return errno;
 
-    // The raw names, each NUL-terminated, for the stat pass.
-    QByteArray pool;
-    std::vector<qsizetype> offsets;
+    // The raw names, each NUL-terminated, and what the listing tells of each; kept
+    // by the thread between listings (unless large), so that a walk does not
+    // allocate them again for every folder.
+    struct TRawEntry {
+        uint64_t Inode;
+        uint32_t Offset;
+        uint32_t Index;
+        uint8_t Type;
+    };
+    static thread_local std::vector<char> pool;
+    static thread_local std::vector<TRawEntry> raw;
+    pool.clear();
+    raw.clear();
+    const auto release = [] {
+        constexpr size_t Keep = 4 << 20;
+        if (pool.capacity() > Keep)
+            std::vector<char>().swap(pool);
+        if (raw.capacity() * sizeof(TRawEntry) > Keep)
+            std::vector<TRawEntry>().swap(raw);
+    };
+    // The entries in listing order, made at once in a vector of their number.
+    const auto makeEntries = [&out] {
+        out.resize(raw.size());
+        for (TRawEntry& r : raw) {
+            TFolderEntry& entry = out[r.Index];
+            const char* name = pool.data() + r.Offset;
+            entry.Name = DecodeFileName(QByteArrayView(name, qsizetype(strlen(name))));
+            entry.Stat.Kind = KindFromDirentType(r.Type);
+            entry.Stat.Inode = r.Inode;
+        }
+    };
+
     alignas(dirent64) static thread_local char buffer[64 * 1024];
     while (true) {
-        if (cancelled())
+        if (cancelled()) {
+            makeEntries();
+            release();
             return ECANCELED;
+        }
         const ssize_t n = getdents64(folder.Fd(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            return errno;
+            const int err = errno;
+            release();
+            return err;
         }
         if (n == 0)
             break;
@@ -305,38 +341,38 @@ int ListFolder(const TFileHandle& folder, std::vector<TFolderEntry>& out, const 
             if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
                 continue;
             const size_t len = strlen(name);
-            TFolderEntry entry;
-            entry.Name = DecodeFileName(QByteArrayView(name, qsizetype(len)));
-            entry.Stat.Kind = KindFromDirentType(d->d_type);
-            entry.Stat.Inode = d->d_ino;
-            out.push_back(std::move(entry));
-            offsets.push_back(pool.size());
-            pool.append(name, qsizetype(len + 1));
+            if (pool.size() + len + 1 > UINT32_MAX || raw.size() >= UINT32_MAX) {
+                release();
+                return EOVERFLOW;
+            }
+            raw.push_back({d->d_ino, uint32_t(pool.size()), uint32_t(raw.size()), d->d_type});
+            pool.insert(pool.end(), name, name + len + 1);
         }
     }
+    makeEntries();
 
     // Stat in inode order: on a spinning disk the inode tables are then read
     // front to back instead of at random.
-    std::vector<size_t> order;
-    order.reserve(out.size());
-    for (size_t i = 0; i < out.size(); ++i) {
-        if (options.ReadStats || out[i].Stat.Kind == nkUnknown)
-            order.push_back(i);
-    }
-    std::sort(order.begin(), order.end(),
-              [&out](size_t a, size_t b) { return out[a].Stat.Inode < out[b].Stat.Inode; });
+    std::erase_if(
+        raw, [&](const TRawEntry& r) { return !options.ReadStats && out[r.Index].Stat.Kind != nkUnknown; });
+    std::sort(raw.begin(), raw.end(), [](const TRawEntry& a, const TRawEntry& b) {
+        return a.Inode != b.Inode ? a.Inode < b.Inode : a.Index < b.Index;
+    });
     size_t done = 0;
-    for (const size_t i : order) {
-        if ((++done & 255) == 0 && cancelled())
+    for (const TRawEntry& r : raw) {
+        if ((++done & 255) == 0 && cancelled()) {
+            release();
             return ECANCELED;
-        TFolderEntry& entry = out[i];
+        }
+        TFolderEntry& entry = out[r.Index];
         TFileStat st;
-        const int err = StatAt(folder.Fd(), pool.constData() + offsets[i], AT_SYMLINK_NOFOLLOW, st);
+        const int err = StatAt(folder.Fd(), pool.data() + r.Offset, AT_SYMLINK_NOFOLLOW, st);
         if (err == 0)
             entry.Stat = st;
         else
             entry.Error = err;
     }
+    release();
     return 0;
 }
 
@@ -397,13 +433,14 @@ bool TFolderWalker::Walk(const QString& root)
         const int err = ListFolder(frame.Handle, FEntries, {FOptions.ReadStats, FOptions.Cancel});
         if (err != 0)
             return err;
-        const bool descend = !FOnFolder || FOnFolder(TVisit{frame.Path, int(index), FEntries});
-        if (descend && FOptions.Recursive) {
+        if (FOptions.Recursive) {
             for (const TFolderEntry& entry : FEntries) {
                 if (entry.Stat.Kind == nkFolder)
                     frame.SubFolders.push_back(entry.Name);
             }
         }
+        if (FOnFolder && !FOnFolder(TVisit{frame.Path, int(index), FEntries}))
+            frame.SubFolders.clear();
         return 0;
     };
 

@@ -99,8 +99,10 @@ void CheckPathArgument(const QString& path);
 
 /// Opens a regular file for reading; never opens a FIFO, socket or device (they
 /// raise ekUnknown) and never follows a link under lpNoFollow (ekFileNotFound).
-/// QFile::open(handle.Release(), ...) reads it without ever seeing its name.
-[[nodiscard]] TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy = lpNoFollow);
+/// QFile::open(handle.Release(), ...) reads it without ever seeing its name. With
+/// ASize, sets it to the size of the file as opened.
+[[nodiscard]] TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy = lpNoFollow,
+                                             uint64_t* ASize = nullptr);
 
 /// One name of a folder listing.
 struct TFolderEntry {
@@ -138,7 +140,8 @@ public:
         const QString& Path;
         /// 0 for the root.
         int Depth;
-        const std::vector<TFolderEntry>& Entries;
+        /// The callback may take them (the walk has kept what it needs).
+        std::vector<TFolderEntry>& Entries;
     };
     /// Told of each folder with its entries; answers whether to walk into its
     /// sub-folders (only asked when the walk is recursive).

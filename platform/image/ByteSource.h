@@ -41,6 +41,8 @@ private:
 class TFileSource final : public TByteSource {
 public:
     explicit TFileSource(int Fd);
+    /// The same with the size known already (from the stat of the open descriptor).
+    TFileSource(int Fd, uint64_t Size) : FFd(Fd), FSize(Size) {}
 
     [[nodiscard]] uint64_t Size() const override { return FSize; }
     [[nodiscard]] bool ReadAt(uint64_t Offset, void* Dest, size_t Count) const override;

@@ -620,6 +620,7 @@ TEST(SourcesTest, EightMetadataReadersListTheSameAsOne)
             t.MakeFile(base + "note" + id + ".txt", "plain " + id);
             t.MakeFile(base + "renamed" + id + ".jpg", "not a picture " + id);
             t.MakeFile(base + "renamed" + id + ".mp3", QByteArray(3000 + n, char(n)));
+            t.MakeFile(base + "empty" + id + ".png", "");
         }
         t.MakeSymLink(base + "link.jpg", "photo0.jpg");
         t.MakeFifo(base + "pipe.mp3");
@@ -651,7 +652,7 @@ TEST(SourcesTest, EightMetadataReadersListTheSameAsOne)
     EXPECT_TRUE(has("|City 13|"));
     EXPECT_TRUE(has("|Song 20|"));
     EXPECT_TRUE(has(failing + " Unbekannter Fehler"));
-    EXPECT_EQ(listing.size(), size_t(4 + 4 * (6 * 6 + 2) - 1 + 1));
+    EXPECT_EQ(listing.size(), size_t(4 + 4 * (6 * 7 + 2) - 1 + 1));
 }
 
 // Cancel while eight readers work on a folder of pictures: the walk stops, the

@@ -200,6 +200,29 @@ TEST_F(SourceInfoTest, OnlyNamesThatAskForReadersOwnMetadata)
     }
 }
 
+// An empty file gives no reader anything, whatever its name: the walk does not
+// open it, and its item answers exactly as one whose metadata were read.
+TEST_F(SourceInfoTest, AnEmptyFileIsNotReadAndAnswersAsIfItWere)
+{
+    const QString parent = Q(Tree.Root()) + "/";
+    for (const QStringList* list : {&AudioFileExtensions(), &ImageFileExtensions(), &RawFileExtensions()}) {
+        for (const QString& extension : *list) {
+            const QString path = WriteFile(("empty" + extension).toUtf8().constData(), "");
+            TFileStat stat;
+            ASSERT_EQ(TryStatPath(path, stat), 0);
+            EXPECT_EQ(ReadMetaInfoFor(path, stat), nullptr) << extension.toStdString();
+            auto read = std::make_unique<TMetaInfo>();
+            read->LoadFromFile(path);
+            const TFMInfo walked(path, stat, parent);
+            const TFMInfo withRead(path, stat, parent, std::move(read));
+            EXPECT_EQ(&walked.MetaInfo(), &SharedEmptyMetaInfo());
+            for (int kind = sokNone; kind <= sokNewPath; ++kind)
+                EXPECT_EQ(walked.GetData(TFileProperty(kind)), withRead.GetData(TFileProperty(kind)))
+                    << extension.toStdString() << " " << kind;
+        }
+    }
+}
+
 TEST_F(SourceInfoTest, CopiesHaveTheValuesButNoChildren)
 {
     Tree.MakeFolder("album");

@@ -104,6 +104,10 @@ TEST(FileSystemTest, LinksAndFifosAreListedAsThemselvesAndNeverFollowedOrOpened)
     EXPECT_EQ(byName.at(QStringLiteral("five")).Stat.Size, 5u);
     EXPECT_EQ(byName.at(QStringLiteral("target")).Stat.Kind, nkFolder);
 
+    // A regular file opens with the size of what was opened.
+    uint64_t size = 0;
+    EXPECT_TRUE(OpenFileForReading(root + QStringLiteral("/five"), lpNoFollow, &size).IsOpen());
+    EXPECT_EQ(size, 5u);
     // Opening the FIFO for reading would block without a writer: it is refused.
     try {
         (void)OpenFileForReading(root + QStringLiteral("/pipe"));
@@ -186,8 +190,11 @@ TEST(FileSystemTest, WalkWithFewOpenDescriptorsVisitsEveryFolderOnce)
         TFolderWalker walker(
             [&](const TFolderWalker::TVisit& visit) {
                 order.push_back(visit.Path.mid(root.size()));
-                if (maxDescriptors != nullptr)
+                if (maxDescriptors != nullptr) {
                     *maxDescriptors = std::max(*maxDescriptors, OpenDescriptors());
+                    // The callback may take the entries: the walk goes on as before.
+                    [[maybe_unused]] const std::vector<TFolderEntry> taken = std::move(visit.Entries);
+                }
                 return true;
             },
             [](const QString& p, int err) { ADD_FAILURE() << p.toStdString() << " errno " << err; }, options);
