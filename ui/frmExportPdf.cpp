@@ -4,8 +4,8 @@
 #include "controls/KivEdit.h"
 #include "engine/uUser.h"
 #include "platform/widgets/TabPager.h"
-#include "rtl/System.h"
 #include "rtl/Translation.h"
+#include "ui/uFormParts.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -67,18 +67,11 @@ void InitFormExportPdf()
 TFormExportPdf::TFormExportPdf(TFormExport& AFormExport)
     : TExportPageForm(AFormExport, QStringLiteral("FormExportPdf"), false)
 {
-    stOutput = new TabPagerStyle(this);
-    stOutput->setObjectName(QStringLiteral("stOutput"));
-    stOutput->TabFont = font();
-    stOutput->Antialiased = IsClearTypeActive();
+    stOutput = NewPagerStyle(this, "stOutput", font(), TabColumnWidth);
     // Designed at 120 dpi and scaled once, here.
-    stOutput->TabThickness = ScaleValue(TabColumnWidth);
     stOutput->TabExtent = ScaleValue(TabHeight);
-    stOutput->notifyChanged();
 
-    auto* layout = new QVBoxLayout(this);
-    const int margin = ScaleValue(8);
-    layout->setContentsMargins(margin, margin, margin, margin);
+    QVBoxLayout* layout = NewColumn(this, 8);
     pcOutput = new TabPager(this);
     pcOutput->setObjectName(QStringLiteral("pcOutput"));
     pcOutput->setTabPosition(TabPager::TabPosition::Left);

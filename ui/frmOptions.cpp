@@ -146,38 +146,17 @@ TFormOptions::TFormOptions(QWidget* parent, TActionStates& states) : QDialog(par
 void TFormOptions::BuildComponents()
 {
     SetBackground(*this, DialogColor);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = NewDialogColumn(*this);
 
-    pnlDialogTop = NewPanel(this, "pnlDialogTop", DialogColor);
-    pnlDialogTop->setFixedHeight(ScaleValue(53));
-    column->addWidget(pnlDialogTop);
-    lblDialogStatus = new TKIVLabel(pnlDialogTop);
-    lblDialogStatus->setObjectName(QStringLiteral("lblDialogStatus"));
-    QFont titleFont = font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(ScaleValue(15));
-    lblDialogStatus->SetFont(titleFont);
-    lblDialogStatus->SetFontColor(TitleColor);
-    lblDialogStatus->SetCaption(txtHeading);
-    PlaceControl(*lblDialogStatus, {.Left = 16, .Top = 12, .Width = 560, .Height = 28});
+    pnlDialogTop = AddDialogTop(*this, *column, DialogColor);
+    lblDialogStatus = NewDialogStatus(pnlDialogTop, txtHeading, font(), TitleColor,
+                                      {.Left = 16, .Top = 12, .Width = 560, .Height = 28});
 
-    pnlDialogCenter = NewPanel(this, "pnlDialogCenter", DialogColor);
-    pnlDialogCenter->Border().SetEnabled(false);
-    column->addWidget(pnlDialogCenter, 1);
-    auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
-    const int margin = ScaleValue(8);
-    centerLayout->setContentsMargins(margin, margin, margin, margin);
+    pnlDialogCenter = AddDialogCenter(*this, *column, DialogColor);
+    QVBoxLayout* centerLayout = NewColumn(pnlDialogCenter, 8);
 
-    stOptions = new TabPagerStyle(this);
-    stOptions->setObjectName(QStringLiteral("stOptions"));
-    stOptions->TabFont = font();
-    stOptions->Antialiased = IsClearTypeActive();
+    stOptions = NewPagerStyle(this, "stOptions", font(), TabHeight);
     stOptions->TabBackground = ColorToQColor(DialogColor);
-    // The tab height is designed at 120 dpi and scaled once, here.
-    stOptions->TabThickness = ScaleValue(TabHeight);
-    stOptions->notifyChanged();
     pcOptions = new TabPager(pnlDialogCenter);
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
     pcOptions->setPagerStyle(stOptions);

@@ -5,6 +5,7 @@
 #include "rtl/AppDpi.h"
 #include "rtl/System.h"
 #include "ui/uFormAccess.h"
+#include "ui/uFormParts.h"
 
 #include <QVBoxLayout>
 
@@ -24,19 +25,13 @@ TFormOutput::TFormOutput(QWidget* parent) : QWidget(parent)
     SetSystemFont(font);
     setFont(font);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    stSettings = new TabPagerStyle(this);
-    stSettings->setObjectName(QStringLiteral("stSettings"));
-    stSettings->TabFont = font;
-    stSettings->Antialiased = IsClearTypeActive();
+    QVBoxLayout* layout = NewColumn(this, 0);
     // Designed at 120 dpi and scaled here, once: the form is built once and only
     // shown again afterwards.
-    stSettings->TabThickness = ScaleValue(TabHeight);
+    stSettings = NewPagerStyle(this, "stSettings", font, TabHeight);
     stSettings->StartMargin = ScaleValue(TabStartMargin);
     stSettings->LeftMargin = ScaleValue(TabSideMargin);
     stSettings->RightMargin = ScaleValue(TabSideMargin);
-    stSettings->notifyChanged();
     pcSettings = new TabPager(this);
     pcSettings->setObjectName(QStringLiteral("pcSettings"));
     pcSettings->setPagerStyle(stSettings);

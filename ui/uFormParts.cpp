@@ -3,9 +3,52 @@
 #include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIV_GraphicTypes.h"
+#include "controls/KIV_Scaling.h"
+#include "platform/widgets/TabPager.h"
+#include "rtl/System.h"
 
+#include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QVBoxLayout>
 #include <QWidget>
+
+namespace {
+
+/// A sheet with a folded corner and three text lines, drawn at its design size of 32 × 32.
+QPixmap SheetPicture()
+{
+    const int size = ScaleValue(32);
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    painter.setPen(QPen(QColor(0xAC, 0x92, 0x79), 1.5));
+    painter.setBrush(QColor(0xFC, 0xFA, 0xF8));
+    painter.drawPolygon(QPolygonF({{7, 3}, {20, 3}, {26, 9}, {26, 29}, {7, 29}}));
+    painter.drawPolyline(QPolygonF({{20, 3}, {20, 9}, {26, 9}}));
+    for (int y : {14, 19, 24})
+        painter.drawLine(QLineF(11, y, 22, y));
+    return picture;
+}
+
+} // namespace
+
+TScaleGeometry DesignRect(int left, int top, int width, int height)
+{
+    TScaleGeometry g;
+    g.Left = left;
+    g.Top = top;
+    g.Width = width;
+    g.Height = height;
+    return g;
+}
+
+TScaleGeometry DesignSize(int width, int height)
+{
+    return DesignRect(0, 0, width, height);
+}
 
 void SetBackground(QWidget& widget, TColor color)
 {
@@ -52,4 +95,68 @@ void SetGradient(TGradient& gradient, TColor start, TColor end)
     gradient.SetEndColor(end);
     gradient.SetHeightPerc(90);
     gradient.SetBorderWidth(0);
+}
+
+QVBoxLayout* NewColumn(QWidget* widget, int margin)
+{
+    auto* column = new QVBoxLayout(widget);
+    const int scaled = ScaleValue(margin);
+    column->setContentsMargins(scaled, scaled, scaled, scaled);
+    return column;
+}
+
+QVBoxLayout* NewDialogColumn(QWidget& dialog)
+{
+    auto* column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+TKIVPanel* AddDialogTop(QWidget& dialog, QVBoxLayout& column, TColor color)
+{
+    TKIVPanel* top = NewPanel(&dialog, "pnlDialogTop", color);
+    top->setFixedHeight(ScaleValue(53));
+    column.addWidget(top);
+    return top;
+}
+
+QLabel* NewDialogImage(QWidget* top)
+{
+    auto* image = NewNamed<QLabel>(top, "Image1");
+    image->setPixmap(SheetPicture());
+    PlaceControl(*image, DesignRect(12, 10, 32, 32));
+    return image;
+}
+
+TKIVLabel* NewDialogStatus(QWidget* top, const QString& caption, const QFont& font, TColor color,
+                           const TScaleGeometry& place)
+{
+    auto* status = NewNamed<TKIVLabel>(top, "lblDialogStatus");
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    titleFont.setPixelSize(ScaleValue(15));
+    status->SetFont(titleFont);
+    status->SetFontColor(color);
+    status->SetCaption(caption);
+    PlaceControl(*status, place);
+    return status;
+}
+
+TKIVPanel* AddDialogCenter(QWidget& dialog, QVBoxLayout& column, TColor color)
+{
+    TKIVPanel* center = NewPanel(&dialog, "pnlDialogCenter", color);
+    center->Border().SetEnabled(false);
+    column.addWidget(center, 1);
+    return center;
+}
+
+TabPagerStyle* NewPagerStyle(QObject* owner, const char* name, const QFont& font, int thickness)
+{
+    auto* style = new TabPagerStyle(owner);
+    style->setObjectName(QLatin1String(name));
+    style->TabFont = font;
+    style->Antialiased = IsClearTypeActive();
+    style->TabThickness = ScaleValue(thickness);
+    return style;
 }
