@@ -10,12 +10,10 @@
 #include "ui/UiServices.h"
 #include "ui/uFormParts.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -219,17 +217,7 @@ void TFormExceptionInfo::showEvent(QShowEvent* AEvent)
     FModel->Reload();
     lvInfo->viewport()->update();
     // Centred on the main window (the parent), else on the screen.
-    const QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (host != nullptr && host->isVisible())
-        area = host->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    }
+    MoveToHostCentre(*this);
     QDialog::showEvent(AEvent);
 }
 

@@ -11,13 +11,11 @@
 #include "ui/frmMenu.h"
 #include "ui/uFormParts.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -170,17 +168,7 @@ void TFormUpdateInfo::CollectSize()
 void TFormUpdateInfo::showEvent(QShowEvent* AEvent)
 {
     // Centred on the main window, else on the screen.
-    const QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (host != nullptr && host->isVisible())
-        area = host->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    }
+    MoveToHostCentre(*this);
     QDialog::showEvent(AEvent);
     btnOk->setFocus(Qt::OtherFocusReason);
 }

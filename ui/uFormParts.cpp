@@ -7,9 +7,11 @@
 #include "platform/widgets/TabPager.h"
 #include "rtl/System.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -159,4 +161,19 @@ TabPagerStyle* NewPagerStyle(QObject* owner, const char* name, const QFont& font
     style->Antialiased = IsClearTypeActive();
     style->TabThickness = ScaleValue(thickness);
     return style;
+}
+
+void MoveToHostCentre(QWidget& dialog)
+{
+    const QWidget* host = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    QRect area;
+    if (host != nullptr && host->isVisible())
+        area = host->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame = dialog.frameGeometry();
+        frame.moveCenter(area.center());
+        dialog.move(frame.topLeft());
+    }
 }

@@ -68,3 +68,7 @@ TKIVPanel* AddDialogCenter(QWidget& dialog, QVBoxLayout& column, TColor color);
 /// strip's thickness designed at 120 dpi and scaled once, here. Set the rest before a pager
 /// takes it.
 TabPagerStyle* NewPagerStyle(QObject* owner, const char* name, const QFont& font, int thickness);
+
+/// Moves the dialog's frame to the centre of its parent's window when that is shown, else
+/// to the centre of the primary screen's free area.
+void MoveToHostCentre(QWidget& dialog);
