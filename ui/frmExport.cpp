@@ -254,12 +254,6 @@ TKIVLabel* TExportPageForm::NewLabel(QWidget* AParent, const char* AName, const 
     return label;
 }
 
-void TExportPageForm::SetChecked(QCheckBox* ABox, bool AValue)
-{
-    const QSignalBlocker blocker(ABox);
-    ABox->setChecked(AValue);
-}
-
 void CreateExportPages(TFormExport& AFormExport)
 {
     new TFormExportCsv(AFormExport);

@@ -71,13 +71,6 @@ QString MemoText(const QPlainTextEdit& AMemo)
     return text;
 }
 
-/// Sets a check box from code, without firing its signals.
-void SetChecked(QCheckBox* ABox, bool AValue)
-{
-    const QSignalBlocker blocker(ABox);
-    ABox->setChecked(AValue);
-}
-
 TabPagerPage* AddPage(TabPager& APager, const char* AName, const QString& ACaption)
 {
     auto* page = new TabPagerPage(ACaption);

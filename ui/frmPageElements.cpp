@@ -19,7 +19,6 @@
 #include <QHBoxLayout>
 #include <QMutexLocker>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,13 +70,6 @@ TKIVSpinEdit* NewSpinEdit(QWidget* parent, const char* name, int minValue, int m
     spin->SetValue(minValue);
     PlaceControl(*spin, {.Left = 16, .Top = top, .Width = 90, .Height = 26});
     return spin;
-}
-
-/// Sets a check box from code, without firing its signals.
-void SetChecked(QCheckBox* box, bool value)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(value);
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "platform/widgets/TabPager.h"
 #include "rtl/System.h"
 
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -36,6 +38,12 @@ QPixmap SheetPicture()
 }
 
 } // namespace
+
+void SetChecked(QCheckBox* box, bool value)
+{
+    const QSignalBlocker blocker(box);
+    box->setChecked(value);
+}
 
 TScaleGeometry DesignRect(int left, int top, int width, int height)
 {

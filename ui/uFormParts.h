@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+class QCheckBox;
 class QLabel;
 class QVBoxLayout;
 class TabPagerStyle;
@@ -23,6 +24,9 @@ template <typename T> T* NewNamed(QWidget* parent, const char* name)
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+/// Sets a check box from code, without firing its signals.
+void SetChecked(QCheckBox* box, bool value);
 
 /// A design rectangle at 120 dpi, anchored left and top.
 TScaleGeometry DesignRect(int left, int top, int width, int height);
