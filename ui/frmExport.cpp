@@ -83,11 +83,8 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
     pcSettings->setPagerStyle(stOutputFormat);
     formatLayout->addWidget(pcSettings);
     const auto addPage = [this](const char* name, const char* caption) {
-        auto* page = new TabPagerPage(QString::fromLatin1(caption));
-        page->setObjectName(QString::fromLatin1(name));
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pcSettings->addPage(page);
+        TabPagerPage* page = AddPagerPage(*pcSettings, name, QString::fromLatin1(caption));
+        NewColumn(page, 0);
         return page;
     };
     tbsCsv = addPage("tbsCsv", "CSV");

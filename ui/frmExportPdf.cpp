@@ -77,15 +77,9 @@ TFormExportPdf::TFormExportPdf(TFormExport& AFormExport)
     pcOutput->setTabPosition(TabPager::TabPosition::Left);
     pcOutput->setPagerStyle(stOutput);
     layout->addWidget(pcOutput);
-    const auto addPage = [this](const char* name, const QString& caption) {
-        auto* page = new TabPagerPage(caption);
-        page->setObjectName(QString::fromLatin1(name));
-        pcOutput->addPage(page);
-        return page;
-    };
-    tbsDescription = addPage("tbsDescription", DescriptionCaption);
-    tbsDisplay = addPage("tbsDisplay", DisplayCaption);
-    tbsAdvanced = addPage("tbsAdvanced", AdvancedCaption);
+    tbsDescription = AddPagerPage(*pcOutput, "tbsDescription", DescriptionCaption);
+    tbsDisplay = AddPagerPage(*pcOutput, "tbsDisplay", DisplayCaption);
+    tbsAdvanced = AddPagerPage(*pcOutput, "tbsAdvanced", AdvancedCaption);
 
     // Description: right-aligned labels before their edits, in tab order.
     const auto addRow = [this](int row, const char* labelName, const QString& caption, const char* editName,

@@ -71,15 +71,6 @@ QString MemoText(const QPlainTextEdit& AMemo)
     return text;
 }
 
-TabPagerPage* AddPage(TabPager& APager, const char* AName, const QString& ACaption)
-{
-    auto* page = new TabPagerPage(ACaption);
-    page->setObjectName(QLatin1String(AName));
-    SetBackground(*page, PageColor);
-    APager.addPage(page);
-    return page;
-}
-
 QCheckBox* NewCheckBox(QWidget* AParent, const char* AName, const QString& ACaption,
                        const TScaleGeometry& ADesign)
 {
@@ -189,7 +180,7 @@ void TFormOptions::BuildComponents()
 
 void TFormOptions::BuildProgramPage()
 {
-    tbsProgram = AddPage(*pcOptions, "tbsProgram", txtProgram);
+    tbsProgram = AddPagerPage(*pcOptions, "tbsProgram", txtProgram, PageColor);
     pnlLanguage = NewFlatPanel(tbsProgram, "pnlLanguage", PageColor);
     PlaceControl(*pnlLanguage, {.Left = 16, .Top = 14, .Width = 580, .Height = 36});
     lblLanguage = NewLabel(pnlLanguage, "lblLanguage", txtLanguage, font());
@@ -208,7 +199,7 @@ void TFormOptions::BuildProgramPage()
 
 void TFormOptions::BuildGeneralPage()
 {
-    tbsGeneral = AddPage(*pcOptions, "tbsGeneral", txtGeneral);
+    tbsGeneral = AddPagerPage(*pcOptions, "tbsGeneral", txtGeneral, PageColor);
     lblTypeUnit = NewLabel(tbsGeneral, "lblTypeUnit", txtTypeUnit, font());
     PlaceControl(*lblTypeUnit, {.Left = 16, .Top = 14, .Width = 580, .Height = 24});
     dbtnTypeUnits = new TKIVDropDownButton(tbsGeneral);
@@ -223,7 +214,7 @@ void TFormOptions::BuildGeneralPage()
 
 void TFormOptions::BuildExclusionPage()
 {
-    tbsExclusion = AddPage(*pcOptions, "tbsExclusion", txtExclusion);
+    tbsExclusion = AddPagerPage(*pcOptions, "tbsExclusion", txtExclusion, PageColor);
     struct TListColumn {
         QCheckBox*& Box;
         QPlainTextEdit*& Memo;

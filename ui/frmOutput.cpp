@@ -38,11 +38,8 @@ TFormOutput::TFormOutput(QWidget* parent) : QWidget(parent)
     layout->addWidget(pcSettings);
 
     const auto addPage = [this](const char* AName, const char* ACaption, const char* AGuest) {
-        auto* page = new TabPagerPage(QString::fromUtf8(ACaption));
-        page->setObjectName(QString::fromLatin1(AName));
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pcSettings->addPage(page);
+        TabPagerPage* page = AddPagerPage(*pcSettings, AName, QString::fromUtf8(ACaption));
+        NewColumn(page, 0);
         RegisterHost(QString::fromLatin1(AGuest), page);
         return page;
     };

@@ -121,11 +121,7 @@ void TFormPageElements::BuildComponents()
     pcSettings->setPagerStyle(stStyler);
     centerLayout->addWidget(pcSettings);
     const auto addPage = [this](const char* name, const QString& caption) {
-        auto* page = new TabPagerPage(caption);
-        page->setObjectName(QString::fromLatin1(name));
-        SetBackground(*page, PageColor);
-        pcSettings->addPage(page);
-        return page;
+        return AddPagerPage(*pcSettings, name, caption, PageColor);
     };
 
     tbsTitle = addPage("tbsTitle", QStringLiteral("Titel"));

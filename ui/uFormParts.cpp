@@ -185,3 +185,20 @@ void MoveToHostCentre(QWidget& dialog)
         dialog.move(frame.topLeft());
     }
 }
+
+TabPagerPage* AddPagerPage(TabPager& pager, const char* name, const QString& caption)
+{
+    auto* page = new TabPagerPage(caption);
+    page->setObjectName(QLatin1String(name));
+    pager.addPage(page);
+    return page;
+}
+
+TabPagerPage* AddPagerPage(TabPager& pager, const char* name, const QString& caption, TColor color)
+{
+    auto* page = new TabPagerPage(caption);
+    page->setObjectName(QLatin1String(name));
+    SetBackground(*page, color);
+    pager.addPage(page);
+    return page;
+}

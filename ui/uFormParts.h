@@ -10,6 +10,8 @@
 class QCheckBox;
 class QLabel;
 class QVBoxLayout;
+class TabPager;
+class TabPagerPage;
 class TabPagerStyle;
 class TGradient;
 class TKIVLabel;
@@ -76,3 +78,9 @@ TabPagerStyle* NewPagerStyle(QObject* owner, const char* name, const QFont& font
 /// Moves the dialog's frame to the centre of its parent's window when that is shown, else
 /// to the centre of the primary screen's free area.
 void MoveToHostCentre(QWidget& dialog);
+
+/// A named page added to the pager.
+TabPagerPage* AddPagerPage(TabPager& pager, const char* name, const QString& caption);
+
+/// A named page filled with the colour, added to the pager.
+TabPagerPage* AddPagerPage(TabPager& pager, const char* name, const QString& caption, TColor color);
