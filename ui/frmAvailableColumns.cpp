@@ -15,6 +15,7 @@
 #include "rtl/Translation.h"
 #include "ui/frmLayoutColumns.h"
 #include "ui/uFormAccess.h"
+#include "ui/uFormParts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -28,17 +29,6 @@ const QString txtTitle = QStringLiteral("Spalten hinzufügen/entfernen");
 const QString txtHeading = QStringLiteral("Anzuzeigende Spalten wählen");
 constexpr TColor DialogColor = 0xF7F1EA;
 constexpr TColor TitleColor = 0x786258;
-
-TKIVPanel* NewPanel(QWidget* AParent, const char* AName)
-{
-    auto* panel = new TKIVPanel(AParent);
-    panel->setObjectName(QLatin1String(AName));
-    panel->SetBgColor(DialogColor);
-    panel->SetUseParentColor(false);
-    panel->Gradient().SetEnabled(false);
-    panel->Border().SetEnabled(false);
-    return panel;
-}
 
 /// The rows of the list, in list order.
 QList<TFPListItem*> Rows(const QTreeWidget& AList)
@@ -67,28 +57,15 @@ TFormAvailableColumns::TFormAvailableColumns(QWidget* AParent) : QDialog(AParent
     QFont font;
     SetSystemFont(font);
     setFont(font);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ColorToQColor(DialogColor));
-    setPalette(palette);
+    SetBackground(*this, DialogColor);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* top = NewPanel(this, "pnlDialogTop");
+    QVBoxLayout* column = NewDialogColumn(*this);
+    auto* top = NewFlatPanel(this, "pnlDialogTop", DialogColor);
     top->setFixedHeight(ScaleValue(53));
     column->addWidget(top);
-    auto* heading = new TKIVLabel(top);
-    heading->setObjectName(QStringLiteral("lblDialogStatus"));
-    QFont titleFont = font;
-    titleFont.setBold(true);
-    titleFont.setPixelSize(ScaleValue(15));
-    heading->SetFont(titleFont);
-    heading->SetFontColor(TitleColor);
-    heading->SetCaption(txtHeading);
-    PlaceControl(*heading, {.Left = 16, .Top = 12, .Width = 330, .Height = 28});
+    NewDialogStatus(top, txtHeading, font, TitleColor, {.Left = 16, .Top = 12, .Width = 330, .Height = 28});
 
-    auto* center = NewPanel(this, "pnlDialogCenter");
+    auto* center = NewFlatPanel(this, "pnlDialogCenter", DialogColor);
     column->addWidget(center, 1);
     auto* centerLayout = new QVBoxLayout(center);
     const int margin = ScaleValue(12);
@@ -103,7 +80,7 @@ TFormAvailableColumns::TFormAvailableColumns(QWidget* AParent) : QDialog(AParent
     FLvAvailable->header()->setStretchLastSection(false);
     centerLayout->addWidget(FLvAvailable);
 
-    auto* bottom = NewPanel(this, "pnlDialogBottom");
+    auto* bottom = NewFlatPanel(this, "pnlDialogBottom", DialogColor);
     bottom->setFixedHeight(ScaleValue(49));
     column->addWidget(bottom);
     auto* buttonRow = new QHBoxLayout(bottom);

@@ -8,13 +8,12 @@
 #include "rtl/FileNames.h"
 #include "rtl/System.h"
 #include "ui/UiServices.h"
+#include "ui/uFormParts.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
-#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -27,21 +26,6 @@ constexpr int PathColumnWidth = 300;
 constexpr int MessageColumnWidth = 295;
 constexpr int ButtonWidth = 100;
 constexpr int ButtonHeight = 27;
-
-TScaleGeometry Size(int width, int height)
-{
-    TScaleGeometry g;
-    g.Width = width;
-    g.Height = height;
-    return g;
-}
-
-template <typename T> T* Make(QWidget* parent, const char* name)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 
@@ -134,46 +118,46 @@ TFormExceptionInfo::~TFormExceptionInfo() = default;
 
 void TFormExceptionInfo::BuildControls()
 {
-    const TScaleGeometry client = PlaceControl(*this, Size(ClientWidth, ClientHeight));
+    const TScaleGeometry client = PlaceControl(*this, DesignSize(ClientWidth, ClientHeight));
     resize(client.Width, client.Height);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    pnlDialogTop = Make<TKIVPanel>(this, "pnlDialogTop");
+    pnlDialogTop = NewNamed<TKIVPanel>(this, "pnlDialogTop");
     auto* topLayout = new QHBoxLayout(pnlDialogTop);
     topLayout->setContentsMargins(ScaleValue(12), 0, ScaleValue(12), 0);
-    auto* imgInfo = Make<QLabel>(pnlDialogTop, "imgInfo");
-    PlaceControl(*imgInfo, Size(32, 32));
+    auto* imgInfo = NewNamed<QLabel>(pnlDialogTop, "imgInfo");
+    PlaceControl(*imgInfo, DesignSize(32, 32));
     imgInfo->setFixedSize(imgInfo->size());
     imgInfo->setPixmap(QIcon(QStringLiteral(":/ui/images/read-error.svg")).pixmap(imgInfo->size()));
     topLayout->addWidget(imgInfo);
-    lblDialogStatus = Make<TKIVLabel>(pnlDialogTop, "lblDialogStatus");
+    lblDialogStatus = NewNamed<TKIVLabel>(pnlDialogTop, "lblDialogStatus");
     lblDialogStatus->SetCaption(QStringLiteral("Fehler beim Einlesen "));
     QFont bold = lblDialogStatus->Font();
     bold.setBold(true);
     lblDialogStatus->SetFont(bold);
     lblDialogStatus->SetAutoSize(false);
-    PlaceControl(*lblDialogStatus, Size(500, 30));
+    PlaceControl(*lblDialogStatus, DesignSize(500, 30));
     topLayout->addWidget(lblDialogStatus, 1);
     pnlDialogTop->setMinimumHeight(ScaleValue(53));
     layout->addWidget(pnlDialogTop);
 
-    pnlDialogCenter = Make<TKIVPanel>(this, "pnlDialogCenter");
+    pnlDialogCenter = NewNamed<TKIVPanel>(this, "pnlDialogCenter");
     auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
     centerLayout->setContentsMargins(ScaleValue(12), ScaleValue(8), ScaleValue(12), ScaleValue(12));
     centerLayout->setSpacing(ScaleValue(6));
-    lblInfo = Make<TKIVLabel>(pnlDialogCenter, "lblInfo");
+    lblInfo = NewNamed<TKIVLabel>(pnlDialogCenter, "lblInfo");
     lblInfo->SetCaption(QStringLiteral("Folgende Dateien bzw. Ordner konnten nicht gelesen werden."));
     lblInfo->SetAutoSize(false);
     lblInfo->SetHorzTextPadding(0);
-    PlaceControl(*lblInfo, Size(600, 22));
+    PlaceControl(*lblInfo, DesignSize(600, 22));
     lblInfo->setFixedHeight(lblInfo->height());
     centerLayout->addWidget(lblInfo);
 
     FModel = new TExceptionInfoModel(this);
-    lvInfo = Make<QTableView>(pnlDialogCenter, "lvInfo");
+    lvInfo = NewNamed<QTableView>(pnlDialogCenter, "lvInfo");
     lvInfo->setModel(FModel);
     lvInfo->setFrameShape(QFrame::NoFrame);
     lvInfo->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -193,17 +177,17 @@ void TFormExceptionInfo::BuildControls()
     centerLayout->addWidget(lvInfo, 1);
     layout->addWidget(pnlDialogCenter, 1);
 
-    pnlDialogBottomLine = Make<TKIVPanel>(this, "pnlDialogBottomLine");
+    pnlDialogBottomLine = NewNamed<TKIVPanel>(this, "pnlDialogBottomLine");
     pnlDialogBottomLine->setFixedHeight(ScaleValue(4));
     layout->addWidget(pnlDialogBottomLine);
 
-    pnlDialogBottom = Make<TKIVPanel>(this, "pnlDialogBottom");
+    pnlDialogBottom = NewNamed<TKIVPanel>(this, "pnlDialogBottom");
     pnlDialogBottom->setFixedHeight(ScaleValue(49));
     auto* bottomLayout = new QHBoxLayout(pnlDialogBottom);
     bottomLayout->setContentsMargins(ScaleValue(12), 0, ScaleValue(12), 0);
     bottomLayout->addStretch(1);
-    btnOK = Make<TKIVButton>(pnlDialogBottom, "btnOK");
-    PlaceControl(*btnOK, Size(ButtonWidth, ButtonHeight));
+    btnOK = NewNamed<TKIVButton>(pnlDialogBottom, "btnOK");
+    PlaceControl(*btnOK, DesignSize(ButtonWidth, ButtonHeight));
     btnOK->setFixedSize(btnOK->size());
     btnOK->SetCaption(QStringLiteral("Schließen"));
     btnOK->OnClick = [this](QObject*) { btnOKClick(); };
@@ -233,17 +217,7 @@ void TFormExceptionInfo::showEvent(QShowEvent* AEvent)
     FModel->Reload();
     lvInfo->viewport()->update();
     // Centred on the main window (the parent), else on the screen.
-    const QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (host != nullptr && host->isVisible())
-        area = host->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    }
+    MoveToHostCentre(*this);
     QDialog::showEvent(AEvent);
 }
 

@@ -21,8 +21,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -32,27 +30,6 @@ constexpr TColor DialogColor = 0xF7F1EA;
 constexpr TColor PageColor = 0xFBF8F4;
 constexpr TColor TitleColor = 0x5C2F23;
 constexpr int TabHeight = 32;
-
-/// The head band's picture: a sheet with a folded corner and three text lines, drawn
-/// at its design size of 32 × 32.
-QPixmap HeadPicture()
-{
-    const int size = ScaleValue(32);
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 32.0, size / 32.0);
-    const QColor paper(0xFC, 0xFA, 0xF8);
-    const QColor ink(0xAC, 0x92, 0x79);
-    painter.setPen(QPen(ink, 1.5));
-    painter.setBrush(paper);
-    painter.drawPolygon(QPolygonF({{7, 3}, {20, 3}, {26, 9}, {26, 29}, {7, 29}}));
-    painter.drawPolyline(QPolygonF({{20, 3}, {20, 9}, {26, 9}}));
-    for (int y : {14, 19, 24})
-        painter.drawLine(QLineF(11, y, 22, y));
-    return picture;
-}
 
 const QString CsvName = QStringLiteral("FormExportCsv");
 const QString PdfName = QStringLiteral("FormExportPdf");
@@ -84,58 +61,30 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
     setFont(font);
     SetBackground(*this, DialogColor);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = NewDialogColumn(*this);
 
     // Head band with the picture and the title.
-    pnlDialogTop = NewPanel(this, "pnlDialogTop", DialogColor);
-    pnlDialogTop->setFixedHeight(ScaleValue(53));
-    column->addWidget(pnlDialogTop);
-    Image1 = new QLabel(pnlDialogTop);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(HeadPicture());
-    PlaceControl(*Image1, {.Left = 12, .Top = 10, .Width = 32, .Height = 32});
-    lblDialogStatus = new TKIVLabel(pnlDialogTop);
-    lblDialogStatus->setObjectName(QStringLiteral("lblDialogStatus"));
-    QFont titleFont = font;
-    titleFont.setBold(true);
-    titleFont.setPixelSize(ScaleValue(15));
-    lblDialogStatus->SetFont(titleFont);
-    lblDialogStatus->SetFontColor(TitleColor);
-    lblDialogStatus->SetCaption(QStringLiteral("Ausgabetypen einrichten"));
-    PlaceControl(*lblDialogStatus, {.Left = 52, .Top = 12, .Width = 400, .Height = 28});
+    pnlDialogTop = AddDialogTop(*this, *column, DialogColor);
+    Image1 = NewDialogImage(pnlDialogTop);
+    lblDialogStatus = NewDialogStatus(pnlDialogTop, QStringLiteral("Ausgabetypen einrichten"), font,
+                                      TitleColor, {.Left = 52, .Top = 12, .Width = 400, .Height = 28});
 
     // Body: the pager on the format panel.
-    pnlDialogCenter = NewPanel(this, "pnlDialogCenter", DialogColor);
-    pnlDialogCenter->Border().SetEnabled(false);
-    column->addWidget(pnlDialogCenter, 1);
-    auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
-    centerLayout->setContentsMargins(0, 0, 0, 0);
+    pnlDialogCenter = AddDialogCenter(*this, *column, DialogColor);
+    QVBoxLayout* centerLayout = NewColumn(pnlDialogCenter, 0);
     pnlFormat = NewPanel(pnlDialogCenter, "pnlFormat", DialogColor);
     pnlFormat->Border().SetEnabled(false);
     centerLayout->addWidget(pnlFormat);
-    auto* formatLayout = new QVBoxLayout(pnlFormat);
-    const int margin = ScaleValue(8);
-    formatLayout->setContentsMargins(margin, margin, margin, margin);
+    QVBoxLayout* formatLayout = NewColumn(pnlFormat, 8);
 
-    stOutputFormat = new TabPagerStyle(this);
-    stOutputFormat->setObjectName(QStringLiteral("stOutputFormat"));
-    stOutputFormat->TabFont = font;
-    stOutputFormat->Antialiased = IsClearTypeActive();
-    // The tab height is designed at 120 dpi and scaled once, here.
-    stOutputFormat->TabThickness = ScaleValue(TabHeight);
-    stOutputFormat->notifyChanged();
+    stOutputFormat = NewPagerStyle(this, "stOutputFormat", font, TabHeight);
     pcSettings = new TabPager(pnlFormat);
     pcSettings->setObjectName(QStringLiteral("pcSettings"));
     pcSettings->setPagerStyle(stOutputFormat);
     formatLayout->addWidget(pcSettings);
     const auto addPage = [this](const char* name, const char* caption) {
-        auto* page = new TabPagerPage(QString::fromLatin1(caption));
-        page->setObjectName(QString::fromLatin1(name));
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pcSettings->addPage(page);
+        TabPagerPage* page = AddPagerPage(*pcSettings, name, QString::fromLatin1(caption));
+        NewColumn(page, 0);
         return page;
     };
     tbsCsv = addPage("tbsCsv", "CSV");
@@ -259,9 +208,7 @@ TExportPageForm::TExportPageForm(TFormExport& AFormExport, const QString& AName,
     if (QWidget* host = parentWidget())
         host->layout()->addWidget(this);
     if (AWithSettingsPanel) {
-        auto* layout = new QVBoxLayout(this);
-        const int margin = ScaleValue(8);
-        layout->setContentsMargins(margin, margin, margin, margin);
+        QVBoxLayout* layout = NewColumn(this, 8);
         // In the page's colour, with a rounded border.
         pnlSettings = NewPanel(this, "pnlSettings", PageColor);
         pnlSettings->Border().SetRounded(true);
@@ -302,12 +249,6 @@ TKIVLabel* TExportPageForm::NewLabel(QWidget* AParent, const char* AName, const 
     label->SetCaption(ACaption);
     PlaceControl(*label, ADesign);
     return label;
-}
-
-void TExportPageForm::SetChecked(QCheckBox* ABox, bool AValue)
-{
-    const QSignalBlocker blocker(ABox);
-    ABox->setChecked(AValue);
 }
 
 void CreateExportPages(TFormExport& AFormExport)

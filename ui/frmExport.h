@@ -103,8 +103,6 @@ protected:
     static TKIVEdit* NewEdit(QWidget* AParent, const char* AName, const TScaleGeometry& ADesign);
     static TKIVLabel* NewLabel(QWidget* AParent, const char* AName, const QString& ACaption,
                                const TScaleGeometry& ADesign);
-    /// Sets a check box from code, without firing its signals.
-    static void SetChecked(QCheckBox* ABox, bool AValue);
 
     /// The rounded panel holding the controls; null for a page without one.
     TKIVPanel* pnlSettings = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/uUser.h"
 #include "rtl/CSV.h"
 #include "rtl/Translation.h"
+#include "ui/uFormParts.h"
 
 #include <QCheckBox>
 

@@ -4,6 +4,7 @@
 #include "controls/KIV_Scaling.h"
 #include "engine/uUser.h"
 #include "rtl/Translation.h"
+#include "ui/uFormParts.h"
 
 #include <QCheckBox>
 

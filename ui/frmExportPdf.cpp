@@ -4,8 +4,8 @@
 #include "controls/KivEdit.h"
 #include "engine/uUser.h"
 #include "platform/widgets/TabPager.h"
-#include "rtl/System.h"
 #include "rtl/Translation.h"
+#include "ui/uFormParts.h"
 
 #include <QCheckBox>
 #include <QVBoxLayout>
@@ -67,32 +67,19 @@ void InitFormExportPdf()
 TFormExportPdf::TFormExportPdf(TFormExport& AFormExport)
     : TExportPageForm(AFormExport, QStringLiteral("FormExportPdf"), false)
 {
-    stOutput = new TabPagerStyle(this);
-    stOutput->setObjectName(QStringLiteral("stOutput"));
-    stOutput->TabFont = font();
-    stOutput->Antialiased = IsClearTypeActive();
+    stOutput = NewPagerStyle(this, "stOutput", font(), TabColumnWidth);
     // Designed at 120 dpi and scaled once, here.
-    stOutput->TabThickness = ScaleValue(TabColumnWidth);
     stOutput->TabExtent = ScaleValue(TabHeight);
-    stOutput->notifyChanged();
 
-    auto* layout = new QVBoxLayout(this);
-    const int margin = ScaleValue(8);
-    layout->setContentsMargins(margin, margin, margin, margin);
+    QVBoxLayout* layout = NewColumn(this, 8);
     pcOutput = new TabPager(this);
     pcOutput->setObjectName(QStringLiteral("pcOutput"));
     pcOutput->setTabPosition(TabPager::TabPosition::Left);
     pcOutput->setPagerStyle(stOutput);
     layout->addWidget(pcOutput);
-    const auto addPage = [this](const char* name, const QString& caption) {
-        auto* page = new TabPagerPage(caption);
-        page->setObjectName(QString::fromLatin1(name));
-        pcOutput->addPage(page);
-        return page;
-    };
-    tbsDescription = addPage("tbsDescription", DescriptionCaption);
-    tbsDisplay = addPage("tbsDisplay", DisplayCaption);
-    tbsAdvanced = addPage("tbsAdvanced", AdvancedCaption);
+    tbsDescription = AddPagerPage(*pcOutput, "tbsDescription", DescriptionCaption);
+    tbsDisplay = AddPagerPage(*pcOutput, "tbsDisplay", DisplayCaption);
+    tbsAdvanced = AddPagerPage(*pcOutput, "tbsAdvanced", AdvancedCaption);
 
     // Description: right-aligned labels before their edits, in tab order.
     const auto addRow = [this](int row, const char* labelName, const QString& caption, const char* editName,

@@ -5,6 +5,7 @@
 #include "engine/uUser.h"
 #include "rtl/AppDpi.h"
 #include "rtl/Translation.h"
+#include "ui/uFormParts.h"
 
 #include <QCheckBox>
 

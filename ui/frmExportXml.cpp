@@ -2,6 +2,7 @@
 
 #include "engine/uUser.h"
 #include "rtl/Translation.h"
+#include "ui/uFormParts.h"
 
 #include <QCheckBox>
 

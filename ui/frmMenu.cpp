@@ -57,16 +57,6 @@ const QString txtLinks = QStringLiteral("Links");
 const QString txtHomepage = QStringLiteral("Quillmere Webseite besuchen");
 const QString txtSupportPage = QStringLiteral("Technischer Support");
 
-TScaleGeometry Geometry(int left, int top, int width, int height)
-{
-    TScaleGeometry g;
-    g.Left = left;
-    g.Top = top;
-    g.Width = width;
-    g.Height = height;
-    return g;
-}
-
 /// The symbol of one command link in the colours of its three states, each drawn
 /// from our own artwork with its colour token replaced.
 struct TSymbol {
@@ -254,26 +244,26 @@ void TFormMenu::BuildRightColumn()
 
     imgLogo = new QLabel(right);
     imgLogo->setObjectName(QStringLiteral("imgLogo"));
-    PlaceControl(*imgLogo, Geometry(32, 32, LogoSize, LogoSize));
+    PlaceControl(*imgLogo, DesignRect(32, 32, LogoSize, LogoSize));
     imgLogo->setPixmap(QIcon(QStringLiteral(":/ui/images/Logo.svg")).pixmap(imgLogo->size()));
     lblProduct = NewTitle(right, "lblProduct", txtProduct, font, 11);
-    PlaceControl(*lblProduct, Geometry(112, 32, 400, LogoSize));
+    PlaceControl(*lblProduct, DesignRect(112, 32, 400, LogoSize));
 
     lblInfoDescr = NewTitle(right, "lblInfoDescr", txtInfo, font, 1);
-    PlaceControl(*lblInfoDescr, Geometry(32, 130, 480, 26));
+    PlaceControl(*lblInfoDescr, DesignRect(32, 130, 480, 26));
     // The version line is written when the page is shown and on every change of
     // language, never at construction, so that it is not taken for a German text.
     lblVersion = NewLabel(right, "lblVersion", QString(), font);
     lblVersion->SetHorzTextPadding(0);
-    PlaceControl(*lblVersion, Geometry(32, 158, 480, 24));
+    PlaceControl(*lblVersion, DesignRect(32, 158, 480, 24));
 
     lblLinksDescr = NewTitle(right, "lblLinksDescr", txtLinks, font, 1);
-    PlaceControl(*lblLinksDescr, Geometry(32, 206, 480, 26));
+    PlaceControl(*lblLinksDescr, DesignRect(32, 206, 480, 26));
     lblHomepage = NewLink(right, "lblHomepage", txtHomepage, font);
-    PlaceControl(*lblHomepage, Geometry(32, 234, 300, 24));
+    PlaceControl(*lblHomepage, DesignRect(32, 234, 300, 24));
     lblHomepage->OnClick = [this](QObject*) { ShowWebPage(window(), TWebPage::Home); };
     lblSupportPage = NewLink(right, "lblSupportPage", txtSupportPage, font);
-    PlaceControl(*lblSupportPage, Geometry(32, 260, 300, 24));
+    PlaceControl(*lblSupportPage, DesignRect(32, 260, 300, 24));
     lblSupportPage->OnClick = [this](QObject*) { ShowWebPage(window(), TWebPage::Support); };
 }
 

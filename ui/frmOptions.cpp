@@ -71,22 +71,6 @@ QString MemoText(const QPlainTextEdit& AMemo)
     return text;
 }
 
-/// Sets a check box from code, without firing its signals.
-void SetChecked(QCheckBox* ABox, bool AValue)
-{
-    const QSignalBlocker blocker(ABox);
-    ABox->setChecked(AValue);
-}
-
-TabPagerPage* AddPage(TabPager& APager, const char* AName, const QString& ACaption)
-{
-    auto* page = new TabPagerPage(ACaption);
-    page->setObjectName(QLatin1String(AName));
-    SetBackground(*page, PageColor);
-    APager.addPage(page);
-    return page;
-}
-
 QCheckBox* NewCheckBox(QWidget* AParent, const char* AName, const QString& ACaption,
                        const TScaleGeometry& ADesign)
 {
@@ -146,38 +130,17 @@ TFormOptions::TFormOptions(QWidget* parent, TActionStates& states) : QDialog(par
 void TFormOptions::BuildComponents()
 {
     SetBackground(*this, DialogColor);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = NewDialogColumn(*this);
 
-    pnlDialogTop = NewPanel(this, "pnlDialogTop", DialogColor);
-    pnlDialogTop->setFixedHeight(ScaleValue(53));
-    column->addWidget(pnlDialogTop);
-    lblDialogStatus = new TKIVLabel(pnlDialogTop);
-    lblDialogStatus->setObjectName(QStringLiteral("lblDialogStatus"));
-    QFont titleFont = font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(ScaleValue(15));
-    lblDialogStatus->SetFont(titleFont);
-    lblDialogStatus->SetFontColor(TitleColor);
-    lblDialogStatus->SetCaption(txtHeading);
-    PlaceControl(*lblDialogStatus, {.Left = 16, .Top = 12, .Width = 560, .Height = 28});
+    pnlDialogTop = AddDialogTop(*this, *column, DialogColor);
+    lblDialogStatus = NewDialogStatus(pnlDialogTop, txtHeading, font(), TitleColor,
+                                      {.Left = 16, .Top = 12, .Width = 560, .Height = 28});
 
-    pnlDialogCenter = NewPanel(this, "pnlDialogCenter", DialogColor);
-    pnlDialogCenter->Border().SetEnabled(false);
-    column->addWidget(pnlDialogCenter, 1);
-    auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
-    const int margin = ScaleValue(8);
-    centerLayout->setContentsMargins(margin, margin, margin, margin);
+    pnlDialogCenter = AddDialogCenter(*this, *column, DialogColor);
+    QVBoxLayout* centerLayout = NewColumn(pnlDialogCenter, 8);
 
-    stOptions = new TabPagerStyle(this);
-    stOptions->setObjectName(QStringLiteral("stOptions"));
-    stOptions->TabFont = font();
-    stOptions->Antialiased = IsClearTypeActive();
+    stOptions = NewPagerStyle(this, "stOptions", font(), TabHeight);
     stOptions->TabBackground = ColorToQColor(DialogColor);
-    // The tab height is designed at 120 dpi and scaled once, here.
-    stOptions->TabThickness = ScaleValue(TabHeight);
-    stOptions->notifyChanged();
     pcOptions = new TabPager(pnlDialogCenter);
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
     pcOptions->setPagerStyle(stOptions);
@@ -217,7 +180,7 @@ void TFormOptions::BuildComponents()
 
 void TFormOptions::BuildProgramPage()
 {
-    tbsProgram = AddPage(*pcOptions, "tbsProgram", txtProgram);
+    tbsProgram = AddPagerPage(*pcOptions, "tbsProgram", txtProgram, PageColor);
     pnlLanguage = NewFlatPanel(tbsProgram, "pnlLanguage", PageColor);
     PlaceControl(*pnlLanguage, {.Left = 16, .Top = 14, .Width = 580, .Height = 36});
     lblLanguage = NewLabel(pnlLanguage, "lblLanguage", txtLanguage, font());
@@ -236,7 +199,7 @@ void TFormOptions::BuildProgramPage()
 
 void TFormOptions::BuildGeneralPage()
 {
-    tbsGeneral = AddPage(*pcOptions, "tbsGeneral", txtGeneral);
+    tbsGeneral = AddPagerPage(*pcOptions, "tbsGeneral", txtGeneral, PageColor);
     lblTypeUnit = NewLabel(tbsGeneral, "lblTypeUnit", txtTypeUnit, font());
     PlaceControl(*lblTypeUnit, {.Left = 16, .Top = 14, .Width = 580, .Height = 24});
     dbtnTypeUnits = new TKIVDropDownButton(tbsGeneral);
@@ -251,7 +214,7 @@ void TFormOptions::BuildGeneralPage()
 
 void TFormOptions::BuildExclusionPage()
 {
-    tbsExclusion = AddPage(*pcOptions, "tbsExclusion", txtExclusion);
+    tbsExclusion = AddPagerPage(*pcOptions, "tbsExclusion", txtExclusion, PageColor);
     struct TListColumn {
         QCheckBox*& Box;
         QPlainTextEdit*& Memo;

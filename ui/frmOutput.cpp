@@ -5,6 +5,7 @@
 #include "rtl/AppDpi.h"
 #include "rtl/System.h"
 #include "ui/uFormAccess.h"
+#include "ui/uFormParts.h"
 
 #include <QVBoxLayout>
 
@@ -24,30 +25,21 @@ TFormOutput::TFormOutput(QWidget* parent) : QWidget(parent)
     SetSystemFont(font);
     setFont(font);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    stSettings = new TabPagerStyle(this);
-    stSettings->setObjectName(QStringLiteral("stSettings"));
-    stSettings->TabFont = font;
-    stSettings->Antialiased = IsClearTypeActive();
+    QVBoxLayout* layout = NewColumn(this, 0);
     // Designed at 120 dpi and scaled here, once: the form is built once and only
     // shown again afterwards.
-    stSettings->TabThickness = ScaleValue(TabHeight);
+    stSettings = NewPagerStyle(this, "stSettings", font, TabHeight);
     stSettings->StartMargin = ScaleValue(TabStartMargin);
     stSettings->LeftMargin = ScaleValue(TabSideMargin);
     stSettings->RightMargin = ScaleValue(TabSideMargin);
-    stSettings->notifyChanged();
     pcSettings = new TabPager(this);
     pcSettings->setObjectName(QStringLiteral("pcSettings"));
     pcSettings->setPagerStyle(stSettings);
     layout->addWidget(pcSettings);
 
     const auto addPage = [this](const char* AName, const char* ACaption, const char* AGuest) {
-        auto* page = new TabPagerPage(QString::fromUtf8(ACaption));
-        page->setObjectName(QString::fromLatin1(AName));
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        pcSettings->addPage(page);
+        TabPagerPage* page = AddPagerPage(*pcSettings, AName, QString::fromUtf8(ACaption));
+        NewColumn(page, 0);
         RegisterHost(QString::fromLatin1(AGuest), page);
         return page;
     };

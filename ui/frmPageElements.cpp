@@ -17,11 +17,8 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMutexLocker>
-#include <QPainter>
 #include <QShowEvent>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -75,31 +72,6 @@ TKIVSpinEdit* NewSpinEdit(QWidget* parent, const char* name, int minValue, int m
     return spin;
 }
 
-/// Sets a check box from code, without firing its signals.
-void SetChecked(QCheckBox* box, bool value)
-{
-    const QSignalBlocker blocker(box);
-    box->setChecked(value);
-}
-
-/// The head band's picture: a sheet with a folded corner and three text lines.
-QPixmap HeadPicture()
-{
-    const int size = ScaleValue(32);
-    QPixmap picture(size, size);
-    picture.fill(Qt::transparent);
-    QPainter painter(&picture);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 32.0, size / 32.0);
-    painter.setPen(QPen(QColor(0xAC, 0x92, 0x79), 1.5));
-    painter.setBrush(QColor(0xFC, 0xFA, 0xF8));
-    painter.drawPolygon(QPolygonF({{7, 3}, {20, 3}, {26, 9}, {26, 29}, {7, 29}}));
-    painter.drawPolyline(QPolygonF({{20, 3}, {20, 9}, {26, 9}}));
-    for (int y : {14, 19, 24})
-        painter.drawLine(QLineF(11, y, 22, y));
-    return picture;
-}
-
 } // namespace
 
 void InitFormPageElements()
@@ -129,54 +101,27 @@ TFormPageElements::~TFormPageElements()
 void TFormPageElements::BuildComponents()
 {
     SetBackground(*this, DialogColor);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = NewDialogColumn(*this);
 
-    pnlDialogTop = NewPanel(this, "pnlDialogTop", DialogColor);
-    pnlDialogTop->setFixedHeight(ScaleValue(53));
-    column->addWidget(pnlDialogTop);
-    Image1 = new QLabel(pnlDialogTop);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setPixmap(HeadPicture());
-    PlaceControl(*Image1, {.Left = 12, .Top = 10, .Width = 32, .Height = 32});
-    lblDialogStatus = new TKIVLabel(pnlDialogTop);
-    lblDialogStatus->setObjectName(QStringLiteral("lblDialogStatus"));
-    QFont titleFont = font();
-    titleFont.setBold(true);
-    titleFont.setPixelSize(ScaleValue(15));
-    lblDialogStatus->SetFont(titleFont);
-    lblDialogStatus->SetFontColor(TitleColor);
-    lblDialogStatus->SetCaption(txtHeading);
-    PlaceControl(*lblDialogStatus, {.Left = 52, .Top = 12, .Width = 500, .Height = 28});
+    pnlDialogTop = AddDialogTop(*this, *column, DialogColor);
+    Image1 = NewDialogImage(pnlDialogTop);
+    lblDialogStatus = NewDialogStatus(pnlDialogTop, txtHeading, font(), TitleColor,
+                                      {.Left = 52, .Top = 12, .Width = 500, .Height = 28});
 
-    pnlDialogCenter = NewPanel(this, "pnlDialogCenter", DialogColor);
-    pnlDialogCenter->Border().SetEnabled(false);
-    column->addWidget(pnlDialogCenter, 1);
-    auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
-    const int margin = ScaleValue(8);
-    centerLayout->setContentsMargins(margin, margin, margin, margin);
+    pnlDialogCenter = AddDialogCenter(*this, *column, DialogColor);
+    QVBoxLayout* centerLayout = NewColumn(pnlDialogCenter, 8);
 
-    stStyler = new TabPagerStyle(this);
-    stStyler->setObjectName(QStringLiteral("stStyler"));
-    stStyler->TabFont = font();
-    stStyler->Antialiased = IsClearTypeActive();
+    stStyler = NewPagerStyle(this, "stStyler", font(), TabColumnWidth);
     stStyler->TabBackground = ColorToQColor(DialogColor);
     // Designed at 120 dpi and scaled once, here.
-    stStyler->TabThickness = ScaleValue(TabColumnWidth);
     stStyler->TabExtent = ScaleValue(TabHeight);
-    stStyler->notifyChanged();
     pcSettings = new TabPager(pnlDialogCenter);
     pcSettings->setObjectName(QStringLiteral("pcSettings"));
     pcSettings->setTabPosition(TabPager::TabPosition::Left);
     pcSettings->setPagerStyle(stStyler);
     centerLayout->addWidget(pcSettings);
     const auto addPage = [this](const char* name, const QString& caption) {
-        auto* page = new TabPagerPage(caption);
-        page->setObjectName(QString::fromLatin1(name));
-        SetBackground(*page, PageColor);
-        pcSettings->addPage(page);
-        return page;
+        return AddPagerPage(*pcSettings, name, caption, PageColor);
     };
 
     tbsTitle = addPage("tbsTitle", QStringLiteral("Titel"));

@@ -47,19 +47,12 @@ constexpr int DialogHeight = 300;
 
 void Place(QWidget& widget, int left, int top, int width, int height)
 {
-    TScaleGeometry g;
-    g.Left = left;
-    g.Top = top;
-    g.Width = width;
-    g.Height = height;
-    PlaceControl(widget, g);
+    PlaceControl(widget, DesignRect(left, top, width, height));
 }
 
 TKIVPanel* AddPanel(QDialog& dialog, QVBoxLayout& column, const char* name, int stretch)
 {
-    auto* panel = new TKIVPanel(&dialog);
-    panel->setObjectName(QLatin1String(name));
-    panel->SetBgColor(0xFFFFFF);
+    TKIVPanel* panel = NewPanel(&dialog, name, 0xFFFFFF);
     column.addWidget(panel, stretch);
     return panel;
 }
@@ -83,9 +76,7 @@ void TFormSortSettings::BuildComponents()
     setFont(font);
     setWindowTitle(txtCaption);
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = NewDialogColumn(*this);
     FPnlDialogTop = AddPanel(*this, *column, "pnlDialogTop", 0);
     FLblDialogStatus = NewLabel(FPnlDialogTop, "lblDialogStatus", txtHeading, font);
     Place(*FLblDialogStatus, 16, 14, 380, 25);

@@ -12,6 +12,7 @@
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
 #include "ui/uFormAccess.h"
+#include "ui/uFormParts.h"
 #include "ui/uHintDisplay.h"
 
 #include <QIcon>
@@ -52,26 +53,9 @@ TFilterCounts GlobalFilterCounts()
     return {filter.ExclusionFilter().FilteredOutCount(), filter.FilterInfo().ContentInfo().Count()};
 }
 
-TScaleGeometry Geometry(int left, int top, int width, int height)
-{
-    TScaleGeometry g;
-    g.Left = left;
-    g.Top = top;
-    g.Width = width;
-    g.Height = height;
-    return g;
-}
-
-template <typename T> T* Make(QWidget* parent, const char* name)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 TKIVPanel* MakePanel(QWidget* parent, const char* name, TColor color)
 {
-    auto* panel = Make<TKIVPanel>(parent, name);
+    auto* panel = NewNamed<TKIVPanel>(parent, name);
     panel->SetBgColor(color);
     panel->Border().SetEnabled(false);
     panel->Gradient().SetEnabled(false);
@@ -114,59 +98,59 @@ TFormStatusBar::~TFormStatusBar()
 
 void TFormStatusBar::BuildControls()
 {
-    PlaceControl(*this, Geometry(0, 0, DesignWidth, DesignHeight));
+    PlaceControl(*this, DesignRect(0, 0, DesignWidth, DesignHeight));
 
     KIVPanel1 = MakePanel(this, "KIVPanel1", LineColor);
     pnlStatus = MakePanel(this, "pnlStatus", StatusColor);
 
-    imgProgress = Make<QLabel>(pnlStatus, "imgProgress");
-    PlaceControl(*imgProgress, Geometry(0, 1, ProgressWidth, ProgressHeight));
+    imgProgress = NewNamed<QLabel>(pnlStatus, "imgProgress");
+    PlaceControl(*imgProgress, DesignRect(0, 1, ProgressWidth, ProgressHeight));
     imgProgress->setAlignment(Qt::AlignCenter);
 
-    lblDescr = Make<TKIVLabel>(pnlStatus, "lblDescr");
+    lblDescr = NewNamed<TKIVLabel>(pnlStatus, "lblDescr");
     lblDescr->SetKind(TKIVLabel::lkDescription);
     lblDescr->SetFontColor(DescrColor);
     lblDescr->SetCaption(QStringLiteral("--------"));
-    PlaceControl(*lblDescr, Geometry(63, 1, 300, ProgressHeight));
+    PlaceControl(*lblDescr, DesignRect(63, 1, 300, ProgressHeight));
 
     pnlFilter = MakePanel(pnlStatus, "pnlFilter", StatusColor);
-    PlaceControl(*pnlFilter, Geometry(0, 0, FilterWidth, DesignHeight - LineHeight));
-    imgFilterCount = Make<QLabel>(pnlFilter, "imgFilterCount");
-    PlaceControl(*imgFilterCount, Geometry(4, 5, 16, 16));
+    PlaceControl(*pnlFilter, DesignRect(0, 0, FilterWidth, DesignHeight - LineHeight));
+    imgFilterCount = NewNamed<QLabel>(pnlFilter, "imgFilterCount");
+    PlaceControl(*imgFilterCount, DesignRect(4, 5, 16, 16));
     imgFilterCount->setPixmap(QIcon(QStringLiteral(":/ui/images/filter.svg")).pixmap(imgFilterCount->size()));
     imgFilterCount->setScaledContents(true);
-    lblFilterCount = Make<TKIVLabel>(pnlFilter, "lblFilterCount");
+    lblFilterCount = NewNamed<TKIVLabel>(pnlFilter, "lblFilterCount");
     lblFilterCount->SetCaption(QString::fromUtf8(txtFilter));
     lblFilterCount->SetAutoSize(false);
     lblFilterCount->SetHorzTextPadding(3);
-    PlaceControl(*lblFilterCount, Geometry(22, 1, FilterWidth - 22, ProgressHeight));
+    PlaceControl(*lblFilterCount, DesignRect(22, 1, FilterWidth - 22, ProgressHeight));
 
     pnlWarnings = MakePanel(pnlStatus, "pnlWarnings", StatusColor);
-    PlaceControl(*pnlWarnings, Geometry(0, 0, WarningsWidth, DesignHeight - LineHeight));
+    PlaceControl(*pnlWarnings, DesignRect(0, 0, WarningsWidth, DesignHeight - LineHeight));
     pnlWarnings->setVisible(false);
     imglWarning = new TImageList(ScaleValue(WarningSize), ScaleValue(WarningSize), this);
     imglWarning->setObjectName(QStringLiteral("imglWarning"));
     imglWarning->Add(QStringLiteral(":/ui/images/warning.svg"));
-    imgWarning = Make<TKIVCmdImage>(pnlWarnings, "imgWarning");
-    PlaceControl(*imgWarning, Geometry(4, 3, WarningSize, WarningSize));
+    imgWarning = NewNamed<TKIVCmdImage>(pnlWarnings, "imgWarning");
+    PlaceControl(*imgWarning, DesignRect(4, 3, WarningSize, WarningSize));
     imgWarning->SetSymbols(imglWarning);
     imgWarning->SetImageIndex(0);
     imgWarning->setCursor(Qt::PointingHandCursor);
     imgWarning->OnClick = [this](QObject*) { lblWarningsClick(); };
-    lblWarnings = Make<TKIVLabel>(pnlWarnings, "lblWarnings");
+    lblWarnings = NewNamed<TKIVLabel>(pnlWarnings, "lblWarnings");
     lblWarnings->SetKind(TKIVLabel::lkLink);
     lblWarnings->SetCaption(QString::fromUtf8(txtOneNote));
     lblWarnings->SetAutoSize(false);
     lblWarnings->SetHorzTextPadding(3);
     lblWarnings->SetTabStop(true);
     lblWarnings->OnClick = [this](QObject*) { lblWarningsClick(); };
-    PlaceControl(*lblWarnings, Geometry(26, 1, WarningsWidth - 28, ProgressHeight));
+    PlaceControl(*lblWarnings, DesignRect(26, 1, WarningsWidth - 28, ProgressHeight));
 
     ImageList1 = new TImageList(16, 16, this);
     ImageList1->setObjectName(QStringLiteral("ImageList1"));
     ImageList1->Add(QStringLiteral(":/ui/images/cancel.svg"));
-    btnCancel = Make<TKIVButton>(pnlStatus, "btnCancel");
-    PlaceControl(*btnCancel, Geometry(0, 2, 120, ButtonHeight));
+    btnCancel = NewNamed<TKIVButton>(pnlStatus, "btnCancel");
+    PlaceControl(*btnCancel, DesignRect(0, 2, 120, ButtonHeight));
     btnCancel->SetFontColor(0xFFFFFF);
     TGradients dark;
     for (TGradient* g : {&dark.Inactive(), &dark.Active(), &dark.Down()}) {
@@ -203,8 +187,8 @@ void TFormStatusBar::BuildControls()
     imglUnchecked = new TImageList(28, 16, this);
     imglUnchecked->setObjectName(QStringLiteral("imglUnchecked"));
     imglUnchecked->Add(QStringLiteral(":/ui/images/switch-off.svg"));
-    chkRealTimePreview = Make<TKIVImgCheckBox>(pnlStatus, "chkRealTimePreview");
-    PlaceControl(*chkRealTimePreview, Geometry(0, 1, SwitchWidth, ProgressHeight));
+    chkRealTimePreview = NewNamed<TKIVImgCheckBox>(pnlStatus, "chkRealTimePreview");
+    PlaceControl(*chkRealTimePreview, DesignRect(0, 1, SwitchWidth, ProgressHeight));
     chkRealTimePreview->SetStyler(KIVCheckBoxStyler1);
     chkRealTimePreview->SetSymbols(imglChecked);
     chkRealTimePreview->SetSymbolsUnchecked(imglUnchecked);

@@ -11,13 +11,11 @@
 #include "ui/frmMenu.h"
 #include "ui/uFormParts.h"
 
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,21 +34,6 @@ const QString txtCaption = QStringLiteral("Info");
 const QString txtNew = QStringLiteral("Neu in dieser Version:");
 const QString txtVisitHP = QStringLiteral("Zur Download-Seite...");
 const QString txtOk = QStringLiteral("OK");
-
-TScaleGeometry Size(int width, int height)
-{
-    TScaleGeometry g;
-    g.Width = width;
-    g.Height = height;
-    return g;
-}
-
-template <typename T> T* Make(QWidget* parent, const char* name)
-{
-    auto* widget = new T(parent);
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
 
 } // namespace
 
@@ -75,7 +58,7 @@ TFormUpdateInfo::~TFormUpdateInfo()
 
 void TFormUpdateInfo::BuildControls()
 {
-    const TScaleGeometry client = PlaceControl(*this, Size(ClientWidth, ClientHeight));
+    const TScaleGeometry client = PlaceControl(*this, DesignSize(ClientWidth, ClientHeight));
     resize(client.Width, client.Height);
     setMinimumSize(ScaleValue(MinClientWidth), ScaleValue(MinClientHeight));
 
@@ -87,15 +70,15 @@ void TFormUpdateInfo::BuildControls()
     auto* topLayout = new QHBoxLayout(pnlDialogTop);
     topLayout->setContentsMargins(ScaleValue(12), 0, ScaleValue(12), 0);
     topLayout->setSpacing(ScaleValue(10));
-    imgDialog = Make<QLabel>(pnlDialogTop, "imgDialog");
-    PlaceControl(*imgDialog, Size(32, 32));
+    imgDialog = NewNamed<QLabel>(pnlDialogTop, "imgDialog");
+    PlaceControl(*imgDialog, DesignSize(32, 32));
     imgDialog->setFixedSize(imgDialog->size());
     imgDialog->setPixmap(QIcon(QStringLiteral(":/ui/images/Logo.svg")).pixmap(imgDialog->size()));
     topLayout->addWidget(imgDialog);
     // The title is written by UpdateContent only: the template itself is never shown.
-    lblDialogStatus = Make<TKIVLabel>(pnlDialogTop, "lblDialogStatus");
+    lblDialogStatus = NewNamed<TKIVLabel>(pnlDialogTop, "lblDialogStatus");
     lblDialogStatus->SetAutoSize(false);
-    PlaceControl(*lblDialogStatus, Size(500, 30));
+    PlaceControl(*lblDialogStatus, DesignSize(500, 30));
     topLayout->addWidget(lblDialogStatus, 1);
     pnlDialogTop->setMinimumHeight(ScaleValue(53));
     layout->addWidget(pnlDialogTop);
@@ -104,7 +87,7 @@ void TFormUpdateInfo::BuildControls()
     auto* centerLayout = new QVBoxLayout(pnlDialogCenter);
     centerLayout->setContentsMargins(ScaleValue(16), ScaleValue(10), ScaleValue(16), ScaleValue(12));
     centerLayout->setSpacing(ScaleValue(8));
-    lblNew = Make<TKIVLabel>(pnlDialogCenter, "lblNew");
+    lblNew = NewNamed<TKIVLabel>(pnlDialogCenter, "lblNew");
     lblNew->SetCaption(txtNew);
     QFont larger = font();
     larger.setPointSizeF(larger.pointSizeF() + 1);
@@ -112,10 +95,10 @@ void TFormUpdateInfo::BuildControls()
     lblNew->FontOptions().SetUseSystemFontSize(false);
     lblNew->SetAutoSize(false);
     lblNew->SetHorzAlignment(haCenter);
-    PlaceControl(*lblNew, Size(560, 26));
+    PlaceControl(*lblNew, DesignSize(560, 26));
     lblNew->setFixedHeight(lblNew->height());
     centerLayout->addWidget(lblNew);
-    memoChanges = Make<QPlainTextEdit>(pnlDialogCenter, "memoChanges");
+    memoChanges = NewNamed<QPlainTextEdit>(pnlDialogCenter, "memoChanges");
     memoChanges->setReadOnly(true);
     memoChanges->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     memoChanges->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -131,22 +114,22 @@ void TFormUpdateInfo::BuildControls()
     pnlDialogBottom->setFixedHeight(ScaleValue(49));
     auto* bottomLayout = new QHBoxLayout(pnlDialogBottom);
     bottomLayout->setContentsMargins(ScaleValue(16), 0, ScaleValue(16), 0);
-    lblVisitHP = Make<TKIVLabel>(pnlDialogBottom, "lblVisitHP");
+    lblVisitHP = NewNamed<TKIVLabel>(pnlDialogBottom, "lblVisitHP");
     lblVisitHP->SetCaption(txtVisitHP);
     lblVisitHP->SetKind(TCustomKIVLabel::lkLink);
     lblVisitHP->SetFontColor(0xA65300);
     lblVisitHP->SetHorzTextPadding(0);
     lblVisitHP->SetTabStop(true);
     lblVisitHP->SetAutoSize(false);
-    PlaceControl(*lblVisitHP, Size(250, 24));
+    PlaceControl(*lblVisitHP, DesignSize(250, 24));
     lblVisitHP->setFixedSize(lblVisitHP->size());
     lblVisitHP->OnClick = [this](QObject*) { ShowWebPage(this, TWebPage::Download); };
     bottomLayout->addWidget(lblVisitHP);
     bottomLayout->addStretch(1);
-    btnOk = Make<TKIVSingleCmdButton>(pnlDialogBottom, "btnOk");
+    btnOk = NewNamed<TKIVSingleCmdButton>(pnlDialogBottom, "btnOk");
     btnOk->SetCaption(txtOk);
     btnOk->SetTabStop(true);
-    PlaceControl(*btnOk, Size(ButtonWidth, ButtonHeight));
+    PlaceControl(*btnOk, DesignSize(ButtonWidth, ButtonHeight));
     btnOk->setFixedSize(btnOk->size());
     btnOk->OnClick = [this](QObject*) { btnOkClick(); };
     bottomLayout->addWidget(btnOk);
@@ -185,17 +168,7 @@ void TFormUpdateInfo::CollectSize()
 void TFormUpdateInfo::showEvent(QShowEvent* AEvent)
 {
     // Centred on the main window, else on the screen.
-    const QWidget* host = parentWidget() ? parentWidget()->window() : nullptr;
-    QRect area;
-    if (host != nullptr && host->isVisible())
-        area = host->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(area.center());
-        move(frame.topLeft());
-    }
+    MoveToHostCentre(*this);
     QDialog::showEvent(AEvent);
     btnOk->setFocus(Qt::OtherFocusReason);
 }

@@ -3,9 +3,62 @@
 #include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIV_GraphicTypes.h"
+#include "controls/KIV_Scaling.h"
+#include "platform/widgets/TabPager.h"
+#include "rtl/System.h"
 
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
 #include <QPalette>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
 #include <QWidget>
+
+namespace {
+
+/// A sheet with a folded corner and three text lines, drawn at its design size of 32 × 32.
+QPixmap SheetPicture()
+{
+    const int size = ScaleValue(32);
+    QPixmap picture(size, size);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(size / 32.0, size / 32.0);
+    painter.setPen(QPen(QColor(0xAC, 0x92, 0x79), 1.5));
+    painter.setBrush(QColor(0xFC, 0xFA, 0xF8));
+    painter.drawPolygon(QPolygonF({{7, 3}, {20, 3}, {26, 9}, {26, 29}, {7, 29}}));
+    painter.drawPolyline(QPolygonF({{20, 3}, {20, 9}, {26, 9}}));
+    for (int y : {14, 19, 24})
+        painter.drawLine(QLineF(11, y, 22, y));
+    return picture;
+}
+
+} // namespace
+
+void SetChecked(QCheckBox* box, bool value)
+{
+    const QSignalBlocker blocker(box);
+    box->setChecked(value);
+}
+
+TScaleGeometry DesignRect(int left, int top, int width, int height)
+{
+    TScaleGeometry g;
+    g.Left = left;
+    g.Top = top;
+    g.Width = width;
+    g.Height = height;
+    return g;
+}
+
+TScaleGeometry DesignSize(int width, int height)
+{
+    return DesignRect(0, 0, width, height);
+}
 
 void SetBackground(QWidget& widget, TColor color)
 {
@@ -52,4 +105,100 @@ void SetGradient(TGradient& gradient, TColor start, TColor end)
     gradient.SetEndColor(end);
     gradient.SetHeightPerc(90);
     gradient.SetBorderWidth(0);
+}
+
+QVBoxLayout* NewColumn(QWidget* widget, int margin)
+{
+    auto* column = new QVBoxLayout(widget);
+    const int scaled = ScaleValue(margin);
+    column->setContentsMargins(scaled, scaled, scaled, scaled);
+    return column;
+}
+
+QVBoxLayout* NewDialogColumn(QWidget& dialog)
+{
+    auto* column = new QVBoxLayout(&dialog);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+TKIVPanel* AddDialogTop(QWidget& dialog, QVBoxLayout& column, TColor color)
+{
+    TKIVPanel* top = NewPanel(&dialog, "pnlDialogTop", color);
+    top->setFixedHeight(ScaleValue(53));
+    column.addWidget(top);
+    return top;
+}
+
+QLabel* NewDialogImage(QWidget* top)
+{
+    auto* image = NewNamed<QLabel>(top, "Image1");
+    image->setPixmap(SheetPicture());
+    PlaceControl(*image, DesignRect(12, 10, 32, 32));
+    return image;
+}
+
+TKIVLabel* NewDialogStatus(QWidget* top, const QString& caption, const QFont& font, TColor color,
+                           const TScaleGeometry& place)
+{
+    auto* status = NewNamed<TKIVLabel>(top, "lblDialogStatus");
+    QFont titleFont = font;
+    titleFont.setBold(true);
+    titleFont.setPixelSize(ScaleValue(15));
+    status->SetFont(titleFont);
+    status->SetFontColor(color);
+    status->SetCaption(caption);
+    PlaceControl(*status, place);
+    return status;
+}
+
+TKIVPanel* AddDialogCenter(QWidget& dialog, QVBoxLayout& column, TColor color)
+{
+    TKIVPanel* center = NewPanel(&dialog, "pnlDialogCenter", color);
+    center->Border().SetEnabled(false);
+    column.addWidget(center, 1);
+    return center;
+}
+
+TabPagerStyle* NewPagerStyle(QObject* owner, const char* name, const QFont& font, int thickness)
+{
+    auto* style = new TabPagerStyle(owner);
+    style->setObjectName(QLatin1String(name));
+    style->TabFont = font;
+    style->Antialiased = IsClearTypeActive();
+    style->TabThickness = ScaleValue(thickness);
+    return style;
+}
+
+void MoveToHostCentre(QWidget& dialog)
+{
+    const QWidget* host = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    QRect area;
+    if (host != nullptr && host->isVisible())
+        area = host->frameGeometry();
+    else if (const QScreen* screen = QGuiApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid()) {
+        QRect frame = dialog.frameGeometry();
+        frame.moveCenter(area.center());
+        dialog.move(frame.topLeft());
+    }
+}
+
+TabPagerPage* AddPagerPage(TabPager& pager, const char* name, const QString& caption)
+{
+    auto* page = new TabPagerPage(caption);
+    page->setObjectName(QLatin1String(name));
+    pager.addPage(page);
+    return page;
+}
+
+TabPagerPage* AddPagerPage(TabPager& pager, const char* name, const QString& caption, TColor color)
+{
+    auto* page = new TabPagerPage(caption);
+    page->setObjectName(QLatin1String(name));
+    SetBackground(*page, color);
+    pager.addPage(page);
+    return page;
 }

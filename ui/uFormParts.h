@@ -1,16 +1,40 @@
 #pragma once
 
+#include "rtl/AppDpi.h"
 #include "rtl/GraphicColors.h"
 
 #include <QFont>
 #include <QString>
+#include <QWidget>
 
-class QWidget;
+class QCheckBox;
+class QLabel;
+class QVBoxLayout;
+class TabPager;
+class TabPagerPage;
+class TabPagerStyle;
 class TGradient;
 class TKIVLabel;
 class TKIVPanel;
 
 // Small builders that the forms share when they place their parts in code.
+
+/// A widget of the type with its object name.
+template <typename T> T* NewNamed(QWidget* parent, const char* name)
+{
+    auto* widget = new T(parent);
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+/// Sets a check box from code, without firing its signals.
+void SetChecked(QCheckBox* box, bool value);
+
+/// A design rectangle at 120 dpi, anchored left and top.
+TScaleGeometry DesignRect(int left, int top, int width, int height);
+
+/// A design size at 120 dpi, at the origin.
+TScaleGeometry DesignSize(int width, int height);
 
 /// Fills the widget's background with the colour (its palette's Window colour).
 void SetBackground(QWidget& widget, TColor color);
@@ -26,3 +50,37 @@ TKIVLabel* NewLabel(QWidget* parent, const char* name, const QString& caption, c
 
 /// A switched-on gradient over 90 % of the height, without border.
 void SetGradient(TGradient& gradient, TColor start, TColor end);
+
+/// A column layout on the widget with the same margin, designed at 120 dpi, on every side.
+QVBoxLayout* NewColumn(QWidget* widget, int margin);
+
+/// A dialog's outer column: no margins, no spacing between its bands.
+QVBoxLayout* NewDialogColumn(QWidget& dialog);
+
+/// The dialog's head band "pnlDialogTop", 53 high, added to its column.
+TKIVPanel* AddDialogTop(QWidget& dialog, QVBoxLayout& column, TColor color);
+
+/// The head band's picture "Image1", a sheet of paper, at its design place.
+QLabel* NewDialogImage(QWidget* top);
+
+/// The head band's title "lblDialogStatus": the font in bold at 15 pixels, in the colour.
+TKIVLabel* NewDialogStatus(QWidget* top, const QString& caption, const QFont& font, TColor color,
+                           const TScaleGeometry& place);
+
+/// The dialog's centre panel "pnlDialogCenter" without border, taking the column's spare height.
+TKIVPanel* AddDialogCenter(QWidget& dialog, QVBoxLayout& column, TColor color);
+
+/// A dialog's tab-pager style: the font, antialiased as the desktop smooths fonts, the tab
+/// strip's thickness designed at 120 dpi and scaled once, here. Set the rest before a pager
+/// takes it.
+TabPagerStyle* NewPagerStyle(QObject* owner, const char* name, const QFont& font, int thickness);
+
+/// Moves the dialog's frame to the centre of its parent's window when that is shown, else
+/// to the centre of the primary screen's free area.
+void MoveToHostCentre(QWidget& dialog);
+
+/// A named page added to the pager.
+TabPagerPage* AddPagerPage(TabPager& pager, const char* name, const QString& caption);
+
+/// A named page filled with the colour, added to the pager.
+TabPagerPage* AddPagerPage(TabPager& pager, const char* name, const QString& caption, TColor color);

@@ -1,5 +1,7 @@
 #include "ui/frmAvailableColumns.h"
 
+#include "RecordingHub.h"
+
 #include "controls/KIVCmdButton.h"
 #include "engine/uActionHandler.h"
 #include "engine/uColumns.h"
@@ -17,17 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct TRecordingHub : IReceiveMessages {
-    std::vector<int> Received;
-    TRecordingHub() { Messenger().AddReceiver(this); }
-    ~TRecordingHub() override { Messenger().RemoveReceiver(this); }
-    void OnMessage(const TMsgInfo& AMsg) override { Received.push_back(AMsg.Msg); }
-    [[nodiscard]] int Count(int AMsg) const
-    {
-        return int(std::count(Received.begin(), Received.end(), AMsg));
-    }
-};
 
 /// The dialog on a profile showing the size and the name, in that order.
 struct DialogFixture {

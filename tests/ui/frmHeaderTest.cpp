@@ -1,4 +1,6 @@
 #include "ShellFixture.h"
+
+#include "RecordingHub.h"
 #include "support/TempTree.h"
 
 #include "controls/KIVButton.h"
@@ -24,17 +26,6 @@
 namespace {
 
 using qmtest::TShellTest;
-
-/// Records the numbers of the hub's notifications while it lives.
-class TRecordingHub : public IReceiveMessages {
-public:
-    TRecordingHub() { Messenger().AddReceiver(this); }
-    ~TRecordingHub() override { Messenger().RemoveReceiver(this); }
-    TRecordingHub(const TRecordingHub&) = delete;
-    TRecordingHub& operator=(const TRecordingHub&) = delete;
-    void OnMessage(const TMsgInfo& AMsg) override { Msgs.push_back(AMsg.Msg); }
-    std::vector<int> Msgs;
-};
 
 /// The whole program with the recording fake; the top bar's profile menu is
 /// driven through its real menu. The output type is restored afterwards.

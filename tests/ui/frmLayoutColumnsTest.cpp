@@ -1,5 +1,7 @@
 #include "ui/frmLayoutColumns.h"
 
+#include "RecordingHub.h"
+
 #include "controls/KIVCmdImage.h"
 #include "controls/KIVDropDownButton.h"
 #include "controls/KIVPanel.h"
@@ -27,18 +29,6 @@
 #include <vector>
 
 namespace {
-
-/// Records the numbers the hub delivers while it lives.
-struct TRecordingHub : IReceiveMessages {
-    std::vector<int> Received;
-    TRecordingHub() { Messenger().AddReceiver(this); }
-    ~TRecordingHub() override { Messenger().RemoveReceiver(this); }
-    void OnMessage(const TMsgInfo& AMsg) override { Received.push_back(AMsg.Msg); }
-    [[nodiscard]] int Count(int AMsg) const
-    {
-        return int(std::count(Received.begin(), Received.end(), AMsg));
-    }
-};
 
 TColumnInfoList& Columns()
 {

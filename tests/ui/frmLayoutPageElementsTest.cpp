@@ -1,5 +1,7 @@
 #include "ui/frmLayoutPageElements.h"
 
+#include "RecordingHub.h"
+
 #include "controls/ControlTextTranslation.h"
 #include "controls/KIVLabel.h"
 #include "engine/uActionHandler.h"
@@ -21,18 +23,6 @@
 #include <vector>
 
 namespace {
-
-/// Records every notification of the hub while it lives.
-struct TRecorder : IReceiveMessages {
-    std::vector<int> Msgs;
-    TRecorder() { Messenger().AddReceiver(this); }
-    ~TRecorder() override { Messenger().RemoveReceiver(this); }
-    void OnMessage(const TMsgInfo& AMsg) override { Msgs.push_back(AMsg.Msg); }
-    [[nodiscard]] int Count(int AMsg) const
-    {
-        return static_cast<int>(std::count(Msgs.begin(), Msgs.end(), AMsg));
-    }
-};
 
 /// Sets every element's tick to the default (on) and the output type.
 void PrepareProfile(TExportType AType)
@@ -126,7 +116,7 @@ TEST(frmLayoutPageElementsTest, SwitchingToPdfAppendsHeaderAndFooterWithTheirTic
 TEST(frmLayoutPageElementsTest, ProfileLoadSetsTheTicksWithoutRequestingAReport)
 {
     PageFixture f(expPdf);
-    TRecorder recorder;
+    TRecordingHub recorder;
     const int64_t before = ActionStates().GenerateReport().Planned();
     Profile().GetPeInfo(peColumnHeader).SetChecked(false);
     Messenger().InformReceivers(msgProfileLoaded);
@@ -145,7 +135,7 @@ TEST(frmLayoutPageElementsTest, ProfileLoadSetsTheTicksWithoutRequestingAReport)
 TEST(frmLayoutPageElementsTest, UntickingTitleByClickClearsCheckedAndRequestsAReport)
 {
     PageFixture f(expCsv);
-    TRecorder recorder;
+    TRecordingHub recorder;
     const int64_t before = ActionStates().GenerateReport().Planned();
     f.ClickCheckBox(f.RowOf(peTitle));
     EXPECT_EQ(f.RowOf(peTitle)->checkState(0), Qt::Unchecked);

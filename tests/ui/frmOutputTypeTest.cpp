@@ -1,5 +1,7 @@
 #include "ui/frmOutputType.h"
 
+#include "RecordingHub.h"
+
 #include "controls/ControlTextTranslation.h"
 #include "controls/KIVCmdImage.h"
 #include "controls/KIVDropDownButton.h"
@@ -28,23 +30,6 @@
 #include <vector>
 
 namespace {
-
-/// Records the numbers the hub delivers while it lives.
-struct TRecordingHub : IReceiveMessages {
-    std::vector<int> Received;
-    TRecordingHub() { Messenger().AddReceiver(this); }
-    ~TRecordingHub() override { Messenger().RemoveReceiver(this); }
-    void OnMessage(const TMsgInfo& AMsg) override { Received.push_back(AMsg.Msg); }
-    /// The received numbers that are among the given ones, in order.
-    [[nodiscard]] std::vector<int> Only(std::initializer_list<int> AMsgs) const
-    {
-        std::vector<int> result;
-        for (const int msg : Received)
-            if (std::find(AMsgs.begin(), AMsgs.end(), msg) != AMsgs.end())
-                result.push_back(msg);
-        return result;
-    }
-};
 
 TPageInfo& Page()
 {
@@ -173,7 +158,7 @@ TEST(frmOutputTypeTest, ChoosingATypeChecksWidthsThenAnnouncesItThenRequestsARep
                            {expXml, true},  {expRtf, true}, {expPdf, true}};
     PageFixture f;
     for (const TCase& c : cases) {
-        f.hub->Received.clear();
+        f.hub->Msgs.clear();
         const int64_t planned = ActionStates().GenerateReport().Planned();
         ChooseByKey(*f.form->dbtnOutputType, c.Type);
         EXPECT_EQ(Profile().ExportType(), c.Type);

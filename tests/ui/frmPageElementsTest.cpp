@@ -1,5 +1,7 @@
 #include "ui/frmPageElements.h"
 
+#include "RecordingHub.h"
+
 #include "controls/KIVCmdButton.h"
 #include "controls/KIVSpinEdit.h"
 #include "controls/KivEdit.h"
@@ -17,17 +19,6 @@
 #include <vector>
 
 namespace {
-
-struct TRecorder : IReceiveMessages {
-    std::vector<int> Msgs;
-    TRecorder() { Messenger().AddReceiver(this); }
-    ~TRecorder() override { Messenger().RemoveReceiver(this); }
-    void OnMessage(const TMsgInfo& AMsg) override { Msgs.push_back(AMsg.Msg); }
-    [[nodiscard]] int Count(int AMsg) const
-    {
-        return static_cast<int>(std::count(Msgs.begin(), Msgs.end(), AMsg));
-    }
-};
 
 /// When the three actions were last planned.
 struct TPlans {
@@ -166,7 +157,7 @@ TEST(frmPageElementsTest, OkPlansTheUpdatesTheChangedIconSizesNeed)
         f.Open();
         f.dialog->spedtFileIconSize->SetValue(c.fileIconSize);
         f.dialog->spedtFolderIconSize->SetValue(c.folderIconSize);
-        TRecorder recorder;
+        TRecordingHub recorder;
         const TPlans before;
         QTest::mouseClick(f.dialog->btnOk, Qt::LeftButton);
         const TPlans after;
@@ -180,7 +171,7 @@ TEST(frmPageElementsTest, OkPlansTheUpdatesTheChangedIconSizesNeed)
 
         // A second OK compares with the sizes the first one confirmed.
         const TPlans again;
-        TRecorder second;
+        TRecordingHub second;
         f.Open();
         QTest::mouseClick(f.dialog->btnOk, Qt::LeftButton);
         EXPECT_EQ(ActionStates().UpdateFileIcons().Planned(), again.FileIcons);

@@ -1,5 +1,7 @@
 #include "ui/frmStatusBar.h"
 
+#include "RecordingHub.h"
+
 #include "controls/KIVButton.h"
 #include "controls/KIVCmdImage.h"
 #include "controls/KIVLabel.h"
@@ -20,15 +22,6 @@
 #include <vector>
 
 namespace {
-
-/// Records the numbers of every notification while it lives.
-class TRecordingHub : public IReceiveMessages {
-public:
-    TRecordingHub() { Messenger().AddReceiver(this); }
-    ~TRecordingHub() override { Messenger().RemoveReceiver(this); }
-    void OnMessage(const TMsgInfo& AMsg) override { Msgs.push_back(AMsg.Msg); }
-    std::vector<int> Msgs;
-};
 
 /// Runs the global scheduler by hand until nothing runs and only a report is left
 /// to do (no report builder takes part in these tests, so that one stays).
