@@ -1,20 +1,7 @@
 // The program's main routine.
-#include "controls/ControlTextTranslation.h"
-#include "controls/KivEdit.h"
 #include "engine/ProcessObjects.h"
-#include "rtl/Translation.h"
-#include "ui/UiServices.h"
-#include "ui/dmData.h"
-#include "ui/frmAvailableColumns.h"
-#include "ui/frmExport.h"
-#include "ui/frmFilter.h"
-#include "ui/frmLayoutColumns.h"
-#include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
-#include "ui/frmOptions.h"
-#include "ui/frmPageElements.h"
 #include "ui/uFormAccess.h"
-#include "ui/uHints.h"
 #include "ui/uShell.h"
 
 #include <QApplication>
@@ -28,18 +15,7 @@ int main(int argc, char** argv)
     const QStringList arguments = DecodeArguments(argc, argv);
 
     TProcessObjects processObjects;
-    InitKivEdit();
-    InitFormExport();
-    InitFormLayoutColumns();
-    InitFormAvailableColumns();
-    InitFormLayoutPageElements();
-    InitFormPageElements();
-    InitFormOptions();
-    LoadHintTexts();
-    InitUiServices();
-    InitFormMain();
-    InitDataModule();
-    LanguageManager().SetControlTextHooks(ControlTextHooks());
+    InitWindowUnits();
     int result;
     {
         // The windows, then the data module, whose creation runs the start-up; the

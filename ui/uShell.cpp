@@ -1,9 +1,12 @@
 #include "ui/uShell.h"
 
 #include "controls/ControlTextTranslation.h"
+#include "controls/KivEdit.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/FileNames.h"
 #include "rtl/System.h"
+#include "rtl/Translation.h"
+#include "ui/UiServices.h"
 #include "ui/dmData.h"
 #include "ui/frmAvailableColumns.h"
 #include "ui/frmDisplay.h"
@@ -32,6 +35,7 @@
 #include "ui/frmStatusBar.h"
 #include "ui/frmUpdateInfo.h"
 #include "ui/uFormAccess.h"
+#include "ui/uHints.h"
 
 #include <cstring>
 
@@ -125,6 +129,22 @@ TShell::~TShell()
     Destroy(FormMenu);
     Destroy(FormMain);
     SetControlRootsProvider({});
+}
+
+void InitWindowUnits()
+{
+    InitKivEdit();
+    InitFormExport();
+    InitFormLayoutColumns();
+    InitFormAvailableColumns();
+    InitFormLayoutPageElements();
+    InitFormPageElements();
+    InitFormOptions();
+    LoadHintTexts();
+    InitUiServices();
+    InitFormMain();
+    InitDataModule();
+    LanguageManager().SetControlTextHooks(ControlTextHooks());
 }
 
 QStringList DecodeArguments(int argc, char** argv)

@@ -21,5 +21,10 @@ public:
     TShell& operator=(const TShell&) = delete;
 };
 
+/// Once per process, after the process objects and before the shell: the window
+/// units register their texts, the hint table is read, the user services and the
+/// data module are set up, and the translation walker gets its hooks.
+void InitWindowUnits();
+
 /// The arguments of main after the program, each decoded losslessly from its bytes.
 [[nodiscard]] QStringList DecodeArguments(int argc, char** argv);

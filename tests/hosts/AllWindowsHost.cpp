@@ -190,17 +190,7 @@ int main(int argc, char** argv)
     arguments.remove(out, 2);
 
     TProcessObjects processObjects;
-    InitKivEdit();
-    InitFormExport();
-    InitFormLayoutColumns();
-    InitFormAvailableColumns();
-    InitFormLayoutPageElements();
-    InitFormPageElements();
-    LoadHintTexts();
-    InitUiServices();
-    InitFormMain();
-    InitDataModule();
-    LanguageManager().SetControlTextHooks(ControlTextHooks());
+    InitWindowUnits();
     SetUiServices(std::make_unique<TGrabbingUiServices>());
     {
         TShell shell(arguments);
