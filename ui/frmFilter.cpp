@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -56,6 +57,11 @@ void SetHeaderLines(TKIVPanel& header, TEnabledLines lines)
     header.Border().SetEnabledLines(lines);
 }
 
+// The text margin of the panel headings, and the least one a heading too long for its
+// panel keeps.
+constexpr int HeaderPadding = 13;
+constexpr int MinHeaderPadding = 2;
+
 TKIVLabel* NewHeaderLabel(QWidget* parent, const char* name, const QString& caption)
 {
     auto* label = new TKIVLabel(parent);
@@ -65,7 +71,7 @@ TKIVLabel* NewHeaderLabel(QWidget* parent, const char* name, const QString& capt
     font.setBold(true);
     label->SetFont(font);
     label->SetFontColor(HeaderTextColor);
-    label->SetHorzTextPadding(13);
+    label->SetHorzTextPadding(HeaderPadding);
     label->SetVertTextPadding(0);
     return label;
 }
@@ -217,6 +223,10 @@ void TFormFilter::LayOut()
     const int headerHeight = ScaleValue(32);
     FPnlLevel->setGeometry(0, 0, w, levelHeight);
     FPnlLevelHeader->setGeometry(0, 0, w, headerHeight);
+    // A heading that a wide font makes longer than the panel gives up part of its
+    // margin first, so that it is cut, if at all, only when no margin is left.
+    const int levelTextWidth = FLblLevelDescr->GetCaptionWidth() - 2 * FLblLevelDescr->HorzTextPadding() - 1;
+    FLblLevelDescr->SetHorzTextPadding(std::clamp(w - levelTextWidth - 1, MinHeaderPadding, HeaderPadding));
     FLblLevelDescr->setGeometry(0, 0, FLblLevelDescr->GetCaptionWidth(), headerHeight);
     // The switch is never narrower than its caption, and the field stays right of it.
     const int switchWidth = std::max(ScaleValue(111), FChkLimitLevel->sizeHint().width());

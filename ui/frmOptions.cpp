@@ -149,7 +149,7 @@ void TFormOptions::BuildComponents()
     BuildProgramPage();
     BuildGeneralPage();
     BuildExclusionPage();
-    BuildButtonRow();
+    BuildButtonRow(*column);
 
     // Tab walks the pages' fields in reading order, then the buttons.
     setTabOrder(cbLngTypes, chkCheckForUpdates);
@@ -243,19 +243,13 @@ void TFormOptions::BuildExclusionPage()
     PlaceControl(*lblExclHint, {.Left = 16, .Top = 244, .Width = 560, .Height = 24});
 }
 
-void TFormOptions::BuildButtonRow()
+void TFormOptions::BuildButtonRow(QVBoxLayout& AColumn)
 {
-    pnlDialogBottomLine = NewPanel(this, "pnlDialogBottomLine", DialogColor);
-    pnlDialogBottomLine->Border().SetEnabled(false);
-    pnlDialogBottomLine->setFixedHeight(ScaleValue(4));
-    layout()->addWidget(pnlDialogBottomLine);
-    pnlDialogBottom = NewPanel(this, "pnlDialogBottom", DialogColor);
-    pnlDialogBottom->setFixedHeight(ScaleValue(49));
-    layout()->addWidget(pnlDialogBottom);
-    auto* buttonRow = new QHBoxLayout(pnlDialogBottom);
-    buttonRow->setContentsMargins(0, 0, ScaleValue(12), 0);
+    const TDialogFoot foot = AddDialogFoot(*this, AColumn, DialogColor);
+    pnlDialogBottomLine = foot.Line;
+    pnlDialogBottom = foot.Band;
+    QHBoxLayout* buttonRow = foot.Buttons;
     buttonRow->setSpacing(ScaleValue(8));
-    buttonRow->addStretch(1);
     btnOk = NewButton(pnlDialogBottom, "btnOk", txtOk);
     btnOk->OnClick = [this](QObject*) { btnOkClick(); };
     btnAbort = NewButton(pnlDialogBottom, "btnAbort", txtAbort);

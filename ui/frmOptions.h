@@ -10,6 +10,7 @@
 class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
+class QVBoxLayout;
 class TabPager;
 class TabPagerPage;
 class TabPagerStyle;
@@ -93,7 +94,7 @@ private:
     void BuildProgramPage();
     void BuildGeneralPage();
     void BuildExclusionPage();
-    void BuildButtonRow();
+    void BuildButtonRow(QVBoxLayout& AColumn);
     void FormShow();
     void FillUnitItems();
     void PlaceLanguageBox();

@@ -180,16 +180,10 @@ void TFormPageElements::BuildComponents()
     for (TKIVSpinEdit* spin : {spedtFolderIconSize, spedtFileIconSize})
         spin->SetValue(75);
 
-    pnlDialogBottomLine = NewPanel(this, "pnlDialogBottomLine", DialogColor);
-    pnlDialogBottomLine->Border().SetEnabled(false);
-    pnlDialogBottomLine->setFixedHeight(ScaleValue(4));
-    column->addWidget(pnlDialogBottomLine);
-    pnlDialogBottom = NewPanel(this, "pnlDialogBottom", DialogColor);
-    pnlDialogBottom->setFixedHeight(ScaleValue(49));
-    column->addWidget(pnlDialogBottom);
-    auto* buttonRow = new QHBoxLayout(pnlDialogBottom);
-    buttonRow->setContentsMargins(0, 0, ScaleValue(12), 0);
-    buttonRow->addStretch(1);
+    const TDialogFoot foot = AddDialogFoot(*this, *column, DialogColor);
+    pnlDialogBottomLine = foot.Line;
+    pnlDialogBottom = foot.Band;
+    QHBoxLayout* buttonRow = foot.Buttons;
     btnOk = new TKIVSingleCmdButton(pnlDialogBottom);
     btnOk->setObjectName(QStringLiteral("btnOk"));
     btnOk->SetCaption(QStringLiteral("OK"));

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
@@ -159,6 +160,22 @@ TKIVPanel* AddDialogCenter(QWidget& dialog, QVBoxLayout& column, TColor color)
     center->Border().SetEnabled(false);
     column.addWidget(center, 1);
     return center;
+}
+
+TDialogFoot AddDialogFoot(QWidget& dialog, QVBoxLayout& column, TColor color)
+{
+    TDialogFoot foot{};
+    foot.Line = NewPanel(&dialog, "pnlDialogBottomLine", color);
+    foot.Line->Border().SetEnabled(false);
+    foot.Line->setFixedHeight(ScaleValue(4));
+    column.addWidget(foot.Line);
+    foot.Band = NewPanel(&dialog, "pnlDialogBottom", color);
+    foot.Band->setFixedHeight(ScaleValue(49));
+    column.addWidget(foot.Band);
+    foot.Buttons = new QHBoxLayout(foot.Band);
+    foot.Buttons->setContentsMargins(0, 0, ScaleValue(12), 0);
+    foot.Buttons->addStretch(1);
+    return foot;
 }
 
 TabPagerStyle* NewPagerStyle(QObject* owner, const char* name, const QFont& font, int thickness)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 class TabPager;
@@ -69,6 +70,16 @@ TKIVLabel* NewDialogStatus(QWidget* top, const QString& caption, const QFont& fo
 
 /// The dialog's centre panel "pnlDialogCenter" without border, taking the column's spare height.
 TKIVPanel* AddDialogCenter(QWidget& dialog, QVBoxLayout& column, TColor color);
+
+/// The dialog's foot, added to its column: the 4-high separator "pnlDialogBottomLine"
+/// without border, the 49-high button band "pnlDialogBottom", and the band's button
+/// row, which keeps its buttons right, 12 pixels from the edge.
+struct TDialogFoot {
+    TKIVPanel* Line;
+    TKIVPanel* Band;
+    QHBoxLayout* Buttons;
+};
+TDialogFoot AddDialogFoot(QWidget& dialog, QVBoxLayout& column, TColor color);
 
 /// A dialog's tab-pager style: the font, antialiased as the desktop smooths fonts, the tab
 /// strip's thickness designed at 120 dpi and scaled once, here. Set the rest before a pager

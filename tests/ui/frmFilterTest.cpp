@@ -275,4 +275,22 @@ TEST(frmFilterTest, EveryTextCarryingPartHasAPathOfItsOwn)
     EXPECT_EQ(ControlPathProblems(TControlRoots{f.form.get()}), QStringList());
 }
 
+TEST(frmFilterTest, TheLevelHeadingGivesUpItsMarginBeforeItIsCut)
+{
+    FormFixture f;
+    auto* heading = f.form->findChild<TKIVLabel*>(QStringLiteral("lblLevelDescr"));
+    ASSERT_NE(heading, nullptr);
+    const int textWidth = QFontMetrics(heading->Font()).horizontalAdvance(heading->Caption());
+    // Wide enough: the designed margin of 13.
+    f.form->resize(textWidth + 60, 520);
+    EXPECT_EQ(heading->HorzTextPadding(), 13);
+    // Five pixels short of the designed margin: the text still ends inside the panel.
+    f.form->resize(textWidth + 13 - 5, 520);
+    EXPECT_LT(heading->HorzTextPadding(), 13);
+    EXPECT_LE(heading->HorzTextPadding() + textWidth, f.form->width() - 1);
+    // Narrower than the text: the least margin, the rest is cut.
+    f.form->resize(textWidth - 20, 520);
+    EXPECT_EQ(heading->HorzTextPadding(), 2);
+}
+
 } // namespace
