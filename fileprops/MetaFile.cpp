@@ -1,6 +1,7 @@
 #include "fileprops/MetaFile.h"
 
 #include "platform/image/HeaderReaders.h"
+#include "platform/image/TiffHeader.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileSystem.h"
 
@@ -159,41 +160,7 @@ private:
         }
     }
 
-    bool SetByteOrder(const uint8_t* AMark)
-    {
-        if (AMark[0] == 'I' && AMark[1] == 'I')
-            FBigEndian = false;
-        else if (AMark[0] == 'M' && AMark[1] == 'M')
-            FBigEndian = true;
-        else
-            return false;
-        return true;
-    }
-
-    static uint64_t TiffTypeSize(uint32_t AType)
-    {
-        switch (AType) {
-        case 1:
-        case 2:
-        case 6:
-        case 7:
-            return 1;
-        case 3:
-        case 8:
-            return 2;
-        case 4:
-        case 9:
-        case 11:
-        case 13:
-            return 4;
-        case 5:
-        case 10:
-        case 12:
-            return 8;
-        default:
-            return 0;
-        }
-    }
+    bool SetByteOrder(const uint8_t* AMark) { return imagehdr::TiffByteOrder(AMark, FBigEndian); }
 
     static bool IsDirectoryPointer(uint32_t ATag, uint32_t AType)
     {
@@ -222,7 +189,7 @@ private:
                 const uint64_t entry = at + 2 + uint64_t(i) * 12;
                 const uint32_t tag = U16(entry);
                 const uint32_t type = U16(entry + 2);
-                const uint64_t bytes = uint64_t(U32(entry + 4)) * TiffTypeSize(type);
+                const uint64_t bytes = uint64_t(U32(entry + 4)) * imagehdr::TiffTypeSize(type);
                 uint64_t value = entry + 8;
                 if (bytes > 4) {
                     value = ABase + U32(entry + 8);

@@ -1,5 +1,6 @@
 // TIFF: the first image file directory (IFD) of a classic TIFF structure. The same
 // structure carries the EXIF block of a JPEG, whose resolution the JPEG reader asks for.
+#include "platform/image/TiffHeader.h"
 #include "platform/image/HeaderReaders.h"
 
 #include <cstring>
@@ -28,31 +29,6 @@ struct TIfd0 {
     double ResolutionUnit = 2; // inches, TIFF's default
 };
 
-int TypeSize(uint16_t Type)
-{
-    switch (Type) {
-    case 1:
-    case 2:
-    case 6:
-    case 7:
-        return 1;
-    case 3:
-    case 8:
-        return 2;
-    case 4:
-    case 9:
-    case 11:
-    case 13:
-        return 4;
-    case 5:
-    case 10:
-    case 12:
-        return 8;
-    default:
-        return 0;
-    }
-}
-
 // The first value of an IFD entry as a number; false for an unknown type, an empty
 // entry or a value out of the source's range.
 bool FirstValue(const TByteSource& Src, bool Be, uint64_t Entry, double& Value)
@@ -61,7 +37,7 @@ bool FirstValue(const TByteSource& Src, bool Be, uint64_t Entry, double& Value)
     uint32_t count = 0;
     if (!Src.U16(Entry + 2, Be, type) || !Src.U32(Entry + 4, Be, count) || count == 0)
         return false;
-    const int size = TypeSize(type);
+    const uint32_t size = TiffTypeSize(type);
     if (size == 0)
         return false;
     uint64_t at = Entry + 8;
@@ -135,12 +111,8 @@ bool ReadIfd0(const TByteSource& Src, TIfd0& Ifd)
     uint8_t order[2];
     if (!Src.ReadAt(0, order, 2))
         return false;
-    bool be;
-    if (order[0] == 'I' && order[1] == 'I')
-        be = false;
-    else if (order[0] == 'M' && order[1] == 'M')
-        be = true;
-    else
+    bool be = false;
+    if (!TiffByteOrder(order, be))
         return false;
     uint16_t magic = 0;
     uint32_t ifd = 0;
