@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -28,6 +29,12 @@ struct TUpdateCase {
     QStringList ShownContent;
     const char* StoredAfter;
 };
+
+/// The case's name in test listings instead of its bytes.
+void PrintTo(const TUpdateCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Name;
+}
 
 class UpdateCheckAtStart : public TShellTest, public ::testing::WithParamInterface<TUpdateCase> {};
 

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -117,6 +118,12 @@ struct TScenario {
     bool Closed;
     std::function<void(OptionsDialog&)> Check;
 };
+
+/// The scenario's name in test listings instead of its bytes.
+void PrintTo(const TScenario& AScenario, std::ostream* AOut)
+{
+    *AOut << AScenario.Name;
+}
 
 /// The program's windows with a German start, the dialog under test beside them on a
 /// scheduler whose clock stands still (every plan takes the next stamp, so the stamp

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -80,6 +82,12 @@ struct THeightCase {
     int ButtonRow;  // 49 scaled
 };
 
+/// The case's resolution in test listings instead of its bytes.
+void PrintTo(const THeightCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Ppi << " ppi";
+}
+
 class TStylerHeightTest : public ::testing::TestWithParam<THeightCase> {};
 
 TEST_P(TStylerHeightTest, DesignHeightsAreScaledToTheScreen)
@@ -103,7 +111,10 @@ TEST_P(TStylerHeightTest, DesignHeightsAreScaledToTheScreen)
 // 60 × 0.8 = 48; 53 × 1.2 = 63.6; 4 × 0.8 = 3.2, 4 × 1.2 = 4.8; 49 × 0.8 = 39.2, 49 × 1.2 = 58.8.
 INSTANTIATE_TEST_SUITE_P(Resolutions, TStylerHeightTest,
                          ::testing::Values(THeightCase{96, 48, 3, 39}, THeightCase{120, 53, 4, 49},
-                                           THeightCase{144, 64, 5, 59}));
+                                           THeightCase{144, 64, 5, 59}),
+                         [](const ::testing::TestParamInfo<THeightCase>& info) {
+                             return std::to_string(static_cast<int>(info.param.Ppi)) + "ppi";
+                         });
 
 TEST(TStylerTest, HeadBandGivesItsDialogAFrameOfItsColour)
 {
