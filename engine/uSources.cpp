@@ -298,7 +298,7 @@ struct TSourceInfoRoot::TMetaJob {
 };
 
 struct TSourceInfoRoot::TMetaBatch {
-    explicit TMetaBatch(size_t ACount) : Jobs(ACount) {}
+    TMetaBatch(size_t ACount, const std::atomic<bool>& ACancel) : Jobs(ACount), Cancel(ACancel) {}
 
     // The job's metadata once it is read; raises what the read raised. Called by
     // the builder only, for each job in order.
@@ -308,8 +308,10 @@ struct TSourceInfoRoot::TMetaBatch {
         if (job.Claim()) {
             job.Run();
         } else {
-            for (size_t other = AIndex + 1;
-                 job.State.load(std::memory_order_acquire) != TMetaJob::jsDone && other < Jobs.size();
+            // While a worker reads this job, read the later ones nobody has started,
+            // unless the scan is cancelled.
+            for (size_t other = AIndex + 1; job.State.load(std::memory_order_acquire) != TMetaJob::jsDone &&
+                                            other < Jobs.size() && !Cancel.load(std::memory_order_relaxed);
                  ++other) {
                 TMetaJob& next = Jobs[other];
                 if (next.Claim()) {
@@ -329,6 +331,7 @@ struct TSourceInfoRoot::TMetaBatch {
     }
 
     std::vector<TMetaJob> Jobs;
+    const std::atomic<bool>& Cancel;
     // The next job a worker looks at.
     std::atomic<size_t> Next{0};
 };
@@ -528,7 +531,7 @@ public:
                 FReaderEntries.push_back(i);
         }
         if (!FReaderEntries.empty() && StartReaders()) {
-            batch.Jobs = std::make_shared<TMetaBatch>(FReaderEntries.size());
+            batch.Jobs = std::make_shared<TMetaBatch>(FReaderEntries.size(), FCancel);
             for (size_t k = 0; k < FReaderEntries.size(); ++k) {
                 TMetaJob& job = batch.Jobs->Jobs[k];
                 const TFolderEntry& entry = batch.Entries[FReaderEntries[k]];
