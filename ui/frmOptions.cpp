@@ -28,6 +28,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 const QString txtCaption = QStringLiteral("Optionen");
@@ -277,11 +279,15 @@ void TFormOptions::FormShow()
     FillUnitItems();
     // Changes whose save failed are newer than the file and stay in force.
     if (!FUnsavedOptions) {
+        // A unit another run of the program saved meanwhile comes into force as an
+        // applied one does: the profile's lengths move into it at once.
+        const TTypeUnit inUse = Options().TypeUnit();
         try {
             Options().Load();
         } catch (const EQmError& e) {
             ShowErrorOf(this, e);
         }
+        ConvertLengths(inUse, Options().TypeUnit());
     }
     const TOptions& options = Options();
 
@@ -385,25 +391,20 @@ void TFormOptions::acSaveExecute()
     const auto typeUnit = TTypeUnit(dbtnTypeUnits->TextId());
     options.SetTypeUnit(typeUnit);
 
-    // A failed save keeps the old file; the options still apply for this run.
+    // A failed save keeps the old file; the options still apply for this run. Its
+    // error is shown once they apply, so that nothing runs on half-applied options
+    // while the box is open.
+    std::optional<EQmError> saveError;
     try {
         options.Save();
         FUnsavedOptions = false;
     } catch (const EQmError& e) {
         FUnsavedOptions = true;
-        ShowErrorOf(this, e);
+        saveError = e;
     }
 
-    if (typeUnit != FPreviousTypeUnit) {
-        {
-            TProfile& profile = Profile();
-            QMutexLocker lock(&profile.Monitor());
-            profile.Columns().UpdateMetricValues(FPreviousTypeUnit, typeUnit);
-            profile.Page().UpdateValues(FPreviousTypeUnit, typeUnit);
-        }
-        FPreviousTypeUnit = typeUnit;
-        Messenger().InformReceivers(msgWidthUnitChanged);
-    }
+    ConvertLengths(FPreviousTypeUnit, typeUnit);
+    FPreviousTypeUnit = typeUnit;
     if (exclusionsChanged) {
         Messenger().InformReceivers(msgExclusionOptionsChanged);
         FStates.UpdateFilter().MarkAsPlanned();
@@ -418,6 +419,21 @@ void TFormOptions::acSaveExecute()
     }
     PlaceLanguageBox();
     updateControlStates();
+    if (saveError)
+        ShowErrorOf(this, *saveError);
+}
+
+void TFormOptions::ConvertLengths(TTypeUnit AFrom, TTypeUnit ATo)
+{
+    if (AFrom == ATo)
+        return;
+    {
+        TProfile& profile = Profile();
+        QMutexLocker lock(&profile.Monitor());
+        profile.Columns().UpdateMetricValues(AFrom, ATo);
+        profile.Page().UpdateValues(AFrom, ATo);
+    }
+    Messenger().InformReceivers(msgWidthUnitChanged);
 }
 
 void TFormOptions::btnOkClick()

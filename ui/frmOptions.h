@@ -94,6 +94,9 @@ private:
     void BuildProgramPage();
     void BuildGeneralPage();
     void BuildExclusionPage();
+    /// Converts the profile's column widths and page lengths from the one unit into
+    /// the other and says so (2029); nothing when both are the same.
+    void ConvertLengths(TTypeUnit AFrom, TTypeUnit ATo);
     void BuildButtonRow(QVBoxLayout& AColumn);
     void FormShow();
     void FillUnitItems();

@@ -49,11 +49,16 @@ public:
     void OnMessage(const TMsgInfo& AMsg) override
     {
         if (AMsg.Msg == msgExclusionOptionsChanged || AMsg.Msg == msgWidthUnitChanged ||
-            AMsg.Msg == msgLanguageChanged)
+            AMsg.Msg == msgLanguageChanged) {
             Messages.push_back(AMsg.Msg);
+            ErrorsShownBefore.push_back(ErrorsShown ? ErrorsShown() : 0);
+        }
     }
 
     std::vector<int> Messages;
+    /// How many error boxes had been shown when each message came.
+    std::vector<qsizetype> ErrorsShownBefore;
+    std::function<qsizetype()> ErrorsShown;
 };
 
 /// A file in the program folder for the test's lifetime.
@@ -141,6 +146,7 @@ public:
         ASSERT_EQ(LanguageManager().Language(), Options().LanguageType());
         Profile().Assign(TProfile());
         Recorder.emplace();
+        Recorder->ErrorsShown = [this] { return Errors().size(); };
         Dialog = std::make_unique<TFormOptions>(nullptr, States);
         Dialog->SystemLanguage = [] { return lngDe; };
         // The dialog's texts take part in the language walk, as the program's one does.
@@ -269,6 +275,32 @@ const TScenario Scenarios[] = {
          EXPECT_EQ(Options().TypeUnit(), typPoint);
          EXPECT_EQ(StoredOptions().TypeUnit(), typPoint);
          EXPECT_FALSE(f.D().btnSave->isEnabled());
+     }},
+    {"AUnitAnotherRunSavedIsConvertedIntoWhenTheDialogOpens",
+     nullptr,
+     [](OptionsDialog& f) {
+         f.Dialog->hide();
+         {
+             TOptions other;
+             other.Load();
+             other.SetTypeUnit(typPoint);
+             other.Save();
+         }
+         f.Show();
+         f.Click(f.D().btnAbort);
+     },
+     {msgWidthUnitChanged},
+     0,
+     true,
+     [](OptionsDialog& f) {
+         // The lengths follow the unit now in force, as in the scenario above.
+         std::vector<int> widths;
+         for (int i = 0; i < Profile().Columns().Count(); ++i)
+             widths.push_back(Profile().Columns()[i].Width());
+         EXPECT_EQ(widths, (std::vector<int>{312, 57, 113, 57}));
+         EXPECT_EQ(Profile().Page().Margins().Left(), 28);
+         EXPECT_EQ(Options().TypeUnit(), typPoint);
+         EXPECT_EQ(f.D().dbtnTypeUnits->TextId(), typPoint);
      }},
     {"OneChangedNameLineSays2028AndPlansTheFilter",
      [](TOptions& o) {
@@ -413,6 +445,8 @@ const TScenario Scenarios[] = {
          EXPECT_TRUE(errors.first().Text.contains(QStringLiteral("Options.xml")))
              << qPrintable(errors.first().Text);
          EXPECT_EQ(FileBytes(TOptions::FileName()), f.FileBefore);
+         // The box comes once the options apply, after the lengths are converted.
+         EXPECT_EQ(f.Recorder->ErrorsShownBefore, std::vector<qsizetype>{0});
          EXPECT_EQ(Options().TypeUnit(), typPoint);
          EXPECT_EQ(Profile().Page().Margins().Left(), 28);
          // Shown again, the dialog keeps what applies, not the older file.
