@@ -3,6 +3,8 @@
 // then plans "UpdateFilter" with the real-time preview on and drives the scheduler
 // by hand until the preview window has painted a page of the new report. Prints
 // that time in milliseconds (the goal is under one second).
+
+#include "bench/DocumentTree.h"
 #include "engine/ProcessObjects.h"
 #include "engine/uActionHandler.h"
 #include "engine/uSources.h"
@@ -11,36 +13,13 @@
 #include "ui/frmPreviewFR.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-constexpr int FolderCount = 100;
-constexpr int FilesPerFolder = 1'000;
-
-bool MakeTree(const std::string& ARoot)
-{
-    for (int f = 0; f < FolderCount; ++f) {
-        const std::string folder = ARoot + "/Folder " + std::to_string(1000 + f);
-        if (!QDir().mkpath(QString::fromStdString(folder)))
-            return false;
-        for (int i = 0; i < FilesPerFolder; ++i) {
-            const std::string path = folder + "/document-" + std::to_string(i) + ".txt";
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0)
-                return false;
-            ::close(fd);
-        }
-    }
-    return true;
-}
 
 void Tick()
 {
@@ -76,7 +55,7 @@ int main(int argc, char** argv)
     TProcessObjects processObjects;
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString() + "/tree";
-    if (!dir.isValid() || !MakeTree(root)) {
+    if (!dir.isValid() || !bench::MakeDocumentTree(root, false)) {
         std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
         return 1;
     }

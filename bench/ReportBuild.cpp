@@ -2,6 +2,7 @@
 // (100 folders of 1,000), lets the scheduler scan and filter it, builds the report
 // of the default profile and writes it as PDF. Prints the time of each stage and
 // the memory the prepared report holds.
+#include "bench/DocumentTree.h"
 #include "engine/ExportSettings.h"
 #include "engine/ProcessObjects.h"
 #include "engine/uActionHandler.h"
@@ -11,48 +12,21 @@
 #include "engine/uUser.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-constexpr int FolderCount = 100;
-constexpr int FilesPerFolder = 1'000;
 
 double SecondsOf(const std::function<void()>& AWork)
 {
     const auto start = std::chrono::steady_clock::now();
     AWork();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-bool MakeTree(const std::string& ARoot)
-{
-    for (int f = 0; f < FolderCount; ++f) {
-        const std::string folder = ARoot + "/Folder " + std::to_string(1000 + f);
-        if (!QDir().mkpath(QString::fromStdString(folder)))
-            return false;
-        for (int i = 0; i < FilesPerFolder; ++i) {
-            const std::string path = folder + "/document-" + std::to_string(i) + ".txt";
-            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            if (fd < 0)
-                return false;
-            const std::string content(std::size_t(i % 64), 'x');
-            const bool written = ::write(fd, content.data(), content.size()) == ssize_t(content.size());
-            ::close(fd);
-            if (!written)
-                return false;
-        }
-    }
-    return true;
 }
 
 // Ticks the scheduler until the action has run since it was last planned.
@@ -74,7 +48,7 @@ int main(int argc, char** argv)
     TProcessObjects processObjects;
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString() + "/tree";
-    if (!dir.isValid() || !MakeTree(root)) {
+    if (!dir.isValid() || !bench::MakeDocumentTree(root, true)) {
         std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
         return 1;
     }

@@ -98,14 +98,8 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
     const TDialogFoot foot = AddDialogFoot(*this, *column, DialogColor);
     pnlDialogBottomLine = foot.Line;
     pnlDialogBottom = foot.Band;
-    QHBoxLayout* buttonRow = foot.Buttons;
-    btnOk = new TKIVSingleCmdButton(pnlDialogBottom);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->SetCaption(QStringLiteral("OK"));
-    btnOk->setFixedSize(ScaleValue(100), ScaleValue(30));
+    btnOk = AddDialogOk(foot);
     btnOk->OnClick = [this](QObject*) { btnOkClick(); };
-    btnOk->Loaded();
-    buttonRow->addWidget(btnOk, 0, Qt::AlignVCenter);
 
     // Border style dialog: the client area has its design size and does not change.
     setFixedSize(ScaleValue(619), ScaleValue(408));

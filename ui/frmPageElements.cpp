@@ -183,14 +183,8 @@ void TFormPageElements::BuildComponents()
     const TDialogFoot foot = AddDialogFoot(*this, *column, DialogColor);
     pnlDialogBottomLine = foot.Line;
     pnlDialogBottom = foot.Band;
-    QHBoxLayout* buttonRow = foot.Buttons;
-    btnOk = new TKIVSingleCmdButton(pnlDialogBottom);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->SetCaption(QStringLiteral("OK"));
-    btnOk->setFixedSize(ScaleValue(100), ScaleValue(30));
+    btnOk = AddDialogOk(foot);
     btnOk->OnClick = [this](QObject*) { btnOkClick(); };
-    btnOk->Loaded();
-    buttonRow->addWidget(btnOk, 0, Qt::AlignVCenter);
 
     // Not resizable: the client area keeps its design size.
     setFixedSize(ScaleValue(1180), ScaleValue(440));

@@ -1,5 +1,6 @@
 #include "ui/uFormParts.h"
 
+#include "controls/KIVCmdButton.h"
 #include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIV_GraphicTypes.h"
@@ -176,6 +177,17 @@ TDialogFoot AddDialogFoot(QWidget& dialog, QVBoxLayout& column, TColor color)
     foot.Buttons->setContentsMargins(0, 0, ScaleValue(12), 0);
     foot.Buttons->addStretch(1);
     return foot;
+}
+
+TKIVSingleCmdButton* AddDialogOk(const TDialogFoot& foot)
+{
+    auto* ok = new TKIVSingleCmdButton(foot.Band);
+    ok->setObjectName(QStringLiteral("btnOk"));
+    ok->SetCaption(QStringLiteral("OK"));
+    ok->setFixedSize(ScaleValue(100), ScaleValue(30));
+    ok->Loaded();
+    foot.Buttons->addWidget(ok, 0, Qt::AlignVCenter);
+    return ok;
 }
 
 TabPagerStyle* NewPagerStyle(QObject* owner, const char* name, const QFont& font, int thickness)

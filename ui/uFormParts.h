@@ -17,6 +17,7 @@ class TabPagerStyle;
 class TGradient;
 class TKIVLabel;
 class TKIVPanel;
+class TKIVSingleCmdButton;
 
 // Small builders that the forms share when they place their parts in code.
 
@@ -80,6 +81,9 @@ struct TDialogFoot {
     QHBoxLayout* Buttons;
 };
 TDialogFoot AddDialogFoot(QWidget& dialog, QVBoxLayout& column, TColor color);
+
+/// The foot's single "OK" button "btnOk", 100 by 30, added to its button row.
+TKIVSingleCmdButton* AddDialogOk(const TDialogFoot& foot);
 
 /// A dialog's tab-pager style: the font, antialiased as the desktop smooths fonts, the tab
 /// strip's thickness designed at 120 dpi and scaled once, here. Set the rest before a pager

@@ -1,0 +1,41 @@
+#pragma once
+
+// The generated tree the report benchmarks book: 100 folders "Folder 1000" ... of
+// 1,000 files "document-N.txt" each.
+#include <QDir>
+#include <QString>
+
+#include <cstddef>
+#include <fcntl.h>
+#include <string>
+#include <unistd.h>
+
+namespace bench {
+
+constexpr int FolderCount = 100;
+constexpr int FilesPerFolder = 1'000;
+
+/// Writes the tree under the root; with content, file N holds N % 64 bytes, else
+/// every file is empty. False when a folder or file cannot be written.
+inline bool MakeDocumentTree(const std::string& ARoot, bool AWithContent)
+{
+    for (int f = 0; f < FolderCount; ++f) {
+        const std::string folder = ARoot + "/Folder " + std::to_string(1000 + f);
+        if (!QDir().mkpath(QString::fromStdString(folder)))
+            return false;
+        for (int i = 0; i < FilesPerFolder; ++i) {
+            const std::string path = folder + "/document-" + std::to_string(i) + ".txt";
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0)
+                return false;
+            const std::string content(AWithContent ? std::size_t(i % 64) : 0, 'x');
+            const bool written = ::write(fd, content.data(), content.size()) == ssize_t(content.size());
+            ::close(fd);
+            if (!written)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace bench
