@@ -769,6 +769,7 @@ bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool
     walk.Pending.emplace(rootKey, rootStat);
     TFolderWalker::TOptions options;
     options.RootPolicy = lpFollow;
+    options.SubFoldersByName = true;
     options.Cancel = &ACancel;
     TFolderWalker walker([&walk](const TFolderWalker::TVisit& visit) { return walk.OnFolder(visit); },
                          [&walk](const QString& path, int e) { walk.OnError(path, e); }, options);

@@ -90,7 +90,9 @@ public:
     /// under the booked path. A path that cannot be read is recorded as it is.
     TFMInfo* AddFile(const QString& APath);
     /// Adds a booked folder and everything below it: each folder before its
-    /// sub-folders, depth first, and before its own files. Symbolic links inside
+    /// sub-folders, depth first, and before its own files; the sub-folders of a
+    /// folder in name order (NameOrderBefore), whatever order the file system
+    /// lists them in. Symbolic links inside
     /// are listed as files of size 0 and never followed or opened; FIFOs, sockets
     /// and devices are listed and never opened. A folder or name that cannot be
     /// read is recorded and the walk goes on; so is a file whose item cannot be

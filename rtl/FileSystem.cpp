@@ -376,6 +376,23 @@ int ListFolder(const TFileHandle& folder, std::vector<TFolderEntry>& out, const 
     return 0;
 }
 
+bool NameOrderBefore(const QString& A, const QString& B)
+{
+    const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; };
+    const qsizetype common = std::min(A.size(), B.size());
+    const QChar* a = A.constData();
+    const QChar* b = B.constData();
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t ca = fold(a[i].unicode());
+        const char16_t cb = fold(b[i].unicode());
+        if (ca != cb)
+            return ca < cb;
+    }
+    if (A.size() != B.size())
+        return A.size() < B.size();
+    return QStringView(A).compare(QStringView(B), Qt::CaseSensitive) < 0;
+}
+
 struct TFolderWalker::TFrame {
     TFileHandle Handle;
     QString Name;
@@ -438,6 +455,8 @@ bool TFolderWalker::Walk(const QString& root)
                 if (entry.Stat.Kind == nkFolder)
                     frame.SubFolders.push_back(entry.Name);
             }
+            if (FOptions.SubFoldersByName)
+                std::sort(frame.SubFolders.begin(), frame.SubFolders.end(), NameOrderBefore);
         }
         if (FOnFolder && !FOnFolder(TVisit{frame.Path, int(index), FEntries}))
             frame.SubFolders.clear();

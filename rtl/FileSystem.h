@@ -129,6 +129,13 @@ struct TListOptions {
 [[nodiscard]] int ListFolder(const TFileHandle& folder, std::vector<TFolderEntry>& out,
                              const TListOptions& options = {});
 
+/// Whether name A comes before name B in name order: character by character with
+/// A-Z equal to a-z and every other character by its code, no locale rules (as the
+/// file sort's plain comparison orders names); a name that is the start of the
+/// other first; names equal that way by their code units, so that no two names of
+/// a folder tie.
+[[nodiscard]] bool NameOrderBefore(const QString& A, const QString& B);
+
 /// Walks a folder tree depth first, each folder before the folders inside it,
 /// with one directory descriptor per open level and at most MaxOpenFolders of
 /// them at once, so depth and path length are unlimited. Never enters a symbolic
@@ -155,6 +162,9 @@ public:
         bool ReadStats = true;
         /// Follow the root when it is a symbolic link.
         TLinkPolicy RootPolicy = lpNoFollow;
+        /// Walk into each folder's sub-folders in name order (NameOrderBefore)
+        /// instead of the order the file system lists them in.
+        bool SubFoldersByName = false;
         const std::atomic<bool>* Cancel = nullptr;
         size_t MaxOpenFolders = 64;
     };

@@ -194,6 +194,30 @@ TEST(SourcesTest, BookingAThenAAndBBeforeTheTickListsEveryItemOnceInScanOrder)
     EXPECT_TRUE(rig.Errors.IsEmpty());
 }
 
+TEST(SourcesTest, EachFoldersSubFoldersComeInNameOrderWhateverTheDiskListsFirst)
+{
+    TTempTree t;
+    // Made in neither the listed order nor its reverse (a file system that lists
+    // by age would give one of those).
+    for (const char* folder : {"dir20", "Beta", "_under", "dir14", "9", "alpha", "Äpfel", "zeta",
+                               "dir14/sub_b", "dir14/sub_c", "dir14/Sub_A", "Alpha", "10", "dir6"})
+        t.MakeFolder(folder);
+    const QString root = Q(t.Root()) + "/";
+
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    std::atomic<bool> cancel{false};
+    ASSERT_TRUE(tree.AddFolderTree(root, cancel));
+
+    QStringList keys;
+    for (const auto& folder : tree.List())
+        keys.append(folder->FifoInfo().FullPath().mid(root.size()));
+    // Letters compare without case, every other character by its code: digits
+    // before letters, "_" and "Ä" after them; names alike without case by code.
+    EXPECT_EQ(keys.join(u' ').toStdString(), " 10/ 9/ Alpha/ alpha/ Beta/ dir14/ dir14/Sub_A/ dir14/sub_b/ "
+                                             "dir14/sub_c/ dir20/ dir6/ zeta/ _under/ Äpfel/");
+}
+
 TEST(SourcesTest, AFileBookedAloneBringsItsFolderWithJustThatFile)
 {
     TTempTree t;

@@ -257,6 +257,24 @@ TEST(FileSystemTest, FolderThatCannotBeOpenedIsReportedAndTheWalkGoesOn)
     }
 }
 
+TEST(FileSystemTest, NameOrderFoldsOnlyAsciiLettersAndNeverTies)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool before;
+    };
+    // Only A-Z fold: "ä" follows "Ä" by its code, and "_" follows the letters.
+    const Case cases[] = {
+        {"dir14", "dir6", true},   {"B", "a", false},       {"ab", "ABC", true}, {"ABC", "ab", false},
+        {"Z", "_", true},          {"a", "Ä", true},        {"äb", "Äc", false}, {"Alpha", "alpha", true},
+        {"alpha", "Alpha", false}, {"same", "same", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameOrderBefore(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.before)
+            << c.a << " " << c.b;
+}
+
 TEST(FileSystemTest, CancelStopsWalkAndListing)
 {
     TTempTree tree;
