@@ -22,6 +22,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -216,6 +217,39 @@ TEST(SourcesTest, EachFoldersSubFoldersComeInNameOrderWhateverTheDiskListsFirst)
     // before letters, "_" and "Ä" after them; names alike without case by code.
     EXPECT_EQ(keys.join(u' ').toStdString(), " 10/ 9/ Alpha/ alpha/ Beta/ dir14/ dir14/Sub_A/ dir14/sub_b/ "
                                              "dir14/sub_c/ dir20/ dir6/ zeta/ _under/ Äpfel/");
+}
+
+TEST(SourcesTest, WalkedFoldersKeepTheirOwnValuesAlsoWhenTheyCannotBeOpened)
+{
+    TTempTree t;
+    const char* const folders[] = {"b", "a", "a/y", "a/x", "c"};
+    for (const char* folder : folders)
+        t.MakeFolder(folder);
+    // A day apart each, set after every folder is made.
+    for (int i = 0; i < 5; ++i) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000 + i * 86'400, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, t.Path(folders[i]).constData(), times, 0), 0) << folders[i];
+    }
+    const QString root = Q(t.Root()) + "/";
+    SetFolderOpenFault([&root](const QString& path) { return path == root + "a/x/" ? EACCES : 0; });
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    std::atomic<bool> cancel{false};
+    tree.AddFolderTree(root, cancel);
+    SetFolderOpenFault({});
+
+    ASSERT_EQ(tree.List().size(), 6u);
+    EXPECT_EQ(errors.List().size(), 1u);
+    // Each as a folder booked on its own reads it.
+    TIOReader ownErrors;
+    TSourceInfoRoot own(ownErrors);
+    for (const auto& folder : tree.List()) {
+        const QString& key = folder->FifoInfo().FullPath();
+        const TFMInfo* alone = own.AddFolder(key);
+        ASSERT_NE(alone, nullptr) << key.toStdString();
+        for (const TFileProperty p : {sokModificationDate, sokCreationDate, sokFileAttributes})
+            EXPECT_EQ(folder->GetData(p), alone->GetData(p)) << key.toStdString();
+    }
 }
 
 TEST(SourcesTest, AFileBookedAloneBringsItsFolderWithJustThatFile)

@@ -159,7 +159,10 @@ TEST(FileSystemTest, PathsBeyondPathMaxAreStatedOpenedAndWalked)
             }
             return true;
         },
-        [](const QString& path, int err) { ADD_FAILURE() << path.size() << " errno " << err; }, {});
+        [](const QString& path, int err, const TFileStat*) {
+            ADD_FAILURE() << path.size() << " errno " << err;
+        },
+        {});
     EXPECT_TRUE(walker.Walk(Decoded(tree.Root())));
     EXPECT_EQ(foundAt, deep + u'/');
     EXPECT_EQ(deepest, deepRel.count('/') + 1);
@@ -197,7 +200,10 @@ TEST(FileSystemTest, WalkWithFewOpenDescriptorsVisitsEveryFolderOnce)
                 }
                 return true;
             },
-            [](const QString& p, int err) { ADD_FAILURE() << p.toStdString() << " errno " << err; }, options);
+            [](const QString& p, int err, const TFileStat*) {
+                ADD_FAILURE() << p.toStdString() << " errno " << err;
+            },
+            options);
         EXPECT_TRUE(walker.Walk(root));
         return order;
     };
@@ -238,7 +244,7 @@ TEST(FileSystemTest, FolderThatCannotBeOpenedIsReportedAndTheWalkGoesOn)
             visited.push_back(visit.Path);
             return true;
         },
-        [&](const QString& path, int err) { errors.emplace_back(path, err); }, {});
+        [&](const QString& path, int err, const TFileStat*) { errors.emplace_back(path, err); }, {});
     EXPECT_TRUE(walker.Walk(root));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, locked);
