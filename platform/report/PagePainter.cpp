@@ -3,8 +3,12 @@
 #include "platform/report/ReportMeasure.h"
 
 #include <QColor>
+#include <QPaintEngine>
+#include <QPainterPath>
+#include <QTextBoundaryFinder>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -82,7 +86,84 @@ bool boundedByWidestGlyph(const QString& text)
     return true;
 }
 
-void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache& cache)
+/// The mark of a text shortened to fit its box.
+const QString Ellipsis = QString(QChar(0x2026));
+
+/// One line as the box shows it: the whole line, or its start followed by the
+/// mark. `hidden` is what the mark stands for: the rest of the line and of any
+/// lines the box has no room for, each line break read as a space.
+struct ShownLine {
+    QString text;
+    bool shortened = false;
+    QString hidden;
+    double width = 0; ///< px, the mark included
+};
+
+/// The longest start of `line`, ending between two characters as a reader sees
+/// them and not in spaces, that leaves room for the mark in `room` px.
+qsizetype fittingStart(const QFontMetricsF& fm, const QString& line, double room)
+{
+    std::vector<qsizetype> ends;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary())
+        ends.push_back(at);
+    // Widths grow with the length: the last end whose start fits.
+    qsizetype lo = 0, hi = qsizetype(ends.size());
+    while (lo < hi) {
+        const qsizetype mid = (lo + hi) / 2;
+        if (layoutLine(fm, line.left(ends[size_t(mid)])) <= room)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    qsizetype end = lo == 0 ? 0 : ends[size_t(lo - 1)];
+    while (end > 0 && line.at(end - 1).isSpace())
+        --end;
+    return end;
+}
+
+/// Draws one line from its start x on the baseline, tabs at the measured stops.
+void drawLine(QPainter& p, const QFontMetricsF& fm, double x, double baseline, const QString& line)
+{
+    if (!line.contains(u'\t')) {
+        p.drawText(QPointF(x, baseline), line);
+        return;
+    }
+    // The device would put tabs at its own stops: each piece is placed.
+    std::vector<TabbedPiece> pieces;
+    layoutLine(fm, line, &pieces);
+    for (const TabbedPiece& piece : pieces)
+        p.drawText(QPointF(x + piece.x, baseline), piece.text);
+}
+
+/// The mark of a shortened line. On a device that keeps a text layer (PDF) the
+/// mark is drawn as an outline, so the layer does not hold it, and what it stands
+/// for is written there invisibly, squeezed into the mark's room: copying or
+/// searching the text finds the whole value.
+void drawMark(QPainter& p, const QFontMetricsF& fm, double x, double baseline, const ShownLine& line,
+              QRgb color, bool textLayer)
+{
+    if (!textLayer) {
+        p.drawText(QPointF(x, baseline), Ellipsis);
+        return;
+    }
+    QPainterPath mark;
+    mark.addText(QPointF(x, baseline), p.font(), Ellipsis);
+    p.fillPath(mark, QColor::fromRgba(color));
+    QString hidden = line.hidden;
+    hidden.replace(u'\t', u' ');
+    const double width = fm.horizontalAdvance(hidden);
+    if (hidden.isEmpty() || width <= 0)
+        return;
+    p.save();
+    p.translate(x, baseline);
+    p.scale(std::min(1.0, fm.horizontalAdvance(Ellipsis) / width), 1.0);
+    p.setPen(QColor(0, 0, 0, 0));
+    p.drawText(QPointF(0, 0), hidden);
+    p.restore();
+}
+
+void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache& cache, bool textLayer)
 {
     if (o.text.isEmpty())
         return;
@@ -90,33 +171,45 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
     const QRectF content = textContentRect(box, s.frame, s.frameWidth);
     const QFontMetricsF& fm = cache.measurer().metrics(s.font);
     const bool multiLine = o.text.contains(u'\n') || o.text.contains(u'\r');
-    const QStringList lines = multiLine ? splitLines(o.text) : QStringList();
-    const qsizetype count = multiLine ? lines.size() : 1;
-    auto line = [&](qsizetype i) -> const QString& { return multiLine ? lines[i] : o.text; };
+    const QStringList lines = multiLine ? splitLines(o.text) : QStringList{o.text};
     const double lineHeight = fm.height();
-    const double blockHeight = lineHeight * static_cast<double>(count);
+
+    // The lines the box has room for, at least one; when some are left out, the
+    // last one shown ends with the mark.
+    qsizetype count = lines.size();
+    if (double(count) * lineHeight > box.height() + 0.01)
+        count = std::max<qsizetype>(1, qsizetype(std::floor((box.height() + 0.01) / lineHeight)));
+    const bool linesLeftOut = count < lines.size();
+    const double blockHeight = lineHeight * double(count);
 
     // Measuring every text is costly for huge reports: a left-aligned text whose
-    // length times the widest glyph fits needs no measuring. Every other text is
-    // laid out as the measurer does (tabs included) and clipped when it is wider
-    // than the box.
+    // length times the widest glyph fits needs no measuring. Every other line is
+    // laid out as the measurer does (tabs included) and shortened with the mark
+    // when it is wider than the box.
     const bool aligned = s.align != HAlign::Left;
-    bool clip = blockHeight > box.height() + 0.01;
-    QVarLengthArray<double, 4> widths(count, 0.0);
-    std::vector<std::vector<TabbedPiece>> tabbed; // the pieces of lines with tabs
+    const double ellipsisWidth = fm.horizontalAdvance(Ellipsis);
+    bool clip = blockHeight > box.height() + 0.01 || ellipsisWidth > content.width() + 0.01;
+    QVarLengthArray<ShownLine, 4> shown(count);
     for (qsizetype i = 0; i < count; ++i) {
-        const QString& text = line(i);
-        if (!aligned && static_cast<double>(text.size()) * fm.maxWidth() <= content.width() &&
+        const QString& text = lines[i];
+        ShownLine& line = shown[i];
+        line.text = text;
+        const bool last = linesLeftOut && i == count - 1;
+        if (!last && !aligned && double(text.size()) * fm.maxWidth() <= content.width() &&
             boundedByWidestGlyph(text))
             continue;
-        if (text.contains(u'\t')) {
-            tabbed.resize(size_t(count));
-            widths[i] = layoutLine(fm, text, &tabbed[size_t(i)]);
-        } else {
-            widths[i] = layoutLine(fm, text);
-        }
-        if (widths[i] > content.width() + 0.01)
-            clip = true;
+        line.width = layoutLine(fm, text);
+        if (!last && line.width <= content.width() + 0.01)
+            continue;
+        const qsizetype end = line.width + ellipsisWidth <= content.width() + 0.01
+                                  ? text.size()
+                                  : fittingStart(fm, text, content.width() + 0.01 - ellipsisWidth);
+        line.text = text.left(end);
+        line.hidden = text.mid(end);
+        if (last)
+            line.hidden += QLatin1Char(' ') + lines.mid(count).join(u' ');
+        line.shortened = true;
+        line.width = layoutLine(fm, line.text) + ellipsisWidth;
     }
 
     if (clip) {
@@ -126,18 +219,15 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
     cache.select(p, o.style);
     double baseline = content.top() + (content.height() - blockHeight) / 2 + fm.ascent();
     for (qsizetype i = 0; i < count; ++i, baseline += lineHeight) {
+        const ShownLine& line = shown[i];
         double x = content.left();
         if (s.align == HAlign::Right)
-            x = content.right() - widths[i];
+            x = content.right() - line.width;
         else if (s.align == HAlign::Center)
-            x = content.left() + (content.width() - widths[i]) / 2;
-        if (!tabbed.empty() && line(i).contains(u'\t')) {
-            // The device would put tabs at its own stops: each piece is placed.
-            for (const TabbedPiece& piece : tabbed[size_t(i)])
-                p.drawText(QPointF(x + piece.x, baseline), piece.text);
-        } else {
-            p.drawText(QPointF(x, baseline), line(i));
-        }
+            x = content.left() + (content.width() - line.width) / 2;
+        drawLine(p, fm, x, baseline, line.text);
+        if (line.shortened)
+            drawMark(p, fm, x + line.width - ellipsisWidth, baseline, line, s.textColor, textLayer);
     }
     if (clip) {
         p.restore();
@@ -172,6 +262,8 @@ void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPa
 {
     const QRectF area = exposed.isEmpty() ? QRectF(0, 0, page.width, page.height) : exposed;
     StyleCache cache(report, deviceDpi);
+    const bool textLayer =
+        painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Pdf;
     for (const PreparedObject& o : page.objectsBetween(area.top(), area.bottom())) {
         if (o.bottom() <= area.top() || o.right() <= area.left() || o.x >= area.right())
             continue;
@@ -179,7 +271,7 @@ void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPa
         if (s.hasFill())
             painter.fillRect(o.rect(), QColor::fromRgba(s.fillColor));
         if (o.kind == ObjectKind::Text)
-            paintText(painter, o, s, cache);
+            paintText(painter, o, s, cache, textLayer);
         else
             paintPicture(painter, report, o, s);
         paintFrame(painter, o.rect(), s);

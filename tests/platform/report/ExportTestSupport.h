@@ -240,6 +240,23 @@ inline std::vector<ValueRow> valueRows()
     };
 }
 
+/// The value rows as a box of the value list shows them in the default font
+/// (Liberation Sans at 13 px: digits 7.229 px, "." "," and space 3.612, "B"
+/// 8.671, "D" 9.388, "e" 7.229, "c" 6.5, "…" 13): a size has 71.59 px, a date
+/// 52.69. "1.960.703 B" (70.11) and "1.1.2000" (50.6) fit; "123,456,789 B"
+/// (84.57) keeps "123,456,7" (57.83, + 13 fits; "123,456,78" would not), "22.10.2006"
+/// keeps "22.10." (36.14; with "2" 43.37 + 13 would not fit), "13 Dec 2026" keeps
+/// "13 De" (34.69; "13 Dec" 41.19 would not), and the two-line name shows its first
+/// line and the mark.
+inline std::vector<ValueRow> shownValueRows()
+{
+    return {
+        {QStringLiteral("fluffy"), QString::fromUtf8("123,456,7…"), QString::fromUtf8("22.10.…")},
+        {QStringLiteral("file_90.log"), QStringLiteral("1.960.703 B"), QString::fromUtf8("13 De…")},
+        {QString::fromUtf8("new…"), QStringLiteral("0 B"), QStringLiteral("1.1.2000")},
+    };
+}
+
 inline const QString ValueListTitle =
     QStringLiteral("# Liste der Dateien im Ordner /home/user/Bilder/Urlaub");
 
@@ -247,8 +264,9 @@ inline const QString ValueListTitle =
 /// margins: a one-line title across the page, a column header ("Name" left,
 /// "Größe" centred, "Geändert am" right-aligned) and one band per row. Columns:
 /// name 0-40 mm (left-aligned), size 40-60 mm and date 60-75 mm (right-aligned);
-/// every band is 18 px high.
-inline std::shared_ptr<rpt::PreparedReport> valueListReport(const std::vector<ValueRow>& values = valueRows())
+/// every band is 18 px high. Every box has the font family given, or the default.
+inline std::shared_ptr<rpt::PreparedReport> valueListReport(const QString& family = {},
+                                                            const std::vector<ValueRow>& values = valueRows())
 {
     using namespace rpt;
     qmtest::TCountingRows rows(int(values.size()), [values](const QString& field, int i) {
@@ -263,9 +281,10 @@ inline std::shared_ptr<rpt::PreparedReport> valueListReport(const std::vector<Va
     const QRectF size(mmToPx(40), 0, mmToPx(20), 18);
     const QRectF date(mmToPx(60), 0, mmToPx(15), 18);
     Style left;
-    Style centre;
+    left.font.family = family;
+    Style centre = left;
     centre.align = HAlign::Center;
-    Style right;
+    Style right = left;
     right.align = HAlign::Right;
 
     Band title;
