@@ -99,24 +99,32 @@ struct ShownLine {
     double width = 0; ///< px, the mark included
 };
 
+/// The grapheme boundaries of `text` from `from` on, `from` and the end included.
+std::vector<qsizetype> boundariesFrom(const QString& text, qsizetype from)
+{
+    std::vector<qsizetype> at{from};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    graphemes.setPosition(from);
+    for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary())
+        at.push_back(b);
+    return at;
+}
+
 /// The longest start of `line`, ending between two characters as a reader sees
 /// them and not in spaces, that leaves room for the mark in `room` px.
 qsizetype fittingStart(const QFontMetricsF& fm, const QString& line, double room)
 {
-    std::vector<qsizetype> ends;
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, line);
-    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary())
-        ends.push_back(at);
-    // Widths grow with the length: the last end whose start fits.
-    qsizetype lo = 0, hi = qsizetype(ends.size());
+    // Widths grow with the length: the last end whose start fits (the empty one does).
+    const std::vector<qsizetype> ends = boundariesFrom(line, 0);
+    size_t lo = 0, hi = ends.size() - 1;
     while (lo < hi) {
-        const qsizetype mid = (lo + hi) / 2;
-        if (layoutLine(fm, line.left(ends[size_t(mid)])) <= room)
-            lo = mid + 1;
+        const size_t mid = (lo + hi + 1) / 2;
+        if (layoutLine(fm, line.left(ends[mid])) <= room)
+            lo = mid;
         else
-            hi = mid;
+            hi = mid - 1;
     }
-    qsizetype end = lo == 0 ? 0 : ends[size_t(lo - 1)];
+    qsizetype end = ends[lo];
     while (end > 0 && line.at(end - 1).isSpace())
         --end;
     return end;
@@ -136,30 +144,56 @@ void drawLine(QPainter& p, const QFontMetricsF& fm, double x, double baseline, c
         p.drawText(QPointF(x + piece.x, baseline), piece.text);
 }
 
-/// The mark of a shortened line. On a device that keeps a text layer (PDF) the
-/// mark is drawn as an outline, so the layer does not hold it, and what it stands
-/// for is written there invisibly, squeezed into the mark's room: copying or
-/// searching the text finds the whole value.
-void drawMark(QPainter& p, const QFontMetricsF& fm, double x, double baseline, const ShownLine& line,
-              QRgb color, bool textLayer)
+/// Text in a PDF's text layer squeezed narrower than this loses spaces and
+/// letters to readers.
+constexpr double MinSqueeze = 0.35;
+
+/// A shortened line on a device that keeps a text layer (PDF). The mark is drawn
+/// as an outline, so the layer does not hold it, and what it stands for goes
+/// into the layer invisibly, squeezed into the mark's room: copying or searching
+/// finds the whole value. When that would squeeze it too much, the end of the
+/// shown start is drawn as an outline as well and its room joins the mark's.
+void drawShortenedForTextLayer(QPainter& p, const QFontMetricsF& fm, double x, double baseline,
+                               const ShownLine& line, double ellipsisWidth, QRgb color)
 {
-    if (!textLayer) {
-        p.drawText(QPointF(x, baseline), Ellipsis);
-        return;
-    }
-    QPainterPath mark;
-    mark.addText(QPointF(x, baseline), p.font(), Ellipsis);
-    p.fillPath(mark, QColor::fromRgba(color));
+    const QString& shown = line.text;
     QString hidden = line.hidden;
     hidden.replace(u'\t', u' ');
-    const double width = fm.horizontalAdvance(hidden);
-    if (hidden.isEmpty() || width <= 0)
+    const double shownWidth = line.width - ellipsisWidth;
+    // Candidates for where the outline starts: after the last tab of the shown
+    // start, the latest whose squeeze is bearable.
+    const std::vector<qsizetype> splits = boundariesFrom(shown, shown.lastIndexOf(u'\t') + 1);
+    auto squeeze = [&](qsizetype k) {
+        const double room = shownWidth - layoutLine(fm, shown.left(k)) + ellipsisWidth;
+        const double need = fm.horizontalAdvance(shown.mid(k) + hidden);
+        return need <= 0 ? 1.0 : std::min(1.0, room / need);
+    };
+    size_t lo = 0, hi = splits.size() - 1; // the last split squeezing bearably, else the first
+    while (lo < hi) {
+        const size_t mid = (lo + hi + 1) / 2;
+        if (squeeze(splits[mid]) >= MinSqueeze)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const qsizetype split = splits[lo];
+
+    drawLine(p, fm, x, baseline, shown.left(split));
+    const double splitX = x + layoutLine(fm, shown.left(split));
+    QPainterPath outline;
+    if (split < shown.size())
+        outline.addText(QPointF(splitX, baseline), p.font(), shown.mid(split));
+    outline.addText(QPointF(x + shownWidth, baseline), p.font(), Ellipsis);
+    p.fillPath(outline, QColor::fromRgba(color));
+
+    const QString layer = shown.mid(split) + hidden;
+    if (layer.isEmpty())
         return;
     p.save();
-    p.translate(x, baseline);
-    p.scale(std::min(1.0, fm.horizontalAdvance(Ellipsis) / width), 1.0);
+    p.translate(splitX, baseline);
+    p.scale(squeeze(split), 1.0);
     p.setPen(QColor(0, 0, 0, 0));
-    p.drawText(QPointF(0, 0), hidden);
+    p.drawText(QPointF(0, 0), layer);
     p.restore();
 }
 
@@ -225,9 +259,13 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
             x = content.right() - line.width;
         else if (s.align == HAlign::Center)
             x = content.left() + (content.width() - line.width) / 2;
-        drawLine(p, fm, x, baseline, line.text);
-        if (line.shortened)
-            drawMark(p, fm, x + line.width - ellipsisWidth, baseline, line, s.textColor, textLayer);
+        if (line.shortened && textLayer) {
+            drawShortenedForTextLayer(p, fm, x, baseline, line, ellipsisWidth, s.textColor);
+        } else {
+            drawLine(p, fm, x, baseline, line.text);
+            if (line.shortened)
+                p.drawText(QPointF(x + line.width - ellipsisWidth, baseline), Ellipsis);
+        }
     }
     if (clip) {
         p.restore();

@@ -230,17 +230,20 @@ struct ValueRow {
 };
 
 /// Values that a narrow column must not turn into other values: sizes and dates
-/// wider than their columns, a name with a line break, names with "fi" and "fl".
+/// wider than their columns, a name with a line break, names with "fi" and "fl",
+/// a name far wider than its column.
 inline std::vector<ValueRow> valueRows()
 {
     return {
         {QStringLiteral("fluffy"), QStringLiteral("123,456,789 B"), QStringLiteral("22.10.2006")},
         {QStringLiteral("file_90.log"), QStringLiteral("1.960.703 B"), QStringLiteral("13 Dec 2026")},
         {QStringLiteral("new\nline.txt"), QStringLiteral("0 B"), QStringLiteral("1.1.2000")},
+        {QStringLiteral("ein sehr langer Dateiname, der nicht passt.txt"), QStringLiteral("12 B"),
+         QStringLiteral("1.1.2000")},
     };
 }
 
-/// The value rows as a box of the value list shows them in the default font
+/// The first three value rows as a box of the value list shows them in the default font
 /// (Liberation Sans at 13 px: digits 7.229 px, "." "," and space 3.612, "B"
 /// 8.671, "D" 9.388, "e" 7.229, "c" 6.5, "…" 13): a size has 71.59 px, a date
 /// 52.69. "1.960.703 B" (70.11) and "1.1.2000" (50.6) fit; "123,456,789 B"

@@ -171,12 +171,12 @@ TEST(ExportTextTest, SeparatorsBecomeSpacesAndEachCharacterTakesOneColumn)
 TEST(ExportTextTest, ColumnsWidenToTheirLongestValueSoNoValueIsCut)
 {
     // The layout's columns in characters of 7.53 px: name 151.2 px -> 0-20, size
-    // 75.6 px -> 20-30, date 56.7 px -> 30-38. The size column needs 13 + 1 for
-    // "123,456,789 B" and the space after it, the date column 11 + 1 for
-    // "13 Dec 2026" and "Geändert am"; the name column keeps its 20. The title
-    // runs on past the right edge: nothing stands to its right.
+    // 75.6 px -> 20-30, date 56.7 px -> 30-38. The name column needs 47 for the
+    // longest name (46) and the space after it, the size column 13 + 1 for
+    // "123,456,789 B", the date column 11 + 1 for "13 Dec 2026" and "Geändert am".
+    // The title runs on past the right edge: nothing stands to its right.
     auto row = [](const QString& name, const QString& size, const QString& date) {
-        return name.leftJustified(20) + size.rightJustified(13) + ' ' + date.rightJustified(11);
+        return name.leftJustified(47) + size.rightJustified(13) + ' ' + date.rightJustified(11);
     };
     const QString sizeCaption =
         QString(4, u' ') + QString::fromUtf8("Größe") + QString(4, u' '); // centred in 13
@@ -187,7 +187,7 @@ TEST(ExportTextTest, ColumnsWidenToTheirLongestValueSoNoValueIsCut)
         for (qsizetype i = 1; i < nameLines.size(); ++i)
             expected << nameLines[i];
     }
-    EXPECT_EQ(expected[3], "file_90.log         " + QString(2, u' ') + "1.960.703 B " + "13 Dec 2026");
+    EXPECT_EQ(expected[3], "file_90.log" + QString(36 + 2, u' ') + "1.960.703 B " + "13 Dec 2026");
 
     const auto report = valueListReport();
     QTemporaryDir dir;
@@ -200,5 +200,5 @@ TEST(ExportTextTest, ColumnsWidenToTheirLongestValueSoNoValueIsCut)
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
     EXPECT_EQ(lines.takeLast(), QString());
-    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }

@@ -235,8 +235,9 @@ TEST(PagePainterTest, TabsStopAsMeasuredOnEveryDeviceAndTextPastTheBoxEndsWithAM
 
 TEST(PagePainterTest, ATextTooWideForItsBoxEndsWithAMarkWhateverItsAlignment)
 {
-    // The rows of the value list (below its title and column header, from 36 px)
-    // look exactly like rows holding the shortened texts worked out by hand.
+    // The first three rows of the value list (below its title and column header,
+    // from 36 px) look exactly like rows holding the shortened texts worked out
+    // by hand.
     for (const double scale : {1.0, 2.0}) {
         const QImage shown = renderPage(*exporttest::valueListReport(), 0, scale);
         const QImage expected =

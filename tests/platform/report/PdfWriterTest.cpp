@@ -347,16 +347,22 @@ TEST_F(PdfWriterTest, TheTextLayerHoldsEveryValueWholeAndAsWritten)
         SCOPED_TRACE(family.toStdString());
         const QString path = file("values.pdf");
         writePdf(*exporttest::valueListReport(family), QFile::encodeName(path), {});
+        // Laid out as on the page: one line a row.
         const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
         QStringList lines;
         for (const QString& line : text.split('\n'))
             lines << line.simplified();
         EXPECT_TRUE(lines.contains(exporttest::ValueListTitle)) << text.toStdString();
         EXPECT_TRUE(lines.contains(QString::fromUtf8("Name Größe Geändert am"))) << text.toStdString();
+        // In reading order: each value whole, as the reader's block of its column.
+        const QString reading = run("pdftotext", {"-enc", "UTF-8", path, "-"});
         for (const exporttest::ValueRow& v : exporttest::valueRows()) {
             // A line break is read as a space: the row stays on its line.
-            const QString row = QStringList{QString(v.name).replace('\n', ' '), v.size, v.date}.join(' ');
+            const QString name = QString(v.name).replace('\n', ' ');
+            const QString row = QStringList{name, v.size, v.date}.join(' ');
             EXPECT_TRUE(lines.contains(row)) << row.toStdString() << "\n" << text.toStdString();
+            for (const QString& value : {name, v.size, v.date})
+                EXPECT_TRUE(reading.contains(value)) << value.toStdString() << "\n" << reading.toStdString();
         }
     }
 }
@@ -365,17 +371,24 @@ TEST_F(PdfWriterTest, ThePageShowsAValueTooWideForItsBoxShortenedWithAMark)
 {
     // The rows of the value list (below its title and column header, from 36 px),
     // rendered from the PDF by an independent reader, look like rows holding the
-    // shortened texts worked out by hand.
+    // shortened texts: the first three worked out by hand, the long name as Qt
+    // elides it (its end and the mark are drawn as outlines, not as text).
     auto rows = [&](const std::vector<exporttest::ValueRow>& values, const QString& name) {
         const QString path = file(name + ".pdf");
         writePdf(*exporttest::valueListReport({}, values), QFile::encodeName(path), {});
         run("pdftoppm", {"-r", "192", "-gray", "-png", "-singlefile", path, file(name)});
         const QImage page(file(name + ".png"));
         EXPECT_FALSE(page.isNull());
-        return page.copy(0, 72, page.width(), 3 * 36).convertToFormat(QImage::Format_Grayscale8);
+        return page.copy(0, 72, page.width(), 4 * 36).convertToFormat(QImage::Format_Grayscale8);
     };
+    std::vector<exporttest::ValueRow> shortened = exporttest::shownValueRows();
+    exporttest::ValueRow longName = exporttest::valueRows()[3];
+    TextMeasurer m;
+    longName.name = m.metrics(defaultFont()).elidedText(longName.name, Qt::ElideRight, mmToPx(40) - 4);
+    ASSERT_TRUE(longName.name.endsWith(QChar(0x2026)));
+    shortened.push_back(longName);
     const QImage shown = rows(exporttest::valueRows(), "shown");
-    const QImage expected = rows(exporttest::shownValueRows(), "expected");
+    const QImage expected = rows(shortened, "expected");
     ASSERT_EQ(shown.size(), expected.size());
     int differing = 0, ink = 0;
     for (int y = 0; y < shown.height(); ++y) {
@@ -385,6 +398,7 @@ TEST_F(PdfWriterTest, ThePageShowsAValueTooWideForItsBoxShortenedWithAMark)
             differing += std::abs(a - b) > 96 ? 1 : 0;
         }
     }
+    // Outlines and glyphs are smoothed a little differently at their edges.
     EXPECT_GT(ink, 1000);
-    EXPECT_LT(differing, 20);
+    EXPECT_LT(differing * 50, ink) << differing << " of " << ink;
 }
