@@ -1,7 +1,6 @@
 #include "platform/report/ExportFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QIODevice>
 #include <QImage>
 #include <QRandomGenerator>
@@ -9,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -27,6 +27,47 @@ constexpr qsizetype TempNameKeep = 200;
 constexpr int MaxLinkDepth = 40;
 
 std::atomic<bool> gFailNextCommit{false};
+
+/// The disk failure a test simulates, and the bytes written while it lasts.
+struct Simulation {
+    bool active = false;
+    SimulatedDiskFailure::Plan plan;
+    qint64 written = 0;
+};
+std::mutex gSimulationMutex;
+Simulation gSimulation;
+
+/// False with errno set when a simulated read-only disk refuses to make a file.
+bool mayCreate()
+{
+    const std::lock_guard lock(gSimulationMutex);
+    if (gSimulation.active && gSimulation.plan.error != 0 && gSimulation.plan.whenCreating) {
+        errno = gSimulation.plan.error;
+        return false;
+    }
+    return true;
+}
+
+/// ::write, unless a simulated full disk takes less or refuses.
+ssize_t writeSome(int fd, const char* data, size_t size)
+{
+    const std::unique_lock lock(gSimulationMutex);
+    if (!gSimulation.active)
+        return ::write(fd, data, size);
+    const SimulatedDiskFailure::Plan& plan = gSimulation.plan;
+    if (plan.error != 0 && !plan.whenCreating) {
+        const qint64 room = qMax<qint64>(0, plan.bytesBeforeFailure - gSimulation.written);
+        if (room == 0) {
+            errno = plan.error;
+            return -1;
+        }
+        size = size_t(qMin<qint64>(room, qint64(size)));
+    }
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0)
+        gSimulation.written += n;
+    return n;
+}
 
 /// The folder part of a path: "." for a bare name, "/" for a name in the root.
 QByteArray folderOf(const QByteArray& path)
@@ -74,6 +115,8 @@ int createSibling(const QByteArray& path, int access, mode_t mode, QByteArray& c
 {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QByteArray stem = folderOf(path) + "/." + nameOf(path).left(TempNameKeep) + '.';
+    if (!mayCreate())
+        return -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray candidate = stem;
         for (int i = 0; i < 8; ++i)
@@ -127,7 +170,7 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
         return false;
     }
     if (exists && ::access(target.constData(), W_OK) != 0) {
-        error = QStringLiteral("the existing file may not be written: ") + qt_error_string(errno);
+        error = qt_error_string(errno);
         return false;
     }
 
@@ -138,15 +181,11 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
     TempFile temp;
     temp.fd = createSibling(target, O_WRONLY, exists ? 0600 : 0666, temp.path);
     if (temp.fd < 0) {
-        error = QStringLiteral("cannot create a temporary file beside it: ") + qt_error_string(errno);
+        error = qt_error_string(errno);
         return false;
     }
     {
-        QFile file;
-        if (!file.open(temp.fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-            error = file.errorString();
-            return false;
-        }
+        ExportFileDevice file(temp.fd);
         try {
             write(file);
         } catch (const std::bad_alloc&) {
@@ -156,7 +195,8 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
             error = QString::fromStdString(e.what());
             return false;
         }
-        if (!file.flush() || file.error() != QFileDevice::NoError) {
+        // A writer may have passed over a failed write; the device remembers it.
+        if (file.failed()) {
             error = file.errorString();
             return false;
         }
@@ -192,6 +232,79 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
 }
 
 } // namespace
+
+ExportFileDevice::ExportFileDevice(int fd) : FFd(fd)
+{
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+void ExportFileDevice::fail(int error)
+{
+    if (FSystemError == 0) {
+        FSystemError = error != 0 ? error : EIO;
+        setErrorString(qt_error_string(FSystemError));
+    }
+}
+
+bool ExportFileDevice::seek(qint64 pos)
+{
+    if (failed())
+        return false;
+    if (::lseek(FFd, off_t(pos), SEEK_SET) < 0) {
+        fail(errno);
+        return false;
+    }
+    return QIODevice::seek(pos);
+}
+
+qint64 ExportFileDevice::size() const
+{
+    struct stat st {};
+    return ::fstat(FFd, &st) == 0 ? qint64(st.st_size) : 0;
+}
+
+qint64 ExportFileDevice::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 ExportFileDevice::writeData(const char* data, qint64 size)
+{
+    if (failed())
+        return -1;
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = writeSome(FFd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that takes nothing is refused without a reason: say what a
+            // full disk says.
+            fail(n < 0 ? errno : ENOSPC);
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+SimulatedDiskFailure::SimulatedDiskFailure(const Plan& plan)
+{
+    const std::lock_guard lock(gSimulationMutex);
+    gSimulation = Simulation{true, plan, 0};
+}
+
+SimulatedDiskFailure::~SimulatedDiskFailure()
+{
+    const std::lock_guard lock(gSimulationMutex);
+    gSimulation = Simulation{};
+}
+
+qint64 SimulatedDiskFailure::bytesWritten() const
+{
+    const std::lock_guard lock(gSimulationMutex);
+    return gSimulation.written;
+}
 
 ExportStream::ExportStream(QIODevice& device) : FDevice(device), FEncoder(QStringEncoder::Utf8)
 {
@@ -266,6 +379,8 @@ void failNextExportFileBeforeCommit()
 
 int openScratchFileBeside(const QByteArray& path)
 {
+    if (!mayCreate())
+        return -1;
     const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
     if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
         return fd;
