@@ -109,29 +109,66 @@ bool resolveLinks(QByteArray& path, QString& error)
     return false;
 }
 
-/// Creates a file of a new random name in the folder of path (hidden, ending in
-/// ".tmp"). Returns its descriptor and name, or -1 with errno set.
-int createSibling(const QByteArray& path, int access, mode_t mode, QByteArray& created)
+/// Tries new random names in the folder of path (hidden, ending in ".tmp") with
+/// `make` until one is free. True with the name taken, or false with errno set.
+bool takeSiblingName(const QByteArray& path, const std::function<bool(const QByteArray&)>& make,
+                     QByteArray& taken)
 {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QByteArray stem = folderOf(path) + "/." + nameOf(path).left(TempNameKeep) + '.';
-    if (!mayCreate())
-        return -1;
     for (int attempt = 0; attempt < 100; ++attempt) {
         QByteArray candidate = stem;
         for (int i = 0; i < 8; ++i)
             candidate += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
         candidate += ".tmp";
-        const int fd = ::open(candidate.constData(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            created = candidate;
-            return fd;
+        if (make(candidate)) {
+            taken = candidate;
+            return true;
         }
         if (errno != EEXIST)
-            return -1;
+            return false;
     }
     errno = EEXIST;
-    return -1;
+    return false;
+}
+
+/// Creates a file of a new random name in the folder of path (see
+/// takeSiblingName). Returns its descriptor and name, or -1 with errno set.
+int createSibling(const QByteArray& path, int access, mode_t mode, QByteArray& created)
+{
+    if (!mayCreate())
+        return -1;
+    int fd = -1;
+    const auto open = [&](const QByteArray& candidate) {
+        fd = ::open(candidate.constData(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return fd >= 0;
+    };
+    return takeSiblingName(path, open, created) ? fd : -1;
+}
+
+/// Creates a file without a name in the folder of path, so that nothing is left
+/// when the program ends before the file is complete. Returns -1 with errno set;
+/// errno tells whether the file system keeps no unnamed files (noUnnamedFiles).
+int createUnnamed(const QByteArray& path, int access, mode_t mode)
+{
+    if (!mayCreate())
+        return -1;
+    return ::open(folderOf(path).constData(), O_TMPFILE | access | O_CLOEXEC, mode);
+}
+
+bool noUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+/// Gives a file made by createUnnamed a name beside path (see takeSiblingName).
+bool nameUnnamed(int fd, const QByteArray& path, QByteArray& named)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const auto link = [&](const QByteArray& candidate) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0;
+    };
+    return takeSiblingName(path, link, named);
 }
 
 /// The temporary file of one write: closed and removed unless renamed.
@@ -177,9 +214,13 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
     // A new file is made with 0666 and the kernel takes away the umask (or applies
     // the folder's default ACL) as it creates it: nothing reads or changes the
     // process-wide umask, so no other thread is disturbed. The copy of an existing
-    // file stays private until it gets that file's permissions.
+    // file stays private until it gets that file's permissions. It has no name
+    // until it is complete, where the file system allows.
+    const mode_t mode = exists ? 0600 : 0666;
     TempFile temp;
-    temp.fd = createSibling(target, O_WRONLY, exists ? 0600 : 0666, temp.path);
+    temp.fd = createUnnamed(target, O_WRONLY, mode);
+    if (temp.fd < 0 && noUnnamedFiles(errno))
+        temp.fd = createSibling(target, O_WRONLY, mode, temp.path);
     if (temp.fd < 0) {
         error = qt_error_string(errno);
         return false;
@@ -211,6 +252,10 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
     }
     if (gFailNextCommit.exchange(false)) {
         error = QStringLiteral("stopped before the rename");
+        return false;
+    }
+    if (temp.path.isEmpty() && !nameUnnamed(temp.fd, target, temp.path)) {
+        error = qt_error_string(errno);
         return false;
     }
     const int fd = std::exchange(temp.fd, -1);
@@ -379,10 +424,8 @@ void failNextExportFileBeforeCommit()
 
 int openScratchFileBeside(const QByteArray& path)
 {
-    if (!mayCreate())
-        return -1;
-    const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    const int fd = createUnnamed(path, O_RDWR, 0600);
+    if (fd >= 0 || !noUnnamedFiles(errno))
         return fd;
     // The file system keeps no unnamed files: make a named one and drop the name.
     QByteArray created;

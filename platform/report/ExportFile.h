@@ -86,7 +86,9 @@ private:
 
 /// Writes a file through `write`, which fills the (empty, seekable) device it is
 /// given, into a temporary file in the target's folder, flushes it to the disk and
-/// renames it over `path`, then flushes the folder. `path` holds the name in the
+/// renames it over `path`, then flushes the folder. The temporary file has no name
+/// until it is complete (where the file system keeps unnamed files), so a program
+/// that ends half-way leaves nothing behind. `path` holds the name in the
 /// bytes the file system uses, so names that are not valid UTF-8 pass unchanged.
 /// A symbolic link at `path` is followed: the file it names is replaced and the
 /// link stays. A new file gets the usual permissions (0666 less the umask, or what
