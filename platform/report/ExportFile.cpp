@@ -21,6 +21,8 @@ namespace rpt {
 namespace {
 
 constexpr qsizetype FlushSize = 256 * 1024;
+/// Writes smaller than this are gathered by ExportFileDevice.
+constexpr qsizetype ExportFileBlock = 64 * 1024;
 /// Bytes of the target's name kept in a temporary name, so that stays a valid name.
 constexpr qsizetype TempNameKeep = 200;
 /// Links followed from the target before giving up, as the kernel does.
@@ -237,7 +239,7 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
             return false;
         }
         // A writer may have passed over a failed write; the device remembers it.
-        if (file.failed()) {
+        if (!file.flush()) {
             error = file.errorString();
             return false;
         }
@@ -289,11 +291,19 @@ void ExportFileDevice::fail(int error)
         FSystemError = error != 0 ? error : EIO;
         setErrorString(qt_error_string(FSystemError));
     }
+    FGathered.clear();
+}
+
+bool ExportFileDevice::flush()
+{
+    if (!FGathered.isEmpty() && !failed() && writeAll(FGathered.constData(), FGathered.size()))
+        FGathered.resize(0); // keeps the capacity
+    return !failed();
 }
 
 bool ExportFileDevice::seek(qint64 pos)
 {
-    if (failed())
+    if (!flush())
         return false;
     if (::lseek(FFd, off_t(pos), SEEK_SET) < 0) {
         fail(errno);
@@ -305,7 +315,7 @@ bool ExportFileDevice::seek(qint64 pos)
 qint64 ExportFileDevice::size() const
 {
     struct stat st {};
-    return ::fstat(FFd, &st) == 0 ? qint64(st.st_size) : 0;
+    return ::fstat(FFd, &st) == 0 ? qMax(qint64(st.st_size), pos()) : pos();
 }
 
 qint64 ExportFileDevice::readData(char*, qint64)
@@ -315,8 +325,20 @@ qint64 ExportFileDevice::readData(char*, qint64)
 
 qint64 ExportFileDevice::writeData(const char* data, qint64 size)
 {
+    if (FGathered.size() + size > ExportFileBlock && !flush())
+        return -1;
     if (failed())
         return -1;
+    if (size >= ExportFileBlock)
+        return writeAll(data, size) ? size : -1;
+    if (FGathered.capacity() < ExportFileBlock)
+        FGathered.reserve(ExportFileBlock);
+    FGathered.append(data, size);
+    return size;
+}
+
+bool ExportFileDevice::writeAll(const char* data, qint64 size)
+{
     qint64 done = 0;
     while (done < size) {
         const ssize_t n = writeSome(FFd, data + done, size_t(size - done));
@@ -326,11 +348,11 @@ qint64 ExportFileDevice::writeData(const char* data, qint64 size)
             // A write that takes nothing is refused without a reason: say what a
             // full disk says.
             fail(n < 0 ? errno : ENOSPC);
-            return -1;
+            return false;
         }
         done += n;
     }
-    return done;
+    return true;
 }
 
 SimulatedDiskFailure::SimulatedDiskFailure(const Plan& plan)

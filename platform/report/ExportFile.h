@@ -53,20 +53,24 @@ private:
     QStringEncoder FEncoder;
 };
 
-/// An open file descriptor as a device for the writers: unbuffered, seekable,
-/// write-only; the descriptor stays open when the device goes. A write is passed
-/// on until all of it is taken, so a write the system cuts short (a disk that
-/// fills up) goes on until the system says why it refuses. The first failure keeps
-/// the system's reason as errorString() and makes every later write and seek fail,
-/// so a writer that does not look at each result still finds out at the end.
+/// An open file descriptor as a device for the writers: seekable, write-only; the
+/// descriptor stays open when the device goes. Small writes are gathered and
+/// passed on in blocks; call flush() at the end: the destructor drops what is
+/// still gathered. A block is passed on until all of
+/// it is taken, so a write the system cuts short (a disk that fills up) goes on
+/// until the system says why it refuses. The first failure keeps the system's
+/// reason as errorString() and makes every later write, seek and flush fail, so a
+/// writer that does not look at each result still finds out at the end.
 class ExportFileDevice : public QIODevice {
 public:
     explicit ExportFileDevice(int fd);
     ExportFileDevice(const ExportFileDevice&) = delete;
     ExportFileDevice& operator=(const ExportFileDevice&) = delete;
 
-    /// The error number (errno) of the first failure, 0 while none.
-    [[nodiscard]] int systemError() const { return FSystemError; }
+    /// Passes the gathered bytes to the file; false when the device failed.
+    bool flush();
+
+    /// A write, seek or flush failed (errorString() says why).
     [[nodiscard]] bool failed() const { return FSystemError != 0; }
 
     [[nodiscard]] bool isSequential() const override { return false; }
@@ -78,10 +82,12 @@ protected:
     qint64 writeData(const char* data, qint64 size) override;
 
 private:
+    bool writeAll(const char* data, qint64 size);
     void fail(int error);
 
     int FFd;
     int FSystemError = 0;
+    QByteArray FGathered;
 };
 
 /// Writes a file through `write`, which fills the (empty, seekable) device it is

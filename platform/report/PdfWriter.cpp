@@ -113,7 +113,7 @@ void render(const PreparedReport& report, int fd, const QString& title, const QS
         }
         painter.end();
     }
-    if (out.failed())
+    if (!out.flush())
         throw ExportError(out.errorString().toStdString());
 }
 
