@@ -189,8 +189,9 @@ public:
     [[nodiscard]] const TFilterInfo& FilterInfo() const { return *FFilterInfo; }
     [[nodiscard]] TListening Listening() const { return FListening; }
 
-    /// Assigns the display filter (its conditions then are off) and the exclusion
-    /// filter; the result stays.
+    /// Assigns the display filter (its conditions then are off). The exclusion
+    /// lists stay: they come from the options only (LoadFromOptions), so loading
+    /// or saving a profile never changes them. The result stays too.
     void Assign(const TFilter& ASource);
 
     /// Whether the item stays: the exclusions pass its values and, while the

@@ -74,9 +74,9 @@ public:
     }
 
     /// Copies, in this order, the sort settings, the filter (its conditions then
-    /// are off), the page elements, the other settings, the page, the columns,
-    /// then ExportType, VerticalPESpace and Indent; every owned object gets
-    /// copies of its own, nothing is shared.
+    /// are off; its exclusion lists stay, they follow the options), the page elements, the other settings,
+    /// the page, the columns, then ExportType, VerticalPESpace and Indent; every owned object gets copies of
+    /// its own, nothing is shared.
     void Assign(const TProfile& ASource);
 
     [[nodiscard]] QRecursiveMutex& Monitor() const { return FMonitor; }

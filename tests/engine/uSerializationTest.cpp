@@ -3,6 +3,7 @@
 #include "engine/uMessages.h"
 #include "engine/uUser.h"
 #include "rtl/FileNames.h"
+#include "rtl/StringsUtils.h"
 #include "rtl/Translation.h"
 #include "rtl/XML.h"
 #include "support/DataHome.h"
@@ -431,6 +432,36 @@ TEST_F(uSerializationProfileTest, TheStoredSizesWinOverThePaperTable)
     serializer.Load(File("a5.qmrx"));
     EXPECT_EQ(Profile().Page().PaperWidth(), 560);
     EXPECT_EQ(Profile().Page().PaperHeight(), 794);
+}
+
+TEST_F(uSerializationProfileTest, LoadingAndSavingLeaveTheExclusionListsToTheOptions)
+{
+    const TActiveExcls active = Options().ActiveExcls();
+    const QString names = Options().ExclNames();
+    const QString exts = Options().ExclExts();
+    Options().SetActiveExcls({aexNames, aexExts});
+    Options().SetExclNames(EncodeBase64(QStringLiteral("thumbs")));
+    Options().SetExclExts(EncodeBase64(QStringLiteral("tmp")));
+    Messenger().InformReceivers(msgExclusionOptionsChanged);
+    const TExclusionFilter& exclusions = Profile().Filter().ExclusionFilter();
+    ASSERT_EQ(exclusions.Names(), QStringList{QStringLiteral("thumbs")});
+
+    const QString file = File("p.qmrx");
+    TSerializer serializer;
+    serializer.Save(file);
+    EXPECT_EQ(exclusions.Names(), QStringList{QStringLiteral("thumbs")});
+    serializer.Load(file);
+    EXPECT_EQ(exclusions.Names(), QStringList{QStringLiteral("thumbs")});
+    EXPECT_EQ(exclusions.Extensions(), QStringList{QStringLiteral("tmp")});
+    // A fresh serializer, whose staging profile never heard of the options, too.
+    TSerializer().Load(file);
+    EXPECT_EQ(exclusions.Names(), QStringList{QStringLiteral("thumbs")});
+    EXPECT_EQ(exclusions.Extensions(), QStringList{QStringLiteral("tmp")});
+
+    Options().SetActiveExcls(active);
+    Options().SetExclNames(names);
+    Options().SetExclExts(exts);
+    Messenger().InformReceivers(msgExclusionOptionsChanged);
 }
 
 TEST_F(uSerializationProfileTest, AFailedLoadChangesNothing)
