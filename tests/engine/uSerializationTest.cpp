@@ -464,6 +464,42 @@ TEST_F(uSerializationProfileTest, LoadingAndSavingLeaveTheExclusionListsToTheOpt
     Messenger().InformReceivers(msgExclusionOptionsChanged);
 }
 
+TEST_F(uSerializationProfileTest, LineEndsInTextsSurviveEveryFileExactly)
+{
+    qmtest::TDataHome home;
+    for (const QString& text : {QStringLiteral("a\rb"), QStringLiteral("a\r\nb"), QStringLiteral("a\nb"),
+                                QStringLiteral("a\tb"), QStringLiteral("Zeile\r")}) {
+        const std::string why = EncodeFileName(text).toPercentEncoding().toStdString();
+        TOptions options;
+        options.SetExclNames(text);
+        options.Save();
+        TSettings settings;
+        settings.SetLastFolderSelPath(text);
+        settings.FrExport().PdfInfo().Description().SetTitle(text);
+        settings.Save();
+        Profile().PeInfoDict().PeInfoHeader().SetHeaderText(text);
+        Profile().Filter().DisplayFilter().Items().Clear();
+        Profile().Filter().DisplayFilter().Items().Add().SetText(text);
+        Profile().OtherSettings().DateTimeSettings().SetUseSystemsFormat(false);
+        Profile().OtherSettings().DateTimeSettings().SetCustomFormat(text);
+        Serializer().SaveDefault();
+
+        TOptions readOptions;
+        readOptions.Load();
+        EXPECT_EQ(readOptions.ExclNames(), text) << why;
+        TSettings readSettings;
+        readSettings.Load();
+        EXPECT_EQ(readSettings.LastFolderSelPath(), text) << why;
+        EXPECT_EQ(readSettings.FrExport().PdfInfo().Description().Title(), text) << why;
+        Profile().Assign(TProfile());
+        TSerializer().LoadDefault();
+        EXPECT_EQ(Profile().PeInfoDict().PeInfoHeader().HeaderText(), text) << why;
+        ASSERT_EQ(Profile().Filter().DisplayFilter().Items().Count(), 1u) << why;
+        EXPECT_EQ(Profile().Filter().DisplayFilter().Items().Items(0).Text(), text) << why;
+        EXPECT_EQ(Profile().OtherSettings().DateTimeSettings().CustomFormat(), text) << why;
+    }
+}
+
 TEST_F(uSerializationProfileTest, AFailedLoadChangesNothing)
 {
     // Every case changes the sort direction before its fault.
