@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <vector>
 
 // Profile files (".qmrx"): a whole profile as an XML document, one element per
 // setting, grouped as the profile groups them, under the root "Quillmere-Profile"
@@ -27,6 +28,16 @@ inline constexpr TLegacyFileProperty LegacyFileProperties[] = {
     {sokCurrentName, sokName},
     {sokCurrentPath, sokPath},
 };
+
+/// The children of the element named "Item" followed by a number n in decimal
+/// (Item0, Item1, ...), in the order of n, for n from 0 to the number of child
+/// elements less one: the conditions of "Filter" and the columns of "Columns". A
+/// number without an element is left out; of two elements with one name the first
+/// counts. Takes one walk over the children, so loading stays linear in the
+/// file's size.
+[[nodiscard]] std::vector<pugi::xml_node> ItemElements(pugi::xml_node AElement);
+/// For tests: how many child nodes ItemElements has looked at since the last call.
+[[nodiscard]] std::size_t TakeItemNodeVisits();
 
 /// The property a stored filter-condition property stands for now.
 [[nodiscard]] TFileProperty CurrentFileProperty(TFileProperty AStored);

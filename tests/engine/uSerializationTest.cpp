@@ -419,6 +419,39 @@ TEST_F(uSerializationProfileTest, OlderFilesAndOddItemNumbersLoad)
     EXPECT_EQ(Profile().Page().PaperWidth(), 794);
 }
 
+TEST(uSerializationTest, ItemElementsAreFoundByTheirNumbers)
+{
+    // Eleven child elements: the numbers 0 to 10 are looked for.
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<F>text<LimitLevel/><Item1 n='a'/><Item0 n='b'/><Item01 n='c'/>"
+                                     "<Item1 n='d'/><Itemx/><Item/><Item-2/><item2/><Item12/>"
+                                     "<Item10 n='e'/></F>"));
+    QStringList found;
+    for (const pugi::xml_node item : ItemElements(document.child("F")))
+        found << QString::fromUtf8(item.attribute("n").value());
+    EXPECT_EQ(found, QStringList({"b", "a", "e"}));
+    EXPECT_TRUE(ItemElements(pugi::xml_node()).empty());
+}
+
+TEST_F(uSerializationProfileTest, ManyChildElementsAreWalkedOnce)
+{
+    // A file with 300,000 children under "Columns": finding the items by name one
+    // number after the other would look at 300,000 children per number.
+    constexpr int Children = 300'000;
+    QByteArray content = "<P><Columns><Item0><Kind>sokSize</Kind></Item0>";
+    content.reserve(Children * 5);
+    for (int i = 2; i < Children; ++i)
+        content += "<x/>";
+    content += "<Item299999><Kind>sokPath</Kind></Item299999></Columns></P>";
+    FTree.MakeFile("many.qmrx", content);
+    (void)TakeItemNodeVisits();
+    TSerializer().Load(File("many.qmrx"));
+    EXPECT_LE(TakeItemNodeVisits(), std::size_t(2 * Children));
+    ASSERT_EQ(Profile().Columns().Count(), 2);
+    EXPECT_EQ(Profile().Columns()[0].Kind(), sokSize);
+    EXPECT_EQ(Profile().Columns()[1].Kind(), sokPath);
+}
+
 TEST_F(uSerializationProfileTest, TheStoredSizesWinOverThePaperTable)
 {
     FTree.MakeFile("a3.qmrx", "<P><Page><PaperHeight>1600</PaperHeight><PaperSize>8</PaperSize>"
