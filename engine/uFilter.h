@@ -21,6 +21,9 @@ class TSourceInfoRoot;
 // panel, the exclusion lists of the options, and the filtered listing that the
 // report reads.
 
+/// The deepest folder level the filter panel lets the user limit the listing to.
+inline constexpr int LevelMax = 255;
+
 /// The user's filter: the conditions, whether they apply, and the folder-level
 /// limit. Published, in this order: LimitLevel, Level, FilterListEnabled; Items
 /// is an owned list edited in place, whose storing is the owner's business.

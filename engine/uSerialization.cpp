@@ -7,6 +7,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -172,12 +173,17 @@ void LoadColumns(pugi::xml_node ARoot, TProfile& AProfile)
         return;
     TColumnInfoList& columns = AProfile.Columns();
     columns.Clear();
-    ForEachItem(element, [&columns](pugi::xml_node item) {
+    // The columns page offers each property of the catalogue once: the columns
+    // beyond that number are left out.
+    const int offered = ColumnCatalogue().Count();
+    for (const pugi::xml_node item : ItemElements(element)) {
+        if (columns.Count() >= offered)
+            break;
         auto column = std::make_unique<TColumnInfo>();
         LoadProperties(item, *column, ColumnProperties);
         LoadDisplay(item, column->Display());
         columns.Append(std::move(column));
-    });
+    }
 }
 
 void LoadOtherSettings(pugi::xml_node ARoot, TOtherSettings& ASettings)
@@ -199,8 +205,35 @@ void LoadPage(pugi::xml_node ARoot, TPageInfo& APage)
     LoadProperties(element.child("Margins"), APage.Margins(), MarginProperties);
 }
 
+/// Brings every length, size and count into the range its editor allows, as if
+/// the user had typed it there; the page lengths in the user's length unit.
+void ClampToEditorRanges(TProfile& AProfile)
+{
+    const auto clampFont = [](TDisplay& ADisplay) {
+        ADisplay.Font().SetSize(std::clamp(ADisplay.Font().Size(), FontSizeMin, FontSizeMax));
+    };
+    TDisplayFilter& filter = AProfile.Filter().DisplayFilter();
+    filter.SetLevel(std::clamp(filter.Level(), 0, LevelMax));
+    for (const auto& column : AProfile.Columns()) {
+        column->SetWidth(std::clamp(column->Width(), ColumnWidthMin, ColumnWidthMax));
+        clampFont(column->Display());
+    }
+    for (const TPageElement key : StoredPageElements)
+        clampFont(AProfile.GetPeInfo(key).Display());
+    TFolderInfo& folderInfo = AProfile.PeInfoDict().PeInfoFolderInfo();
+    folderInfo.SetIconSize(std::clamp(folderInfo.IconSize(), IconSizeMin, IconSizeMax));
+    TFileInfo& fileInfo = AProfile.PeInfoDict().PeInfoFileInfo();
+    fileInfo.SetIconSize(std::clamp(fileInfo.IconSize(), IconSizeMin, IconSizeMax));
+    TSizeSettings& sizes = AProfile.OtherSettings().SizeSettings();
+    sizes.SetDigits(std::clamp(sizes.Digits(), 0, DigitsMax));
+    AProfile.Page().ClampToEditorRanges(Options().TypeUnit());
+    AProfile.SetVerticalPESpace(std::clamp(AProfile.VerticalPESpace(), 0, VerticalPESpaceMax));
+    AProfile.SetIndent(std::clamp(AProfile.Indent(), 0, IndentMax));
+}
+
 /// Reads the root's children into the profile; EConvertError for a value that
-/// does not convert, with what was read before it left in the profile.
+/// does not convert, with what was read before it left in the profile. The
+/// values read are brought into their editors' ranges.
 void ReadProfile(pugi::xml_node ARoot, TProfile& AProfile)
 {
     // The version is not used, but it must be a number.
@@ -216,6 +249,7 @@ void ReadProfile(pugi::xml_node ARoot, TProfile& AProfile)
     LoadSingle(ARoot, AProfile, "Export", "ExportType");
     LoadSingle(ARoot, AProfile, "VerticalPESpace", "VerticalPESpace");
     LoadSingle(ARoot, AProfile, "Indent", "Indent");
+    ClampToEditorRanges(AProfile);
 }
 
 } // namespace

@@ -83,13 +83,16 @@ public:
 
     [[nodiscard]] const TProfile& SerProfile() const { return *FSerProfile; }
 
-    /// Reads the file into a copy of the staging profile. When all of it reads, the
-    /// copy becomes the staging profile and is assigned to Profile(); otherwise
-    /// neither changes and EQmError "Das Profil konnte nicht geladen werden." with
-    /// the reason is raised (an empty file, one that cannot be read, is not
-    /// well-formed or holds a value that does not convert). A missing file changes
-    /// nothing, silently. Tells the receivers 2027 (profile loaded) after every
-    /// attempt, before an error is raised.
+    /// Reads the file into a copy of the staging profile; every length, size and
+    /// count is brought into the range its editor allows (the page lengths in the
+    /// options' length unit), as if the user had typed it, and no more columns are
+    /// read than the catalogue offers. When all of it reads, the copy becomes the
+    /// staging profile and is assigned to Profile(); otherwise neither changes and
+    /// EQmError "Das Profil konnte nicht geladen werden." with the reason is
+    /// raised (an empty file, one that cannot be read, is not well-formed or holds
+    /// a value that does not convert, such as a number beyond 32 bits). A missing
+    /// file changes nothing, silently. Tells the receivers 2027 (profile loaded)
+    /// after every attempt, before an error is raised.
     void Load(const QString& AFileName);
     /// Assigns Profile() to the staging profile and writes that to the file: the
     /// folders are made, and a failed write keeps the old file and raises EQmError

@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -531,6 +533,113 @@ TEST_F(uSerializationProfileTest, LineEndsInTextsSurviveEveryFileExactly)
         EXPECT_EQ(Profile().Filter().DisplayFilter().Items().Items(0).Text(), text) << why;
         EXPECT_EQ(Profile().OtherSettings().DateTimeSettings().CustomFormat(), text) << why;
     }
+}
+
+TEST_F(uSerializationProfileTest, ValuesOutsideTheirEditorsRangeAreBroughtToItsEdge)
+{
+    // Ranges of the editors, in millimetres: column widths 0 to 10000, margins 0 to
+    // 1000, custom paper sides 130 to 1000, font sizes 8 to 72 (the size list),
+    // icon sizes 20 to 100, indent 0 to 50, vertical space 0 to 100, level 0 to
+    // 255, decimals 0 to 4.
+    const TTypeUnit unit = Options().TypeUnit();
+    Options().SetTypeUnit(typMillimeter);
+    struct TCase {
+        const char* Why;
+        QByteArray Xml;
+        std::function<int()> Value;
+        int Expected;
+    };
+    const TColumnInfoList& columns = Profile().Columns();
+    const TPageInfo& page = Profile().Page();
+    const auto column = [](const char* AInside) {
+        return "<Columns><Item0><Kind>sokName</Kind>" + QByteArray(AInside) + "</Item0></Columns>";
+    };
+    const auto customPage = [](const char* AInside) {
+        return "<Page><PaperSize>256</PaperSize>" + QByteArray(AInside) + "</Page>";
+    };
+    const TCase cases[] = {
+        {"huge column width", column("<Width>2147483647</Width>"), [&] { return columns[0].Width(); }, 10000},
+        {"negative column width", column("<Width>-40</Width>"), [&] { return columns[0].Width(); }, 0},
+        {"lowest font size", column("<Font><Size>-2147483648</Size></Font>"),
+         [&] { return columns[0].Display().Font().Size(); }, 8},
+        {"highest font size", column("<Font><Size>2147483647</Size></Font>"),
+         [&] { return columns[0].Display().Font().Size(); }, 72},
+        {"font size in range", column("<Font><Size>13</Size></Font>"),
+         [&] { return columns[0].Display().Font().Size(); }, 13},
+        {"page element font", "<Displays><Title><Font><Size>0</Size></Font></Title></Displays>",
+         [&] { return Profile().GetPeInfo(peTitle).Display().Font().Size(); }, 8},
+        {"negative left margin", "<Page><Margins><Left>-500</Left></Margins></Page>",
+         [&] { return page.Margins().Left(); }, 0},
+        {"wide bottom margin", "<Page><Margins><Bottom>5000</Bottom></Margins></Page>",
+         [&] { return page.Margins().Bottom(); }, 1000},
+        {"margin in range", "<Page><Margins><Top>1000</Top></Margins></Page>",
+         [&] { return page.Margins().Top(); }, 1000},
+        {"zero custom width", customPage("<PaperWidth>0</PaperWidth>"), [&] { return page.PaperWidth(); },
+         130},
+        {"negative custom height", customPage("<PaperHeight>-2147483648</PaperHeight>"),
+         [&] { return page.PaperHeight(); }, 130},
+        {"huge custom width", customPage("<PaperWidth>99999</PaperWidth>"), [&] { return page.PaperWidth(); },
+         1000},
+        // Other codes hold report pixels: 130 mm are 491.3 of them, rounded up.
+        {"table paper of no width", "<Page><PaperSize>9</PaperSize><PaperWidth>-1</PaperWidth></Page>",
+         [&] { return page.PaperWidth(); }, 492},
+        {"automatic paper of no height",
+         "<Page><PaperSize>577</PaperSize><PaperHeight>0</PaperHeight></Page>",
+         [&] { return page.PaperHeight(); }, 492},
+        {"small folder icon", "<Displays><FolderInfo><IconSize>0</IconSize></FolderInfo></Displays>",
+         [&] { return Profile().PeInfoDict().PeInfoFolderInfo().IconSize(); }, 20},
+        {"big file icon", "<Displays><FileInfo><IconSize>1000</IconSize></FileInfo></Displays>",
+         [&] { return Profile().PeInfoDict().PeInfoFileInfo().IconSize(); }, 100},
+        {"negative indent", "<Indent><Indent>-3</Indent></Indent>", [&] { return Profile().Indent(); }, 0},
+        {"deep indent", "<Indent><Indent>51</Indent></Indent>", [&] { return Profile().Indent(); }, 50},
+        {"tall vertical space",
+         "<VerticalPESpace><VerticalPESpace>2147483647</VerticalPESpace></VerticalPESpace>",
+         [&] { return Profile().VerticalPESpace(); }, 100},
+        {"negative level", "<Filter><Level>-1</Level></Filter>",
+         [&] { return Profile().Filter().DisplayFilter().Level(); }, 0},
+        {"deep level", "<Filter><Level>256</Level></Filter>",
+         [&] { return Profile().Filter().DisplayFilter().Level(); }, 255},
+        {"many decimals", "<OtherSettings><SizeSettings><Digits>9</Digits></SizeSettings></OtherSettings>",
+         [&] { return Profile().OtherSettings().SizeSettings().Digits(); }, 4},
+    };
+    int number = 0;
+    for (const TCase& c : cases) {
+        const QByteArray name = "range" + QByteArray::number(++number) + ".qmrx";
+        FTree.MakeFile(name, "<P>" + c.Xml + "</P>");
+        TSerializer serializer;
+        serializer.Load(File(name));
+        EXPECT_EQ(c.Value(), c.Expected) << c.Why;
+        // The staging profile holds what the editors allow, too.
+        Profile().Assign(TProfile());
+        Profile().Assign(serializer.SerProfile());
+        EXPECT_EQ(c.Value(), c.Expected) << c.Why << " (staging profile)";
+    }
+
+    // The page lengths are lengths in the user's unit: 1000 mm are 2835 points.
+    Options().SetTypeUnit(typPoint);
+    FTree.MakeFile("points.qmrx",
+                   "<P><Page><PaperSize>256</PaperSize><PaperWidth>2000</PaperWidth>"
+                   "<PaperHeight>100</PaperHeight><Margins><Left>3000</Left><Right>2000</Right>"
+                   "</Margins></Page></P>");
+    TSerializer().Load(File("points.qmrx"));
+    EXPECT_EQ(page.PaperWidth(), 2000);
+    EXPECT_EQ(page.PaperHeight(), 369); // 130 mm
+    EXPECT_EQ(page.Margins().Left(), 2835);
+    EXPECT_EQ(page.Margins().Right(), 2000);
+    Options().SetTypeUnit(unit);
+}
+
+TEST_F(uSerializationProfileTest, NoMoreColumnsThanTheCatalogueOffers)
+{
+    const int offered = ColumnCatalogue().Count();
+    QByteArray content = "<P><Columns>";
+    for (int i = 0; i < offered + 5; ++i)
+        content += "<Item" + QByteArray::number(i) + "><Kind>sokName</Kind><Width>" + QByteArray::number(i) +
+                   "</Width></Item" + QByteArray::number(i) + ">";
+    FTree.MakeFile("columns.qmrx", content + "</Columns></P>");
+    TSerializer().Load(File("columns.qmrx"));
+    ASSERT_EQ(Profile().Columns().Count(), offered);
+    EXPECT_EQ(Profile().Columns()[offered - 1].Width(), offered - 1); // the first ones stay
 }
 
 TEST_F(uSerializationProfileTest, AFailedLoadChangesNothing)
