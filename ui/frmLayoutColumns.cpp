@@ -254,8 +254,8 @@ void TFormLayoutColumns::BuildComponents()
     FChkColumnAutoWidth->OnClick = [this](QObject*) { AutoWidthClick(); };
     FSpedtColumnWidth = new TKIVSpinEdit(FPnlWidth);
     FSpedtColumnWidth->setObjectName(QStringLiteral("spedtColumnWidth"));
-    FSpedtColumnWidth->SetMinValue(0);
-    FSpedtColumnWidth->SetMaxValue(10000);
+    FSpedtColumnWidth->SetMinValue(ColumnWidthMin);
+    FSpedtColumnWidth->SetMaxValue(ColumnWidthMax);
     FSpedtColumnWidth->SetValue(0);
     FSpedtColumnWidth->SetSuffix(QStringLiteral(" mm"));
     FSpedtColumnWidth->Border().SetColor(0xC0C0C0);

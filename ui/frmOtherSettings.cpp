@@ -273,7 +273,7 @@ void TFormOtherSettings::FillDropDowns()
         AddItem(items, tstNone, Translate(txtNone));
     });
     Refill(*FDbtnDigits, [](TPmItemDataList& items) {
-        for (int digits = 0; digits <= 4; ++digits)
+        for (int digits = 0; digits <= DigitsMax; ++digits)
             AddItem(items, digits, QString::number(digits));
     });
 }
