@@ -290,6 +290,31 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFile,
                                                               "DefaultProfile.qmrx"),
                                             ::testing::Values("", "<Settings><broken")));
 
+TEST_F(TShellTest, TheDefaultProfileLoadsInTheLengthUnitOfTheOptions)
+{
+    TProfile before;
+    before.Assign(Profile());
+    Options().SetTypeUnit(typPoint);
+    Options().Save();
+    Options().SetTypeUnit(typMillimeter);
+    {
+        // Lengths in points that millimetres would not allow (1000 mm are 2835 points).
+        QFile file(UserFile("DefaultProfile.qmrx"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Quillmere-Profile><Page><PaperSize>256</PaperSize><PaperWidth>2000</PaperWidth>"
+                   "<PaperHeight>2500</PaperHeight><Margins><Left>1500</Left></Margins></Page>"
+                   "</Quillmere-Profile>");
+    }
+    MakeShell();
+    EXPECT_EQ(Options().TypeUnit(), typPoint);
+    EXPECT_EQ(Profile().Page().PaperWidth(), 2000);
+    EXPECT_EQ(Profile().Page().PaperHeight(), 2500);
+    EXPECT_EQ(Profile().Page().Margins().Left(), 1500);
+    EXPECT_TRUE(Ui->CallsOf(QStringLiteral("ShowError")).isEmpty());
+    Shell.reset();
+    Profile().Assign(before);
+}
+
 // --- Close query ---
 
 TEST_F(TShellTest, ClosingWaitsForTheCurrentActionAndSavesOnceAfterIt)
