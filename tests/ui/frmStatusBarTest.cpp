@@ -7,6 +7,7 @@
 #include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "engine/uActionHandler.h"
+#include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
@@ -59,6 +60,7 @@ struct TFixture {
         Planner().BookAddItems({});
         TickUntilIdle();
         Settings().SetRealtimePreview(true);
+        EXPECT_TRUE(IOReader().IsEmpty()) << "a scan left read errors behind";
     }
     template <typename T> T* Child(const char* name) const
     {
@@ -73,8 +75,10 @@ struct TFixture {
 
 TEST(frmStatusBarTest, CancelButtonShowsWhileTheScanIsDispatchedAndItsClickPlansTheCancel)
 {
-    TFixture f;
+    // The tree outlives the fixture, whose end waits for the scan: a scan that
+    // found its folder gone would leave a read error for later tests.
     qmtest::TTempTree tree;
+    TFixture f;
     tree.MakeFolder("r");
     tree.MakeFile("r/a.txt", "a");
     auto* cancel = f.Child<TKIVButton>("btnCancel");
@@ -105,8 +109,10 @@ TEST(frmStatusBarTest, CancelButtonShowsWhileTheScanIsDispatchedAndItsClickPlans
 
 TEST(frmStatusBarTest, EnterOnTheFocusedCancelButtonPlansTheCancel)
 {
-    TFixture f;
+    // The tree outlives the fixture, whose end waits for the scan: a scan that
+    // found its folder gone would leave a read error for later tests.
     qmtest::TTempTree tree;
+    TFixture f;
     tree.MakeFolder("r");
     f.bar->activateWindow();
     Planner().BookAddItems({QString::fromUtf8(tree.Path("r"))});
