@@ -186,6 +186,7 @@ void TFormPageElements::BuildComponents()
     pnlDialogBottom = foot.Band;
     btnOk = AddDialogOk(foot);
     btnOk->OnClick = [this](QObject*) { btnOkClick(); };
+    SetDefaultButton(*this, *btnOk);
 
     // Not resizable: the client area keeps its design size.
     setFixedSize(ScaleValue(1180), ScaleValue(440));
