@@ -174,21 +174,107 @@ def find_whole(text, piece, start=0, end=None):
     return -1
 
 
-def shortened_at_end(text, value, start, end):
-    """Whether text[start:end] holds a start of the value's first line, after white
-    space or at the start, followed by "…"."""
-    first = LINE_BREAK.split(value)[0]
-    for length in range(len(first), 0, -1):
-        piece = first[:length] + '\u2026'
-        at = text.find(piece, start, end)
-        while at >= 0:
-            if at == 0 or text[at - 1].isspace():
-                return True
-            at = text.find(piece, at + 1, end)
-    return False
+PT_PER_MM = 72 / 25.4
 
 
-def expect(rows, kind, path, delimiter):
+def pdf_words(path):
+    """The words of each page with their boxes in points, also past the paper's
+    edge; ligature glyphs read as their letters (the text layer is checked apart)."""
+    xhtml = run(['pdftotext', '-bbox', '-x', '0', '-y', '0', '-W', '100000', '-H', '100000', path, '-'])
+    pages = []
+    for page in ET.fromstring(xhtml).iter():
+        if local(page.tag) != 'page':
+            continue
+        pages.append([(float(w.get('xMin')), float(w.get('yMin')), float(w.get('xMax')), float(w.get('yMax')),
+                       unicodedata.normalize('NFKC', w.text or '')) for w in page if local(w.tag) == 'word'])
+    return pages
+
+
+def page_image(path, number, dpi):
+    """The page rendered in grey by pdftoppm: (width, height, bytes, one a pixel)."""
+    pgm = run(['pdftoppm', '-gray', '-r', str(dpi), '-f', str(number), '-l', str(number), path])
+    fields = pgm.split(maxsplit=4)
+    assert fields[0] == b'P5' and fields[3] == b'255'
+    return int(fields[1]), int(fields[2]), fields[4]
+
+
+def ends_with_mark(image, scale, left, right, top, bottom):
+    """Whether the ink at the end of the box (points) is three small dots low in
+    the line, as "\u2026" draws."""
+    width, height, pixels = image
+    x0, x1 = int(left * scale) + 2, int(right * scale) - 2
+    y0, y1 = max(0, int(top * scale)), min(height, int(bottom * scale) + 1)
+    runs = []  # (first x, last x, top y, bottom y) of each run of inked columns
+    for x in range(x0, x1):
+        inked = [y for y in range(y0, y1) if pixels[y * width + x] < 96]
+        if not inked:
+            continue
+        if runs and runs[-1][1] == x - 1:
+            first, _, top_y, bottom_y = runs[-1]
+            runs[-1] = (first, x, min(top_y, inked[0]), max(bottom_y, inked[-1]))
+        else:
+            runs.append((x, x, inked[0], inked[-1]))
+    if len(runs) < 3:
+        return False
+    line = y1 - y0
+    return all(b - t <= 0.25 * line and t >= y0 + 0.5 * line and l2 - l1 <= 0.25 * line
+               for l1, l2, t, b in runs[-3:])
+
+
+def check_pdf_page(path, rows, edges_mm, boxes):
+    """What the page shows of the listing: no text runs across the edge of its
+    box (the box would cut it), none stands off its row's line (a further line of
+    a text the box cuts), and a text that cannot fit its box ends in "\u2026"."""
+    faults = []
+    edges = [e * PT_PER_MM for e in edges_mm]
+    dpi = 200
+    scale = dpi / 72
+    pending = list(range(len(rows)))
+    for number, words in enumerate(pdf_words(path), 1):
+        captions = [w for w in words if w[4] == 'Name' and abs(w[0] - edges[0]) < 3 * PT_PER_MM]
+        footers = [w for w in words if w[4] == 'Seite']
+        top = min((w[3] for w in captions), default=0)
+        bottom = min((w[1] for w in footers), default=float('inf'))
+        body = [w for w in words if w[1] >= top and w[3] <= bottom]
+
+        def column(w):
+            middle = (w[0] + w[2]) / 2
+            return sum(1 for e in edges if e <= middle)
+
+        for w in body:
+            for e, mm in zip(edges, edges_mm):
+                if w[0] < e - 0.5 and w[2] > e + 0.5:
+                    faults.append('page %d: %r runs across the edge of its box at %g mm, which cuts it' %
+                                  (number, w[4], mm))
+            if not any(abs(o[1] - w[1]) <= 0.75 and column(o) != column(w) for o in body):
+                faults.append('page %d: %r stands off its row\'s line, a further line of a text its box cuts' %
+                              (number, w[4]))
+
+        image = None
+        used = set()
+        for index in list(pending):
+            token = LINE_BREAK.split(rows[index]['values'][0])[0].split(' ')[0]
+            names = [w for w in body if column(w) == 1 and w[4].startswith(token) and w not in used]
+            if not names:
+                continue
+            name = min(names, key=lambda w: w[1])
+            used.add(name)
+            pending.remove(index)
+            for box, value, shorten in zip(boxes, rows[index]['values'], rows[index]['shorten']):
+                if not shorten:
+                    continue
+                image = image or page_image(path, number, dpi)
+                if not ends_with_mark(image, scale, edges[box], edges[box + 1], name[1], name[3]):
+                    faults.append('row %d: %r cannot fit its box, but the page does not end it with "\u2026"' %
+                                  (index + 1, value if len(value) <= 60 else value[:57] + '...'))
+    for index in pending:
+        if any(rows[index]['shorten']):
+            faults.append('row %d: its name is on no page, so its boxes were not looked at' % (index + 1))
+    return faults
+
+
+def expect(expected, kind, path, delimiter):
+    rows = expected['rows']
     if kind == 'pdf':
         text = pdf_text_layer(path)
     else:
@@ -232,19 +318,17 @@ def expect(rows, kind, path, delimiter):
             if missing:
                 faults.append('row %d (%s): %s is not there whole%s; the row reads %s' %
                               (number, name, show(value), where, show(text[start:end], 200)))
-            if kind == 'pdf' and row['shorten'][index] and not shortened_at_end(text, value, start, end):
-                faults.append('row %d (%s): %s does not fit its box, but the page shows no start of it '
-                              'ending in "\u2026"; the row reads %s' %
-                              (number, name, show(value), show(text[start:end], 200)))
+    if kind == 'pdf' and 'edges_mm' in expected:
+        faults += check_pdf_page(path, rows, expected['edges_mm'], expected['boxes'])
     return faults
 
 
 def main():
     if sys.argv[1] == '--expect':
         with open(sys.argv[2], encoding='utf-8') as f:
-            rows = json.load(f)
+            expected = json.load(f)
         kind, path = sys.argv[3], sys.argv[4]
-        for fault in expect(rows, kind, path, sys.argv[5] if len(sys.argv) > 5 else ','):
+        for fault in expect(expected, kind, path, sys.argv[5] if len(sys.argv) > 5 else ','):
             sys.stdout.write(fault + '\n')
         return
     kind, path = sys.argv[1], sys.argv[2]

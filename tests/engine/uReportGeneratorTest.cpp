@@ -860,15 +860,20 @@ TEST_F(ReportGeneratorTest, EveryOutputOfAScannedTreeHoldsEachNameSizeAndDateWho
             for (int i = 0; i < Profile().Columns().Count(); ++i)
                 Profile().Columns()[i].SetAutoWidth(true);
         }
-        QJsonArray json;
+        QJsonArray rowsJson;
         for (const TRow& r : expected) {
             QJsonArray values, shorten;
             for (int i = 0; i < (automatic ? 4 : 3); ++i) {
                 values.append(r.Values[i]);
-                shorten.append(r.Shorten[i] && !automatic);
+                shorten.append(r.Shorten[i]);
             }
-            json.append(QJsonObject{{"values", values}, {"shorten", shorten}});
+            rowsJson.append(QJsonObject{{"values", values}, {"shorten", shorten}});
         }
+        // The default page: the boxes of the columns from the 10 mm margin on, and
+        // the box of each value above (name, creation date, size).
+        const QJsonObject json{{"rows", rowsJson},
+                               {"edges_mm", QJsonArray{10, 120, 140, 180, 200}},
+                               {"boxes", QJsonArray{0, 2, 3}}};
         const QByteArray rowsFile = out.Path("rows.json");
         {
             QFile f(QString::fromUtf8(rowsFile));
