@@ -12,14 +12,18 @@ inside a cell is read as one.
 For PDF the page-count lines are checked instead of printed: each page must
 show "Seite i von N"; a missing one is printed as "PAGE-COUNT-MISSING i".
 
-With --expect the file is checked against ROWS, a JSON list of the listing's
-rows in order, each {"values": [text, ...], "shorten": [bool, ...]} with the
-row's first text its name. Every text must stand whole in the output (a line
-break in it may be any line break), each name after the one before, the row's
-other texts between its name and the next row's name. For PDF the whole text
-is looked for in the text layer, read past the paper's edge in content order;
-a text marked "shorten" cannot fit its box, so the page must also show it cut
-at its end with "…". Each fault is printed on one line; nothing means sound.
+With --expect the file is checked against ROWS, a JSON object: "rows", the
+listing's rows in order, each {"values": [text, ...], "shorten": [bool, ...]}
+with the row's first text its name; for a PDF whose page to look at,
+"edges_mm", the left edges of the column boxes and the right edge of the last,
+and "boxes", the column box of each value. Every text must stand whole in the
+output (a line break in it may be any line break), each name after the one
+before, the row's other texts between its name and the next row's name. For
+PDF the whole texts are looked for in the text layer, read past the paper's
+edge in content order; on the page no word of the listing may run across the
+edge of its box or stand off its row's line, and the rendered end of the box
+of a text marked "shorten" (one that cannot fit) must show "…". Each fault is
+printed on one line; nothing means sound.
 """
 import csv
 import json
@@ -285,6 +289,7 @@ def expect(expected, kind, path, delimiter):
     where = ' in the text layer' if kind == 'pdf' else ''
 
     def show(value, limit=60):
+        value = re.sub(' {3,}', '  ', value)
         return repr(value if len(value) <= limit else value[:limit - 3] + '...')
 
     # Each name after the one before; one out of order is reported and the search

@@ -869,11 +869,13 @@ TEST_F(ReportGeneratorTest, EveryOutputOfAScannedTreeHoldsEachNameSizeAndDateWho
             }
             rowsJson.append(QJsonObject{{"values", values}, {"shorten", shorten}});
         }
-        // The default page: the boxes of the columns from the 10 mm margin on, and
-        // the box of each value above (name, creation date, size).
-        const QJsonObject json{{"rows", rowsJson},
-                               {"edges_mm", QJsonArray{10, 120, 140, 180, 200}},
-                               {"boxes", QJsonArray{0, 2, 3}}};
+        QJsonObject json{{"rows", rowsJson}};
+        if (!automatic) {
+            // The default page: the column boxes from the 10 mm margin on, and the
+            // box of each value above (name, creation date, size).
+            json.insert("edges_mm", QJsonArray{10, 120, 140, 180, 200});
+            json.insert("boxes", QJsonArray{0, 2, 3});
+        }
         const QByteArray rowsFile = out.Path("rows.json");
         {
             QFile f(QString::fromUtf8(rowsFile));
