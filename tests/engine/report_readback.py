@@ -181,14 +181,14 @@ PT_PER_MM = 72 / 25.4
 
 def pdf_words(path):
     """The words of each page with their boxes in points, also past the paper's
-    edge; ligature glyphs read as their letters (the text layer is checked apart)."""
+    edge, as the text layer gives them."""
     xhtml = run(['pdftotext', '-bbox', '-x', '0', '-y', '0', '-W', '100000', '-H', '100000', path, '-'])
     pages = []
     for page in ET.fromstring(xhtml).iter():
         if local(page.tag) != 'page':
             continue
         pages.append([(float(w.get('xMin')), float(w.get('yMin')), float(w.get('xMax')), float(w.get('yMax')),
-                       unicodedata.normalize('NFKC', w.text or '')) for w in page if local(w.tag) == 'word'])
+                       w.text or '') for w in page if local(w.tag) == 'word'])
     return pages
 
 
@@ -262,11 +262,14 @@ def check_pdf_page(path, rows, edges_mm, boxes):
             name = min(names, key=lambda w: w[1])
             used.add(name)
             pending.remove(index)
+            # The row's line reaches as low as the lowest word on it: a name the
+            # layer holds in lower letters does not say where the line ends.
+            line_bottom = max(o[3] for o in body if abs(o[1] - name[1]) <= 0.75)
             for box, value, shorten in zip(boxes, rows[index]['values'], rows[index]['shorten']):
                 if not shorten:
                     continue
                 image = image or page_image(path, number, dpi)
-                if not ends_with_mark(image, scale, edges[box], edges[box + 1], name[1], name[3]):
+                if not ends_with_mark(image, scale, edges[box], edges[box + 1], name[1], line_bottom):
                     faults.append('row %d: %r cannot fit its box, but the page does not end it with "\u2026"' %
                                   (index + 1, value if len(value) <= 60 else value[:57] + '...'))
     for index in pending:
