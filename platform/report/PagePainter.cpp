@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace rpt {
@@ -35,6 +37,22 @@ public:
 
     TextMeasurer& measurer() { return FMeasurer; }
 
+    /// The outline of the text in the style's font, selected on the painter, its
+    /// baseline start at the origin. Outlines are loaded glyph by glyph from the font file: the few
+    /// texts a page outlines (mostly the mark) are loaded once.
+    const QPainterPath& outline(const QPainter& p, uint32_t style, const QString& text)
+    {
+        const std::pair<uint32_t, QString> key{style, text};
+        auto it = FOutlines.find(key);
+        if (it == FOutlines.end()) {
+            QPainterPath path;
+            // The painter's font: sized for its device.
+            path.addText(QPointF(0, 0), p.font(), text);
+            it = FOutlines.emplace(key, std::move(path)).first;
+        }
+        return it->second;
+    }
+
     /// Sets the style's font and text colour unless the painter has them already:
     /// each change costs a state change in the PDF content.
     void select(QPainter& p, uint32_t style)
@@ -55,22 +73,73 @@ private:
     double FDpi;
     std::vector<std::optional<QFont>> FFonts;
     TextMeasurer FMeasurer;
+    std::map<std::pair<uint32_t, QString>, QPainterPath> FOutlines;
 };
 
-void paintFrame(QPainter& p, const QRectF& r, const Style& s)
+/// Frame lines waiting to be drawn, all lines of a colour with one brush: each
+/// change of brush costs a state change in PDF content. Lines are flushed before
+/// anything is painted over the area they cover, so the page looks as if each
+/// frame were drawn after its box.
+class FrameBatch {
+public:
+    explicit FrameBatch(QPainter& p) : FPainter(p) {}
+    ~FrameBatch() { flush(); }
+    FrameBatch(const FrameBatch&) = delete;
+    FrameBatch& operator=(const FrameBatch&) = delete;
+
+    void add(const QRectF& r, QRgb color)
+    {
+        if (color != FColor)
+            flush();
+        FColor = color;
+        FRects.push_back(r);
+        FBounds = FBounds.isNull() ? r : FBounds.united(r);
+    }
+    /// Draws the waiting lines when the area meets them.
+    void flushIfUnder(const QRectF& area)
+    {
+        if (!FRects.empty() && FBounds.intersects(area))
+            flush();
+    }
+    void flush()
+    {
+        if (FRects.empty())
+            return;
+        const QPen pen = FPainter.pen();
+        const QBrush brush = FPainter.brush();
+        FPainter.setPen(Qt::NoPen);
+        FPainter.setBrush(QColor::fromRgba(FColor));
+        // Each line is its own fill: readers snap a lone rectangle to whole device
+        // pixels, which keeps thin lines crisp.
+        for (const QRectF& r : FRects)
+            FPainter.drawRect(r);
+        FPainter.setPen(pen);
+        FPainter.setBrush(brush);
+        FRects.clear();
+        FBounds = QRectF();
+    }
+
+private:
+    QPainter& FPainter;
+    std::vector<QRectF> FRects;
+    QRectF FBounds;
+    QRgb FColor = 0;
+};
+
+void paintFrame(FrameBatch& frames, const QRectF& r, const Style& s)
 {
     if (s.frame == FrameNone || s.frameWidth <= 0)
         return;
-    const QColor c = QColor::fromRgba(s.frameColor);
+    const QRgb c = s.frameColor;
     const double w = std::min({s.frameWidth, r.width(), r.height()});
     if (s.frame & FrameLeft)
-        p.fillRect(QRectF(r.left(), r.top(), w, r.height()), c);
+        frames.add(QRectF(r.left(), r.top(), w, r.height()), c);
     if (s.frame & FrameTop)
-        p.fillRect(QRectF(r.left(), r.top(), r.width(), w), c);
+        frames.add(QRectF(r.left(), r.top(), r.width(), w), c);
     if (s.frame & FrameRight)
-        p.fillRect(QRectF(r.right() - w, r.top(), w, r.height()), c);
+        frames.add(QRectF(r.right() - w, r.top(), w, r.height()), c);
     if (s.frame & FrameBottom)
-        p.fillRect(QRectF(r.left(), r.bottom() - w, r.width(), w), c);
+        frames.add(QRectF(r.left(), r.bottom() - w, r.width(), w), c);
 }
 
 /// Whether the text's advance is at most its length times the font's widest
@@ -155,8 +224,9 @@ constexpr double MinSqueeze = 0.5;
 /// shown start is drawn as an outline as well and its room joins the mark's;
 /// when even that is too little, the layer's text is also made lower, its top on
 /// the line's top, so readers still see its spaces and letters.
-void drawShortenedForTextLayer(QPainter& p, const QFontMetricsF& fm, double x, double baseline,
-                               const ShownLine& line, double ellipsisWidth, QRgb color)
+void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, uint32_t style, const QFontMetricsF& fm,
+                               double x, double baseline, const ShownLine& line, double ellipsisWidth,
+                               QRgb color)
 {
     const QString& shown = line.text;
     QString hidden = line.hidden;
@@ -184,8 +254,8 @@ void drawShortenedForTextLayer(QPainter& p, const QFontMetricsF& fm, double x, d
     const double splitX = x + layoutLine(fm, shown.left(split));
     QPainterPath outline;
     if (split < shown.size())
-        outline.addText(QPointF(splitX, baseline), p.font(), shown.mid(split));
-    outline.addText(QPointF(x + shownWidth, baseline), p.font(), Ellipsis);
+        outline.addPath(cache.outline(p, style, shown.mid(split)).translated(splitX, baseline));
+    outline.addPath(cache.outline(p, style, Ellipsis).translated(x + shownWidth, baseline));
     p.fillPath(outline, QColor::fromRgba(color));
 
     const QString layer = shown.mid(split) + hidden;
@@ -264,7 +334,7 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         else if (s.align == HAlign::Center)
             x = content.left() + (content.width() - line.width) / 2;
         if (line.shortened && textLayer) {
-            drawShortenedForTextLayer(p, fm, x, baseline, line, ellipsisWidth, s.textColor);
+            drawShortenedForTextLayer(p, cache, o.style, fm, x, baseline, line, ellipsisWidth, s.textColor);
         } else {
             drawLine(p, fm, x, baseline, line.text);
             if (line.shortened)
@@ -304,19 +374,26 @@ void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPa
 {
     const QRectF area = exposed.isEmpty() ? QRectF(0, 0, page.width, page.height) : exposed;
     StyleCache cache(report, deviceDpi);
+    FrameBatch frames(painter);
     const bool textLayer =
         painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Pdf;
     for (const PreparedObject& o : page.objectsBetween(area.top(), area.bottom())) {
         if (o.bottom() <= area.top() || o.right() <= area.left() || o.x >= area.right())
             continue;
         const Style& s = report.style(o);
+        const QRectF box = o.rect();
+        // Waiting frame lines under this box's background or picture are drawn first.
+        if (s.hasFill() || o.kind != ObjectKind::Text)
+            frames.flushIfUnder(box);
         if (s.hasFill())
-            painter.fillRect(o.rect(), QColor::fromRgba(s.fillColor));
-        if (o.kind == ObjectKind::Text)
+            painter.fillRect(box, QColor::fromRgba(s.fillColor));
+        if (o.kind == ObjectKind::Text) {
+            frames.flushIfUnder(box);
             paintText(painter, o, s, cache, textLayer);
-        else
+        } else {
             paintPicture(painter, report, o, s);
-        paintFrame(painter, o.rect(), s);
+        }
+        paintFrame(frames, box, s);
     }
 }
 
