@@ -1,10 +1,15 @@
-// A list of 100,000 rows x 6 text columns prepared and written as PDF, against a
-// bare loop that draws the same texts at the same places with QPainter on
-// QPdfWriter. Goal: the report reaches at least half the bare loop's speed.
+// A list of 100,000 rows x 6 text columns, each cell a framed text box, written as
+// PDF by the report writer, against two bare loops that draw the same texts at the
+// same places in the same font with QPainter on QPdfWriter: one with the texts
+// alone, one with a rectangle around each cell as well. The three sides take turns
+// in each round; the times are the PDF writing alone (the report is prepared once,
+// before the rounds). Goals: the report writer reaches at least 0.6 of the
+// text-only loop's speed and at least the speed of the loop with frames.
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportMeasure.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -16,14 +21,21 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace {
 
 constexpr int RowCount = 100000;
 constexpr int ColumnCount = 6;
+constexpr int Rounds = 5;
 constexpr double RowHeight = 18;
 constexpr double ColumnWidth = 115;
+constexpr double FrameWidth = 1;
+constexpr int Resolution = 1200;
 
 QString cellText(int row, int column)
 {
@@ -42,51 +54,96 @@ private:
     int FIndex = 0;
 };
 
-QTemporaryDir& scratch()
+rpt::Style cellStyle()
 {
-    static QTemporaryDir dir;
-    return dir;
+    rpt::Style s;
+    s.font = rpt::defaultFont();
+    s.frame = rpt::FrameAll;
+    s.frameWidth = FrameWidth;
+    return s;
 }
 
-double gBareSeconds = 0;
-double gReportSeconds = 0;
-size_t gReportBytes = 0;
-
-void BM_BareQPainterPdf(benchmark::State& state)
+/// The bare loop: the rows page by page inside the report's margins, each text
+/// where the report puts it (inside the cell's frame and gaps, centred
+/// vertically), and with `frames` one rectangle around each cell. It draws in
+/// device units, the way a pen-drawn rectangle is written natively.
+void writeBare(const QString& path, bool frames)
 {
-    const QString path = scratch().filePath("bare.pdf");
-    for (auto _ : state) {
-        QPdfWriter writer(path);
-        writer.setResolution(1200);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        QPainter p(&writer);
-        p.scale(1200 / 96.0, 1200 / 96.0);
-        const rpt::FontSpec font = rpt::defaultFont();
-        p.setFont(rpt::deviceFont(font, writer.logicalDpiY()));
-        rpt::TextMeasurer m;
-        const double ascent = m.metrics(font).ascent();
-        const double lineHeight = m.textHeight(font);
-        const double top = rpt::mmToPx(10), bottom = rpt::mmToPx(297 - 10);
-        double y = top;
-        for (int row = 0; row < RowCount; ++row) {
-            if (y + RowHeight > bottom) {
-                writer.newPage();
-                y = top;
-            }
-            const double baseline = y + (RowHeight - lineHeight) / 2 + ascent;
-            for (int c = 0; c < ColumnCount; ++c)
-                p.drawText(QPointF(rpt::mmToPx(10) + c * ColumnWidth + 2, baseline), cellText(row, c));
-            y += RowHeight;
+    QPdfWriter writer(path);
+    writer.setResolution(Resolution);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    const double k = Resolution / rpt::ReportDpi;
+    const rpt::FontSpec font = rpt::defaultFont();
+    p.setFont(rpt::deviceFont(font, rpt::ReportDpi));
+    p.setPen(QPen(Qt::black, FrameWidth * k));
+    rpt::TextMeasurer m;
+    const double ascent = m.metrics(font).ascent();
+    const double lineHeight = m.textHeight(font);
+    const rpt::PageSetup page;
+    const double left = rpt::mmToPx(page.leftMm);
+    const double top = rpt::mmToPx(page.topMm);
+    const double bottom = rpt::mmToPx(page.heightMm - page.bottomMm);
+    double y = top;
+    for (int row = 0; row < RowCount; ++row) {
+        if (y + RowHeight > bottom) {
+            writer.newPage();
+            y = top;
         }
+        for (int c = 0; c < ColumnCount; ++c) {
+            const QRectF cell(left + c * ColumnWidth, y, ColumnWidth, RowHeight);
+            const QRectF content = rpt::textContentRect(cell, rpt::FrameAll, FrameWidth);
+            if (frames) {
+                const double half = FrameWidth / 2;
+                p.drawRect(QRectF(cell.topLeft() * k, cell.size() * k)
+                               .adjusted(half * k, half * k, -half * k, -half * k));
+            }
+            const double baseline = content.top() + (content.height() - lineHeight) / 2 + ascent;
+            p.drawText(QPointF(content.left(), baseline) * k, cellText(row, c));
+        }
+        y += RowHeight;
     }
-    state.counters["rows/s"] =
-        benchmark::Counter(double(RowCount) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
-void BM_ReportPdf(benchmark::State& state)
+double secondsOf(const std::function<void()>& work)
 {
-    const QByteArray path = QFile::encodeName(scratch().filePath("report.pdf"));
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+struct Series {
+    const char* name;
+    std::function<void()> run;
+    std::vector<double> seconds;
+
+    [[nodiscard]] double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
+    [[nodiscard]] double median() const
+    {
+        std::vector<double> s = seconds;
+        std::sort(s.begin(), s.end());
+        return s[s.size() / 2];
+    }
+};
+
+double medianOf(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    QTemporaryDir scratch;
     Rows rows;
     rpt::ReportDefinition def;
     rpt::Band band;
@@ -95,53 +152,47 @@ void BM_ReportPdf(benchmark::State& state)
     band.dataSource = &rows;
     for (int c = 0; c < ColumnCount; ++c)
         band.add(rpt::View::makeField(QRectF(c * ColumnWidth, 0, ColumnWidth, RowHeight), &rows,
-                                      QString::number(c)));
+                                      QString::number(c), cellStyle()));
     def.setBand(band);
-    for (auto _ : state) {
-        rpt::ReportEngine engine;
-        const auto report = engine.prepare(def);
-        gReportBytes = report->approximateBytes();
-        rpt::writePdf(*report, path, {});
-    }
-    state.counters["rows/s"] =
-        benchmark::Counter(double(RowCount) * state.iterations(), benchmark::Counter::kIsRate);
-}
+    rpt::ReportEngine engine;
+    std::shared_ptr<rpt::PreparedReport> report;
+    const double prepare = secondsOf([&] { report = engine.prepare(def); });
+    const QByteArray reportPath = QFile::encodeName(scratch.filePath("report.pdf"));
 
-/// Records each benchmark's seconds per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            const double seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.benchmark_name().find("BM_BareQPainterPdf") == 0)
-                gBareSeconds = seconds;
-            else if (run.benchmark_name().find("BM_ReportPdf") == 0)
-                gReportSeconds = seconds;
+    Series text{"bare loop, texts", [&] { writeBare(scratch.filePath("text.pdf"), false); }, {}};
+    Series framed{
+        "bare loop, texts and frames", [&] { writeBare(scratch.filePath("framed.pdf"), true); }, {}};
+    Series written{"report PDF writer", [&] { rpt::writePdf(*report, reportPath, {}); }, {}};
+    // Each round starts with another side, so a change in the machine's load
+    // does not favour one of them.
+    Series* sides[] = {&text, &framed, &written};
+    std::vector<double> textRatios, framedRatios;
+    for (int round = 0; round < Rounds; ++round) {
+        for (int i = 0; i < 3; ++i) {
+            Series& side = *sides[(round + i) % 3];
+            side.seconds.push_back(secondsOf(side.run));
         }
-        ConsoleReporter::ReportRuns(runs);
+        textRatios.push_back(text.seconds.back() / written.seconds.back());
+        framedRatios.push_back(framed.seconds.back() / written.seconds.back());
     }
-};
 
-} // namespace
-
-BENCHMARK(BM_BareQPainterPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-BENCHMARK(BM_ReportPdf)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (gBareSeconds > 0 && gReportSeconds > 0) {
-        std::printf("report PDF: %.0f rows/s, bare QPainter loop: %.0f rows/s, ratio %.2f (goal >= 0.50)\n",
-                    RowCount / gReportSeconds, RowCount / gBareSeconds, gBareSeconds / gReportSeconds);
-    }
+    double load[3] = {};
+    getloadavg(load, 3);
+    std::printf("Report PDF: %d rows x %d framed cells, %zu pages; prepared in %.2f s (not timed below); "
+                "%d rounds, load average %.2f\n",
+                RowCount, ColumnCount, report->pages.size(), prepare, Rounds, load[0]);
+    for (const Series* s : {&text, &framed, &written})
+        std::printf("  %-28s min %6.2f s  median %6.2f s  (%.0f rows/s at the median)\n", s->name, s->min(),
+                    s->median(), RowCount / s->median());
+    const double vsText = medianOf(textRatios), vsFramed = medianOf(framedRatios);
+    std::printf("Report PDF: speed against the bare text loop %.2f (min times %.2f), goal >= 0.60: %s\n",
+                vsText, text.min() / written.min(), vsText >= 0.6 ? "met" : "missed");
+    std::printf(
+        "Report PDF: speed against the bare loop with frames %.2f (min times %.2f), goal >= 1.00: %s\n",
+        vsFramed, framed.min() / written.min(), vsFramed >= 1.0 ? "met" : "missed");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("prepared report: about %.1f MiB; process peak resident size %.1f MiB\n",
-                gReportBytes / 1048576.0, usage.ru_maxrss / 1024.0);
+    std::printf("Report PDF: prepared report about %.1f MiB; process peak resident size %.1f MiB\n",
+                report->approximateBytes() / 1048576.0, usage.ru_maxrss / 1024.0);
     return 0;
 }

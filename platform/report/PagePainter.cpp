@@ -12,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -76,9 +77,48 @@ private:
     std::map<std::pair<uint32_t, QString>, QPainterPath> FOutlines;
 };
 
+/// Joins rectangles that meet end to end: first those on one line (same top and
+/// height) touching or overlapping along it, then those in one column (same left
+/// and width) along it. The union stays the same. Positions summed from margins
+/// and offsets differ in their last bits: they count as equal within a millionth
+/// of a px.
+void joinTouching(std::vector<QRectF>& rects)
+{
+    constexpr double Eps = 1e-6;
+    auto grid = [](double v) { return std::llround(v / Eps); };
+    auto join = [&](auto across, auto along) {
+        std::sort(rects.begin(), rects.end(), [&](const QRectF& a, const QRectF& b) {
+            const auto [aStart, aSize, aFrom, aTo] = across(a);
+            const auto [bStart, bSize, bFrom, bTo] = across(b);
+            return std::tuple(grid(aStart), grid(aSize), aFrom) <
+                   std::tuple(grid(bStart), grid(bSize), bFrom);
+        });
+        size_t kept = 0;
+        for (size_t i = 0; i < rects.size(); ++i) {
+            if (kept > 0) {
+                QRectF& last = rects[kept - 1];
+                const auto [lStart, lSize, lFrom, lTo] = across(last);
+                const auto [rStart, rSize, rFrom, rTo] = across(rects[i]);
+                if (grid(lStart) == grid(rStart) && grid(lSize) == grid(rSize) && rFrom <= lTo + Eps) {
+                    along(last, std::max(lTo, rTo));
+                    continue;
+                }
+            }
+            rects[kept++] = rects[i];
+        }
+        rects.resize(kept);
+    };
+    join([](const QRectF& r) { return std::tuple(r.top(), r.height(), r.left(), r.right()); },
+         [](QRectF& r, double to) { r.setRight(to); });
+    join([](const QRectF& r) { return std::tuple(r.left(), r.width(), r.top(), r.bottom()); },
+         [](QRectF& r, double to) { r.setBottom(to); });
+}
+
 /// Frame lines waiting to be drawn, all lines of a colour with one brush: each
-/// change of brush costs a state change in PDF content. Lines are flushed before
-/// anything is painted over the area they cover, so the page looks as if each
+/// change of brush costs a state change in PDF content, each line its bytes.
+/// Opaque lines meeting end to end are drawn as one (the lines of a table's rows
+/// and columns mostly do). Lines are flushed before anything is painted over the
+/// area they cover with a background or picture, so the page looks as if each
 /// frame were drawn after its box.
 class FrameBatch {
 public:
@@ -95,10 +135,12 @@ public:
         FRects.push_back(r);
         FBounds = FBounds.isNull() ? r : FBounds.united(r);
     }
-    /// Draws the waiting lines when the area meets them.
+    /// Draws the waiting lines when the area overlaps them (by more than rounding:
+    /// boxes side by side only touch).
     void flushIfUnder(const QRectF& area)
     {
-        if (!FRects.empty() && FBounds.intersects(area))
+        constexpr double Eps = 1e-6;
+        if (!FRects.empty() && FBounds.intersects(area.adjusted(Eps, Eps, -Eps, -Eps)))
             flush();
     }
     void flush()
@@ -109,6 +151,9 @@ public:
         const QBrush brush = FPainter.brush();
         FPainter.setPen(Qt::NoPen);
         FPainter.setBrush(QColor::fromRgba(FColor));
+        // Overlapping see-through lines darken where they meet: only opaque ones join.
+        if (qAlpha(FColor) == 255)
+            joinTouching(FRects);
         // Each line is its own fill: readers snap a lone rectangle to whole device
         // pixels, which keeps thin lines crisp.
         for (const QRectF& r : FRects)
@@ -382,17 +427,16 @@ void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPa
             continue;
         const Style& s = report.style(o);
         const QRectF box = o.rect();
-        // Waiting frame lines under this box's background or picture are drawn first.
+        // Waiting frame lines under this box's background or picture are drawn first
+        // (a text stays inside its box's gaps).
         if (s.hasFill() || o.kind != ObjectKind::Text)
             frames.flushIfUnder(box);
         if (s.hasFill())
             painter.fillRect(box, QColor::fromRgba(s.fillColor));
-        if (o.kind == ObjectKind::Text) {
-            frames.flushIfUnder(box);
+        if (o.kind == ObjectKind::Text)
             paintText(painter, o, s, cache, textLayer);
-        } else {
+        else
             paintPicture(painter, report, o, s);
-        }
         paintFrame(frames, box, s);
     }
 }

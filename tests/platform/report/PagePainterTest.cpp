@@ -93,6 +93,46 @@ TEST(PagePainterTest, OnlyTheFramedSidesGetLines)
     EXPECT_EQ(img.pixel(100, 49), 0xFFFFFFFFu);
 }
 
+TEST(PagePainterTest, FramesOfATableAreAllDrawnAndABoxPaintedLaterCoversThem)
+{
+    // Four framed boxes side by side in two rows (columns 10..49 and 50..89, rows
+    // 10..29 and 30..49), then a filled box without frame over columns 80..109,
+    // rows 15..24.
+    ReportDefinition def;
+    def.page.widthMm = 40;
+    def.page.heightMm = 20;
+    def.page.leftMm = def.page.topMm = def.page.rightMm = def.page.bottomMm = 0;
+    Band title;
+    title.kind = BandKind::Title;
+    title.height = 60;
+    Style framed;
+    framed.frame = FrameAll;
+    framed.frameColor = FrameBlue;
+    for (const QRectF& box :
+         {QRectF(10, 10, 40, 20), QRectF(50, 10, 40, 20), QRectF(10, 30, 40, 20), QRectF(50, 30, 40, 20)})
+        title.add(View::makeText(box, QString(), framed));
+    Style filled;
+    filled.fillColor = Fill;
+    title.add(View::makeText(QRectF(80, 15, 30, 10), QString(), filled));
+    def.setBand(title);
+    ReportEngine engine;
+    const QImage img = renderPage(*engine.prepare(def), 0);
+
+    const QRgb white = 0xFFFFFFFF;
+    for (const int x : {10, 49, 50, 89})
+        EXPECT_EQ(img.pixel(x, 40), FrameBlue) << x;
+    for (const int y : {10, 29, 30, 49})
+        EXPECT_EQ(img.pixel(30, y), FrameBlue) << y;
+    for (const int y : {11, 28, 31, 48})
+        EXPECT_EQ(img.pixel(9, y), white) << y;
+    for (const auto& [x, y] : {std::pair{30, 20}, {70, 40}, {95, 40}, {30, 55}})
+        EXPECT_EQ(img.pixel(x, y), white) << x << "," << y;
+    // The later box hides the line under it; the line goes on below it.
+    EXPECT_EQ(img.pixel(89, 20), Fill);
+    EXPECT_EQ(img.pixel(70, 10), FrameBlue);
+    EXPECT_EQ(img.pixel(89, 26), FrameBlue);
+}
+
 TEST(PagePainterTest, TextIsAlignedInsideTheGapsAndCentredVertically)
 {
     const QString text = "HHHH";
