@@ -132,16 +132,30 @@ public:
         if (color != FColor)
             flush();
         FColor = color;
+        if (FRects.size() % ChunkSize == 0)
+            FChunkBounds.push_back(r);
+        else
+            FChunkBounds.back() = FChunkBounds.back().united(r);
         FRects.push_back(r);
-        FBounds = FBounds.isNull() ? r : FBounds.united(r);
     }
-    /// Draws the waiting lines when the area overlaps them (by more than rounding:
-    /// boxes side by side only touch).
+    /// Draws the waiting lines when the area overlaps one of them (by more than
+    /// rounding: boxes side by side only touch). The bounds of runs of lines are
+    /// checked first, so a table's cells look at the lines of their own row only.
     void flushIfUnder(const QRectF& area)
     {
         constexpr double Eps = 1e-6;
-        if (!FRects.empty() && FBounds.intersects(area.adjusted(Eps, Eps, -Eps, -Eps)))
-            flush();
+        const QRectF inner = area.adjusted(Eps, Eps, -Eps, -Eps);
+        for (size_t chunk = 0; chunk < FChunkBounds.size(); ++chunk) {
+            if (!FChunkBounds[chunk].intersects(inner))
+                continue;
+            const size_t end = std::min(FRects.size(), (chunk + 1) * ChunkSize);
+            for (size_t i = chunk * ChunkSize; i < end; ++i) {
+                if (FRects[i].intersects(inner)) {
+                    flush();
+                    return;
+                }
+            }
+        }
     }
     void flush()
     {
@@ -161,13 +175,14 @@ public:
         FPainter.setPen(pen);
         FPainter.setBrush(brush);
         FRects.clear();
-        FBounds = QRectF();
+        FChunkBounds.clear();
     }
 
 private:
     QPainter& FPainter;
+    static constexpr size_t ChunkSize = 32;
     std::vector<QRectF> FRects;
-    QRectF FBounds;
+    std::vector<QRectF> FChunkBounds; ///< of each run of ChunkSize lines
     QRgb FColor = 0;
 };
 
