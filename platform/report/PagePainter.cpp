@@ -241,14 +241,14 @@ std::vector<qsizetype> boundariesFrom(const QString& text, qsizetype from)
 
 /// The longest start of `line`, ending between two characters as a reader sees
 /// them and not in spaces, that leaves room for the mark in `room` px.
-qsizetype fittingStart(const QFontMetricsF& fm, const QString& line, double room)
+qsizetype fittingStart(LineAdvances& advances, const QString& line, double room)
 {
     // Widths grow with the length: the last end whose start fits (the empty one does).
     const std::vector<qsizetype> ends = boundariesFrom(line, 0);
     size_t lo = 0, hi = ends.size() - 1;
     while (lo < hi) {
         const size_t mid = (lo + hi + 1) / 2;
-        if (layoutLine(fm, line.left(ends[mid])) <= room)
+        if (advances.line(line.left(ends[mid])) <= room)
             lo = mid;
         else
             hi = mid - 1;
@@ -284,7 +284,7 @@ constexpr double MinSqueeze = 0.5;
 /// shown start is drawn as an outline as well and its room joins the mark's;
 /// when even that is too little, the layer's text is also made lower, its top on
 /// the line's top, so readers still see its spaces and letters.
-void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, uint32_t style, const QFontMetricsF& fm,
+void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, uint32_t style, LineAdvances& advances,
                                double x, double baseline, const ShownLine& line, double ellipsisWidth,
                                QRgb color)
 {
@@ -296,8 +296,8 @@ void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, uint32_t style, c
     // start, the latest whose squeeze is bearable.
     const std::vector<qsizetype> splits = boundariesFrom(shown, shown.lastIndexOf(u'\t') + 1);
     auto squeeze = [&](qsizetype k) {
-        const double room = shownWidth - layoutLine(fm, shown.left(k)) + ellipsisWidth;
-        const double need = fm.horizontalAdvance(shown.mid(k) + hidden);
+        const double room = shownWidth - advances.line(shown.left(k)) + ellipsisWidth;
+        const double need = advances.line(shown.mid(k) + hidden);
         return need <= 0 ? 1.0 : std::min(1.0, room / need);
     };
     size_t lo = 0, hi = splits.size() - 1; // the last split squeezing bearably, else the first
@@ -310,8 +310,9 @@ void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, uint32_t style, c
     }
     const qsizetype split = splits[lo];
 
+    const QFontMetricsF& fm = advances.metrics();
     drawLine(p, fm, x, baseline, shown.left(split));
-    const double splitX = x + layoutLine(fm, shown.left(split));
+    const double splitX = x + advances.line(shown.left(split));
     QPainterPath outline;
     if (split < shown.size())
         outline.addPath(cache.outline(p, style, shown.mid(split)).translated(splitX, baseline));
@@ -337,7 +338,8 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         return;
     const QRectF box = o.rect();
     const QRectF content = textContentRect(box, s.frame, s.frameWidth);
-    const QFontMetricsF& fm = cache.measurer().metrics(s.font);
+    LineAdvances& advances = cache.measurer().advances(s.font);
+    const QFontMetricsF& fm = advances.metrics();
     const bool multiLine = o.text.contains(u'\n') || o.text.contains(u'\r');
     const QStringList lines = multiLine ? splitLines(o.text) : QStringList{o.text};
     const double lineHeight = fm.height();
@@ -366,18 +368,18 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         if (!last && !aligned && double(text.size()) * fm.maxWidth() <= content.width() &&
             boundedByWidestGlyph(text))
             continue;
-        line.width = layoutLine(fm, text);
+        line.width = advances.line(text);
         if (!last && line.width <= content.width() + 0.01)
             continue;
         const qsizetype end = line.width + ellipsisWidth <= content.width() + 0.01
                                   ? text.size()
-                                  : fittingStart(fm, text, content.width() + 0.01 - ellipsisWidth);
+                                  : fittingStart(advances, text, content.width() + 0.01 - ellipsisWidth);
         line.text = text.left(end);
         line.hidden = text.mid(end);
         if (last)
             line.hidden += QLatin1Char(' ') + lines.mid(count).join(u' ');
         line.shortened = true;
-        line.width = layoutLine(fm, line.text) + ellipsisWidth;
+        line.width = advances.line(line.text) + ellipsisWidth;
     }
 
     if (clip) {
@@ -394,7 +396,8 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         else if (s.align == HAlign::Center)
             x = content.left() + (content.width() - line.width) / 2;
         if (line.shortened && textLayer) {
-            drawShortenedForTextLayer(p, cache, o.style, fm, x, baseline, line, ellipsisWidth, s.textColor);
+            drawShortenedForTextLayer(p, cache, o.style, advances, x, baseline, line, ellipsisWidth,
+                                      s.textColor);
         } else {
             drawLine(p, fm, x, baseline, line.text);
             if (line.shortened)

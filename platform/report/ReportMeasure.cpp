@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace rpt {
 
@@ -99,6 +100,77 @@ double layoutLine(const QFontMetricsF& metrics, const QString& line, std::vector
     }
 }
 
+namespace {
+
+constexpr double Unknown = std::numeric_limits<double>::quiet_NaN();
+
+/// Characters that every text font holds itself and that lay out as one glyph of
+/// their own: printable Latin-1 but the soft hyphen.
+bool plainLatin(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD);
+}
+
+} // namespace
+
+double LineAdvances::charAdvance(char16_t c)
+{
+    if (FChars.empty())
+        FChars.assign(256, Unknown);
+    double& a = FChars[c];
+    if (std::isnan(a))
+        a = FMetrics.horizontalAdvance(QString(QChar(c)));
+    return a;
+}
+
+double LineAdvances::kerning(char16_t left, char16_t right)
+{
+    if (FKerning.empty())
+        FKerning.assign(256 * 256, float(Unknown));
+    float& k = FKerning[left * 256 + right];
+    if (std::isnan(k)) {
+        const QChar pair[] = {QChar(left), QChar(right)};
+        // Advances are whole 64ths of a pixel: the difference is exact as a float.
+        k = float(FMetrics.horizontalAdvance(QString(pair, 2)) - charAdvance(left) - charAdvance(right));
+    }
+    return double(k);
+}
+
+double LineAdvances::piece(QStringView text)
+{
+    for (const QChar ch : text) {
+        if (!plainLatin(ch.unicode()))
+            return FMetrics.horizontalAdvance(text.toString());
+    }
+    double sum = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        sum += charAdvance(c);
+        if (i + 1 < text.size())
+            sum += kerning(c, text[i + 1].unicode());
+    }
+    return sum;
+}
+
+double LineAdvances::line(const QString& text)
+{
+    qsizetype tab = text.indexOf(u'\t');
+    if (tab < 0)
+        return piece(text);
+    double x = 0;
+    qsizetype start = 0;
+    for (;;) {
+        const QStringView part = QStringView(text).mid(start, tab < 0 ? -1 : tab - start);
+        if (!part.isEmpty())
+            x += piece(part);
+        if (tab < 0)
+            return x;
+        x = (std::floor(x / TabStopDistance) + 1) * TabStopDistance;
+        start = tab + 1;
+        tab = text.indexOf(u'\t', start);
+    }
+}
+
 TextMeasurer::TextMeasurer() : FDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
 {
     FDevice.setDotsPerMeterX(ReportDotsPerMetre);
@@ -117,12 +189,22 @@ const QFontMetricsF& TextMeasurer::metrics(const FontSpec& font)
     return *fm;
 }
 
+LineAdvances& TextMeasurer::advances(const FontSpec& font)
+{
+    auto it = FAdvances.constFind(font);
+    if (it != FAdvances.constEnd())
+        return *it.value();
+    auto a = std::make_shared<LineAdvances>(metrics(font));
+    FAdvances.insert(font, a);
+    return *a;
+}
+
 double TextMeasurer::textWidth(const QString& text, const FontSpec& font)
 {
-    const QFontMetricsF& fm = metrics(font);
+    LineAdvances& a = advances(font);
     double widest = 0;
     for (const QString& line : splitLines(text))
-        widest = std::max(widest, layoutLine(fm, line));
+        widest = std::max(widest, a.line(line));
     return widest;
 }
 

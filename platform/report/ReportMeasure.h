@@ -66,6 +66,28 @@ struct TabbedPiece {
 double layoutLine(const QFontMetricsF& metrics, const QString& line,
                   std::vector<TabbedPiece>* pieces = nullptr);
 
+/// Advances of text lines in one font as layoutLine gives them, summed from the
+/// advance of each character and the kerning of each pair of neighbours, both
+/// learned from the metrics as they are first met. Latin text is laid out
+/// without shaping, glyph by glyph with pair kerning, so the sums are the same;
+/// any other text is laid out by the metrics.
+class LineAdvances {
+public:
+    explicit LineAdvances(const QFontMetricsF& metrics) : FMetrics(metrics) {}
+    /// The advance of a line without line breaks, tabs as layoutLine lays them out.
+    [[nodiscard]] double line(const QString& text);
+    [[nodiscard]] const QFontMetricsF& metrics() const { return FMetrics; }
+
+private:
+    [[nodiscard]] double piece(QStringView text);
+    [[nodiscard]] double charAdvance(char16_t c);
+    [[nodiscard]] double kerning(char16_t left, char16_t right);
+
+    const QFontMetricsF& FMetrics;
+    std::vector<double> FChars;  ///< by Latin-1 code, NaN until met
+    std::vector<float> FKerning; ///< by pair of Latin-1 codes, NaN until met
+};
+
 /// Measures texts at 96 dpi (a QImage of 3780 dots per metre) with unhinted fonts.
 /// Keeps the metrics of each font it has seen; keep one instance for many
 /// measurements. Not thread-safe; use one per thread.
@@ -78,6 +100,8 @@ public:
 
     /// The metrics of the font at report resolution.
     [[nodiscard]] const QFontMetricsF& metrics(const FontSpec& font);
+    /// The line advances of the font at report resolution.
+    [[nodiscard]] LineAdvances& advances(const FontSpec& font);
     /// The advance of the widest line of the text (tabs as layoutLine lays them out), px.
     [[nodiscard]] double textWidth(const QString& text, const FontSpec& font);
     /// The height of one line (QFontMetricsF::height), px.
@@ -92,6 +116,7 @@ public:
 private:
     QImage FDevice;
     QHash<FontSpec, std::shared_ptr<QFontMetricsF>> FCache;
+    QHash<FontSpec, std::shared_ptr<LineAdvances>> FAdvances;
 };
 
 /// The inner rectangle of a text box in which its text is laid out: the box less

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <random>
 
 using namespace rpt;
 
@@ -105,4 +106,44 @@ TEST(ReportMeasureTest, SplitsLinesAtEveryKindOfBreak)
     };
     for (const Case& c : cases)
         EXPECT_EQ(splitLines(c.text), c.lines) << c.text.toStdString();
+}
+
+TEST(ReportMeasureTest, LineAdvancesEqualTheLaidOutLineAlsoWithKerningTabsAndOtherScripts)
+{
+    FontSpec bold = defaultFont();
+    bold.bold = true;
+    FontSpec italic = defaultFont();
+    italic.italic = true;
+    italic.pointSize = 13.5;
+    FontSpec serif = defaultFont();
+    serif.family = "Liberation Serif";
+    const QStringList fixed = {"",
+                               "AVATAR To Wy",
+                               "office ffi fl",
+                               "13 Dec 2026 04:38:51",
+                               "a\tb\t\tc",
+                               "Größe: ÀÉÎõü ß",
+                               "x\u00ADy",
+                               "Ωμέγα 中文 a\u0301",
+                               "مرحبا بالعالم",
+                               "नमस्ते क्षि",
+                               "LT\u00A0Yo",
+                               "document-1234.txt"};
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> pick(0x20, 0xFF);
+    QStringList texts = fixed;
+    for (int i = 0; i < 2000; ++i) {
+        QString t;
+        for (int n = 1 + i % 12; n > 0; --n)
+            t += QChar(pick(random));
+        texts.append(t);
+    }
+    for (const FontSpec& font : {defaultFont(), bold, italic, serif}) {
+        TextMeasurer m;
+        for (const QString& t : texts) {
+            // Twice: the second time from what was learned.
+            EXPECT_EQ(m.advances(font).line(t), layoutLine(m.metrics(font), t)) << t.toStdString();
+            EXPECT_EQ(m.advances(font).line(t), layoutLine(m.metrics(font), t)) << t.toStdString();
+        }
+    }
 }
