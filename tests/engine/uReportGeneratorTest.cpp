@@ -826,7 +826,7 @@ TEST_F(ReportGeneratorTest, ListingChangesPlannedWhilePrintOrExportPreparesRunAf
                 log.Names.clear();
                 ActionStates().UpdateFilter().MarkAsPlanned();
                 Planner().BookAddItems({firstRoot, QString::fromUtf8(second.Root())});
-                scheduler.LetTick(4);
+                scheduler.LetTick(2);
             });
             qmtest::TTempTree out;
             const QString target = QString::fromUtf8(out.Root()) + QStringLiteral("/list.pdf");
