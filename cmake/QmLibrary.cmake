@@ -43,4 +43,8 @@ function(qm_add_test name)
         QM_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # CTest runs each test in a process of its own; the program is also run whole,
+    # as one process, so that a test that leaves the process changed fails here.
+    add_test(NAME ${name}.whole COMMAND ${name})
+    set_tests_properties(${name}.whole PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

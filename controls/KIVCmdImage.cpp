@@ -297,7 +297,7 @@ void TImgCheckBox::keyReleaseEvent(QKeyEvent* event)
     // The mouse-event panel answers Enter with the click event; the box toggles
     // first, as for a click with the mouse.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && !event->isAutoRepeat() && hasFocus())
+    if (enter && !event->isAutoRepeat() && hasFocus() && EnterDown())
         Toggle();
     TCmdImage::keyReleaseEvent(event);
 }

@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+
 // ---------------------------------------------------------------------------
 // Item tree
 
@@ -164,6 +166,9 @@ void AddNodes(QMenu& menu, const TPmItemDataList& items, const TImageList* image
     }
 }
 
+// The drop-down arrow's first column, counted back from the right edge.
+constexpr int ArrowLeft = 18;
+
 } // namespace
 
 std::unique_ptr<QMenu> BuildPopupMenu(const TPmItemDataList& items, const QString& title,
@@ -288,13 +293,13 @@ QString TBasicButton::ShownText() const
     return FCaptionSettings.AllowChange() ? FItems.GetText(FTextId) : FCaptionSettings.Caption();
 }
 
-const TImageList* TBasicButton::GetShownIcon(int& index) const
+const TImageList* TBasicButton::GetShownIcon(int id, int& index) const
 {
     index = -1;
     if (FCaptionSettings.AllowChange()) {
-        if (FImages == nullptr || FTextId == -1)
+        if (FImages == nullptr || id == -1)
             return nullptr;
-        const TPmItemData* item = FItems.GetItemDataById(FTextId);
+        const TPmItemData* item = FItems.GetItemDataById(id);
         if (item == nullptr)
             return nullptr;
         index = item->ImageIndex();
@@ -307,6 +312,51 @@ const TImageList* TBasicButton::GetShownIcon(int& index) const
     return images->Pixmap(index).isNull() ? nullptr : images;
 }
 
+QFont TBasicButton::FaceFont() const
+{
+    QFont font = QWidget::font();
+    ApplyMainFormFont(font, true, true);
+    return font;
+}
+
+int TBasicButton::FaceTextLeft(const TImageList* icons)
+{
+    int x = ScaleValue(8);
+    if (icons != nullptr)
+        x += icons->Width() + ScaleValue(4);
+    return x;
+}
+
+int TBasicButton::ItemsFaceWidth() const
+{
+    const QFont font = FaceFont();
+    // The text is written whole when it is narrower than the room between its left
+    // end and the arrow's area (paintEvent); it also keeps the left padding as a gap
+    // before the arrow itself, which is not scaled.
+    const int room = std::max(ScaleValue(20) + 1, ScaleValue(8) + ArrowLeft);
+    const auto widthFor = [&font, room](const TImageList* icons, const QString& text) {
+        return FaceTextLeft(icons) + TextMeasurer().Width(font, text) + room;
+    };
+    int iconIndex = -1;
+    if (!FCaptionSettings.AllowChange())
+        return widthFor(GetShownIcon(FTextId, iconIndex), FCaptionSettings.Caption());
+    int widest = widthFor(nullptr, QString());
+    const std::function<void(const TPmItemDataList&)> walk = [&](const TPmItemDataList& items) {
+        for (int i = 0; i < items.Count(); ++i) {
+            const TPmItemData* item = items.Items(i);
+            if (!item->List().IsEmpty()) {
+                walk(item->List());
+                continue;
+            }
+            // Choosing the leaf selects its ID, and the face shows that ID's text.
+            const TImageList* icons = GetShownIcon(item->ID(), iconIndex);
+            widest = std::max(widest, widthFor(icons, FItems.GetText(item->ID())));
+        }
+    };
+    walk(FItems);
+    return widest;
+}
+
 void TBasicButton::DrawArrow(QPainter& painter) const
 {
     const QColor color = ColorToQColor(FArrowColor);
@@ -315,7 +365,7 @@ void TBasicButton::DrawArrow(QPainter& painter) const
     // Five lines of 9, 7, 5, 3 and 1 pixels: a downward triangle whose tip lies
     // at (w - 14, h / 2 + 2).
     for (int k = 0; k < 5; ++k)
-        painter.fillRect(QRect(w - 18 + k, top + k, 9 - 2 * k, 1), color);
+        painter.fillRect(QRect(w - ArrowLeft + k, top + k, 9 - 2 * k, 1), color);
 }
 
 void TBasicButton::UpdateAutoSize(const QFont& font, const QString& text)
@@ -348,17 +398,15 @@ void TBasicButton::paintEvent(QPaintEvent* event)
     TMouseEventPanel::paintEvent(event);
 
     QPainter painter(this);
-    QFont font = QWidget::font();
-    ApplyMainFormFont(font, true, true);
+    const QFont font = FaceFont();
     painter.setFont(font);
     painter.setPen(ColorToQColor(FFontColor));
 
-    int x = ScaleValue(8);
     int iconIndex = -1;
-    if (const TImageList* icons = GetShownIcon(iconIndex)) {
-        icons->Draw(painter, x, (height() - icons->Height()) / 2, iconIndex);
-        x += icons->Width() + ScaleValue(4);
-    }
+    const TImageList* icons = GetShownIcon(FTextId, iconIndex);
+    if (icons != nullptr)
+        icons->Draw(painter, ScaleValue(8), (height() - icons->Height()) / 2, iconIndex);
+    const int x = FaceTextLeft(icons);
     const QString text = ShownText();
     const int y = (height() - TextMeasurer().Height(font, QStringLiteral("0"))) / 2;
     const QRect t(QPoint(x, y), QPoint(width() - ScaleValue(20) - 1, height() - y - 1));

@@ -191,6 +191,11 @@ public:
     /// How high a menu will be; GetPopupMenuHeight unless a test replaces it.
     std::function<int(const QMenu&)> PopupMenuHeight;
 
+    /// The smallest width at which the face shows whole whatever it may show: the
+    /// face text and icon of each leaf of Items (of the caption when the caption is
+    /// fixed), with the padding, a gap and the drop-down arrow.
+    [[nodiscard]] int ItemsFaceWidth() const;
+
     /// Opens the menu, or only clears the open-menu flag when it is still set.
     void Click() override;
 
@@ -204,8 +209,12 @@ protected:
 
 private:
     void MenuItemClick(QAction* action);
-    /// The list and index of the icon on the face; nullptr for none.
-    [[nodiscard]] const TImageList* GetShownIcon(int& index) const;
+    /// The list and index of the icon on the face while the ID is selected; nullptr
+    /// for none.
+    [[nodiscard]] const TImageList* GetShownIcon(int id, int& index) const;
+    [[nodiscard]] QFont FaceFont() const;
+    /// Where the face text starts after the padding and the icon, if any.
+    [[nodiscard]] static int FaceTextLeft(const TImageList* icons);
     [[nodiscard]] QString ShownText() const;
     void DrawArrow(QPainter& painter) const;
     void UpdateAutoSize(const QFont& font, const QString& text);

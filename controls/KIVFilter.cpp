@@ -13,9 +13,12 @@
 #include "rtl/FormatSettings.h"
 
 #include <QDateEdit>
+#include <QGuiApplication>
 #include <QMetaObject>
+#include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTimeEdit>
 
 #include <algorithm>
@@ -493,6 +496,7 @@ TFilterListItem* TFilterListView::NewItem()
     row->OnChange = [this](QObject*) { DoChange(); };
     row->OnBtnAddClick = [this](QObject* sender) { QueueAdd(sender); };
     row->OnBtnDelClick = [this](QObject* sender) { QueueDelete(sender); };
+    row->BtnDel()->installEventFilter(this);
     row->CriteriaDataList().Assign(FDatalist);
     row->SetDefaultFilterItem();
     row->show();
@@ -539,8 +543,32 @@ void TFilterListView::QueueAdd(QObject* button)
 
 void TFilterListView::QueueDelete(QObject* button)
 {
+    // Called while the minus button handles the release that completes its click.
+    FDeleteClickTime = FMinusReleaseTime;
     QMetaObject::invokeMethod(
         this, [this, pressed = QPointer<QObject>(button)] { DeleteItem(pressed); }, Qt::QueuedConnection);
+}
+
+bool TFilterListView::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const auto* button = qobject_cast<const TLvButton*>(watched);
+    if (button != nullptr && button->Kind() == lbkMinus &&
+        (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+         type == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton) {
+            if (type == QEvent::MouseButtonRelease) {
+                FMinusReleaseTime = mouse->timestamp();
+            } else if (FDeleteClickTime && mouse->timestamp() >= *FDeleteClickTime &&
+                       mouse->timestamp() - *FDeleteClickTime <
+                           quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval())) {
+                // The second half of a double click whose first half deleted a row.
+                return true;
+            }
+        }
+    }
+    return QScrollArea::eventFilter(watched, event);
 }
 
 void TFilterListView::InsertItemAfter(QObject* button)

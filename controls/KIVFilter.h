@@ -9,6 +9,7 @@
 #include <QScrollArea>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QDateEdit;
@@ -162,7 +163,9 @@ private:
 /// none horizontally). The owner fills DataList, the property tree every row copies.
 /// The plus and minus buttons of a row only queue the insertion or deletion, which
 /// runs after the button's click has finished; a queued deletion whose button or row
-/// is gone by then changes nothing.
+/// is gone by then changes nothing. The rows below a deleted row move up, so the next
+/// minus button comes under the pointer: a press on a minus button within the
+/// double-click interval after the click that deleted a row is not taken.
 class TFilterListView : public QScrollArea {
     Q_OBJECT
 
@@ -213,6 +216,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     TFilterListItem* NewItem();
@@ -228,6 +232,10 @@ private:
     TItemSettings FItemSettings;
     TFilterItemList FFilterItemList;
     QWidget* FContent;
+    /// The time stamp of the last left-button release on a minus button, and of
+    /// the release whose click deleted a row (none before the first deletion).
+    quint64 FMinusReleaseTime = 0;
+    std::optional<quint64> FDeleteClickTime;
 };
 
 /// The condition list the forms place.

@@ -99,6 +99,14 @@ void TMouseEventPanel::mouseReleaseEvent(QMouseEvent* event)
         Fire(OnRightClick);
 }
 
+void TMouseEventPanel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat() && hasFocus())
+        FEnterDown = true;
+    TGradientPanel::keyPressEvent(event);
+}
+
 void TMouseEventPanel::keyReleaseEvent(QKeyEvent* event)
 {
     // X11 sends a release for every auto-repeat.
@@ -107,7 +115,11 @@ void TMouseEventPanel::keyReleaseEvent(QKeyEvent* event)
         return;
     }
     const int key = event->key();
-    if (hasFocus() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const bool enterDown = FEnterDown;
+    if (enter)
+        FEnterDown = false;
+    if (hasFocus() && enter && enterDown) {
         event->accept();
         if (OnClick)
             OnClick(this);
@@ -131,6 +143,7 @@ void TMouseEventPanel::focusOutEvent(QFocusEvent* event)
     TGradientPanel::focusOutEvent(event);
     FLeftMouseDown = false;
     FRightMouseDown = false;
+    FEnterDown = false;
     UpdateCtrlState();
 }
 

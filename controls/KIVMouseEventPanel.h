@@ -21,8 +21,11 @@ struct TControlState {
 /// A left press and the left release inside the control fire Click (OnClick) before
 /// the release's own events. A left release outside still fires OnLeftMouseBtnUp; a
 /// right release fires OnRightClick only inside. Enter released while focused fires
-/// OnClick when assigned, else OnLeftMouseBtnUp; auto-repeated releases are ignored.
-/// A press takes the focus; losing the focus clears Down.
+/// OnClick when assigned, else OnLeftMouseBtnUp, when its press came to the control
+/// too: the release of an Enter pressed elsewhere (one that closed a dialog and gave
+/// the focus back here) clicks nothing. Auto-repeated releases are ignored. The
+/// press itself goes on to the parents. A press takes the focus; losing the focus
+/// clears Down and a held Enter.
 class TMouseEventPanel : public TGradientPanel {
     Q_OBJECT
 
@@ -40,6 +43,8 @@ public:
 
     [[nodiscard]] const TControlState& CtrlState() const { return FCtrlState; }
     [[nodiscard]] bool LeftMouseDown() const { return FLeftMouseDown; }
+    /// Enter (or Return) went down on the focused control and is still held.
+    [[nodiscard]] bool EnterDown() const { return FEnterDown; }
 
     /// Tab stop on: Qt::StrongFocus; off: Qt::NoFocus.
     [[nodiscard]] bool TabStop() const { return focusPolicy() != Qt::NoFocus; }
@@ -65,6 +70,7 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -76,4 +82,5 @@ private:
     TControlState FCtrlState;
     bool FLeftMouseDown = false;
     bool FRightMouseDown = false;
+    bool FEnterDown = false;
 };

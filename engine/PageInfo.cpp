@@ -4,6 +4,7 @@
 #include "rtl/Rounding.h"
 #include "rtl/Translation.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -25,6 +26,13 @@ int MillimetresToReportPixelsCeil(int AMillimetres)
 }
 
 } // namespace
+
+int MillimetresInUnit(int AMillimetres, TTypeUnit AUnit)
+{
+    if (AUnit == typNone)
+        return AMillimetres;
+    return ConvertUserLength(AMillimetres, typMillimeter, AUnit);
+}
 
 QString OrientationCaptionGerman(TPrinterOrientation AOrientation)
 {
@@ -110,6 +118,23 @@ void TPageInfo::UpdateValues(TTypeUnit APrevTypeUnit, TTypeUnit ACurrTypeUnit)
     FMargins.SetRight(convert(FMargins.Right()));
     FMargins.SetTop(convert(FMargins.Top()));
     FMargins.SetBottom(convert(FMargins.Bottom()));
+}
+
+void TPageInfo::ClampToEditorRanges(TTypeUnit AUnit)
+{
+    const int marginMin = MillimetresInUnit(MarginMinMm, AUnit);
+    const int marginMax = MillimetresInUnit(MarginMaxMm, AUnit);
+    FMargins.SetLeft(std::clamp(FMargins.Left(), marginMin, marginMax));
+    FMargins.SetRight(std::clamp(FMargins.Right(), marginMin, marginMax));
+    FMargins.SetTop(std::clamp(FMargins.Top(), marginMin, marginMax));
+    FMargins.SetBottom(std::clamp(FMargins.Bottom(), marginMin, marginMax));
+    const bool custom = FPaperSize == CustomPaperSize;
+    const int sideMin =
+        custom ? MillimetresInUnit(PaperSideMinMm, AUnit) : MillimetresToReportPixelsCeil(PaperSideMinMm);
+    const int sideMax =
+        custom ? MillimetresInUnit(PaperSideMaxMm, AUnit) : MillimetresToReportPixelsCeil(PaperSideMaxMm);
+    FPaperWidth = std::clamp(FPaperWidth, sideMin, sideMax);
+    FPaperHeight = std::clamp(FPaperHeight, sideMin, sideMax);
 }
 
 const TPropertyTable& TPageInfo::PublishedProperties() const

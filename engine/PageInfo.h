@@ -33,6 +33,17 @@ inline constexpr int CustomPaperSize = 256;
 /// The paper code of a page as wide as the columns need.
 inline constexpr int AutomaticPaperSize = 577;
 
+/// What the output page lets the user enter, in millimetres, shown and stored in
+/// the user's length unit: a side of the custom paper size, and a margin.
+inline constexpr int PaperSideMinMm = 130;
+inline constexpr int PaperSideMaxMm = 1000;
+inline constexpr int MarginMinMm = 0;
+inline constexpr int MarginMaxMm = 1000;
+
+/// So many millimetres in the length unit, rounded to whole units as the output
+/// page shows them; the number itself for typNone.
+[[nodiscard]] int MillimetresInUnit(int AMillimetres, TTypeUnit AUnit);
+
 /// The German caption of an orientation ("Hochformat", "Querformat"), untranslated.
 [[nodiscard]] QString OrientationCaptionGerman(TPrinterOrientation AOrientation);
 /// The German caption of the custom (256) and automatic (577) paper size
@@ -107,6 +118,11 @@ public:
     /// table codes, and whatever the automatic size holds, stay as they are, so a
     /// round trip through other units keeps A4 at 794 by 1123.
     void UpdateValues(TTypeUnit APrevTypeUnit, TTypeUnit ACurrTypeUnit);
+    /// Brings the lengths into what the output page lets the user enter in the
+    /// unit, as if they had been typed there: the margins, and for the custom size
+    /// (256) width and height. The report-pixel sizes of every other code are
+    /// brought into the same range of millimetres, as report pixels.
+    void ClampToEditorRanges(TTypeUnit AUnit);
 
     [[nodiscard]] const TPropertyTable& PublishedProperties() const override;
 

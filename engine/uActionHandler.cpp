@@ -83,6 +83,14 @@ void TActionHandler::StopTimer(int pauseMs)
     QThread::msleep(pauseMs);
 }
 
+void TActionHandler::Reset()
+{
+    FTimer->stop();
+    FTimer->setInterval(50);
+    FEnabled = true;
+    FStates.SetCancel(false);
+}
+
 void TActionHandler::AddReceiver(IReadStateInfo* AReceiver)
 {
     QMutexLocker lock(&FMonitor);

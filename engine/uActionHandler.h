@@ -131,6 +131,10 @@ public:
 
     /// One tick of the timer (public so that tests drive the scheduler by hand).
     void DispatchTick();
+    /// Back to the state after construction: dispatching allowed, the timer off at
+    /// its idle interval, the cancel flag down. Lets a test leave the process's
+    /// scheduler as it found it; call it only while no action runs.
+    void Reset();
 
     [[nodiscard]] TActionState* GetRunningAction();
     [[nodiscard]] TActionState* GetNextAction();

@@ -66,6 +66,10 @@ void SetColumnHooks(TColumnHooks AHooks);
 /// Kind, Width, Alignment, Caption, AutoWidth; Display is an owned object edited in place, whose storing is
 /// the owner's business (it follows AutoWidth in the profile file).
 ///
+/// The widths the columns page lets the user enter, in the user's length unit.
+inline constexpr int ColumnWidthMin = 0;
+inline constexpr int ColumnWidthMax = 10000;
+
 /// The caption: a column keeps the caption the user gave it; without one it shows
 /// the default caption of its property in the current language, so it follows a
 /// language switch. A stored caption equal to the property's default caption in

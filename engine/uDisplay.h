@@ -28,6 +28,10 @@ using TFontStyles = TSet<TFontStyle>;
 /// The colour a font has unless one is chosen: the window-text system colour.
 inline constexpr TColor DefaultFontColor = -16777208;
 
+/// The font sizes the display editor offers run from 8 to 72 points.
+inline constexpr int FontSizeMin = 8;
+inline constexpr int FontSizeMax = 72;
+
 /// A font as profiles store it: family name, whole points, styles and colour. It
 /// keeps the stored family even where the system substitutes another one when
 /// drawing. Published: Name, Size, Style, Color.

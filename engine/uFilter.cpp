@@ -262,8 +262,9 @@ TFilter::~TFilter()
 
 void TFilter::Assign(const TFilter& ASource)
 {
+    // The exclusion lists belong to the options, not to a profile: a profile
+    // loaded from a file never heard of them and must not empty them.
     FDisplayFilter->Assign(*ASource.FDisplayFilter);
-    FExclusionFilter->Assign(*ASource.FExclusionFilter);
 }
 
 bool TFilter::IsValid(const IAmFilterable& AItem, const TFifo& AValues)

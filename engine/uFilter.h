@@ -21,6 +21,9 @@ class TSourceInfoRoot;
 // panel, the exclusion lists of the options, and the filtered listing that the
 // report reads.
 
+/// The deepest folder level the filter panel lets the user limit the listing to.
+inline constexpr int LevelMax = 255;
+
 /// The user's filter: the conditions, whether they apply, and the folder-level
 /// limit. Published, in this order: LimitLevel, Level, FilterListEnabled; Items
 /// is an owned list edited in place, whose storing is the owner's business.
@@ -189,8 +192,9 @@ public:
     [[nodiscard]] const TFilterInfo& FilterInfo() const { return *FFilterInfo; }
     [[nodiscard]] TListening Listening() const { return FListening; }
 
-    /// Assigns the display filter (its conditions then are off) and the exclusion
-    /// filter; the result stays.
+    /// Assigns the display filter (its conditions then are off). The exclusion
+    /// lists stay: they come from the options only (LoadFromOptions), so loading
+    /// or saving a profile never changes them. The result stays too.
     void Assign(const TFilter& ASource);
 
     /// Whether the item stays: the exclusions pass its values and, while the

@@ -10,6 +10,9 @@
 // How the report prints byte sizes and dates, and whether folder paths end with a
 // path delimiter.
 
+/// The most decimals of a byte size the report settings page offers.
+inline constexpr int DigitsMax = 4;
+
 /// The decimal separator type of a locale's separator: comma and point as they
 /// are; any other character by the system language (German: comma, else point).
 [[nodiscard]] TDecSepType DecSepTypeOf(QChar ASeparator, TLanguageType ASystemLanguage);

@@ -47,6 +47,11 @@ private:
     QString FCaption;
 };
 
+/// The icon sizes the page-elements dialog lets the user enter, in percent of
+/// the row height.
+inline constexpr int IconSizeMin = 20;
+inline constexpr int IconSizeMax = 100;
+
 /// The report title: a headline, the date line and the summary line.
 class TTitleInfo : public TPeInfo {
 public:

@@ -17,6 +17,11 @@
 // while the program runs; every part reads it and the settings pages edit it in
 // place.
 
+/// The most indentation and vertical space the page-elements dialog lets the user
+/// enter (from 0).
+inline constexpr int IndentMax = 50;
+inline constexpr int VerticalPESpaceMax = 100;
+
 /// The sort settings, the filter, the page elements, the formatting of values,
 /// the page, the columns, the output type and two spacing values of a report;
 /// each owned object is created by the profile and lives as long as it does.
@@ -74,9 +79,10 @@ public:
     }
 
     /// Copies, in this order, the sort settings, the filter (its conditions then
-    /// are off), the page elements, the other settings, the page, the columns,
-    /// then ExportType, VerticalPESpace and Indent; every owned object gets
-    /// copies of its own, nothing is shared.
+    /// are off; its exclusion lists stay, they follow the options), the page
+    /// elements, the other settings, the page, the columns, then ExportType,
+    /// VerticalPESpace and Indent; every owned object gets copies of its own,
+    /// nothing is shared.
     void Assign(const TProfile& ASource);
 
     [[nodiscard]] QRecursiveMutex& Monitor() const { return FMonitor; }

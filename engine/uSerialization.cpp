@@ -7,6 +7,11 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <utility>
+
 namespace {
 
 const char* const LoadFailedText = "Das Profil konnte nicht geladen werden.";
@@ -50,23 +55,34 @@ QByteArray ItemName(int AIndex)
     return "Item" + QByteArray::number(AIndex);
 }
 
-int ChildElementCount(pugi::xml_node AElement)
+std::size_t gItemNodeVisits = 0;
+
+/// The number n of an element named "Item<n>" (n in decimal, as ItemName writes
+/// it: no sign, no leading zero), or none.
+std::optional<std::size_t> ItemNumber(const char* AName)
 {
-    int count = 0;
-    for (const pugi::xml_node child : AElement.children())
-        count += child.type() == pugi::node_element ? 1 : 0;
-    return count;
+    if (std::strncmp(AName, "Item", 4) != 0)
+        return std::nullopt;
+    const char* digits = AName + 4;
+    const std::size_t length = std::strlen(digits);
+    // Ten digits reach past every number of elements a file can hold.
+    if (length == 0 || length > 10 || (digits[0] == '0' && length > 1))
+        return std::nullopt;
+    std::size_t number = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (digits[i] < '0' || digits[i] > '9')
+            return std::nullopt;
+        number = number * 10 + std::size_t(digits[i] - '0');
+    }
+    return number;
 }
 
 /// Hands each "Item<n>" child to `read`, for n from 0 to the number of child
 /// elements less one; numbers without an element are skipped.
 template <class Read> void ForEachItem(pugi::xml_node AElement, Read read)
 {
-    const int count = ChildElementCount(AElement);
-    for (int i = 0; i < count; ++i) {
-        if (const pugi::xml_node item = AElement.child(ItemName(i).constData()))
-            read(item);
-    }
+    for (const pugi::xml_node item : ItemElements(AElement))
+        read(item);
 }
 
 /// An element holding one property of the same name ("Indent" in "Indent").
@@ -157,12 +173,17 @@ void LoadColumns(pugi::xml_node ARoot, TProfile& AProfile)
         return;
     TColumnInfoList& columns = AProfile.Columns();
     columns.Clear();
-    ForEachItem(element, [&columns](pugi::xml_node item) {
+    // The columns page offers each property of the catalogue once: the columns
+    // beyond that number are left out.
+    const int offered = ColumnCatalogue().Count();
+    for (const pugi::xml_node item : ItemElements(element)) {
+        if (columns.Count() >= offered)
+            break;
         auto column = std::make_unique<TColumnInfo>();
         LoadProperties(item, *column, ColumnProperties);
         LoadDisplay(item, column->Display());
         columns.Append(std::move(column));
-    });
+    }
 }
 
 void LoadOtherSettings(pugi::xml_node ARoot, TOtherSettings& ASettings)
@@ -184,8 +205,35 @@ void LoadPage(pugi::xml_node ARoot, TPageInfo& APage)
     LoadProperties(element.child("Margins"), APage.Margins(), MarginProperties);
 }
 
+/// Brings every length, size and count into the range its editor allows, as if
+/// the user had typed it there; the page lengths in the user's length unit.
+void ClampToEditorRanges(TProfile& AProfile)
+{
+    const auto clampFont = [](TDisplay& ADisplay) {
+        ADisplay.Font().SetSize(std::clamp(ADisplay.Font().Size(), FontSizeMin, FontSizeMax));
+    };
+    TDisplayFilter& filter = AProfile.Filter().DisplayFilter();
+    filter.SetLevel(std::clamp(filter.Level(), 0, LevelMax));
+    for (const auto& column : AProfile.Columns()) {
+        column->SetWidth(std::clamp(column->Width(), ColumnWidthMin, ColumnWidthMax));
+        clampFont(column->Display());
+    }
+    for (const TPageElement key : StoredPageElements)
+        clampFont(AProfile.GetPeInfo(key).Display());
+    TFolderInfo& folderInfo = AProfile.PeInfoDict().PeInfoFolderInfo();
+    folderInfo.SetIconSize(std::clamp(folderInfo.IconSize(), IconSizeMin, IconSizeMax));
+    TFileInfo& fileInfo = AProfile.PeInfoDict().PeInfoFileInfo();
+    fileInfo.SetIconSize(std::clamp(fileInfo.IconSize(), IconSizeMin, IconSizeMax));
+    TSizeSettings& sizes = AProfile.OtherSettings().SizeSettings();
+    sizes.SetDigits(std::clamp(sizes.Digits(), 0, DigitsMax));
+    AProfile.Page().ClampToEditorRanges(Options().TypeUnit());
+    AProfile.SetVerticalPESpace(std::clamp(AProfile.VerticalPESpace(), 0, VerticalPESpaceMax));
+    AProfile.SetIndent(std::clamp(AProfile.Indent(), 0, IndentMax));
+}
+
 /// Reads the root's children into the profile; EConvertError for a value that
-/// does not convert, with what was read before it left in the profile.
+/// does not convert, with what was read before it left in the profile. The
+/// values read are brought into their editors' ranges.
 void ReadProfile(pugi::xml_node ARoot, TProfile& AProfile)
 {
     // The version is not used, but it must be a number.
@@ -201,9 +249,36 @@ void ReadProfile(pugi::xml_node ARoot, TProfile& AProfile)
     LoadSingle(ARoot, AProfile, "Export", "ExportType");
     LoadSingle(ARoot, AProfile, "VerticalPESpace", "VerticalPESpace");
     LoadSingle(ARoot, AProfile, "Indent", "Indent");
+    ClampToEditorRanges(AProfile);
 }
 
 } // namespace
+
+std::vector<pugi::xml_node> ItemElements(pugi::xml_node AElement)
+{
+    // One walk over the children: looking each number up by name would walk them
+    // once per number, and a file with many children would never finish loading.
+    std::vector<pugi::xml_node> children;
+    for (const pugi::xml_node child : AElement.children()) {
+        ++gItemNodeVisits;
+        if (child.type() == pugi::node_element)
+            children.push_back(child);
+    }
+    std::vector<pugi::xml_node> byNumber(children.size());
+    for (const pugi::xml_node child : children) {
+        ++gItemNodeVisits;
+        const std::optional<std::size_t> number = ItemNumber(child.name());
+        if (number && *number < byNumber.size() && !byNumber[*number])
+            byNumber[*number] = child;
+    }
+    std::erase_if(byNumber, [](pugi::xml_node AItem) { return !AItem; });
+    return byNumber;
+}
+
+std::size_t TakeItemNodeVisits()
+{
+    return std::exchange(gItemNodeVisits, 0);
+}
 
 TFileProperty CurrentFileProperty(TFileProperty AStored)
 {

@@ -9,6 +9,7 @@
 #include <pugixml.hpp>
 
 #include <memory>
+#include <vector>
 
 // Profile files (".qmrx"): a whole profile as an XML document, one element per
 // setting, grouped as the profile groups them, under the root "Quillmere-Profile"
@@ -27,6 +28,16 @@ inline constexpr TLegacyFileProperty LegacyFileProperties[] = {
     {sokCurrentName, sokName},
     {sokCurrentPath, sokPath},
 };
+
+/// The children of the element named "Item" followed by a number n in decimal
+/// (Item0, Item1, ...), in the order of n, for n from 0 to the number of child
+/// elements less one: the conditions of "Filter" and the columns of "Columns". A
+/// number without an element is left out; of two elements with one name the first
+/// counts. Takes one walk over the children, so loading stays linear in the
+/// file's size.
+[[nodiscard]] std::vector<pugi::xml_node> ItemElements(pugi::xml_node AElement);
+/// For tests: how many child nodes ItemElements has looked at since the last call.
+[[nodiscard]] std::size_t TakeItemNodeVisits();
 
 /// The property a stored filter-condition property stands for now.
 [[nodiscard]] TFileProperty CurrentFileProperty(TFileProperty AStored);
@@ -72,13 +83,16 @@ public:
 
     [[nodiscard]] const TProfile& SerProfile() const { return *FSerProfile; }
 
-    /// Reads the file into a copy of the staging profile. When all of it reads, the
-    /// copy becomes the staging profile and is assigned to Profile(); otherwise
-    /// neither changes and EQmError "Das Profil konnte nicht geladen werden." with
-    /// the reason is raised (an empty file, one that cannot be read, is not
-    /// well-formed or holds a value that does not convert). A missing file changes
-    /// nothing, silently. Tells the receivers 2027 (profile loaded) after every
-    /// attempt, before an error is raised.
+    /// Reads the file into a copy of the staging profile; every length, size and
+    /// count is brought into the range its editor allows (the page lengths in the
+    /// options' length unit), as if the user had typed it, and no more columns are
+    /// read than the catalogue offers. When all of it reads, the copy becomes the
+    /// staging profile and is assigned to Profile(); otherwise neither changes and
+    /// EQmError "Das Profil konnte nicht geladen werden." with the reason is
+    /// raised (an empty file, one that cannot be read, is not well-formed or holds
+    /// a value that does not convert, such as a number beyond 32 bits). A missing
+    /// file changes nothing, silently. Tells the receivers 2027 (profile loaded)
+    /// after every attempt, before an error is raised.
     void Load(const QString& AFileName);
     /// Assigns Profile() to the staging profile and writes that to the file: the
     /// folders are made, and a failed write keeps the old file and raises EQmError

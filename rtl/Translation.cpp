@@ -4,7 +4,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 
 #include <pugixml.hpp>
 
@@ -22,6 +24,39 @@ bool HasLetter(const QString& s)
 QString ChildText(const pugi::xml_node& entry, const char* name)
 {
     return QString::fromUtf8(entry.child(name).text().get());
+}
+
+// Qt's own texts are in English, their source language; for German the system's
+// translation of them is installed, process-wide like the translators of the
+// application object. Without an application object, or without the translation
+// files, they stay English.
+bool& QtTranslationInstalled()
+{
+    static bool installed = false;
+    return installed;
+}
+
+void ApplyQtTranslation(TLanguageType ALanguage)
+{
+    if (QCoreApplication::instance() == nullptr)
+        return;
+    static std::unique_ptr<QTranslator> translator;
+    static bool tried = false;
+    bool& installed = QtTranslationInstalled();
+    const bool german = ALanguage == lngDe;
+    if (german && !tried) {
+        tried = true;
+        auto loaded = std::make_unique<QTranslator>();
+        if (loaded->load(QStringLiteral("qtbase_de"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            translator = std::move(loaded);
+    }
+    if (!translator || german == installed)
+        return;
+    if (german)
+        QCoreApplication::installTranslator(translator.get());
+    else
+        QCoreApplication::removeTranslator(translator.get());
+    installed = german;
 }
 
 } // namespace
@@ -113,6 +148,7 @@ QString TLanguageManager::GetAsLowCase(const QString& AStr) const
 void TLanguageManager::SetLanguage(TLanguageType AValue)
 {
     FLangType = AValue;
+    ApplyQtTranslation(AValue);
     if (FHooks.UpdateControlProperties)
         FHooks.UpdateControlProperties();
 }
@@ -156,6 +192,11 @@ void InitTranslation()
 void FinalizeTranslation()
 {
     gLanguageManager.reset();
+}
+
+TLanguageType QtTextLanguage()
+{
+    return QtTranslationInstalled() ? lngDe : lngEn;
 }
 
 QString Translate(const QString& AStr)

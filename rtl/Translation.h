@@ -86,8 +86,9 @@ public:
     [[nodiscard]] QString GetAsLowCase(const QString& AStr) const;
 
     [[nodiscard]] TLanguageType Language() const { return FLangType; }
-    /// Makes the language current and lets the control walker apply it. Sends no
-    /// notification; the caller tells the windows.
+    /// Makes the language current, gives Qt's own texts (standard buttons, file,
+    /// print and message dialogs) the same language, and lets the control walker
+    /// apply it. Sends no notification; the caller tells the windows.
     void SetLanguage(TLanguageType AValue);
 
     /// German when the language name of the user's locale, in its own language,
@@ -120,6 +121,10 @@ private:
 [[nodiscard]] TLanguageManager& LanguageManager();
 void InitTranslation();
 void FinalizeTranslation();
+
+/// The language Qt's own texts are in: German while their German translation is
+/// installed (SetLanguage), English otherwise.
+[[nodiscard]] TLanguageType QtTextLanguage();
 
 /// Short forms for showing a text: LanguageManager().Get and GetWithParam.
 [[nodiscard]] QString Translate(const QString& AStr);

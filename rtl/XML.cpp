@@ -28,6 +28,59 @@ QString ChildText(pugi::xml_node element, const QString& name, bool& found)
     return ReadTextElement(child);
 }
 
+/// Whether an XML document can hold every character of the text: TAB, LF, CR and
+/// the characters from U+0020 on, without the non-characters U+FFFE and U+FFFF
+/// and without a surrogate that is not part of a pair.
+bool XmlCanHold(QStringView AText)
+{
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText[i].unicode();
+        if (c < 0x20 ? c != u'\t' && c != u'\n' && c != u'\r' : c == 0xFFFE || c == 0xFFFF)
+            return false;
+        if (QChar::isHighSurrogate(c) && i + 1 < AText.size() &&
+            QChar::isLowSurrogate(AText[i + 1].unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c))
+            return false;
+    }
+    return true;
+}
+
+/// The text as a reader of the document shows it: U+FFFD for each escaped byte
+/// and for each character XML cannot hold.
+QString ShownText(const QString& AText)
+{
+    QString shown = DisplayFileName(AText);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (QChar::isHighSurrogate(shown[i].unicode()) && i + 1 < shown.size() &&
+            QChar::isLowSurrogate(shown[i + 1].unicode()))
+            ++i;
+        else if (!XmlCanHold(QStringView(shown).sliced(i, 1)))
+            shown[i] = QChar::ReplacementCharacter;
+    }
+    return shown;
+}
+
+/// The document as text. pugixml writes a carriage return inside a text as it
+/// is, and every reader's end-of-line rule turns it into a line feed; the only
+/// carriage returns in our documents are those of texts (line ends are line
+/// feeds, attribute values escape theirs), so each becomes a character reference.
+std::string DocumentText(const pugi::xml_document& ADocument)
+{
+    std::ostringstream out;
+    ADocument.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
+    const std::string raw = out.str();
+    std::string text;
+    text.reserve(raw.size());
+    for (const char c : raw) {
+        if (c == '\r')
+            text += "&#13;";
+        else
+            text += c;
+    }
+    return text;
+}
+
 qint64 ParseInteger(const QString& text, qint64 minimum, qint64 maximum)
 {
     bool ok = false;
@@ -143,7 +196,7 @@ TTextCodec<double> FloatCodec()
 
 void WriteTextElement(pugi::xml_node element, const QString& text)
 {
-    if (!HasEscapedBytes(text)) {
+    if (!HasEscapedBytes(text) && XmlCanHold(text)) {
         element.remove_attribute(BytesAttribute);
         element.text().set(text.toUtf8().constData());
         return;
@@ -152,7 +205,7 @@ void WriteTextElement(pugi::xml_node element, const QString& text)
     if (!bytes)
         bytes = element.append_attribute(BytesAttribute);
     bytes.set_value(EncodeFileName(text).toBase64().constData());
-    element.text().set(DisplayFileName(text).toUtf8().constData());
+    element.text().set(ShownText(text).toUtf8().constData());
 }
 
 QString ReadTextElement(pugi::xml_node element)
@@ -250,9 +303,7 @@ bool SaveXmlDocumentAtomically(const pugi::xml_document& document, const QString
             *errorText = QString::fromLocal8Bit(std::strerror(errno));
         return false;
     }
-    std::ostringstream out;
-    document.save(out, "  ", pugi::format_default, pugi::encoding_utf8);
-    const std::string bytes = out.str();
+    const std::string bytes = DocumentText(document);
     return rpt::writeExportFile(
         path,
         [&](QIODevice& device) {

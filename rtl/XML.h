@@ -117,11 +117,15 @@ template <NamedEnum E> [[nodiscard]] TTextCodec<TSet<E>> SetCodec()
             true};
 }
 
-/// Writes a text into an element. A text whose bytes are all valid UTF-8 becomes the
-/// element's text as it is. A name holding bytes that are not UTF-8 (FileNames.h)
-/// gets its display form as text (U+FFFD per such byte) and the attribute "bytes"
-/// with the Base64 of its exact bytes, so it comes back unchanged and the document
-/// stays valid UTF-8. Every property text is written this way.
+/// Writes a text into an element. A text whose bytes are all valid UTF-8 and whose
+/// characters XML can hold (TAB, LF, CR, U+0020 on, no U+FFFE or U+FFFF) becomes
+/// the element's text as it is; SaveXmlDocumentAtomically writes its carriage
+/// returns as "&#13;", so no reader turns them into line feeds. A name holding
+/// bytes that are not UTF-8 (FileNames.h), or a text with another control
+/// character, gets its display form as text (U+FFFD per such byte or character)
+/// and the attribute "bytes" with the Base64 of its exact bytes, so it comes back
+/// unchanged and the document stays valid XML in UTF-8. Every property text is
+/// written this way.
 void WriteTextElement(pugi::xml_node element, const QString& text);
 
 /// Reads what WriteTextElement wrote: the "bytes" attribute when present, else the

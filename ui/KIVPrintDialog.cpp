@@ -30,7 +30,15 @@ rpt::DuplexMode ToPrinterDuplex(TDuplexMode AMode)
 TKIVPrintDialog::TKIVPrintDialog(QWidget* AParent) : QObject(AParent), FParent(AParent)
 {
     LanguageManager().Add({QString::fromUtf8(txtPrintFailed)});
-    FDialog = std::make_unique<QPrintDialog>(&FPrinter, AParent);
+    BuildDialog();
+}
+
+void TKIVPrintDialog::BuildDialog()
+{
+    // Qt's print dialog takes its texts when it is built and never again.
+    FDialogLanguage = QtTextLanguage();
+    FDialog.reset();
+    FDialog = std::make_unique<QPrintDialog>(&FPrinter, FParent);
     FDialog->setObjectName(QStringLiteral("dlgPrint"));
     FDialog->setMinMax(FirstPage, LastPage);
     FDialog->setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -54,6 +62,8 @@ TKIVPrintDialog::~TKIVPrintDialog() = default;
 bool TKIVPrintDialog::Execute(int APageCount)
 {
     (void)APageCount; // the range may name any page; the printer keeps the sheets that exist
+    if (FDialogLanguage != QtTextLanguage())
+        BuildDialog();
     FChkDuplex->setChecked(FDuplex);
     const bool accepted = UiServices().ExecPrintDialog(*FDialog);
     FDuplex = FChkDuplex->isChecked();

@@ -2,6 +2,7 @@
 
 #include "engine/uReportGenerator.h"
 #include "platform/widgets/ReportPrinter.h"
+#include "rtl/Translation.h"
 
 #include <QObject>
 #include <QPrinter>
@@ -56,12 +57,16 @@ public:
     void SetPrintFunction(TPrintFunction AFunction);
 
 private:
+    /// A new Qt print dialog in the language in use, with the duplex tab.
+    void BuildDialog();
+
     QPrinter FPrinter;
     QWidget* FParent;
     std::unique_ptr<QPrintDialog> FDialog;
     QWidget* FExtendedPanel = nullptr;
     QCheckBox* FChkDuplex = nullptr;
     bool FDuplex = false;
+    TLanguageType FDialogLanguage = lngEn; ///< the language of Qt's texts when it was built
     TPrintFunction FPrint;
 };
 

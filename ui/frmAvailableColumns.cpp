@@ -92,6 +92,7 @@ TFormAvailableColumns::TFormAvailableColumns(QWidget* AParent) : QDialog(AParent
     FBtnOk->setFixedSize(ScaleValue(100), ScaleValue(30));
     FBtnOk->OnClick = [this](QObject*) { btnOkClick(); };
     FBtnOk->Loaded();
+    SetDefaultButton(*this, *FBtnOk);
     buttonRow->addWidget(FBtnOk, 0, Qt::AlignVCenter);
 
     setFixedSize(ScaleValue(380), ScaleValue(480));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ExportTypes.h"
+#include "engine/uDisplay.h"
 #include "engine/uMessages.h"
 #include "engine/uTypes.h"
 #include "fileprops/FileProperties.h"
@@ -11,6 +12,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <iterator>
 #include <optional>
 
 class QComboBox;
@@ -63,6 +65,8 @@ public:
 
     /// The sizes the font-size box offers.
     static constexpr int FontSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+    static_assert(FontSizes[0] == FontSizeMin && std::end(FontSizes)[-1] == FontSizeMax,
+                  "a loaded profile is held to the sizes offered here");
 
     TKIVPanel* pnlFont = nullptr;
     TKIVLabel* lblFont = nullptr;

@@ -191,6 +191,7 @@ void TFormExceptionInfo::BuildControls()
     btnOK->setFixedSize(btnOK->size());
     btnOK->SetCaption(QStringLiteral("Schließen"));
     btnOK->OnClick = [this](QObject*) { btnOKClick(); };
+    SetDefaultButton(*this, *btnOK);
     bottomLayout->addWidget(btnOK);
     layout->addWidget(pnlDialogBottom);
 

@@ -100,6 +100,7 @@ TFormExport::TFormExport(QWidget* parent) : QDialog(parent)
     pnlDialogBottom = foot.Band;
     btnOk = AddDialogOk(foot);
     btnOk->OnClick = [this](QObject*) { btnOkClick(); };
+    SetDefaultButton(*this, *btnOk);
 
     // Border style dialog: the client area has its design size and does not change.
     setFixedSize(ScaleValue(619), ScaleValue(408));

@@ -133,7 +133,7 @@ void TFormFilter::BuildComponents()
     FSpedtLevel->setObjectName(QStringLiteral("spedtLevel"));
     Place(*FSpedtLevel, 145, 37, 60, 28);
 
-    FSpedtLevel->SetMaxValue(255);
+    FSpedtLevel->SetMaxValue(LevelMax);
     FSpedtLevel->SetMinValue(0);
     FSpedtLevel->SetValue(0);
     FSpedtLevel->Border().SetColor(0xC0C0C0);

@@ -127,6 +127,7 @@ TFormLayoutColumns::~TFormLayoutColumns()
     Messenger().RemoveReceiver(this);
     // The children go before this form's members: nothing they send may reach it.
     FLvDisplayed->disconnect(this);
+    FLvDisplayed->viewport()->removeEventFilter(this);
     FEdtColumnCaption->OnChange = nullptr;
     FSpedtColumnWidth->OnChange = nullptr;
     FChkColumnAutoWidth->OnClick = nullptr;
@@ -216,6 +217,7 @@ void TFormLayoutColumns::BuildComponents()
     for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
         listPalette.setColor(QPalette::Inactive, role, listPalette.color(QPalette::Active, role));
     FLvDisplayed->setPalette(listPalette);
+    FLvDisplayed->viewport()->installEventFilter(this);
     connect(FLvDisplayed, &QTreeWidget::itemSelectionChanged, this, [this] {
         LoadSelection();
         updateControlStates();
@@ -252,8 +254,8 @@ void TFormLayoutColumns::BuildComponents()
     FChkColumnAutoWidth->OnClick = [this](QObject*) { AutoWidthClick(); };
     FSpedtColumnWidth = new TKIVSpinEdit(FPnlWidth);
     FSpedtColumnWidth->setObjectName(QStringLiteral("spedtColumnWidth"));
-    FSpedtColumnWidth->SetMinValue(0);
-    FSpedtColumnWidth->SetMaxValue(10000);
+    FSpedtColumnWidth->SetMinValue(ColumnWidthMin);
+    FSpedtColumnWidth->SetMaxValue(ColumnWidthMax);
     FSpedtColumnWidth->SetValue(0);
     FSpedtColumnWidth->SetSuffix(QStringLiteral(" mm"));
     FSpedtColumnWidth->Border().SetColor(0xC0C0C0);
@@ -366,7 +368,13 @@ void TFormLayoutColumns::LayOut()
                               std::max(h - listTop - footerHeight - ScaleValue(6), 0));
     FPnlFooter->setGeometry(0, h - footerHeight, listWidth, footerHeight);
     LayOutFooter();
-    UpdateListColumnWidths();
+}
+
+bool TFormLayoutColumns::eventFilter(QObject* AWatched, QEvent* AEvent)
+{
+    if (AWatched == FLvDisplayed->viewport() && AEvent->type() == QEvent::Resize)
+        UpdateListColumnWidths();
+    return QWidget::eventFilter(AWatched, AEvent);
 }
 
 void TFormLayoutColumns::LayOutFooter()

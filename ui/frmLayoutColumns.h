@@ -74,6 +74,9 @@ public:
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
+    /// The list's columns follow its client area: a list laid out while the page is
+    /// hidden takes its size only when it is shown.
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
 
 private:
     void BuildComponents();

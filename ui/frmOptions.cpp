@@ -254,6 +254,7 @@ void TFormOptions::BuildButtonRow(QVBoxLayout& AColumn)
     buttonRow->setSpacing(ScaleValue(8));
     btnOk = NewButton(pnlDialogBottom, "btnOk", txtOk);
     btnOk->OnClick = [this](QObject*) { btnOkClick(); };
+    SetDefaultButton(*this, *btnOk);
     btnAbort = NewButton(pnlDialogBottom, "btnAbort", txtAbort);
     btnAbort->OnClick = [this](QObject*) { btnAbortClick(); };
     btnSave = NewButton(pnlDialogBottom, "btnSave", txtSave);

@@ -229,6 +229,19 @@ void TFormOtherSettings::OnMessage(const TMsgInfo& AMsg)
 
 void TFormOtherSettings::ArrangeAndFill()
 {
+    // The drop-downs are filled first: their column is as wide as the widest entry
+    // of the language in use needs, and never narrower than designed.
+    FillDropDowns();
+    const std::array<TKIVDropDownButton*, 4> dropDowns{FDbtnSizeUnit, FDbtnDecimalSeparator,
+                                                       FDbtnThousandsSeparator, FDbtnDigits};
+    int dropDownWidth = ScaleValue(DropDownWidth);
+    for (const TKIVDropDownButton* button : dropDowns)
+        dropDownWidth = std::max(dropDownWidth, button->ItemsFaceWidth());
+    for (TKIVDropDownButton* button : dropDowns)
+        button->resize(dropDownWidth, button->height());
+    FPnlSizeRight->resize(dropDownWidth + ScaleValue(DropDownColumnWidth - DropDownWidth),
+                          FPnlSizeRight->height());
+
     int widest = 0;
     for (TKIVLabel* label : FLabels)
         widest = std::max(widest, FontTextWidth(label->Font(), label->Caption()));
@@ -240,7 +253,6 @@ void TFormOtherSettings::ArrangeAndFill()
     FPnlSizeRight->move(FPnlSizeLeft->x() + columnWidth, FPnlSizeRight->y());
     FPnlSize->resize(columnWidth + FPnlSizeRight->width() + 12, FPnlSize->height());
     FPnlDate->move(FPnlSize->x() + FPnlSize->width() + ScaleValue(30), FPnlDate->y());
-    FillDropDowns();
 }
 
 void TFormOtherSettings::FillDropDowns()
@@ -261,7 +273,7 @@ void TFormOtherSettings::FillDropDowns()
         AddItem(items, tstNone, Translate(txtNone));
     });
     Refill(*FDbtnDigits, [](TPmItemDataList& items) {
-        for (int digits = 0; digits <= 4; ++digits)
+        for (int digits = 0; digits <= DigitsMax; ++digits)
             AddItem(items, digits, QString::number(digits));
     });
 }

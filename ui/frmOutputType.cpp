@@ -14,7 +14,6 @@
 #include "engine/uUser.h"
 #include "platform/widgets/ImageList.h"
 #include "rtl/Metrics.h"
-#include "rtl/Rounding.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 #include "ui/uFormAccess.h"
@@ -66,11 +65,10 @@ const std::array<std::pair<int, QString>, 5> PaperSizes{{
     {CustomPaperSize, QStringLiteral("Benutzerdefiniert")},
 }};
 
-// Limits of the spin edits and the custom size's first value, in millimetres.
-constexpr int PaperMinMm = 130;
-constexpr int PaperMaxMm = 1000;
-constexpr int MarginMinMm = 0;
-constexpr int MarginMaxMm = 1000;
+// Limits of the spin edits (those a loaded profile is held to) and the custom
+// size's first value, in millimetres.
+constexpr int PaperMinMm = PaperSideMinMm;
+constexpr int PaperMaxMm = PaperSideMaxMm;
 constexpr int CustomPresetMm = 130;
 
 constexpr TColor FormColor = 0xF7F1EA;
@@ -90,10 +88,7 @@ constexpr int FormWidth = 868;
 /// A length designed in millimetres, in the current length unit.
 int InCurrentUnit(int AMillimetres)
 {
-    const TTypeUnit unit = Options().TypeUnit();
-    if (unit == typNone)
-        return AMillimetres;
-    return RoundToInt(double(ConvertLength(typMillimeter, unit, AMillimetres)));
+    return MillimetresInUnit(AMillimetres, Options().TypeUnit());
 }
 
 void Place(QWidget& AWidget, int ALeft, int ATop, int AWidth, int AHeight)

@@ -153,8 +153,8 @@ void TFormPageElements::BuildComponents()
         NewCheckBox(tbsFolderInfo, "chkShowFolderIcon",
                     QStringLiteral("Ordnersymbol ausgeben (nur für PDF-, RTF- und HTML-Export)"), 68);
     NewLabel(tbsFolderInfo, "lblFolderIconSize", QStringLiteral("Symbolgröße (% der Zeilenhöhe):"), 100);
-    spedtFolderIconSize =
-        NewSpinEdit(tbsFolderInfo, "spedtFolderIconSize", 20, 100, QStringLiteral(" %"), 124);
+    spedtFolderIconSize = NewSpinEdit(tbsFolderInfo, "spedtFolderIconSize", IconSizeMin, IconSizeMax,
+                                      QStringLiteral(" %"), 124);
 
     tbsFolderSummary = addPage("tbsFolderSummary", QStringLiteral("Ordnerzusammenfassung"));
     chkInclFolderCount = NewCheckBox(tbsFolderSummary, "chkInclFolderCount",
@@ -168,14 +168,15 @@ void TFormPageElements::BuildComponents()
         NewCheckBox(tbsFileInfo, "chkShowFileIcon",
                     QStringLiteral("Dateisymbol ausgeben (nur für PDF-, RTF- und HTML-Export)"), 16);
     NewLabel(tbsFileInfo, "lblFileIconSize", QStringLiteral("Symbolgröße (% der Zeilenhöhe):"), 48);
-    spedtFileIconSize = NewSpinEdit(tbsFileInfo, "spedtFileIconSize", 20, 100, QStringLiteral(" %"), 72);
+    spedtFileIconSize =
+        NewSpinEdit(tbsFileInfo, "spedtFileIconSize", IconSizeMin, IconSizeMax, QStringLiteral(" %"), 72);
 
     tbsVSpace = addPage("tbsVSpace", QStringLiteral("Sonstiges"));
     NewLabel(tbsVSpace, "lblIndent",
              QStringLiteral("Einrückung des Ordnerinhalts (nur für PDF-, RTF- und HTML-Export):"), 16);
-    spedtIndent = NewSpinEdit(tbsVSpace, "spedtIndent", 0, 50, QStringLiteral(" mm"), 40);
+    spedtIndent = NewSpinEdit(tbsVSpace, "spedtIndent", 0, IndentMax, QStringLiteral(" mm"), 40);
     NewLabel(tbsVSpace, "lblVSpace", QStringLiteral("Vertikaler Abstand für Titel, Kopf- und Fußzeile:"), 80);
-    spedtVSpace = NewSpinEdit(tbsVSpace, "spedtVSpace", 0, 100, QStringLiteral(" mm"), 104);
+    spedtVSpace = NewSpinEdit(tbsVSpace, "spedtVSpace", 0, VerticalPESpaceMax, QStringLiteral(" mm"), 104);
 
     for (TKIVSpinEdit* spin : {spedtFolderIconSize, spedtFileIconSize})
         spin->SetValue(75);
@@ -185,6 +186,7 @@ void TFormPageElements::BuildComponents()
     pnlDialogBottom = foot.Band;
     btnOk = AddDialogOk(foot);
     btnOk->OnClick = [this](QObject*) { btnOkClick(); };
+    SetDefaultButton(*this, *btnOk);
 
     // Not resizable: the client area keeps its design size.
     setFixedSize(ScaleValue(1180), ScaleValue(440));

@@ -120,6 +120,7 @@ void TFormSortSettings::BuildComponents()
     FBtnOk->SetTabStop(true);
     Place(*FBtnOk, DialogWidth - 16 - 100, 10, 100, 29);
     FBtnOk->OnClick = [this](QObject*) { btnOkClick(); };
+    SetDefaultButton(*this, *FBtnOk);
 
     setTabOrder(FDbtnSort, FRbtnUp);
     setTabOrder(FRbtnUp, FRbtnDown);

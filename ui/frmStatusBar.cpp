@@ -47,6 +47,13 @@ constexpr TColor StatusColor = 0xFAF1EB;
 constexpr TColor LineColor = 0xC8B4A0;
 constexpr TColor DescrColor = 0xAF9B87; // the description's resting colour
 
+// The warning link, resting and under the mouse: the design's blues on a light bar,
+// light blues on a dark one (the main window's page colour shows through the bar).
+constexpr TColor LinkOnLight = 0xA65300;
+constexpr TColor LinkOnLightActive = 0xC86400;
+constexpr TColor LinkOnDark = 0xFFD296;
+constexpr TColor LinkOnDarkActive = 0xFFE8CD;
+
 TFilterCounts GlobalFilterCounts()
 {
     const TFilter& filter = Profile().Filter();
@@ -236,9 +243,28 @@ void TFormStatusBar::ArrangeRight()
     }
 }
 
+void TFormStatusBar::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The bar takes its colour from its host.
+    if (event->type() == QEvent::PaletteChange && lblWarnings != nullptr)
+        UpdateLinkColors();
+}
+
+void TFormStatusBar::UpdateLinkColors()
+{
+    const bool dark = qGray(ColorToQColor(pnlStatus->ParentColor()).rgb()) < 128;
+    TCustomLinkColors& colors = lblWarnings->CustomLinkColors();
+    colors.SetEnabled(true);
+    colors.SetInactive(dark ? LinkOnDark : LinkOnLight);
+    colors.SetActive(dark ? LinkOnDarkActive : LinkOnLightActive);
+    lblWarnings->update();
+}
+
 void TFormStatusBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    UpdateLinkColors();
     ShowCounts();
     lblDescr->setGeometry(lblDescr->x(), 1, lblDescr->width(), pnlStatus->height() - 2);
 }
@@ -276,6 +302,7 @@ void TFormStatusBar::OnMessage(const TMsgInfo& AMsg)
         break;
     case msgColumnsWiderThanPage:
         if (!pnlWarnings->isVisibleTo(this)) {
+            UpdateLinkColors();
             pnlWarnings->setVisible(true);
             ArrangeRight();
         }

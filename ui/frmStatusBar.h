@@ -63,6 +63,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void BuildControls();
@@ -70,6 +71,9 @@ private:
     /// Lines up the right-hand parts from the right edge: the switch, the counts,
     /// the warning when shown, the cancel button when shown.
     void ArrangeRight();
+    /// Gives the warning link colours that read on the bar's colour, resting and
+    /// under the mouse.
+    void UpdateLinkColors();
     void btnCancelClick();
     void lblWarningsClick();
     void chkRealTimePreviewClick();

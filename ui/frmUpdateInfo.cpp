@@ -13,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
@@ -132,6 +131,7 @@ void TFormUpdateInfo::BuildControls()
     PlaceControl(*btnOk, DesignSize(ButtonWidth, ButtonHeight));
     btnOk->setFixedSize(btnOk->size());
     btnOk->OnClick = [this](QObject*) { btnOkClick(); };
+    SetDefaultButton(*this, *btnOk);
     bottomLayout->addWidget(btnOk);
     layout->addWidget(pnlDialogBottom);
 
@@ -177,21 +177,6 @@ void TFormUpdateInfo::hideEvent(QHideEvent* AEvent)
 {
     CollectSize();
     QDialog::hideEvent(AEvent);
-}
-
-void TFormUpdateInfo::keyPressEvent(QKeyEvent* AEvent)
-{
-    // The OK button is no push button, so the dialog has no default button: Enter
-    // closes it wherever the focus is (the link handles its own Enter before, and
-    // the focused OK button clicks itself when Enter is released).
-    const bool enter = AEvent->key() == Qt::Key_Return || AEvent->key() == Qt::Key_Enter;
-    if (enter && focusWidget() != btnOk) {
-        btnOkClick();
-        return;
-    }
-    if (enter)
-        return;
-    QDialog::keyPressEvent(AEvent);
 }
 
 void TFormUpdateInfo::btnOkClick()

@@ -47,7 +47,6 @@ public:
 protected:
     void showEvent(QShowEvent* AEvent) override;
     void hideEvent(QHideEvent* AEvent) override;
-    void keyPressEvent(QKeyEvent* AEvent) override;
 
 private:
     void BuildControls();

@@ -190,12 +190,14 @@ void LoadStartupState()
         dmData->Styler().UpdateDialogs(AllForms());
     // The forms scale themselves when they are built: no walk over them here.
     ShowingErrors([] { Settings().Load(); });
+    // The profile's page lengths are in the options' length unit, and loading
+    // holds them to what the output page allows in it.
+    ShowingErrors([] { Options().Load(); });
     ShowingErrors([] { Serializer().LoadDefault(); });
 }
 
 void InitLanguage()
 {
-    ShowingErrors([] { Options().Load(); });
     LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
     LanguageManager().SetLanguage(Options().LanguageType());
     AddControlProperties();

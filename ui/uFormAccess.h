@@ -86,10 +86,11 @@ void ShowSortSettings();
 /// Binds the main window's pager style to the data module's styler and sets the
 /// colour style again.
 void BindStyler();
-/// Styles the dialog panels of every form, then loads the settings and the default
+/// Styles the dialog panels of every form, then loads the settings, the options
+/// (the default profile's lengths are in their length unit) and the default
 /// profile. A load that fails shows its error; the start-up goes on.
 void LoadStartupState();
-/// Loads the options and the translation table, selects the options' language,
+/// Loads the translation table, selects the options' language,
 /// registers the windows' texts as German texts, sends 2040, 2028 and 2039 and
 /// starts the action scheduler.
 void InitLanguage();

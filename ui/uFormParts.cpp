@@ -1,6 +1,7 @@
 #include "ui/uFormParts.h"
 
 #include "controls/KIVCmdButton.h"
+#include "controls/KIVDropDownButton.h"
 #include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIV_GraphicTypes.h"
@@ -9,17 +10,82 @@
 #include "rtl/System.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
+
+bool IsEnterKey(const QKeyEvent& AEvent)
+{
+    const int key = AEvent.key();
+    return (key == Qt::Key_Return || key == Qt::Key_Enter) &&
+           (AEvent.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+/// The default button of one dialog; lives as the dialog's child.
+class TDefaultButton final : public QObject {
+public:
+    TDefaultButton(QDialog& ADialog, TMouseEventPanel& AButton)
+        : QObject(&ADialog), FDialog(ADialog), FButton(&AButton)
+    {
+        setObjectName(QStringLiteral("DefaultButton"));
+        ADialog.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* AWatched, QEvent* AEvent) override
+    {
+        if (AWatched == &FDialog && AEvent->type() == QEvent::Show) {
+            WatchDropDowns();
+            return false;
+        }
+        if (AEvent->type() != QEvent::KeyPress || !IsEnterKey(static_cast<const QKeyEvent&>(*AEvent)))
+            return false;
+        if (AWatched != &FDialog) {
+            // A closed drop-down list, which would open on the key.
+            Press(static_cast<const QKeyEvent&>(*AEvent));
+            return true;
+        }
+        // The key came up from the focused control, which left it unused. A focused
+        // button is pressed by the key's release, as a click presses it.
+        if (qobject_cast<TMouseEventPanel*>(FDialog.focusWidget()) != nullptr)
+            return false;
+        Press(static_cast<const QKeyEvent&>(*AEvent));
+        return true;
+    }
+
+private:
+    /// The drop-down lists of the dialog, its hosted pages' included.
+    void WatchDropDowns()
+    {
+        // Installing a filter again does not call it twice.
+        for (TBasicButton* list : FDialog.findChildren<TBasicButton*>())
+            list->installEventFilter(this);
+        for (TBasicLabel* list : FDialog.findChildren<TBasicLabel*>())
+            list->installEventFilter(this);
+    }
+
+    void Press(const QKeyEvent& AEvent)
+    {
+        if (AEvent.isAutoRepeat() || FButton == nullptr || !FButton->isVisible() || !FButton->isEnabled())
+            return;
+        FButton->setFocus(Qt::OtherFocusReason);
+        FButton->Click();
+    }
+
+    QDialog& FDialog;
+    QPointer<TMouseEventPanel> FButton;
+};
 
 /// A sheet with a folded corner and three text lines, drawn at its design size of 32 × 32.
 QPixmap SheetPicture()
@@ -188,6 +254,11 @@ TKIVSingleCmdButton* AddDialogOk(const TDialogFoot& foot)
     ok->Loaded();
     foot.Buttons->addWidget(ok, 0, Qt::AlignVCenter);
     return ok;
+}
+
+void SetDefaultButton(QDialog& dialog, TMouseEventPanel& button)
+{
+    new TDefaultButton(dialog, button);
 }
 
 TabPagerStyle* NewPagerStyle(QObject* owner, const char* name, const QFont& font, int thickness)

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QDialog;
 class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
@@ -18,6 +19,7 @@ class TGradient;
 class TKIVLabel;
 class TKIVPanel;
 class TKIVSingleCmdButton;
+class TMouseEventPanel;
 
 // Small builders that the forms share when they place their parts in code.
 
@@ -84,6 +86,16 @@ TDialogFoot AddDialogFoot(QWidget& dialog, QVBoxLayout& column, TColor color);
 
 /// The foot's single "OK" button "btnOk", 100 by 30, added to its button row.
 TKIVSingleCmdButton* AddDialogOk(const TDialogFoot& foot);
+
+/// Makes the button the dialog's default button, as a default push button is on this
+/// platform: Return and Enter press it wherever the focus is, unless the focused
+/// control takes the key itself (a multi-line field for a new line, an open list for
+/// its choice, another focused button or a link for itself). On a closed drop-down
+/// list they press it too; Space opens the list. The button is pressed as the mouse
+/// presses it: it takes the focus first, so that a field being edited gives up its
+/// value. A hidden or disabled button is not pressed. Escape keeps cancelling the
+/// dialog.
+void SetDefaultButton(QDialog& dialog, TMouseEventPanel& button);
 
 /// A dialog's tab-pager style: the font, antialiased as the desktop smooths fonts, the tab
 /// strip's thickness designed at 120 dpi and scaled once, here. Set the rest before a pager

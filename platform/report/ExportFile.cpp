@@ -1,7 +1,6 @@
 #include "platform/report/ExportFile.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QIODevice>
 #include <QImage>
 #include <QRandomGenerator>
@@ -9,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -21,12 +21,55 @@ namespace rpt {
 namespace {
 
 constexpr qsizetype FlushSize = 256 * 1024;
+/// Writes smaller than this are gathered by ExportFileDevice.
+constexpr qsizetype ExportFileBlock = 64 * 1024;
 /// Bytes of the target's name kept in a temporary name, so that stays a valid name.
 constexpr qsizetype TempNameKeep = 200;
 /// Links followed from the target before giving up, as the kernel does.
 constexpr int MaxLinkDepth = 40;
 
 std::atomic<bool> gFailNextCommit{false};
+
+/// The disk failure a test simulates, and the bytes written while it lasts.
+struct Simulation {
+    bool active = false;
+    SimulatedDiskFailure::Plan plan;
+    qint64 written = 0;
+};
+std::mutex gSimulationMutex;
+Simulation gSimulation;
+
+/// False with errno set when a simulated read-only disk refuses to make a file.
+bool mayCreate()
+{
+    const std::lock_guard lock(gSimulationMutex);
+    if (gSimulation.active && gSimulation.plan.error != 0 && gSimulation.plan.whenCreating) {
+        errno = gSimulation.plan.error;
+        return false;
+    }
+    return true;
+}
+
+/// ::write, unless a simulated full disk takes less or refuses.
+ssize_t writeSome(int fd, const char* data, size_t size)
+{
+    const std::unique_lock lock(gSimulationMutex);
+    if (!gSimulation.active)
+        return ::write(fd, data, size);
+    const SimulatedDiskFailure::Plan& plan = gSimulation.plan;
+    if (plan.error != 0 && !plan.whenCreating) {
+        const qint64 room = qMax<qint64>(0, plan.bytesBeforeFailure - gSimulation.written);
+        if (room == 0) {
+            errno = plan.error;
+            return -1;
+        }
+        size = size_t(qMin<qint64>(room, qint64(size)));
+    }
+    const ssize_t n = ::write(fd, data, size);
+    if (n > 0)
+        gSimulation.written += n;
+    return n;
+}
 
 /// The folder part of a path: "." for a bare name, "/" for a name in the root.
 QByteArray folderOf(const QByteArray& path)
@@ -68,9 +111,10 @@ bool resolveLinks(QByteArray& path, QString& error)
     return false;
 }
 
-/// Creates a file of a new random name in the folder of path (hidden, ending in
-/// ".tmp"). Returns its descriptor and name, or -1 with errno set.
-int createSibling(const QByteArray& path, int access, mode_t mode, QByteArray& created)
+/// Tries new random names in the folder of path (hidden, ending in ".tmp") with
+/// `make` until one is free. True with the name taken, or false with errno set.
+bool takeSiblingName(const QByteArray& path, const std::function<bool(const QByteArray&)>& make,
+                     QByteArray& taken)
 {
     static constexpr char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const QByteArray stem = folderOf(path) + "/." + nameOf(path).left(TempNameKeep) + '.';
@@ -79,16 +123,54 @@ int createSibling(const QByteArray& path, int access, mode_t mode, QByteArray& c
         for (int i = 0; i < 8; ++i)
             candidate += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters - 1))];
         candidate += ".tmp";
-        const int fd = ::open(candidate.constData(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) {
-            created = candidate;
-            return fd;
+        if (make(candidate)) {
+            taken = candidate;
+            return true;
         }
         if (errno != EEXIST)
-            return -1;
+            return false;
     }
     errno = EEXIST;
-    return -1;
+    return false;
+}
+
+/// Creates a file of a new random name in the folder of path (see
+/// takeSiblingName). Returns its descriptor and name, or -1 with errno set.
+int createSibling(const QByteArray& path, int access, mode_t mode, QByteArray& created)
+{
+    if (!mayCreate())
+        return -1;
+    int fd = -1;
+    const auto open = [&](const QByteArray& candidate) {
+        fd = ::open(candidate.constData(), access | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        return fd >= 0;
+    };
+    return takeSiblingName(path, open, created) ? fd : -1;
+}
+
+/// Creates a file without a name in the folder of path, so that nothing is left
+/// when the program ends before the file is complete. Returns -1 with errno set;
+/// errno tells whether the file system keeps no unnamed files (noUnnamedFiles).
+int createUnnamed(const QByteArray& path, int access, mode_t mode)
+{
+    if (!mayCreate())
+        return -1;
+    return ::open(folderOf(path).constData(), O_TMPFILE | access | O_CLOEXEC, mode);
+}
+
+bool noUnnamedFiles(int error)
+{
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+/// Gives a file made by createUnnamed a name beside path (see takeSiblingName).
+bool nameUnnamed(int fd, const QByteArray& path, QByteArray& named)
+{
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    const auto link = [&](const QByteArray& candidate) {
+        return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, candidate.constData(), AT_SYMLINK_FOLLOW) == 0;
+    };
+    return takeSiblingName(path, link, named);
 }
 
 /// The temporary file of one write: closed and removed unless renamed.
@@ -127,26 +209,26 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
         return false;
     }
     if (exists && ::access(target.constData(), W_OK) != 0) {
-        error = QStringLiteral("the existing file may not be written: ") + qt_error_string(errno);
+        error = qt_error_string(errno);
         return false;
     }
 
     // A new file is made with 0666 and the kernel takes away the umask (or applies
     // the folder's default ACL) as it creates it: nothing reads or changes the
     // process-wide umask, so no other thread is disturbed. The copy of an existing
-    // file stays private until it gets that file's permissions.
+    // file stays private until it gets that file's permissions. It has no name
+    // until it is complete, where the file system allows.
+    const mode_t mode = exists ? 0600 : 0666;
     TempFile temp;
-    temp.fd = createSibling(target, O_WRONLY, exists ? 0600 : 0666, temp.path);
+    temp.fd = createUnnamed(target, O_WRONLY, mode);
+    if (temp.fd < 0 && noUnnamedFiles(errno))
+        temp.fd = createSibling(target, O_WRONLY, mode, temp.path);
     if (temp.fd < 0) {
-        error = QStringLiteral("cannot create a temporary file beside it: ") + qt_error_string(errno);
+        error = qt_error_string(errno);
         return false;
     }
     {
-        QFile file;
-        if (!file.open(temp.fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-            error = file.errorString();
-            return false;
-        }
+        ExportFileDevice file(temp.fd);
         try {
             write(file);
         } catch (const std::bad_alloc&) {
@@ -156,7 +238,8 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
             error = QString::fromStdString(e.what());
             return false;
         }
-        if (!file.flush() || file.error() != QFileDevice::NoError) {
+        // A writer may have passed over a failed write; the device remembers it.
+        if (!file.flush()) {
             error = file.errorString();
             return false;
         }
@@ -171,6 +254,10 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
     }
     if (gFailNextCommit.exchange(false)) {
         error = QStringLiteral("stopped before the rename");
+        return false;
+    }
+    if (temp.path.isEmpty() && !nameUnnamed(temp.fd, target, temp.path)) {
+        error = qt_error_string(errno);
         return false;
     }
     const int fd = std::exchange(temp.fd, -1);
@@ -192,6 +279,99 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
 }
 
 } // namespace
+
+ExportFileDevice::ExportFileDevice(int fd) : FFd(fd)
+{
+    QIODevice::open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+}
+
+void ExportFileDevice::fail(int error)
+{
+    if (FSystemError == 0) {
+        FSystemError = error != 0 ? error : EIO;
+        setErrorString(qt_error_string(FSystemError));
+    }
+    FGathered.clear();
+}
+
+bool ExportFileDevice::flush()
+{
+    if (!FGathered.isEmpty() && !failed() && writeAll(FGathered.constData(), FGathered.size()))
+        FGathered.resize(0); // keeps the capacity
+    return !failed();
+}
+
+bool ExportFileDevice::seek(qint64 pos)
+{
+    if (!flush())
+        return false;
+    if (::lseek(FFd, off_t(pos), SEEK_SET) < 0) {
+        fail(errno);
+        return false;
+    }
+    return QIODevice::seek(pos);
+}
+
+qint64 ExportFileDevice::size() const
+{
+    struct stat st {};
+    return ::fstat(FFd, &st) == 0 ? qMax(qint64(st.st_size), pos()) : pos();
+}
+
+qint64 ExportFileDevice::readData(char*, qint64)
+{
+    return -1;
+}
+
+qint64 ExportFileDevice::writeData(const char* data, qint64 size)
+{
+    if (FGathered.size() + size > ExportFileBlock && !flush())
+        return -1;
+    if (failed())
+        return -1;
+    if (size >= ExportFileBlock)
+        return writeAll(data, size) ? size : -1;
+    if (FGathered.capacity() < ExportFileBlock)
+        FGathered.reserve(ExportFileBlock);
+    FGathered.append(data, size);
+    return size;
+}
+
+bool ExportFileDevice::writeAll(const char* data, qint64 size)
+{
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = writeSome(FFd, data + done, size_t(size - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A write that takes nothing is refused without a reason: say what a
+            // full disk says.
+            fail(n < 0 ? errno : ENOSPC);
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+SimulatedDiskFailure::SimulatedDiskFailure(const Plan& plan)
+{
+    const std::lock_guard lock(gSimulationMutex);
+    gSimulation = Simulation{true, plan, 0};
+}
+
+SimulatedDiskFailure::~SimulatedDiskFailure()
+{
+    const std::lock_guard lock(gSimulationMutex);
+    gSimulation = Simulation{};
+}
+
+qint64 SimulatedDiskFailure::bytesWritten() const
+{
+    const std::lock_guard lock(gSimulationMutex);
+    return gSimulation.written;
+}
 
 ExportStream::ExportStream(QIODevice& device) : FDevice(device), FEncoder(QStringEncoder::Utf8)
 {
@@ -266,8 +446,8 @@ void failNextExportFileBeforeCommit()
 
 int openScratchFileBeside(const QByteArray& path)
 {
-    const int fd = ::open(folderOf(path).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL))
+    const int fd = createUnnamed(path, O_RDWR, 0600);
+    if (fd >= 0 || !noUnnamedFiles(errno))
         return fd;
     // The file system keeps no unnamed files: make a named one and drop the name.
     QByteArray created;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QIODevice>
 #include <QRgb>
 #include <QString>
 #include <QStringEncoder>
@@ -10,7 +11,6 @@
 #include <functional>
 #include <stdexcept>
 
-class QIODevice;
 class QImage;
 
 // What every file writer of the report shares: an error type, a buffered UTF-8
@@ -53,9 +53,48 @@ private:
     QStringEncoder FEncoder;
 };
 
+/// An open file descriptor as a device for the writers: seekable, write-only; the
+/// descriptor stays open when the device goes. Small writes are gathered and
+/// passed on in blocks; call flush() at the end: the destructor drops what is
+/// still gathered. A block is passed on until all of
+/// it is taken, so a write the system cuts short (a disk that fills up) goes on
+/// until the system says why it refuses. The first failure keeps the system's
+/// reason as errorString() and makes every later write, seek and flush fail, so a
+/// writer that does not look at each result still finds out at the end.
+class ExportFileDevice : public QIODevice {
+public:
+    explicit ExportFileDevice(int fd);
+    ExportFileDevice(const ExportFileDevice&) = delete;
+    ExportFileDevice& operator=(const ExportFileDevice&) = delete;
+
+    /// Passes the gathered bytes to the file; false when the device failed.
+    bool flush();
+
+    /// A write, seek or flush failed (errorString() says why).
+    [[nodiscard]] bool failed() const { return FSystemError != 0; }
+
+    [[nodiscard]] bool isSequential() const override { return false; }
+    bool seek(qint64 pos) override;
+    [[nodiscard]] qint64 size() const override;
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    bool writeAll(const char* data, qint64 size);
+    void fail(int error);
+
+    int FFd;
+    int FSystemError = 0;
+    QByteArray FGathered;
+};
+
 /// Writes a file through `write`, which fills the (empty, seekable) device it is
 /// given, into a temporary file in the target's folder, flushes it to the disk and
-/// renames it over `path`, then flushes the folder. `path` holds the name in the
+/// renames it over `path`, then flushes the folder. The temporary file has no name
+/// until it is complete (where the file system keeps unnamed files), so a program
+/// that ends half-way leaves nothing behind. `path` holds the name in the
 /// bytes the file system uses, so names that are not valid UTF-8 pass unchanged.
 /// A symbolic link at `path` is followed: the file it names is replaced and the
 /// link stays. A new file gets the usual permissions (0666 less the umask, or what
@@ -63,13 +102,37 @@ private:
 /// existing file that may not be written is refused. When anything fails (the
 /// folder cannot be written, `write` throws, the disk is full, the path is longer
 /// than the system allows) the temporary file is removed, an existing file of that
-/// name stays as it was, false is returned and errorText (when given) says why.
+/// name stays as it was, false is returned and errorText (when given) says why:
+/// the system's own words ("No space left on device") when the system refused.
 [[nodiscard]] bool writeExportFile(const QByteArray& path, const std::function<void(QIODevice&)>& write,
                                    QString* errorText = nullptr);
 
 /// Makes the next writeExportFile fail after everything was written and flushed,
 /// just before the rename: lets tests show that a failed write keeps the old file.
 void failNextExportFileBeforeCommit();
+
+/// For tests: while an object of this class lives, the files the export layer
+/// makes (targets and scratch files) behave as on a failing disk. With
+/// `whenCreating` they cannot be made (a read-only folder or file system); otherwise
+/// writes go through for `bytesBeforeFailure` bytes in all, a write across that
+/// limit is cut short as the system cuts it, and every later write fails (a full
+/// disk). Each failure gives the error number `error`; 0 fails nothing and only
+/// counts the bytes written. One at a time.
+class SimulatedDiskFailure {
+public:
+    struct Plan {
+        int error = 0;
+        bool whenCreating = false;
+        qint64 bytesBeforeFailure = 0;
+    };
+    explicit SimulatedDiskFailure(const Plan& plan);
+    ~SimulatedDiskFailure();
+    SimulatedDiskFailure(const SimulatedDiskFailure&) = delete;
+    SimulatedDiskFailure& operator=(const SimulatedDiskFailure&) = delete;
+
+    /// Bytes written to the export layer's files since this object was made.
+    [[nodiscard]] qint64 bytesWritten() const;
+};
 
 /// Opens a scratch file for reading and writing in the folder of `path`, for
 /// writers that need a second file on the way. It has no name (or loses it at

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace rpt {
 
@@ -103,7 +106,7 @@ public:
         if (FCharWidth <= 0)
             FCharWidth = 7;
         FLineHeight = measurer.textHeight(defaultFont());
-        FLeft = FMatrix.columnEdges().empty() ? 0 : FMatrix.columnEdges().front();
+        placeColumns();
     }
 
     void write()
@@ -128,7 +131,65 @@ public:
     }
 
 private:
-    [[nodiscard]] int column(double x) const { return int(std::lround((x - FLeft) / FCharWidth)); }
+    /// The character column of each grid edge. The layout's place of an edge is
+    /// round(x / average character width); a grid column then widens to the room
+    /// its widest box needs (a text's longest line, a frame line at the left and
+    /// the column kept free at the right), so no text is cut. A box spanning grid
+    /// columns widens the last of them. A left-aligned box that reaches the right
+    /// edge of the grid runs on past it, as nothing stands to its right.
+    void placeColumns()
+    {
+        const std::vector<double>& edges = FMatrix.columnEdges();
+        const int columns = FMatrix.columnCount();
+        FColumnStart.assign(edges.size(), 0);
+        if (columns <= 0)
+            return;
+        std::vector<int> widths(size_t(columns), 0);
+        auto layoutColumn = [&](double x) { return int(std::lround((x - edges.front()) / FCharWidth)); };
+        for (int c = 0; c < columns; ++c)
+            widths[size_t(c)] =
+                std::max(0, layoutColumn(edges[size_t(c) + 1]) - layoutColumn(edges[size_t(c)]));
+
+        // The room each run of grid columns needs, the narrow runs first, so a
+        // spanning box only adds what its columns still lack.
+        std::map<std::pair<int, int>, int> needs; // (span, first column) -> characters
+        for (const MatrixCell& cell : FMatrix.cells()) {
+            const int need = roomNeeded(cell, columns);
+            if (need <= 0)
+                continue;
+            int& n = needs[{cell.columnSpan, cell.column}];
+            n = std::max(n, need);
+        }
+        for (const auto& [run, need] : needs) {
+            const auto [span, first] = run;
+            int have = 0;
+            for (int c = first; c < first + span; ++c)
+                have += widths[size_t(c)];
+            if (need > have)
+                widths[size_t(first + span - 1)] += need - have;
+        }
+        for (int c = 0; c < columns; ++c)
+            FColumnStart[size_t(c) + 1] = FColumnStart[size_t(c)] + widths[size_t(c)];
+    }
+
+    /// The characters a box needs: its text's longest line, one for a left frame
+    /// line and one after the text (the right frame line or the space before the
+    /// next box); a framed box at least its two frame lines.
+    [[nodiscard]] int roomNeeded(const MatrixCell& cell, int columns) const
+    {
+        const PreparedObject& o = *cell.object;
+        const FrameLines f = frame(o);
+        const int frameRoom = f != FrameNone ? 2 : 0;
+        if (o.kind != ObjectKind::Text || o.text.isEmpty())
+            return frameRoom;
+        if (FReport.style(o).align == HAlign::Left && !(f & FrameRight) &&
+            cell.column + cell.columnSpan == columns)
+            return frameRoom;
+        int longest = 0;
+        for (const QString& line : splitLines(o.text))
+            longest = std::max(longest, int(printable(line).size()));
+        return std::max(frameRoom, longest + 1 + ((f & FrameLeft) ? 1 : 0));
+    }
 
     [[nodiscard]] FrameLines frame(const PreparedObject& o) const
     {
@@ -157,8 +218,8 @@ private:
     void draw(const MatrixCell& cell, qint64 top, qint64 bottom)
     {
         const PreparedObject& o = *cell.object;
-        const int left = column(o.x);
-        const int right = std::max(left + 2, column(o.right())); // exclusive
+        const int left = FColumnStart[size_t(cell.column)];
+        const int right = FColumnStart[size_t(cell.column + cell.columnSpan)]; // exclusive
         const FrameLines f = frame(o);
         if (bottom <= top)
             bottom = top + 1;
@@ -188,22 +249,15 @@ private:
         qint64 line = firstLine + (room - shown) / 2;
         const HAlign align = FReport.style(o).align;
         for (qint64 i = 0; i < shown; ++i, ++line) {
-            std::u32string text = printable(lines[int(i)]);
-            const auto room = size_t(width);
+            const std::u32string text = printable(lines[int(i)]);
+            // The columns are wide enough for every text but a left-aligned one at
+            // the right edge, which runs on: nothing is cut.
+            const int slack = std::max(0, width - int(text.size()));
             int from = textLeft;
-            if (text.size() > room) {
-                // Clipped to the box on the side away from the alignment.
-                if (align == HAlign::Right)
-                    text.erase(0, text.size() - room);
-                else if (align == HAlign::Center)
-                    text = text.substr((text.size() - room) / 2, room);
-                else
-                    text.resize(room);
-            } else if (align == HAlign::Right) {
-                from += width - int(text.size());
-            } else if (align == HAlign::Center) {
-                from += (width - int(text.size())) / 2;
-            }
+            if (align == HAlign::Right)
+                from += slack;
+            else if (align == HAlign::Center)
+                from += slack / 2;
             for (size_t k = 0; k < text.size(); ++k)
                 FCanvas.put(line, from + int(k), text[k]);
         }
@@ -222,7 +276,7 @@ private:
     TableMatrix FMatrix;
     double FCharWidth = 7;
     double FLineHeight = 15;
-    double FLeft = 0;
+    std::vector<int> FColumnStart; ///< character column of each grid edge
 };
 
 } // namespace

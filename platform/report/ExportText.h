@@ -11,12 +11,13 @@ class QIODevice;
 //
 // The table matrix gives the rows; each row becomes as many text lines as its
 // tallest box needs (its text lines, plus one for a top and one for a bottom
-// frame line). Horizontally, a position x becomes character column
-// round((x - left edge) / w), where w is the default font's average character
-// width, so boxes keep their places. Texts keep their alignment and are clipped
-// to their box; a box's last column stays free for its right frame line or as
-// the space before the next box. Output is UTF-8 with a byte-order mark, lines end with CR LF,
-// trailing spaces are dropped.
+// frame line). Horizontally, each grid column takes the characters the layout
+// gives it, round(x / w) at its edges, where w is the default font's average
+// character width, and widens to what its widest box holds, so every text stands
+// whole: the font the layout measured is proportional, the text file's is not.
+// Texts keep their alignment inside their box; a box's last column stays free for
+// its right frame line or as the space before the next box. Output is UTF-8 with
+// a byte-order mark, lines end with CR LF, trailing spaces are dropped.
 
 namespace rpt {
 

@@ -22,8 +22,12 @@ namespace rpt {
 ///
 /// Text boxes: fill, then the text lines centred vertically and aligned left,
 /// right or centred inside the inner gaps with tabs at the measurer's stops
-/// (layoutLine), clipped at the box when they may not fit, then the frame lines
-/// (drawn inside the box). Pictures: background, image
+/// (layoutLine), then the frame lines (drawn inside the box). A line wider than
+/// the box, or the last line there is room for when lines are left out, shows
+/// its start and "…", whatever the alignment, so a cut value never reads as
+/// another one. On a PDF device the "…" is drawn as an outline and the text it
+/// stands for goes invisibly into the text layer in its place: copied or
+/// searched, the value is whole. Pictures: background, image
 /// (stretched or at its own size from the top-left corner, clipped), frame lines.
 void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double deviceDpi,
                const QRectF& exposed = {});

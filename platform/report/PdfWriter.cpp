@@ -4,7 +4,6 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
 
-#include <QFile>
 #include <QMarginsF>
 #include <QPageSize>
 #include <QPainter>
@@ -37,8 +36,7 @@ public:
     explicit ScratchFile(const QByteArray& target) : FFd(openScratchFileBeside(target))
     {
         if (FFd < 0)
-            throw ExportError("cannot create a scratch file beside it: " +
-                              qt_error_string(errno).toStdString());
+            throw ExportError(qt_error_string(errno).toStdString());
     }
     ~ScratchFile() { ::close(FFd); }
     ScratchFile(const ScratchFile&) = delete;
@@ -87,9 +85,9 @@ QPageSize pageSizeOf(const PreparedPage& page)
 
 void render(const PreparedReport& report, int fd, const QString& title, const QString& creator)
 {
-    QFile out;
-    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-        throw ExportError(out.errorString().toStdString());
+    // The rendering library does not look at the results of its writes: the
+    // device keeps the first failure, which is checked when the document is done.
+    ExportFileDevice out(fd);
     {
         QPdfWriter writer(&out);
         writer.setResolution(PdfResolution);
@@ -100,7 +98,7 @@ void render(const PreparedReport& report, int fd, const QString& title, const QS
             writer.setPageSize(pageSizeOf(report.pages.front()));
         QPainter painter;
         if (!painter.begin(&writer))
-            throw ExportError("cannot start the PDF");
+            throw ExportError(out.failed() ? out.errorString().toStdString() : "cannot start the PDF");
         const double scale = PdfResolution / ReportDpi;
         for (size_t i = 0; i < report.pages.size(); ++i) {
             const PreparedPage& page = report.pages[i];
@@ -115,9 +113,8 @@ void render(const PreparedReport& report, int fd, const QString& title, const QS
         }
         painter.end();
     }
-    if (!out.flush() || out.error() != QFileDevice::NoError)
+    if (!out.flush())
         throw ExportError(out.errorString().toStdString());
-    out.close();
 }
 
 void setInfo(QPDFObjectHandle& info, const char* key, const QString& value)

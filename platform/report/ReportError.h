@@ -8,8 +8,8 @@
 namespace rpt {
 
 /// A report output could not be written. Carries the target file (in the bytes
-/// the file system got) and what went wrong, in English, for the caller to turn
-/// into its own message.
+/// the file system got) and what went wrong (the system's own words when the
+/// system refused), for the caller to turn into its own message.
 class ReportError : public std::runtime_error {
 public:
     ReportError(const QByteArray& path, const QString& reason)

@@ -47,6 +47,9 @@ QFont deviceFont(const FontSpec& font, double deviceDpi)
     // unhinted glyphs scale linearly, so one measurement holds for every device.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(true);
+    // Latin text needs no shaping: without it no optional ligature stands for
+    // "fi" or "fl", so a PDF's text reads letter for letter (and is laid out faster).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -264,6 +264,11 @@ TEST(KIVImgCheckBoxTest, EnterChecksTheFocusedBox)
     QApplication::sendEvent(&f.first, &repeat);
     EXPECT_FALSE(f.first.Checked());
     EXPECT_EQ(f.clicked.size(), 1U);
+
+    // Nor does the release of an Enter pressed elsewhere (one that closed a dialog).
+    QTest::keyRelease(&f.first, Qt::Key_Return);
+    EXPECT_FALSE(f.first.Checked());
+    EXPECT_EQ(f.clicked.size(), 1U);
 }
 
 TEST(KIVImgCheckBoxTest, StylerLookByCheckedAndState)

@@ -346,6 +346,43 @@ TEST(KIVDropDownButtonTest, AutosizeAddsThirtyFourOrFiftyFiveWithACaptionImageLi
     EXPECT_EQ(changed, 2);
 }
 
+TEST(KIVDropDownButtonTest, ItemsFaceWidthShowsEveryChoiceWholeBeforeTheArrow)
+{
+    const TFixedTextMeasurer measure(6, 10);
+    const TScopedTextMeasurer installed(measure);
+    const TScopedPixelsPerInch at120(120);
+    ButtonFixture f;
+    // Faces of the sample: 7 "Sieben" (36 pixels), 5 "5", -1 nothing, 9 "Neun" (24)
+    // after its 16-pixel icon. Text from 8, or from 8 + 16 + 4 after an icon; the
+    // arrow starts 18 pixels before the right edge and the text keeps 8 from it.
+    const int neun = 28 + 24 + 8 + 18;
+    EXPECT_EQ(f.button->ItemsFaceWidth(), neun);
+    // Whole, and ending at least 8 pixels before the arrow.
+    const auto expectWhole = [&f, &measure](int AId) {
+        f.button->SetTextId(AId);
+        measure.Writes.clear();
+        f.button->grab();
+        ASSERT_FALSE(measure.Writes.empty()) << AId;
+        const auto& write = measure.Writes.back();
+        EXPECT_EQ(write.Text, f.button->Items().GetText(AId)) << AId;
+        EXPECT_LE(write.TopLeft.x() + 6 * write.Text.size(), f.button->width() - 18 - 8) << AId;
+    };
+    f.button->resize(neun, 25);
+    for (const int id : {7, 5, 9})
+        expectWhole(id);
+
+    AddItem(f.button->Items(), 11, "Leerzeichen"); // 66 pixels
+    EXPECT_EQ(f.button->ItemsFaceWidth(), 8 + 66 + 8 + 18);
+    f.button->resize(f.button->ItemsFaceWidth(), 25);
+    expectWhole(11);
+
+    TCaptionSettings fixed;
+    fixed.SetAllowChange(false);
+    fixed.SetCaption("Fest");
+    f.button->SetCaptionSettings(fixed);
+    EXPECT_EQ(f.button->ItemsFaceWidth(), 8 + 24 + 8 + 18) << "only the fixed caption shows";
+}
+
 TEST(KIVDropDownButtonTest, LinkLabelShowsTheChosenItemsText)
 {
     const TFixedTextMeasurer measure;

@@ -7,9 +7,12 @@
 #include "fileprops/uFilePropertyGroups.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDateEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -392,6 +395,60 @@ TEST(KIVFilterTest, ADoubleClickOnMinusDeletesOneRow)
     EXPECT_EQ(f.changes, 1);
     EXPECT_EQ(f.list->Items(0)->FilterItem()->Text(), "a");
     EXPECT_EQ(f.list->Items(1)->FilterItem()->Text(), "c");
+}
+
+/// A left-button click on whatever widget of the window lies under the point, with
+/// the time stamps the system would give it; the second click of a double click
+/// brings a double-click event after its press.
+void ClickAt(QWidget& window, const QPoint& at, quint64 time, bool doubleClick)
+{
+    QWidget* target = window.childAt(at);
+    ASSERT_NE(target, nullptr);
+    const QPoint local = target->mapFrom(&window, at);
+    const QPoint global = window.mapToGlobal(at);
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, local, global, Qt::LeftButton, buttons, Qt::NoModifier);
+        event.setTimestamp(time);
+        QApplication::sendEvent(target, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    if (doubleClick)
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    ++time;
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    QCoreApplication::processEvents();
+}
+
+QStringList RowTexts(TFilterListView& list)
+{
+    QStringList texts;
+    for (int i = 0; i < list.Count(); ++i)
+        texts << list.Items(i)->FilterItem()->Text();
+    return texts;
+}
+
+TEST(KIVFilterTest, TheSecondClickOfADoubleClickOnMinusRemovesNoFurtherRow)
+{
+    FilterFixture f;
+    f.Show();
+    f.Write({Condition(sokName, cmpContainsStr, "a"), Condition(sokName, cmpContainsStr, "b"),
+             Condition(sokName, cmpContainsStr, "c"), Condition(sokName, cmpContainsStr, "d")});
+    TLvButton* minus = f.list->Items(1)->BtnDel();
+    const QPoint at = minus->mapTo(&f.window, minus->rect().center());
+    const quint64 interval = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    const quint64 first = 100000;
+
+    ClickAt(f.window, at, first, false);
+    ASSERT_EQ(RowTexts(*f.list), (QStringList{"a", "c", "d"}));
+    ASSERT_EQ(f.window.childAt(at), f.list->Items(1)->BtnDel())
+        << "the next row's minus moved under the pointer";
+
+    ClickAt(f.window, at, first + interval / 2, true);
+    EXPECT_EQ(RowTexts(*f.list), (QStringList{"a", "c", "d"}));
+
+    // A click after the interval is a click of its own.
+    ClickAt(f.window, at, first + interval + 10, false);
+    EXPECT_EQ(RowTexts(*f.list), (QStringList{"a", "d"}));
 }
 
 TEST(KIVFilterTest, InsertingWhileScrolledKeepsTheScrollValue)

@@ -122,30 +122,48 @@ TEST(KIVMouseEventPanelTest, MouseEventOrder)
 
 TEST(KIVMouseEventPanelTest, EnterKey)
 {
+    // How the key reaches the focused panel.
+    enum TKeys { Click, AutoRepeatedRelease, ReleaseOnly, PressedBeforeTheFocusCame };
     struct Case {
         const char* name;
         bool withOnClick;
-        bool autoRepeat;
+        TKeys keys;
         TLog expected;
     };
     const Case cases[] = {
-        {"with OnClick", true, false, {"Click"}},
-        {"without OnClick", false, false, {"LeftUp"}},
-        {"auto-repeated release", true, true, {}},
-        {"auto-repeated release without OnClick", false, true, {}},
+        {"with OnClick", true, Click, {"Click"}},
+        {"without OnClick", false, Click, {"LeftUp"}},
+        {"auto-repeated release", true, AutoRepeatedRelease, {}},
+        {"auto-repeated release without OnClick", false, AutoRepeatedRelease, {}},
+        // The release of an Enter that closed a dialog reaches the control that gets
+        // the focus back.
+        {"release without its press", true, ReleaseOnly, {}},
+        {"press while another control had the focus", true, PressedBeforeTheFocusCame, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TFixture f;
         if (!c.withOnClick)
             f.panel.OnClick = nullptr;
+        if (c.keys == PressedBeforeTheFocusCame) {
+            f.edit.setFocus();
+            QTest::keyPress(&f.edit, Qt::Key_Return);
+        }
         f.panel.setFocus();
         ASSERT_TRUE(f.panel.hasFocus());
-        if (c.autoRepeat) {
+        switch (c.keys) {
+        case Click:
+            QTest::keyClick(&f.panel, Qt::Key_Return);
+            break;
+        case AutoRepeatedRelease: {
             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
             QApplication::sendEvent(&f.panel, &release);
-        } else {
-            QTest::keyClick(&f.panel, Qt::Key_Return);
+            break;
+        }
+        case ReleaseOnly:
+        case PressedBeforeTheFocusCame:
+            QTest::keyRelease(&f.panel, Qt::Key_Return);
+            break;
         }
         EXPECT_EQ(f.log, c.expected);
     }

@@ -4,14 +4,22 @@
 #include "platform/report/PreparedReport.h"
 #include "rtl/Exceptions.h"
 #include "support/PersistentRoundTrip.h"
+#include "support/TempTree.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -285,6 +293,89 @@ TEST(ExportSettingsTest, FailedWriteRaisesAnErrorNamingTheFileAndKeepsTheOldOne)
     const QString missing = dir.filePath(QStringLiteral("no/such/folder/r.pdf"));
     EXPECT_THROW(s.ExportReport(TinyReport(), missing, expPdf), EQmError);
     EXPECT_FALSE(QFile::exists(missing));
+}
+
+TEST(ExportSettingsTest, AFailingDiskIsNamedInTheMessageAndLeavesOnlyTheOldFile)
+{
+    const TFRExport s(lngDe);
+    const auto message = [](const QString& fileName, const char* cause) {
+        return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\n%2")
+            .arg(fileName, QString::fromLatin1(cause));
+    };
+    using Plan = rpt::SimulatedDiskFailure::Plan;
+    for (const TExportType type : {expCsv, expPdf, expXls, expTxt, expHtml, expXml, expRtf}) {
+        SCOPED_TRACE(EnumToName(type).toStdString());
+        // What a successful export writes: the file (size), and for some types a
+        // scratch file before it (total - size).
+        qint64 total = 0;
+        qint64 size = 0;
+        {
+            qmtest::TTempTree tree;
+            const rpt::SimulatedDiskFailure counting(Plan{});
+            s.ExportReport(TinyReport(), QFile::decodeName(tree.Path("r")), type);
+            total = counting.bytesWritten();
+            size = QFileInfo(QFile::decodeName(tree.Path("r"))).size();
+            ASSERT_GT(size, 1);
+        }
+
+        struct Way {
+            std::string what;
+            std::function<void(const std::function<void()>&)> during;
+            const char* cause;
+        };
+        const auto simulated = [](Plan plan) {
+            return [plan](const std::function<void()>& exportNow) {
+                const rpt::SimulatedDiskFailure failure(plan);
+                exportNow();
+            };
+        };
+        std::vector<Way> ways = {
+            {"a full disk", simulated({ENOSPC, false, 0}), "No space left on device"},
+            {"a disk that fills half-way through the file", simulated({ENOSPC, false, total - size / 2}),
+             "No space left on device"},
+            {"a folder that may not be written", simulated({EACCES, true, 0}), "Permission denied"},
+            {"a read-only file system", simulated({EROFS, true, 0}), "Read-only file system"},
+            // The system's own limit on a file's size: it cuts a write short and
+            // refuses the rest.
+            {"the file-size limit half-way",
+             [size](const std::function<void()>& exportNow) {
+                 struct sigaction ignore {
+                 }, old{};
+                 ignore.sa_handler = SIG_IGN;
+                 ::sigaction(SIGXFSZ, &ignore, &old);
+                 rlimit before{};
+                 ::getrlimit(RLIMIT_FSIZE, &before);
+                 rlimit half = before;
+                 half.rlim_cur = rlim_t(size / 2);
+                 ::setrlimit(RLIMIT_FSIZE, &half);
+                 exportNow();
+                 ::setrlimit(RLIMIT_FSIZE, &before);
+                 ::sigaction(SIGXFSZ, &old, nullptr);
+             },
+             "File too large"},
+        };
+        if (total > size)
+            ways.push_back({"a disk that fills half-way through the scratch file",
+                            simulated({ENOSPC, false, (total - size) / 2}), "No space left on device"});
+
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.what);
+            qmtest::TTempTree tree;
+            tree.MakeFile("list\xFF.out", "old");
+            const QString fileName = QFile::decodeName(tree.Path("list\xFF.out"));
+            QString error;
+            way.during([&] {
+                try {
+                    s.ExportReport(TinyReport(), fileName, type);
+                } catch (const EQmError& e) {
+                    error = e.Message();
+                }
+            });
+            EXPECT_EQ(error.toStdString(), message(fileName, way.cause).toStdString());
+            EXPECT_EQ(tree.Names(), QList<QByteArray>{"list\xFF.out"});
+            EXPECT_EQ(tree.Contents("list\xFF.out"), "old");
+        }
+    }
 }
 
 TEST(ExportSettingsTest, RoundTripOfEveryTable)

@@ -14,7 +14,6 @@ import csv
 import re
 import subprocess
 import sys
-import unicodedata
 import xml.etree.ElementTree as ET
 
 
@@ -42,8 +41,7 @@ def texts_pdf(path):
             if re.fullmatch(r'Seite \d+ von \d+', line):
                 found = found or line == 'Seite %d von %d' % (number, count)
                 continue
-            # Text extraction returns shaped ligatures (U+FB01 for "fi").
-            result.append(unicodedata.normalize('NFKC', line))
+            result.append(line)
         if not found:
             result.append('PAGE-COUNT-MISSING %d' % number)
     return result

@@ -46,7 +46,7 @@ TEST(uFilterTest, ANewFilterIsEmptyAndSwitchedOff)
     EXPECT_EQ(TFilter(TFilter::TListening::Listening).Listening(), TFilter::TListening::Listening);
 }
 
-TEST(uFilterTest, AssignCopiesConditionsAndLimitAndSwitchesTheConditionsOff)
+TEST(uFilterTest, AssignCopiesConditionsAndLimitAndSwitchesTheConditionsOffButKeepsTheExclusions)
 {
     TFilter source;
     source.DisplayFilter().SetLimitLevel(true);
@@ -60,6 +60,7 @@ TEST(uFilterTest, AssignCopiesConditionsAndLimitAndSwitchesTheConditionsOff)
 
     TFilter target;
     target.DisplayFilter().SetFilterListEnabled(true);
+    target.ExclusionFilter().SetNames({QStringLiteral("cache")});
     target.Assign(source);
     const TDisplayFilter& display = target.DisplayFilter();
     EXPECT_TRUE(display.LimitLevel());
@@ -71,9 +72,10 @@ TEST(uFilterTest, AssignCopiesConditionsAndLimitAndSwitchesTheConditionsOff)
     EXPECT_EQ(display.Items().Items(0).Text(), QStringLiteral("a|b"));
     EXPECT_EQ(display.Items().Items(1).FileProperty(), sokSize);
     EXPECT_EQ(display.Items().Items(1).Text(), QStringLiteral("10"));
-    EXPECT_EQ(target.ExclusionFilter().Paths(), QStringList{QStringLiteral("/tmp")});
-    EXPECT_EQ(target.ExclusionFilter().Names(), (QStringList{QStringLiteral("thumbs"), QString()}));
-    EXPECT_EQ(target.ExclusionFilter().Extensions(), QStringList{QStringLiteral("bak")});
+    // The exclusion lists are the options' business: the target keeps its own.
+    EXPECT_TRUE(target.ExclusionFilter().Paths().isEmpty());
+    EXPECT_EQ(target.ExclusionFilter().Names(), QStringList{QStringLiteral("cache")});
+    EXPECT_TRUE(target.ExclusionFilter().Extensions().isEmpty());
     EXPECT_TRUE(source.DisplayFilter().FilterListEnabled());
 
     // The copies are the target's own.

@@ -120,7 +120,7 @@ TEST(uProfileTest, AssignCopiesEverythingIntoIndependentObjects)
     ASSERT_EQ(target.Filter().DisplayFilter().Items().Count(), 1u);
     EXPECT_EQ(target.Filter().DisplayFilter().Items().Items(0).Text(), QStringLiteral("x"));
     EXPECT_FALSE(target.Filter().DisplayFilter().FilterListEnabled());
-    EXPECT_EQ(target.Filter().ExclusionFilter().Names(), QStringList{QStringLiteral("thumbs")});
+    EXPECT_TRUE(target.Filter().ExclusionFilter().Names().isEmpty()); // the options' business
     EXPECT_EQ(target.PeInfoDict().PeInfoTitle().HeadLine(), QStringLiteral("Liste"));
     EXPECT_TRUE(target.GetPeInfo(peFolderSummary).Checked());
     EXPECT_EQ(target.GetPeInfo(peFooter).Display().BgColor(), 0x123456);

@@ -3,6 +3,7 @@
 #include "engine/uMessages.h"
 #include "engine/uUser.h"
 #include "rtl/FileNames.h"
+#include "rtl/StringsUtils.h"
 #include "rtl/Translation.h"
 #include "rtl/XML.h"
 #include "support/DataHome.h"
@@ -11,6 +12,8 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -418,6 +421,39 @@ TEST_F(uSerializationProfileTest, OlderFilesAndOddItemNumbersLoad)
     EXPECT_EQ(Profile().Page().PaperWidth(), 794);
 }
 
+TEST(uSerializationTest, ItemElementsAreFoundByTheirNumbers)
+{
+    // Eleven child elements: the numbers 0 to 10 are looked for.
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_string("<F>text<LimitLevel/><Item1 n='a'/><Item0 n='b'/><Item01 n='c'/>"
+                                     "<Item1 n='d'/><Itemx/><Item/><Item-2/><item2/><Item12/>"
+                                     "<Item10 n='e'/></F>"));
+    QStringList found;
+    for (const pugi::xml_node item : ItemElements(document.child("F")))
+        found << QString::fromUtf8(item.attribute("n").value());
+    EXPECT_EQ(found, QStringList({"b", "a", "e"}));
+    EXPECT_TRUE(ItemElements(pugi::xml_node()).empty());
+}
+
+TEST_F(uSerializationProfileTest, ManyChildElementsAreWalkedOnce)
+{
+    // A file with 300,000 children under "Columns": finding the items by name one
+    // number after the other would look at 300,000 children per number.
+    constexpr int Children = 300'000;
+    QByteArray content = "<P><Columns><Item0><Kind>sokSize</Kind></Item0>";
+    content.reserve(Children * 5);
+    for (int i = 2; i < Children; ++i)
+        content += "<x/>";
+    content += "<Item299999><Kind>sokPath</Kind></Item299999></Columns></P>";
+    FTree.MakeFile("many.qmrx", content);
+    (void)TakeItemNodeVisits();
+    TSerializer().Load(File("many.qmrx"));
+    EXPECT_LE(TakeItemNodeVisits(), std::size_t(2 * Children));
+    ASSERT_EQ(Profile().Columns().Count(), 2);
+    EXPECT_EQ(Profile().Columns()[0].Kind(), sokSize);
+    EXPECT_EQ(Profile().Columns()[1].Kind(), sokPath);
+}
+
 TEST_F(uSerializationProfileTest, TheStoredSizesWinOverThePaperTable)
 {
     FTree.MakeFile("a3.qmrx", "<P><Page><PaperHeight>1600</PaperHeight><PaperSize>8</PaperSize>"
@@ -431,6 +467,179 @@ TEST_F(uSerializationProfileTest, TheStoredSizesWinOverThePaperTable)
     serializer.Load(File("a5.qmrx"));
     EXPECT_EQ(Profile().Page().PaperWidth(), 560);
     EXPECT_EQ(Profile().Page().PaperHeight(), 794);
+}
+
+TEST_F(uSerializationProfileTest, LoadingAndSavingLeaveTheExclusionListsToTheOptions)
+{
+    const TActiveExcls active = Options().ActiveExcls();
+    const QString names = Options().ExclNames();
+    const QString exts = Options().ExclExts();
+    Options().SetActiveExcls({aexNames, aexExts});
+    Options().SetExclNames(EncodeBase64(QStringLiteral("thumbs")));
+    Options().SetExclExts(EncodeBase64(QStringLiteral("tmp")));
+    Messenger().InformReceivers(msgExclusionOptionsChanged);
+    const TExclusionFilter& exclusions = Profile().Filter().ExclusionFilter();
+    ASSERT_EQ(exclusions.Names(), QStringList{QStringLiteral("thumbs")});
+
+    const QString file = File("p.qmrx");
+    TSerializer serializer;
+    serializer.Save(file);
+    EXPECT_EQ(exclusions.Names(), QStringList{QStringLiteral("thumbs")});
+    serializer.Load(file);
+    EXPECT_EQ(exclusions.Names(), QStringList{QStringLiteral("thumbs")});
+    EXPECT_EQ(exclusions.Extensions(), QStringList{QStringLiteral("tmp")});
+    // A fresh serializer, whose staging profile never heard of the options, too.
+    TSerializer().Load(file);
+    EXPECT_EQ(exclusions.Names(), QStringList{QStringLiteral("thumbs")});
+    EXPECT_EQ(exclusions.Extensions(), QStringList{QStringLiteral("tmp")});
+
+    Options().SetActiveExcls(active);
+    Options().SetExclNames(names);
+    Options().SetExclExts(exts);
+    Messenger().InformReceivers(msgExclusionOptionsChanged);
+}
+
+TEST_F(uSerializationProfileTest, LineEndsInTextsSurviveEveryFileExactly)
+{
+    qmtest::TDataHome home;
+    for (const QString& text : {QStringLiteral("a\rb"), QStringLiteral("a\r\nb"), QStringLiteral("a\nb"),
+                                QStringLiteral("a\tb"), QStringLiteral("Zeile\r")}) {
+        const std::string why = EncodeFileName(text).toPercentEncoding().toStdString();
+        TOptions options;
+        options.SetExclNames(text);
+        options.Save();
+        TSettings settings;
+        settings.SetLastFolderSelPath(text);
+        settings.FrExport().PdfInfo().Description().SetTitle(text);
+        settings.Save();
+        Profile().PeInfoDict().PeInfoHeader().SetHeaderText(text);
+        Profile().Filter().DisplayFilter().Items().Clear();
+        Profile().Filter().DisplayFilter().Items().Add().SetText(text);
+        Profile().OtherSettings().DateTimeSettings().SetUseSystemsFormat(false);
+        Profile().OtherSettings().DateTimeSettings().SetCustomFormat(text);
+        Serializer().SaveDefault();
+
+        TOptions readOptions;
+        readOptions.Load();
+        EXPECT_EQ(readOptions.ExclNames(), text) << why;
+        TSettings readSettings;
+        readSettings.Load();
+        EXPECT_EQ(readSettings.LastFolderSelPath(), text) << why;
+        EXPECT_EQ(readSettings.FrExport().PdfInfo().Description().Title(), text) << why;
+        Profile().Assign(TProfile());
+        TSerializer().LoadDefault();
+        EXPECT_EQ(Profile().PeInfoDict().PeInfoHeader().HeaderText(), text) << why;
+        ASSERT_EQ(Profile().Filter().DisplayFilter().Items().Count(), 1u) << why;
+        EXPECT_EQ(Profile().Filter().DisplayFilter().Items().Items(0).Text(), text) << why;
+        EXPECT_EQ(Profile().OtherSettings().DateTimeSettings().CustomFormat(), text) << why;
+    }
+}
+
+TEST_F(uSerializationProfileTest, ValuesOutsideTheirEditorsRangeAreBroughtToItsEdge)
+{
+    // Ranges of the editors, in millimetres: column widths 0 to 10000, margins 0 to
+    // 1000, custom paper sides 130 to 1000, font sizes 8 to 72 (the size list),
+    // icon sizes 20 to 100, indent 0 to 50, vertical space 0 to 100, level 0 to
+    // 255, decimals 0 to 4.
+    const TTypeUnit unit = Options().TypeUnit();
+    Options().SetTypeUnit(typMillimeter);
+    struct TCase {
+        const char* Why;
+        QByteArray Xml;
+        std::function<int()> Value;
+        int Expected;
+    };
+    const TColumnInfoList& columns = Profile().Columns();
+    const TPageInfo& page = Profile().Page();
+    const auto column = [](const char* AInside) {
+        return "<Columns><Item0><Kind>sokName</Kind>" + QByteArray(AInside) + "</Item0></Columns>";
+    };
+    const auto customPage = [](const char* AInside) {
+        return "<Page><PaperSize>256</PaperSize>" + QByteArray(AInside) + "</Page>";
+    };
+    const TCase cases[] = {
+        {"huge column width", column("<Width>2147483647</Width>"), [&] { return columns[0].Width(); }, 10000},
+        {"negative column width", column("<Width>-40</Width>"), [&] { return columns[0].Width(); }, 0},
+        {"lowest font size", column("<Font><Size>-2147483648</Size></Font>"),
+         [&] { return columns[0].Display().Font().Size(); }, 8},
+        {"highest font size", column("<Font><Size>2147483647</Size></Font>"),
+         [&] { return columns[0].Display().Font().Size(); }, 72},
+        {"font size in range", column("<Font><Size>13</Size></Font>"),
+         [&] { return columns[0].Display().Font().Size(); }, 13},
+        {"page element font", "<Displays><Title><Font><Size>0</Size></Font></Title></Displays>",
+         [&] { return Profile().GetPeInfo(peTitle).Display().Font().Size(); }, 8},
+        {"negative left margin", "<Page><Margins><Left>-500</Left></Margins></Page>",
+         [&] { return page.Margins().Left(); }, 0},
+        {"wide bottom margin", "<Page><Margins><Bottom>5000</Bottom></Margins></Page>",
+         [&] { return page.Margins().Bottom(); }, 1000},
+        {"margin in range", "<Page><Margins><Top>1000</Top></Margins></Page>",
+         [&] { return page.Margins().Top(); }, 1000},
+        {"zero custom width", customPage("<PaperWidth>0</PaperWidth>"), [&] { return page.PaperWidth(); },
+         130},
+        {"negative custom height", customPage("<PaperHeight>-2147483648</PaperHeight>"),
+         [&] { return page.PaperHeight(); }, 130},
+        {"huge custom width", customPage("<PaperWidth>99999</PaperWidth>"), [&] { return page.PaperWidth(); },
+         1000},
+        // Other codes hold report pixels: 130 mm are 491.3 of them, rounded up.
+        {"table paper of no width", "<Page><PaperSize>9</PaperSize><PaperWidth>-1</PaperWidth></Page>",
+         [&] { return page.PaperWidth(); }, 492},
+        {"automatic paper of no height",
+         "<Page><PaperSize>577</PaperSize><PaperHeight>0</PaperHeight></Page>",
+         [&] { return page.PaperHeight(); }, 492},
+        {"small folder icon", "<Displays><FolderInfo><IconSize>0</IconSize></FolderInfo></Displays>",
+         [&] { return Profile().PeInfoDict().PeInfoFolderInfo().IconSize(); }, 20},
+        {"big file icon", "<Displays><FileInfo><IconSize>1000</IconSize></FileInfo></Displays>",
+         [&] { return Profile().PeInfoDict().PeInfoFileInfo().IconSize(); }, 100},
+        {"negative indent", "<Indent><Indent>-3</Indent></Indent>", [&] { return Profile().Indent(); }, 0},
+        {"deep indent", "<Indent><Indent>51</Indent></Indent>", [&] { return Profile().Indent(); }, 50},
+        {"tall vertical space",
+         "<VerticalPESpace><VerticalPESpace>2147483647</VerticalPESpace></VerticalPESpace>",
+         [&] { return Profile().VerticalPESpace(); }, 100},
+        {"negative level", "<Filter><Level>-1</Level></Filter>",
+         [&] { return Profile().Filter().DisplayFilter().Level(); }, 0},
+        {"deep level", "<Filter><Level>256</Level></Filter>",
+         [&] { return Profile().Filter().DisplayFilter().Level(); }, 255},
+        {"many decimals", "<OtherSettings><SizeSettings><Digits>9</Digits></SizeSettings></OtherSettings>",
+         [&] { return Profile().OtherSettings().SizeSettings().Digits(); }, 4},
+    };
+    int number = 0;
+    for (const TCase& c : cases) {
+        const QByteArray name = "range" + QByteArray::number(++number) + ".qmrx";
+        FTree.MakeFile(name, "<P>" + c.Xml + "</P>");
+        TSerializer serializer;
+        serializer.Load(File(name));
+        EXPECT_EQ(c.Value(), c.Expected) << c.Why;
+        // The staging profile holds what the editors allow, too.
+        Profile().Assign(TProfile());
+        Profile().Assign(serializer.SerProfile());
+        EXPECT_EQ(c.Value(), c.Expected) << c.Why << " (staging profile)";
+    }
+
+    // The page lengths are lengths in the user's unit: 1000 mm are 2835 points.
+    Options().SetTypeUnit(typPoint);
+    FTree.MakeFile("points.qmrx",
+                   "<P><Page><PaperSize>256</PaperSize><PaperWidth>2000</PaperWidth>"
+                   "<PaperHeight>100</PaperHeight><Margins><Left>3000</Left><Right>2000</Right>"
+                   "</Margins></Page></P>");
+    TSerializer().Load(File("points.qmrx"));
+    EXPECT_EQ(page.PaperWidth(), 2000);
+    EXPECT_EQ(page.PaperHeight(), 369); // 130 mm
+    EXPECT_EQ(page.Margins().Left(), 2835);
+    EXPECT_EQ(page.Margins().Right(), 2000);
+    Options().SetTypeUnit(unit);
+}
+
+TEST_F(uSerializationProfileTest, NoMoreColumnsThanTheCatalogueOffers)
+{
+    const int offered = ColumnCatalogue().Count();
+    QByteArray content = "<P><Columns>";
+    for (int i = 0; i < offered + 5; ++i)
+        content += "<Item" + QByteArray::number(i) + "><Kind>sokName</Kind><Width>" + QByteArray::number(i) +
+                   "</Width></Item" + QByteArray::number(i) + ">";
+    FTree.MakeFile("columns.qmrx", content + "</Columns></P>");
+    TSerializer().Load(File("columns.qmrx"));
+    ASSERT_EQ(Profile().Columns().Count(), offered);
+    EXPECT_EQ(Profile().Columns()[offered - 1].Width(), offered - 1); // the first ones stay
 }
 
 TEST_F(uSerializationProfileTest, AFailedLoadChangesNothing)

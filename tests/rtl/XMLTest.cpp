@@ -2,6 +2,7 @@
 
 #include "rtl/FileNames.h"
 #include "support/TempTree.h"
+#include "support/XmlLint.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +171,50 @@ TEST(XMLTest, AtomicSaveKeepsNamesThatAreNotUtf8)
     EXPECT_FALSE(SaveXmlDocumentAtomically(second, path));
     EXPECT_TRUE(tree.Contents("a\xFE/b/Options\xFF.xml").contains("<Old"));
     EXPECT_EQ(tree.Names("a\xFE/b"), QList<QByteArray>{"Options\xFF.xml"});
+}
+
+TEST(XMLTest, SavedTextsKeepLineEndsAndControlCharactersExactly)
+{
+    const QString u = QString(QChar::ReplacementCharacter);
+    struct TCase {
+        const char* Why;
+        QString Text;
+        QString Seen; // by an XML reader: the text, or U+FFFD for what XML cannot hold
+    };
+    const TCase cases[] = {
+        {"CR", "a\rb", "a\rb"},
+        {"CR LF", "a\r\nb", "a\r\nb"},
+        {"LF", "a\nb", "a\nb"},
+        {"TAB", "a\tb", "a\tb"},
+        {"a lone CR at the end", "Zeile\r", "Zeile\r"},
+        {"only CR LF", "\r\n", "\r\n"},
+        {"CR beside markup", "<a>\r&amp;\r", "<a>\r&amp;\r"},
+        {"CR and a byte that is not UTF-8", DecodeFileName("/x\r\xFF\r"), "/x\r" + u + "\r"},
+        {"control characters",
+         "a\x01"
+         "b\x1F",
+         "a" + u + "b" + u},
+        {"escape and form feed", "\x1B[0m\f", u + "[0m" + u},
+        {"NUL", "a" + QString(QChar(0)) + "b", "a" + u + "b"},
+        {"non-characters", "a" + QString(QChar(0xFFFE)) + QChar(0xFFFF), "a" + u + u},
+    };
+    qmtest::TTempTree tree;
+    const QString fileName = DecodeFileName(tree.Path("texts.xml"));
+    for (const TCase& c : cases) {
+        TSample s;
+        s.Title = c.Text;
+        pugi::xml_document doc;
+        SaveProperty(doc.append_child("O"), s, "Title");
+        ASSERT_TRUE(SaveXmlDocumentAtomically(doc, fileName)) << c.Why;
+        // Another reader finds a well-formed document showing the text.
+        EXPECT_EQ(qmtest::XPath(fileName, "/O/Title"), c.Seen) << c.Why;
+
+        pugi::xml_document read;
+        LoadXmlDocument(fileName, read);
+        TSample r;
+        LoadProperty(read.child("O"), r, "Title");
+        EXPECT_EQ(r.Title, c.Text) << c.Why;
+    }
 }
 
 } // namespace

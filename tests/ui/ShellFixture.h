@@ -5,6 +5,7 @@
 
 #include "controls/ControlTextTranslation.h"
 #include "engine/uActionHandler.h"
+#include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
@@ -45,7 +46,12 @@ protected:
         SetApplicationDestroying(false);
         LanguageManager().SetControlTextHooks({});
         LanguageManager().SetLanguage(lngDe);
+        // The shell started the scheduler and stopped it on its way out: let a scan
+        // still running end, then hand the scheduler back as the process had it.
         ActionHandler().StopTimer(0);
+        Planner().WaitForScan();
+        ActionHandler().Reset();
+        ActionStates().SetActionToExecute(QString());
     }
 
     void MakeShell(const QStringList& AArguments = {}, int AUpdateCheckDelay = -1)

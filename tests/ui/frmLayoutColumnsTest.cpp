@@ -16,13 +16,16 @@
 #include "engine/uProfile.h"
 #include "engine/uReportGenerator.h"
 #include "engine/uSerialization.h"
+#include "platform/widgets/SystemMetrics.h"
 #include "support/GlobalProfileGuard.h"
 #include "ui/frmDisplay.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -35,23 +38,29 @@ TColumnInfoList& Columns()
     return Profile().Columns();
 }
 
-/// The columns page on a profile whose columns are the name (width 30), the size
-/// (width 40), the path (width 30) and the extension (width 20), PDF output.
+/// Gives the global profile the columns name (width 30), size (width 40), path
+/// (width 30) and extension (width 20) and the output type.
+void UseFourColumns(TExportType AType)
+{
+    Profile().SetExportType(AType);
+    Columns().Clear();
+    const std::pair<TFileProperty, int> columns[] = {
+        {sokName, 30}, {sokSize, 40}, {sokPath, 30}, {sokExtension, 20}};
+    for (const auto& [kind, width] : columns) {
+        TColumnInfo& column = Columns().Add(kind);
+        column.SetWidth(width);
+        column.SetAutoWidth(false);
+    }
+}
+
+/// The columns page on the profile of UseFourColumns, PDF output.
 struct PageFixture {
     qmtest::TGlobalProfileGuard guard;
     std::unique_ptr<TFormLayoutColumns> form;
 
     explicit PageFixture(TExportType AType = expPdf)
     {
-        Profile().SetExportType(AType);
-        Columns().Clear();
-        const std::pair<TFileProperty, int> columns[] = {
-            {sokName, 30}, {sokSize, 40}, {sokPath, 30}, {sokExtension, 20}};
-        for (const auto& [kind, width] : columns) {
-            TColumnInfo& column = Columns().Add(kind);
-            column.SetWidth(width);
-            column.SetAutoWidth(false);
-        }
+        UseFourColumns(AType);
         form = std::make_unique<TFormLayoutColumns>();
         form->resize(700, 360);
         form->show();
@@ -339,4 +348,43 @@ TEST(frmLayoutColumnsTest, KeyboardSelectsRowsAndEnterOnTheMoveButtonMoves)
     QTest::keyClick(f.form->btnMoveDown(), Qt::Key_Return);
     EXPECT_EQ(f.Kinds(), (std::vector<TFileProperty>{sokName, sokExtension, sokSize, sokPath}));
     EXPECT_EQ(f.SelectedRows(), (std::vector<int>{2, 3}));
+}
+
+TEST(frmLayoutColumnsTest, TheListColumnsAreMeasuredWhenThePageIsShown)
+{
+    // As in the output settings: the page waits hidden on a stack of pages while the
+    // window takes its size, and is resized again while another page shows.
+    qmtest::TGlobalProfileGuard guard;
+    UseFourColumns(expPdf);
+    QWidget window;
+    auto* stack = new QStackedWidget(&window);
+    (new QVBoxLayout(&window))->addWidget(stack);
+    auto* other = new QWidget;
+    stack->addWidget(other);
+    auto* form = new TFormLayoutColumns;
+    stack->addWidget(form);
+    stack->setCurrentWidget(other);
+    window.resize(1500, 500);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    const QTreeWidget& list = *form->lvDisplayed();
+    const auto expectShares = [&list](const char* AWhen) {
+        const int available = list.viewport()->width() - GetScrollBarWidth();
+        EXPECT_EQ(list.columnWidth(0), int(available * 0.5)) << AWhen;
+        EXPECT_EQ(list.columnWidth(1), int(available * 0.25)) << AWhen;
+        EXPECT_EQ(list.columnWidth(2), int(available * 0.25)) << AWhen;
+    };
+    stack->setCurrentWidget(form);
+    QCoreApplication::processEvents();
+    EXPECT_GT(list.width(), 1000);
+    expectShares("first shown");
+
+    stack->setCurrentWidget(other);
+    window.resize(1200, 500);
+    QCoreApplication::processEvents();
+    stack->setCurrentWidget(form);
+    QCoreApplication::processEvents();
+    EXPECT_LT(list.width(), 1000);
+    expectShares("shown again after a resize");
 }

@@ -4,6 +4,7 @@
 #include "controls/KIVDropDownButton.h"
 #include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
+#include "controls/KIV_TextMeasurer.h"
 #include "controls/KivEdit.h"
 #include "engine/uActionHandler.h"
 #include "engine/uOtherSettings.h"
@@ -11,6 +12,7 @@
 #include "rtl/FileNames.h"
 #include "rtl/Translation.h"
 #include "rtl/Utils.h"
+#include "support/FixedTextMeasurer.h"
 #include "support/PinnedLocale.h"
 
 #include <QAction>
@@ -270,6 +272,65 @@ TEST(frmOtherSettingsTest, TheBoxesFollowTheWidestCaptionInEachLanguage)
     checkLayout(german);
     LanguageManager().SetControlTextHooks({});
     SetControlRootsProvider({});
+}
+
+/// Lets the page follow language switches for its lifetime (the program's control
+/// texts and translation table); German again at its end.
+struct TLanguageSwitch {
+    explicit TLanguageSwitch(QWidget* AForm)
+    {
+        LanguageManager().SetControlTextHooks(ControlTextHooks());
+        SetControlRootsProvider([AForm] { return TControlRoots{AForm}; });
+        LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
+    }
+    ~TLanguageSwitch()
+    {
+        To(lngDe);
+        LanguageManager().SetControlTextHooks({});
+        SetControlRootsProvider({});
+    }
+    TLanguageSwitch(const TLanguageSwitch&) = delete;
+    TLanguageSwitch& operator=(const TLanguageSwitch&) = delete;
+    static void To(TLanguageType ALanguage)
+    {
+        LanguageManager().SetLanguage(ALanguage);
+        Messenger().InformReceivers(msgLanguageChanged);
+    }
+};
+
+TEST(frmOtherSettingsTest, EachDropDownShowsEveryEntryWholeInTheLanguageInUse)
+{
+    // Nine pixels a character: "Leerzeichen" and "Apostrophe" need more than the
+    // designed width.
+    const qmtest::TFixedTextMeasurer measure(9, 14);
+    const TScopedTextMeasurer installed(measure);
+    PageFixture f;
+    const auto expectWhole = [&f, &measure](const char* ALanguage) {
+        EXPECT_LE(f.form->pnlSizeRight()->geometry().right(), f.form->pnlSize()->width() - 1) << ALanguage;
+        EXPECT_GT(f.form->pnlDate()->x(), f.form->pnlSize()->geometry().right()) << ALanguage;
+        for (TKIVDropDownButton* button : {f.form->dbtnSizeUnit(), f.form->dbtnDecimalSeparator(),
+                                           f.form->dbtnThousandsSeparator(), f.form->dbtnDigits()}) {
+            EXPECT_LE(button->geometry().right(), f.form->pnlSizeRight()->width() - 1)
+                << ALanguage << " " << button->objectName().toStdString();
+            const int selected = button->TextId();
+            for (int i = 0; i < button->Items().Count(); ++i) {
+                button->SetTextId(button->Items().Items(i)->ID());
+                measure.Writes.clear();
+                button->grab();
+                ASSERT_FALSE(measure.Writes.empty());
+                EXPECT_EQ(measure.Writes.back().Text.toStdString(), button->Text().toStdString())
+                    << ALanguage << " " << button->objectName().toStdString();
+            }
+            button->SetTextId(selected);
+        }
+    };
+    expectWhole("German");
+    const TLanguageSwitch languages(f.form.get());
+    TLanguageSwitch::To(lngEn);
+    ASSERT_EQ(f.form->dbtnDecimalSeparator()->Text(), "Comma");
+    expectWhole("English");
+    TLanguageSwitch::To(lngDe);
+    expectWhole("German again");
 }
 
 TEST(frmOtherSettingsTest, TabWalksTheControlsAndArrowsSwitchTheDateChoice)

@@ -7,18 +7,25 @@
 #include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "engine/uActionHandler.h"
+#include "engine/uIOInfo.h"
 #include "engine/uMessages.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
+#include "rtl/GraphicColors.h"
 #include "rtl/Translation.h"
 #include "support/TempTree.h"
 #include "ui/RecordingUiServices.h"
 #include "ui/uHintDisplay.h"
 
+#include <QEnterEvent>
+#include <QImage>
+#include <QPalette>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -53,6 +60,7 @@ struct TFixture {
         Planner().BookAddItems({});
         TickUntilIdle();
         Settings().SetRealtimePreview(true);
+        EXPECT_TRUE(IOReader().IsEmpty()) << "a scan left read errors behind";
     }
     template <typename T> T* Child(const char* name) const
     {
@@ -67,8 +75,10 @@ struct TFixture {
 
 TEST(frmStatusBarTest, CancelButtonShowsWhileTheScanIsDispatchedAndItsClickPlansTheCancel)
 {
-    TFixture f;
+    // The tree outlives the fixture, whose end waits for the scan: a scan that
+    // found its folder gone would leave a read error for later tests.
     qmtest::TTempTree tree;
+    TFixture f;
     tree.MakeFolder("r");
     tree.MakeFile("r/a.txt", "a");
     auto* cancel = f.Child<TKIVButton>("btnCancel");
@@ -99,8 +109,10 @@ TEST(frmStatusBarTest, CancelButtonShowsWhileTheScanIsDispatchedAndItsClickPlans
 
 TEST(frmStatusBarTest, EnterOnTheFocusedCancelButtonPlansTheCancel)
 {
-    TFixture f;
+    // The tree outlives the fixture, whose end waits for the scan: a scan that
+    // found its folder gone would leave a read error for later tests.
     qmtest::TTempTree tree;
+    TFixture f;
     tree.MakeFolder("r");
     f.bar->activateWindow();
     Planner().BookAddItems({QString::fromUtf8(tree.Path("r"))});
@@ -153,6 +165,85 @@ TEST(frmStatusBarTest, WarningSignAndLinkShowTheSameWarning)
     }
     EXPECT_TRUE(f.Child<TKIVPanel>("pnlWarnings")->isVisible()) << "nothing else changes";
 }
+
+/// The contrast ratio of two colours as the rules for readable web text define it.
+double ContrastRatio(QRgb AFirst, QRgb ASecond)
+{
+    const auto luminance = [](QRgb AColor) {
+        const auto linear = [](int AChannel) {
+            const double s = AChannel / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(AColor)) + 0.7152 * linear(qGreen(AColor)) +
+               0.0722 * linear(qBlue(AColor));
+    };
+    const double a = luminance(AFirst);
+    const double b = luminance(ASecond);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+/// How well the link's text stands out from the bar: the highest contrast of a pixel
+/// of the link's area against the bar colour at the area's corner.
+double LinkContrast(QWidget& AHost, const TKIVLabel& ALink)
+{
+    const QImage image = AHost.grab().toImage();
+    const QRect area(ALink.mapTo(&AHost, QPoint(0, 0)), ALink.size());
+    const QRgb bar = image.pixel(area.topLeft());
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, ContrastRatio(image.pixel(x, y), bar));
+    return best;
+}
+
+struct TBarColourCase {
+    const char* Name;
+    TColor Bar;
+};
+
+void PrintTo(const TBarColourCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class StatusBarLink : public ::testing::TestWithParam<TBarColourCase> {};
+
+TEST_P(StatusBarLink, ReadsOnTheBarAtRestAndUnderTheMouse)
+{
+    TickUntilIdle();
+    qmtest::TScopedRecordingUiServices ui;
+    QWidget host;
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, ColorToQColor(GetParam().Bar));
+    host.setPalette(palette);
+    host.setAutoFillBackground(true);
+    host.resize(900, 40);
+    auto* bar = new TFormStatusBar(&host);
+    bar->setGeometry(0, 0, 900, bar->height());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    Messenger().InformReceivers(msgColumnsWiderThanPage, 1);
+    auto* link = bar->findChild<TKIVLabel*>(QStringLiteral("lblWarnings"));
+    ASSERT_NE(link, nullptr);
+    ASSERT_TRUE(link->isVisible());
+    // The bar shows the host's colour: the grab's corner is the colour under test.
+    const QImage shown = host.grab().toImage();
+    ASSERT_EQ(QColor(shown.pixel(link->mapTo(&host, QPoint(0, 0)))), ColorToQColor(GetParam().Bar));
+
+    EXPECT_GE(LinkContrast(host, *link), 4.5) << "at rest";
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(link, &enter);
+    EXPECT_GE(LinkContrast(host, *link), 4.5) << "under the mouse";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(link, &leave);
+    Messenger().InformReceivers(msgColumnsFitPage);
+}
+
+// The main window's page colour shows through the bar; the panels' own colour is light.
+INSTANTIATE_TEST_SUITE_P(Bars, StatusBarLink,
+                         ::testing::Values(TBarColourCase{"MainWindowPage", 0x544B3D},
+                                           TBarColourCase{"LightPanel", 0xFAF1EB}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 TEST(frmStatusBarTest, CountsShowTheFilteredOutAndTheRemovedNumbers)
 {

@@ -5,15 +5,23 @@
 #include "engine/uSerialization.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/FileNames.h"
+#include "ui/KIVPrintDialog.h"
 #include "ui/frmDisplay.h"
 #include "ui/frmExport.h"
 #include "ui/frmLayoutPageElements.h"
 #include "ui/frmMain.h"
+#include "ui/frmOptions.h"
 #include "ui/frmPageElements.h"
+#include "ui/frmPreviewFR.h"
 #include "ui/uFormAccess.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QGroupBox>
+#include <QPrintDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -263,6 +271,87 @@ TEST_F(TShellTest, ShowRoutinesShowTheirDialogThroughUiServices)
     EXPECT_EQ(elementsPageShown, qobject_cast<TFormPageElements*>(FormPageElements.data())->tbsHeader);
 }
 
+// --- Qt's own dialogs ---
+
+/// The text of Qt's standard Cancel button, without its mnemonic mark.
+QString QtCancelText()
+{
+    QDialogButtonBox box(QDialogButtonBox::Cancel);
+    return box.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&'));
+}
+
+struct TQtTextsCase {
+    const char* Name;
+    TLanguageType Start;
+    const char* Cancel;
+    const char* PrintTitle;
+    const char* PrinterGroup;
+    const char* SwitchedCancel;
+    const char* SwitchedPrintTitle;
+    const char* SwitchedPrinterGroup;
+};
+
+void PrintTo(const TQtTextsCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class QtOwnTexts : public TShellTest, public ::testing::WithParamInterface<TQtTextsCase> {
+protected:
+    /// The print dialog as the preview window shows it: its title and the titles of
+    /// its groups, which Qt writes when it builds the dialog.
+    QStringList PrintDialogTexts()
+    {
+        auto* preview = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data());
+        EXPECT_NE(preview, nullptr);
+        if (preview == nullptr)
+            return {};
+        QStringList texts;
+        Ui->OnExecPrintDialog = [&texts](QPrintDialog& ADialog) {
+            texts.append(ADialog.windowTitle());
+            for (const QGroupBox* group : ADialog.findChildren<QGroupBox*>())
+                texts.append(group->title());
+        };
+        (void)preview->PrintDialog().Execute(1);
+        Ui->OnExecPrintDialog = nullptr;
+        return texts;
+    }
+};
+
+TEST_P(QtOwnTexts, SpeakTheProgramsLanguageFromTheStartAndAfterASwitch)
+{
+    const TQtTextsCase& c = GetParam();
+    Options().SetLanguageType(c.Start);
+    Options().SetLanguageChosen(true);
+    Options().Save();
+    MakeShell();
+    EXPECT_EQ(QtCancelText().toStdString(), c.Cancel);
+    QStringList shown = PrintDialogTexts();
+    EXPECT_EQ(shown.value(0).toStdString(), c.PrintTitle);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.PrinterGroup))) << qPrintable(shown.join(u", "));
+
+    // The options dialog switches the language.
+    auto* options = qobject_cast<TFormOptions*>(FormOptions.data());
+    ASSERT_NE(options, nullptr);
+    options->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(options));
+    options->cbLngTypes->setCurrentIndex(c.Start == lngDe ? 1 : 0);
+    options->acSaveExecute();
+    options->hide();
+    ASSERT_NE(LanguageManager().Language(), c.Start);
+    EXPECT_EQ(QtCancelText().toStdString(), c.SwitchedCancel);
+    shown = PrintDialogTexts();
+    EXPECT_EQ(shown.value(0).toStdString(), c.SwitchedPrintTitle);
+    EXPECT_TRUE(shown.contains(QString::fromUtf8(c.SwitchedPrinterGroup))) << qPrintable(shown.join(u", "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, QtOwnTexts,
+                         ::testing::Values(TQtTextsCase{"German", lngDe, "Abbrechen", "Drucken", "Drucker",
+                                                        "Cancel", "Print", "Printer"},
+                                           TQtTextsCase{"English", lngEn, "Cancel", "Print", "Printer",
+                                                        "Abbrechen", "Drucken", "Drucker"}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
 // --- Bad files at start ---
 
 class DamagedUserFile : public TShellTest,
@@ -289,6 +378,31 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFile,
                          ::testing::Combine(::testing::Values("Settings.xml", "Options.xml",
                                                               "DefaultProfile.qmrx"),
                                             ::testing::Values("", "<Settings><broken")));
+
+TEST_F(TShellTest, TheDefaultProfileLoadsInTheLengthUnitOfTheOptions)
+{
+    TProfile before;
+    before.Assign(Profile());
+    Options().SetTypeUnit(typPoint);
+    Options().Save();
+    Options().SetTypeUnit(typMillimeter);
+    {
+        // Lengths in points that millimetres would not allow (1000 mm are 2835 points).
+        QFile file(UserFile("DefaultProfile.qmrx"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<Quillmere-Profile><Page><PaperSize>256</PaperSize><PaperWidth>2000</PaperWidth>"
+                   "<PaperHeight>2500</PaperHeight><Margins><Left>1500</Left></Margins></Page>"
+                   "</Quillmere-Profile>");
+    }
+    MakeShell();
+    EXPECT_EQ(Options().TypeUnit(), typPoint);
+    EXPECT_EQ(Profile().Page().PaperWidth(), 2000);
+    EXPECT_EQ(Profile().Page().PaperHeight(), 2500);
+    EXPECT_EQ(Profile().Page().Margins().Left(), 1500);
+    EXPECT_TRUE(Ui->CallsOf(QStringLiteral("ShowError")).isEmpty());
+    Shell.reset();
+    Profile().Assign(before);
+}
 
 // --- Close query ---
 

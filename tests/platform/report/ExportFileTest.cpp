@@ -11,6 +11,7 @@
 
 #include <climits>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -73,6 +74,25 @@ TEST(ExportFileTest, ReplacesTheFileOnlyWhenEverythingWasWritten)
     EXPECT_FALSE(writeExportFile(
         QFile::encodeName(dir.filePath("missing/out.txt")), [](QIODevice&) {}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ExportFileTest, NothingNewHasANameInTheFolderUntilTheFileIsComplete)
+{
+    // So a program that ends half-way (killed, or out of power) leaves nothing.
+    TTempTree tree;
+    tree.MakeFile("list.txt", "old");
+    const int probe = ::open(tree.Root().constData(), O_TMPFILE | O_WRONLY, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "the file system keeps no unnamed files";
+    ::close(probe);
+    QList<QByteArray> whileWriting;
+    ASSERT_TRUE(writeExportFile(tree.Path("list.txt"), [&](QIODevice& d) {
+        ASSERT_EQ(d.write("new"), 3);
+        whileWriting = tree.Names();
+    }));
+    EXPECT_EQ(whileWriting, QList<QByteArray>{"list.txt"});
+    EXPECT_EQ(tree.Names(), QList<QByteArray>{"list.txt"});
+    EXPECT_EQ(tree.Contents("list.txt"), "new");
 }
 
 TEST(ExportFileTest, TheNameReachesTheDiskByteForByte)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/report/PreparedReport.h"
+#include "platform/report/ReportEngine.h"
+#include "support/ReportFixtures.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +13,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 /// Lets the test framework show texts as texts.
 inline void PrintTo(const QString& s, std::ostream* os)
@@ -214,6 +219,99 @@ inline std::vector<QStringList> fixtureCells(bool twoPages = false)
     rows[0] = QStringList{rows[0][0] + u'\n' + rows[1][0]};
     rows.erase(rows.begin() + 1);
     return rows;
+}
+
+/// One row of the value list: a file name, a size and a date as the report
+/// prints them.
+struct ValueRow {
+    QString name;
+    QString size;
+    QString date;
+};
+
+/// Values that a narrow column must not turn into other values: sizes and dates
+/// wider than their columns, a name with a line break, names with "fi" and "fl",
+/// a name far wider than its column.
+inline std::vector<ValueRow> valueRows()
+{
+    return {
+        {QStringLiteral("fluffy"), QStringLiteral("123,456,789 B"), QStringLiteral("22.10.2006")},
+        {QStringLiteral("file_90.log"), QStringLiteral("1.960.703 B"), QStringLiteral("13 Dec 2026")},
+        {QStringLiteral("new\nline.txt"), QStringLiteral("0 B"), QStringLiteral("1.1.2000")},
+        {QStringLiteral("ein sehr langer Dateiname, der nicht passt.txt"), QStringLiteral("12 B"),
+         QStringLiteral("1.1.2000")},
+    };
+}
+
+/// The first three value rows as a box of the value list shows them in the default font
+/// (Liberation Sans at 13 px: digits 7.229 px, "." "," and space 3.612, "B"
+/// 8.671, "D" 9.388, "e" 7.229, "c" 6.5, "…" 13): a size has 71.59 px, a date
+/// 52.69. "1.960.703 B" (70.11) and "1.1.2000" (50.6) fit; "123,456,789 B"
+/// (84.57) keeps "123,456,7" (57.83, + 13 fits; "123,456,78" would not), "22.10.2006"
+/// keeps "22.10." (36.14; with "2" 43.37 + 13 would not fit), "13 Dec 2026" keeps
+/// "13 De" (34.69; "13 Dec" 41.19 would not), and the two-line name shows its first
+/// line and the mark.
+inline std::vector<ValueRow> shownValueRows()
+{
+    return {
+        {QStringLiteral("fluffy"), QString::fromUtf8("123,456,7…"), QString::fromUtf8("22.10.…")},
+        {QStringLiteral("file_90.log"), QStringLiteral("1.960.703 B"), QString::fromUtf8("13 De…")},
+        {QString::fromUtf8("new…"), QStringLiteral("0 B"), QStringLiteral("1.1.2000")},
+    };
+}
+
+inline const QString ValueListTitle =
+    QStringLiteral("# Liste der Dateien im Ordner /home/user/Bilder/Urlaub");
+
+/// The value list prepared by the report engine on a page 80 mm wide without
+/// margins: a one-line title across the page, a column header ("Name" left,
+/// "Größe" centred, "Geändert am" right-aligned) and one band per row. Columns:
+/// name 0-40 mm (left-aligned), size 40-60 mm and date 60-75 mm (right-aligned);
+/// every band is 18 px high. Every box has the font family given, or the default.
+inline std::shared_ptr<rpt::PreparedReport> valueListReport(const QString& family = {},
+                                                            const std::vector<ValueRow>& values = valueRows())
+{
+    using namespace rpt;
+    qmtest::TCountingRows rows(int(values.size()), [values](const QString& field, int i) {
+        const ValueRow& v = values[size_t(i)];
+        return field == "Name" ? v.name : field == "Size" ? v.size : v.date;
+    });
+    ReportDefinition def;
+    def.page.widthMm = 80;
+    def.page.heightMm = 100;
+    def.page.leftMm = def.page.topMm = def.page.rightMm = def.page.bottomMm = 0;
+    const QRectF name(0, 0, mmToPx(40), 18);
+    const QRectF size(mmToPx(40), 0, mmToPx(20), 18);
+    const QRectF date(mmToPx(60), 0, mmToPx(15), 18);
+    Style left;
+    left.font.family = family;
+    Style centre = left;
+    centre.align = HAlign::Center;
+    Style right = left;
+    right.align = HAlign::Right;
+
+    Band title;
+    title.kind = BandKind::Title;
+    title.height = 18;
+    title.add(View::makeText(QRectF(0, 0, mmToPx(80), 18), ValueListTitle, left));
+    def.setBand(title);
+    Band header;
+    header.kind = BandKind::ColumnHeader;
+    header.height = 18;
+    header.add(View::makeText(name, QStringLiteral("Name"), left));
+    header.add(View::makeText(size, QString::fromUtf8("Größe"), centre));
+    header.add(View::makeText(date, QString::fromUtf8("Geändert am"), right));
+    def.setBand(header);
+    Band data;
+    data.kind = BandKind::MasterData;
+    data.height = 18;
+    data.dataSource = &rows;
+    data.add(View::makeField(name, &rows, QStringLiteral("Name"), left));
+    data.add(View::makeField(size, &rows, QStringLiteral("Size"), right));
+    data.add(View::makeField(date, &rows, QStringLiteral("Date"), right));
+    def.setBand(data);
+    ReportEngine engine;
+    return engine.prepare(def);
 }
 
 /// The box whose text is `text`; fails the test when there is none.

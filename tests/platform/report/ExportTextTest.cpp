@@ -77,10 +77,11 @@ TEST(ExportTextTest, BoxesKeepTheirColumnsAndAlignmentOnTheCharacterGrid)
     EXPECT_EQ(textLines(fixtureReport({.styled = false, .twoPages = true}), {}).filter("\f"), QStringList());
 }
 
-TEST(ExportTextTest, FramesGapsAndClipping)
+TEST(ExportTextTest, FramesGapsAndATextWiderThanItsBox)
 {
     // Two framed boxes side by side (ten characters each), a gap of three line
-    // heights, then a right-aligned box too narrow for its text.
+    // heights, then a right-aligned box of four characters under the first: its
+    // text needs seven, so its column widens and the framed box over it too.
     const double lineHeight = textHeight(defaultFont());
     PreparedReport r;
     r.pages.emplace_back();
@@ -105,16 +106,19 @@ TEST(ExportTextTest, FramesGapsAndClipping)
     page.sortObjects();
 
     EXPECT_EQ(textLines(r, {.frames = true, .emptyLines = false}),
-              (QStringList{"+--------++--------+", "|ab      ||cd      |", "+--------++--------+", "456"}));
-    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = false}), (QStringList{"ab" + at(8, "cd"), "456"}));
+              (QStringList{"+-----------++--------+", "|ab         ||cd      |", "+-----------++--------+",
+                           "123456"}));
+    EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = false}),
+              (QStringList{"ab" + at(11, "cd"), "123456"}));
     EXPECT_EQ(textLines(r, {.frames = false, .emptyLines = true}),
-              (QStringList{"ab" + at(8, "cd"), "", "", "", "456"}));
+              (QStringList{"ab" + at(11, "cd"), "", "", "", "123456"}));
 }
 
-TEST(ExportTextTest, SeparatorsBecomeSpacesAndClippingKeepsWholeCharacters)
+TEST(ExportTextTest, SeparatorsBecomeSpacesAndEachCharacterTakesOneColumn)
 {
-    // One box a row, each four characters wide; a fifth box beside the first
-    // shows that a character outside the BMP takes one column.
+    // One box a row, each five characters wide; the first two hold five
+    // characters, so the column widens to six, and a box beside the first shows
+    // that a character outside the BMP takes one column.
     PreparedReport r;
     r.pages.emplace_back();
     PreparedPage& page = r.pages.back();
@@ -160,6 +164,41 @@ TEST(ExportTextTest, SeparatorsBecomeSpacesAndClippingKeepsWholeCharacters)
     QStringList lines;
     for (const QJsonValue v : QJsonDocument::fromJson(p.readAllStandardOutput()).array())
         lines << v.toString();
-    EXPECT_EQ(lines, (QStringList{"xyz" + emoji + " n", emoji + "xyz", "a b", "c d", "e f",
+    EXPECT_EQ(lines, (QStringList{"xyz" + emoji + "w n", "w" + emoji + "xyz", "a b", "c d", "e f",
                                   QString::fromUtf16(u"g\uFFFDh"), QString::fromUtf16(u"\uFFFDi j")}));
+}
+
+TEST(ExportTextTest, ColumnsWidenToTheirLongestValueSoNoValueIsCut)
+{
+    // The layout's columns in characters of 7.53 px: name 151.2 px -> 0-20, size
+    // 75.6 px -> 20-30, date 56.7 px -> 30-38. The name column needs 47 for the
+    // longest name (46) and the space after it, the size column 13 + 1 for
+    // "123,456,789 B", the date column 11 + 1 for "13 Dec 2026" and "Geändert am".
+    // The title runs on past the right edge: nothing stands to its right.
+    auto row = [](const QString& name, const QString& size, const QString& date) {
+        return name.leftJustified(47) + size.rightJustified(13) + ' ' + date.rightJustified(11);
+    };
+    const QString sizeCaption =
+        QString(4, u' ') + QString::fromUtf8("Größe") + QString(4, u' '); // centred in 13
+    QStringList expected = {ValueListTitle, row("Name", sizeCaption, QString::fromUtf8("Geändert am"))};
+    for (const ValueRow& v : valueRows()) {
+        const QStringList nameLines = v.name.split('\n');
+        expected << row(nameLines[0], v.size, v.date);
+        for (qsizetype i = 1; i < nameLines.size(); ++i)
+            expected << nameLines[i];
+    }
+    EXPECT_EQ(expected[3], "file_90.log" + QString(36 + 2, u' ') + "1.960.703 B " + "13 Dec 2026");
+
+    const auto report = valueListReport();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.txt");
+    QString error;
+    ASSERT_TRUE(exportText(*report, {}, QFile::encodeName(path), &error)) << error.toStdString();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+    QStringList lines = QString::fromUtf8(bytes.mid(3)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(lines.takeLast(), QString());
+    EXPECT_EQ(lines.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }

@@ -1,5 +1,6 @@
 #include "platform/report/PagePainter.h"
 
+#include "ExportTestSupport.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportMeasure.h"
 
@@ -123,14 +124,16 @@ TEST(PagePainterTest, TextIsAlignedInsideTheGapsAndCentredVertically)
     }
 }
 
-TEST(PagePainterTest, TextThatDoesNotFitIsClippedAtTheBox)
+TEST(PagePainterTest, TextThatDoesNotFitEndsWithAMarkInsideTheBox)
 {
+    // Twenty W of 12.27 px in 96 px of room: six (73.6) and the mark (13) fit,
+    // seven would not (98.9).
     const auto r = oneBox("WWWWWWWWWWWWWWWWWWWW", HAlign::Left, FrameNone, NoFill);
     const QImage img = renderPage(*r, 0);
     const auto [left, right] = inkColumns(img, 0, img.height());
     EXPECT_GE(left, 50);
-    EXPECT_LT(right, 150);
-    EXPECT_GT(right, 140);
+    EXPECT_LT(right, 148);
+    EXPECT_TRUE(img == renderPage(*oneBox(QString::fromUtf8("WWWWWW…"), HAlign::Left, FrameNone, NoFill), 0));
 }
 
 TEST(PagePainterTest, EachLineBreakStartsANewLine)
@@ -194,16 +197,22 @@ TEST(PagePainterTest, AStripPaintsObjectsThatReachIntoItFromAbove)
     EXPECT_EQ(img.pixel(55, 50), 0xFFFFFFFFu);
 }
 
-TEST(PagePainterTest, TabsStopAsMeasuredOnEveryDeviceAndTextPastTheBoxIsClipped)
+TEST(PagePainterTest, TabsStopAsMeasuredOnEveryDeviceAndTextPastTheBoxEndsWithAMark)
 {
     // Box 50..150, text from 52: the tab stops at 52 + 80 on screen, on a
-    // 300 dpi device and on a 1200 dpi one alike; two tabs reach past the box.
-    const double b = textWidth("b", defaultFont());
+    // 300 dpi device and on a 1200 dpi one alike; two tabs reach past the box, so
+    // "a" is followed by the mark, whose ink ends its right bearing before its
+    // advance.
+    TextMeasurer m;
+    const double b = m.textWidth("b", defaultFont());
+    const QChar mark(0x2026);
+    const double markInkRight =
+        m.textWidth(mark, defaultFont()) - m.metrics(defaultFont()).rightBearing(mark);
     struct Case {
         const char* text;
         double inkRight; // report px
     };
-    const Case cases[] = {{"a\tb", 132 + b}, {"a\t\tb", 52 + textWidth("a", defaultFont())}};
+    const Case cases[] = {{"a\tb", 132 + b}, {"a\t\tb", 52 + m.textWidth("a", defaultFont()) + markInkRight}};
     for (const Case& c : cases) {
         const auto r = oneBox(c.text, HAlign::Left, FrameNone, NoFill);
         for (const double dpi : {96.0, 300.0, 1200.0}) {
@@ -221,5 +230,19 @@ TEST(PagePainterTest, TabsStopAsMeasuredOnEveryDeviceAndTextPastTheBoxIsClipped)
             EXPECT_NEAR(left / scale, 52, 2) << c.text << " at " << dpi;
             EXPECT_NEAR((right + 1) / scale, c.inkRight, 2) << c.text << " at " << dpi;
         }
+    }
+}
+
+TEST(PagePainterTest, ATextTooWideForItsBoxEndsWithAMarkWhateverItsAlignment)
+{
+    // The first three rows of the value list (below its title and column header,
+    // from 36 px) look exactly like rows holding the shortened texts worked out
+    // by hand.
+    for (const double scale : {1.0, 2.0}) {
+        const QImage shown = renderPage(*exporttest::valueListReport(), 0, scale);
+        const QImage expected =
+            renderPage(*exporttest::valueListReport({}, exporttest::shownValueRows()), 0, scale);
+        const QRect rows(0, int(36 * scale), shown.width(), int(3 * 18 * scale));
+        EXPECT_TRUE(shown.copy(rows) == expected.copy(rows)) << "at scale " << scale;
     }
 }

@@ -1,5 +1,6 @@
 #include "platform/report/PdfWriter.h"
 
+#include "ExportTestSupport.h"
 #include "platform/report/ExportFile.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
@@ -178,7 +179,7 @@ TEST_F(PdfWriterTest, UnpairedSurrogatesInTheInformationAreShownAsReplacementCha
     EXPECT_EQ(info.value("Creator"), QString::fromUtf16(u"\uFFFDc"));
 }
 
-TEST_F(PdfWriterTest, TabsStopWhereTheyWereMeasuredAndWideTextsAreClippedAtTheirBox)
+TEST_F(PdfWriterTest, TabsStopWhereTheyWereMeasuredAndWideTextsEndWithAMarkInTheirBox)
 {
     // A page without margins; one row of boxes: a tab in a left-aligned box, one
     // in a right-aligned box, and tabs that push a word past a box's edge.
@@ -211,8 +212,10 @@ TEST_F(PdfWriterTest, TabsStopWhereTheyWereMeasuredAndWideTextsAreClippedAtTheir
     EXPECT_NEAR(lefts.value("Rechts", -1), (398 - rechts) * pt, 0.5);
     EXPECT_NEAR(lefts.value("a", -1), (398 - rechts - 80) * pt, 0.5);
 
-    // "Weg" starts at 402 + 160 px, past its box (400..500): clipped away. The
-    // page rendered at 96 dpi (1 px a report px) has no ink right of the box.
+    // "Weg" starts at 402 + 160 px, past its box (400..500): the box shows "x"
+    // and the mark, and the text layer still holds "Weg". The page rendered at
+    // 96 dpi (1 px a report px) has no ink right of the box.
+    EXPECT_TRUE(lefts.contains("Weg"));
     const QString png = file("tabs");
     run("pdftoppm", {"-r", "96", "-png", "-singlefile", path, png});
     const QImage img(png + ".png");
@@ -332,4 +335,70 @@ TEST_F(PdfWriterTest, AFailedWriteThrowsAndLeavesNothingBehind)
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     // A missing folder.
     EXPECT_THROW(writePdf(*report, QFile::encodeName(file("missing/x.pdf")), {}), ReportError);
+}
+
+TEST_F(PdfWriterTest, TheTextLayerHoldsEveryValueWholeAndAsWritten)
+{
+    // Sizes and dates wider than their columns, a name with a line break, names
+    // with "fi" and "fl", in the default font and in one with ligatures: each
+    // row's line of the text layer holds its values whole, letter for letter (no
+    // ligature glyph stands for "fi"), in order.
+    for (const QString& family : {QString(), QStringLiteral("DejaVu Sans")}) {
+        SCOPED_TRACE(family.toStdString());
+        const QString path = file("values.pdf");
+        writePdf(*exporttest::valueListReport(family), QFile::encodeName(path), {});
+        // Laid out as on the page: one line a row.
+        const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
+        QStringList lines;
+        for (const QString& line : text.split('\n'))
+            lines << line.simplified();
+        EXPECT_TRUE(lines.contains(exporttest::ValueListTitle)) << text.toStdString();
+        EXPECT_TRUE(lines.contains(QString::fromUtf8("Name Größe Geändert am"))) << text.toStdString();
+        // In reading order: each value whole, as the reader's block of its column.
+        const QString reading = run("pdftotext", {"-enc", "UTF-8", path, "-"});
+        for (const exporttest::ValueRow& v : exporttest::valueRows()) {
+            // A line break is read as a space: the row stays on its line.
+            const QString name = QString(v.name).replace('\n', ' ');
+            const QString row = QStringList{name, v.size, v.date}.join(' ');
+            EXPECT_TRUE(lines.contains(row)) << row.toStdString() << "\n" << text.toStdString();
+            for (const QString& value : {name, v.size, v.date})
+                EXPECT_TRUE(reading.contains(value)) << value.toStdString() << "\n" << reading.toStdString();
+        }
+    }
+}
+
+TEST_F(PdfWriterTest, ThePageShowsAValueTooWideForItsBoxShortenedWithAMark)
+{
+    // The rows of the value list (below its title and column header, from 36 px),
+    // rendered from the PDF by an independent reader, look like rows holding the
+    // shortened texts: the first three worked out by hand, the long name as Qt
+    // elides it (its end and the mark are drawn as outlines, not as text).
+    auto rows = [&](const std::vector<exporttest::ValueRow>& values, const QString& name) {
+        const QString path = file(name + ".pdf");
+        writePdf(*exporttest::valueListReport({}, values), QFile::encodeName(path), {});
+        run("pdftoppm", {"-r", "192", "-gray", "-png", "-singlefile", path, file(name)});
+        const QImage page(file(name + ".png"));
+        EXPECT_FALSE(page.isNull());
+        return page.copy(0, 72, page.width(), 4 * 36).convertToFormat(QImage::Format_Grayscale8);
+    };
+    std::vector<exporttest::ValueRow> shortened = exporttest::shownValueRows();
+    exporttest::ValueRow longName = exporttest::valueRows()[3];
+    TextMeasurer m;
+    longName.name = m.metrics(defaultFont()).elidedText(longName.name, Qt::ElideRight, mmToPx(40) - 4);
+    ASSERT_TRUE(longName.name.endsWith(QChar(0x2026)));
+    shortened.push_back(longName);
+    const QImage shown = rows(exporttest::valueRows(), "shown");
+    const QImage expected = rows(shortened, "expected");
+    ASSERT_EQ(shown.size(), expected.size());
+    int differing = 0, ink = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const int a = qGray(shown.pixel(x, y)), b = qGray(expected.pixel(x, y));
+            ink += b < 128 ? 1 : 0;
+            differing += std::abs(a - b) > 96 ? 1 : 0;
+        }
+    }
+    // Outlines and glyphs are smoothed a little differently at their edges.
+    EXPECT_GT(ink, 1000);
+    EXPECT_LT(differing * 50, ink) << differing << " of " << ink;
 }
