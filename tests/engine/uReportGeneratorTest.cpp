@@ -719,8 +719,7 @@ bool WaitUntil(const std::function<bool()>& ACondition)
 }
 
 /// The process's scheduler on its own timer for the test's length; at the end, once
-/// at rest, its timer is stopped again and dispatching stays enabled, as the tests
-/// that tick by hand expect.
+/// at rest, it is left as the tests that tick by hand expect it.
 class TTimedScheduler {
 public:
     TTimedScheduler() : FTimer(ActionHandler().findChild<QTimer*>()) { ActionHandler().StartTimer(); }
@@ -728,7 +727,7 @@ public:
     {
         EXPECT_TRUE(WaitUntil(SchedulerAtRest));
         Planner().WaitForScan();
-        FTimer->stop();
+        ActionHandler().Reset();
     }
     TTimedScheduler(const TTimedScheduler&) = delete;
     TTimedScheduler& operator=(const TTimedScheduler&) = delete;
