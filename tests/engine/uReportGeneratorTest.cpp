@@ -122,6 +122,18 @@ protected:
         LanguageManager().SetLanguage(LanguageBefore);
     }
 
+    // Books the folder and lets the scheduler scan it and show its report.
+    void ScanAndShow(const QByteArray& AFolder)
+    {
+        Planner().BookAddItems({QString::fromUtf8(AFolder)});
+        for (int i = 0; i < 40 && (View.Shown.empty() || ActionStates().GenerateReport().NeedsUpdate());
+             ++i) {
+            ActionHandler().DispatchTick();
+            Planner().WaitForScan();
+            QCoreApplication::sendPostedEvents();
+        }
+    }
+
     static void SetMargins(int ALeft, int ATop, int ARight, int ABottom)
     {
         TPageMargins& m = Profile().Page().Margins();
@@ -677,12 +689,7 @@ TEST_F(ReportGeneratorTest, BookedFolderIsExportedInEveryFormatAndReadsBackTheSa
     profile.SetExportType(expPdf);
 
     TReportGenerator generator(&View, &Dialog);
-    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
-    for (int i = 0; i < 40 && (View.Shown.empty() || ActionStates().GenerateReport().NeedsUpdate()); ++i) {
-        ActionHandler().DispatchTick();
-        Planner().WaitForScan();
-        QCoreApplication::sendPostedEvents();
-    }
+    ScanAndShow(disk.Root());
     ASSERT_FALSE(View.Shown.empty());
     EXPECT_TRUE(View.Shown.back()->complete);
     EXPECT_GE(View.Shown.back()->pages.size(), 2u);
@@ -917,12 +924,7 @@ TEST_F(ReportGeneratorTest, EveryOutputOfAScannedTreeHoldsEachNameSizeAndDateWho
 
     Profile().Assign(TProfile());
     TReportGenerator generator(&View, &Dialog);
-    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
-    for (int i = 0; i < 40 && (View.Shown.empty() || ActionStates().GenerateReport().NeedsUpdate()); ++i) {
-        ActionHandler().DispatchTick();
-        Planner().WaitForScan();
-        QCoreApplication::sendPostedEvents();
-    }
+    ScanAndShow(disk.Root());
     ASSERT_FALSE(View.Shown.empty());
 
     qmtest::TTempTree out;
