@@ -9,6 +9,7 @@
 #include "engine/uSources.h"
 
 #include "MediaFixtures.h"
+#include "Sides.h"
 
 #include <QGuiApplication>
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TProcessObjects processObjects;
+    if (!bench::NoArguments(argc, argv))
+        return 2;
 
     TTempRoot root("qm-mem");
     if (!MakeTree(root.Path())) {
