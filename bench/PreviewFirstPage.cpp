@@ -88,7 +88,7 @@ int main(int argc, char** argv)
     }
     std::printf(
         "Preview first page: %d pages, %.0f ms from \"UpdateFilter\" planned to the first page painted "
-        "(goal: under 1000 ms)\n",
-        form.Preview().pageCount(), ms);
+        "(goal: under 1000 ms: %s)\n",
+        form.Preview().pageCount(), ms, bench::Verdict(ms < 1000));
     return 0;
 }
