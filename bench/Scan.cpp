@@ -98,10 +98,14 @@ public:
     {
         FTree.SetMetadataReaders(AReaders);
     }
+    /// A scan, the freeing of the last scan's items included (a process frees
+    /// its own at its end).
     TTimes operator()()
     {
-        FTree.Clear();
-        return TimeInProcess([this] { FTree.AddFolderTree(FRoot, FCancel); });
+        return TimeInProcess([this] {
+            FTree.Clear();
+            FTree.AddFolderTree(FRoot, FCancel);
+        });
     }
     [[nodiscard]] int Items() const { return FTree.ContentInfo().Count(); }
     [[nodiscard]] int WithMetadata() const
