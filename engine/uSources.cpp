@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <deque>
 #include <exception>
-#include <unordered_map>
 
 #include <unistd.h>
 
@@ -697,22 +696,21 @@ private:
     std::vector<size_t> FReaderEntries;
 };
 
-// The state of one walk: the stats of the sub-folders that their parent's listing
-// has read, until the walk reaches them.
+// The state of one walk.
 struct TSourceInfoRoot::TWalk {
     TSourceInfoRoot& Tree;
     const std::atomic<bool>& Cancel;
     TFileBuilder& Files;
-    std::unordered_map<QString, TFileStat> Pending;
+    const QString& RootKey;
+    const TFileStat& RootStat;
 
-    TFileStat TakeStat(const QString& key)
+    // The folder's values: those its parent's listing read, the root's as booked.
+    TFileStat StatOf(const QString& key, const TFileStat* listed) const
     {
-        const auto found = Pending.find(key);
-        if (found != Pending.end()) {
-            const TFileStat stat = found->second;
-            Pending.erase(found);
-            return stat;
-        }
+        if (listed != nullptr)
+            return *listed;
+        if (key == RootKey)
+            return RootStat;
         // The listing could not stat it, yet it opened: ask once more.
         TFileStat stat;
         if (const int err = TryStatPath(key, stat, lpNoFollow)) {
@@ -728,28 +726,22 @@ struct TSourceInfoRoot::TWalk {
         TFMInfo* folder = Tree.FindFolder(visit.Path);
         const bool fresh = folder == nullptr;
         if (fresh) {
-            folder = Tree.AppendFolder(visit.Path, TakeStat(visit.Path), TotalsOf(visit.Entries));
+            folder = Tree.AppendFolder(visit.Path, StatOf(visit.Path, visit.Stat), TotalsOf(visit.Entries));
             folder->ReserveChilds(size_t(folder->FifoInfo().FileCount()));
-        } else {
-            Pending.erase(visit.Path);
         }
         if (Cancel.load(std::memory_order_relaxed))
             return false;
-        for (const TFolderEntry& entry : visit.Entries) {
-            if (entry.Stat.Kind == nkFolder && entry.Error == 0)
-                Pending.emplace(visit.Path + entry.Name + PathDelim, entry.Stat);
-        }
         Files.Add(*folder, visit.Path, fresh, std::move(visit.Entries));
         return true;
     }
 
     // A sub-folder that cannot be opened or listed is still listed with the values
     // its parent's listing read, and recorded.
-    void OnError(const QString& path, int err)
+    void OnError(const QString& path, int err, const TFileStat* stat)
     {
         Tree.RecordErrno(path, err, true);
         if (Tree.FindFolder(path) == nullptr)
-            Tree.AppendFolder(path, TakeStat(path), {});
+            Tree.AppendFolder(path, StatOf(path, stat), {});
     }
 };
 
@@ -765,13 +757,14 @@ bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool
     const TFileStat& rootStat = *stat;
 
     TFileBuilder files(*this, ACancel);
-    TWalk walk{*this, ACancel, files, {}};
-    walk.Pending.emplace(rootKey, rootStat);
+    TWalk walk{*this, ACancel, files, rootKey, rootStat};
     TFolderWalker::TOptions options;
     options.RootPolicy = lpFollow;
+    options.SubFoldersByName = true;
     options.Cancel = &ACancel;
-    TFolderWalker walker([&walk](const TFolderWalker::TVisit& visit) { return walk.OnFolder(visit); },
-                         [&walk](const QString& path, int e) { walk.OnError(path, e); }, options);
+    TFolderWalker walker(
+        [&walk](const TFolderWalker::TVisit& visit) { return walk.OnFolder(visit); },
+        [&walk](const QString& path, int e, const TFileStat* stat) { walk.OnError(path, e, stat); }, options);
     bool finished = true;
     try {
         finished = walker.Walk(rootKey);

@@ -90,11 +90,13 @@ public:
     /// under the booked path. A path that cannot be read is recorded as it is.
     TFMInfo* AddFile(const QString& APath);
     /// Adds a booked folder and everything below it: each folder before its
-    /// sub-folders, depth first, and before its own files. Symbolic links inside
-    /// are listed as files of size 0 and never followed or opened; FIFOs, sockets
-    /// and devices are listed and never opened. A folder or name that cannot be
-    /// read is recorded and the walk goes on; so is a file whose item cannot be
-    /// made. Returns false when the cancel flag stopped it.
+    /// sub-folders, depth first, and before its own files; the sub-folders of a
+    /// folder in name order (NameOrderBefore), whatever order the file system
+    /// lists them in. Symbolic links inside are listed as files of size 0 and
+    /// never followed or opened; FIFOs, sockets and devices are listed and never
+    /// opened. A folder or name that cannot be read is recorded and the walk goes
+    /// on; so is a file whose item cannot be made. Returns false when the cancel
+    /// flag stopped it.
     bool AddFolderTree(const QString& ARoot, const std::atomic<bool>& ACancel);
 
     /// Empties the list, then appends every folder item in order, each marked valid.

@@ -376,12 +376,41 @@ int ListFolder(const TFileHandle& folder, std::vector<TFolderEntry>& out, const 
     return 0;
 }
 
+bool NameOrderBefore(QStringView A, QStringView B)
+{
+    const auto fold = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - u'a' + u'A') : c; };
+    const qsizetype common = std::min(A.size(), B.size());
+    const char16_t* a = A.utf16();
+    const char16_t* b = B.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        const char16_t ca = fold(a[i]);
+        const char16_t cb = fold(b[i]);
+        if (ca != cb)
+            return ca < cb;
+    }
+    if (A.size() != B.size())
+        return A.size() < B.size();
+    return A.compare(B, Qt::CaseSensitive) < 0;
+}
+
 struct TFolderWalker::TFrame {
+    struct TSubFolder {
+        QString Name;
+        TFileStat Stat;
+        bool HasStat;
+    };
     TFileHandle Handle;
     QString Name;
     QString Path;
-    std::vector<QString> SubFolders;
+    // The folder's values from its parent's listing, when it read them.
+    TFileStat Stat;
+    bool HasStat = false;
+    // In listing order; Order, when not empty, gives the order to walk them in.
+    std::vector<TSubFolder> SubFolders;
+    std::vector<uint32_t> Order;
     size_t Next = 0;
+
+    [[nodiscard]] const TFileStat* StatOrNull() const { return HasStat ? &Stat : nullptr; }
 };
 
 TFolderWalker::TFolderWalker(TOnFolder onFolder, TOnError onError, TOptions options)
@@ -436,11 +465,24 @@ bool TFolderWalker::Walk(const QString& root)
         if (FOptions.Recursive) {
             for (const TFolderEntry& entry : FEntries) {
                 if (entry.Stat.Kind == nkFolder)
-                    frame.SubFolders.push_back(entry.Name);
+                    frame.SubFolders.push_back({entry.Name, entry.Stat, entry.Error == 0});
+            }
+            // Only views of the names and their indexes move.
+            if (FOptions.SubFoldersByName && frame.SubFolders.size() > 1) {
+                FByName.clear();
+                for (size_t i = 0; i < frame.SubFolders.size(); ++i)
+                    FByName.emplace_back(frame.SubFolders[i].Name, uint32_t(i));
+                std::sort(FByName.begin(), FByName.end(),
+                          [](const auto& a, const auto& b) { return NameOrderBefore(a.first, b.first); });
+                frame.Order.resize(FByName.size());
+                for (size_t i = 0; i < FByName.size(); ++i)
+                    frame.Order[i] = FByName[i].second;
             }
         }
-        if (FOnFolder && !FOnFolder(TVisit{frame.Path, int(index), FEntries}))
+        if (FOnFolder && !FOnFolder(TVisit{frame.Path, int(index), FEntries, frame.StatOrNull()})) {
             frame.SubFolders.clear();
+            frame.Order.clear();
+        }
         return 0;
     };
 
@@ -466,9 +508,14 @@ bool TFolderWalker::Walk(const QString& root)
             FFrames.pop_back();
             continue;
         }
+        TFrame::TSubFolder& sub =
+            frame.SubFolders[frame.Order.empty() ? frame.Next : frame.Order[frame.Next]];
+        ++frame.Next;
         TFrame child;
-        child.Name = frame.SubFolders[frame.Next++];
+        child.Name = std::move(sub.Name); // the parent needs it no more
         child.Path = frame.Path + child.Name + u'/';
+        child.Stat = sub.Stat;
+        child.HasStat = sub.HasStat;
         int err = EnsureOpen(index);
         if (err == 0)
             err = FaultFor(child.Path);
@@ -481,7 +528,7 @@ bool TFolderWalker::Walk(const QString& root)
         }
         if (err != 0) {
             if (FOnError)
-                FOnError(child.Path, err);
+                FOnError(child.Path, err, child.StatOrNull());
             continue;
         }
         FFrames.push_back(std::move(child));
@@ -497,7 +544,7 @@ bool TFolderWalker::Walk(const QString& root)
         }
         if (err != 0) {
             if (FOnError)
-                FOnError(FFrames.back().Path, err);
+                FOnError(FFrames.back().Path, err, FFrames.back().StatOrNull());
             FFrames.pop_back();
         }
     }

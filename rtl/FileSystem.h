@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <atomic>
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 // The disk seen through POSIX calls: directory descriptors (openat), raw listings
@@ -129,6 +131,13 @@ struct TListOptions {
 [[nodiscard]] int ListFolder(const TFileHandle& folder, std::vector<TFolderEntry>& out,
                              const TListOptions& options = {});
 
+/// Whether name A comes before name B in name order: character by character with
+/// A-Z equal to a-z and every other character by its code, no locale rules (as the
+/// file sort's plain comparison orders names); a name that is the start of the
+/// other first; names equal that way by their code units, so that no two names of
+/// a folder tie.
+[[nodiscard]] bool NameOrderBefore(QStringView A, QStringView B);
+
 /// Walks a folder tree depth first, each folder before the folders inside it,
 /// with one directory descriptor per open level and at most MaxOpenFolders of
 /// them at once, so depth and path length are unlimited. Never enters a symbolic
@@ -142,19 +151,26 @@ public:
         int Depth;
         /// The callback may take them (the walk has kept what it needs).
         std::vector<TFolderEntry>& Entries;
+        /// The folder's values as its parent's listing read them; null for the
+        /// root and when the listing could not read them.
+        const TFileStat* Stat;
     };
     /// Told of each folder with its entries; answers whether to walk into its
     /// sub-folders (only asked when the walk is recursive).
     using TOnFolder = std::function<bool(const TVisit&)>;
     /// Told of each folder below the root that cannot be opened or listed, with
-    /// its path (trailing "/") and the errno. The walk goes on without it.
-    using TOnError = std::function<void(const QString& path, int err)>;
+    /// its path (trailing "/"), the errno and its values as in TVisit::Stat. The
+    /// walk goes on without it.
+    using TOnError = std::function<void(const QString& path, int err, const TFileStat* stat)>;
 
     struct TOptions {
         bool Recursive = true;
         bool ReadStats = true;
         /// Follow the root when it is a symbolic link.
         TLinkPolicy RootPolicy = lpNoFollow;
+        /// Walk into each folder's sub-folders in name order (NameOrderBefore)
+        /// instead of the order the file system lists them in.
+        bool SubFoldersByName = false;
         const std::atomic<bool>* Cancel = nullptr;
         size_t MaxOpenFolders = 64;
     };
@@ -178,6 +194,8 @@ private:
     TOptions FOptions;
     std::vector<TFrame> FFrames;
     std::vector<TFolderEntry> FEntries;
+    // Scratch for ordering sub-folders by name: each name beside its index.
+    std::vector<std::pair<QStringView, uint32_t>> FByName;
 };
 
 /// Test seam: when set, asked before each folder is opened (by OpenFolder and

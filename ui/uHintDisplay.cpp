@@ -81,6 +81,10 @@ void THintDisplay::SetNewHint(const QString& AStr)
 
 void THintDisplay::SetNewProgressEvent()
 {
+    // The text tick last showed the counts up to 50 ms before the scan ended; the
+    // label fades out with the counts the scan ended with.
+    if (FProgressType == pgtWithCount && !FProgressText.isEmpty() && FLabel != nullptr && !HintActive())
+        FLabel->SetCaption(ProgressCaption());
     FProgressType = pgtStatic;
     TActionStates& states = ActionStates();
     const QString& action = states.ActionToExecute();
@@ -97,6 +101,15 @@ void THintDisplay::SetNewProgressEvent()
         FProgressText.clear();
     if (!FProgressText.isEmpty())
         Enable(FTimerText);
+}
+
+QString THintDisplay::ProgressCaption() const
+{
+    if (FProgressType != pgtWithCount)
+        return FProgressText;
+    return FProgressText + QStringLiteral(" - ") +
+           Translate(QString::fromUtf8(txtContent), QString::number(SourceTree().FoldersRead()),
+                     QString::number(SourceTree().FilesRead()));
 }
 
 bool THintDisplay::HintActive() const
@@ -123,13 +136,7 @@ void THintDisplay::TimerTextTimer()
     if (hintActive) {
         FLabel->SetCaption(FHintText);
     } else if (progress) {
-        QString caption = FProgressText;
-        if (FProgressType == pgtWithCount) {
-            caption += QStringLiteral(" - ") + Translate(QString::fromUtf8(txtContent),
-                                                         QString::number(SourceTree().FoldersRead()),
-                                                         QString::number(SourceTree().FilesRead()));
-        }
-        FLabel->SetCaption(caption);
+        FLabel->SetCaption(ProgressCaption());
     }
     if (!progress && !hintActive)
         FTimerText.stop();

@@ -45,7 +45,8 @@ public:
     void SetNewHint(const QString& AStr);
 
     /// Called whenever the action scheduler's state changes: takes the progress text
-    /// of the action being dispatched.
+    /// of the action being dispatched. When reading ends, the label shows the final
+    /// counts (unless a hint shows), whatever the text timer showed last.
     void SetNewProgressEvent();
 
     [[nodiscard]] QString ProgressText() const { return FProgressText; }
@@ -62,6 +63,8 @@ public slots:
 
 private:
     [[nodiscard]] bool HintActive() const;
+    /// The progress text, for reading followed by the counts read so far.
+    [[nodiscard]] QString ProgressCaption() const;
 
     QPointer<QLabel> FImage;
     QMovie* FGifImage; // owned as a child

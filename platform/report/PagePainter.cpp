@@ -144,15 +144,17 @@ void drawLine(QPainter& p, const QFontMetricsF& fm, double x, double baseline, c
         p.drawText(QPointF(x + piece.x, baseline), piece.text);
 }
 
-/// Text in a PDF's text layer squeezed narrower than this loses spaces and
-/// letters to readers.
-constexpr double MinSqueeze = 0.35;
+/// Text in a PDF's text layer squeezed narrower than this, against its height,
+/// loses spaces and doubled letters to readers: they judge gaps by the height.
+constexpr double MinSqueeze = 0.5;
 
 /// A shortened line on a device that keeps a text layer (PDF). The mark is drawn
 /// as an outline, so the layer does not hold it, and what it stands for goes
 /// into the layer invisibly, squeezed into the mark's room: copying or searching
 /// finds the whole value. When that would squeeze it too much, the end of the
-/// shown start is drawn as an outline as well and its room joins the mark's.
+/// shown start is drawn as an outline as well and its room joins the mark's;
+/// when even that is too little, the layer's text is also made lower, its top on
+/// the line's top, so readers still see its spaces and letters.
 void drawShortenedForTextLayer(QPainter& p, const QFontMetricsF& fm, double x, double baseline,
                                const ShownLine& line, double ellipsisWidth, QRgb color)
 {
@@ -190,8 +192,10 @@ void drawShortenedForTextLayer(QPainter& p, const QFontMetricsF& fm, double x, d
     if (layer.isEmpty())
         return;
     p.save();
-    p.translate(splitX, baseline);
-    p.scale(squeeze(split), 1.0);
+    const double wide = squeeze(split);
+    const double high = std::min(1.0, wide / MinSqueeze);
+    p.translate(splitX, baseline - fm.ascent() * (1 - high));
+    p.scale(wide, high);
     p.setPen(QColor(0, 0, 0, 0));
     p.drawText(QPointF(0, 0), layer);
     p.restore();

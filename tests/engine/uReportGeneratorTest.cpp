@@ -9,15 +9,28 @@
 #include "rtl/Translation.h"
 #include "support/GlobalProfileGuard.h"
 #include "support/ImageFixtures.h"
+#include "support/PinnedLocale.h"
 #include "support/TempTree.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <functional>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -697,4 +710,360 @@ TEST_F(ReportGeneratorTest, BookedFolderIsExportedInEveryFormatAndReadsBackTheSa
     }
     for (int i = 0; i < 4; ++i)
         ActionHandler().DispatchTick();
+}
+
+// ----- from a scanned tree of awkward names, sizes and dates to every output
+
+namespace {
+
+// Whole bytes as the German locale groups them: "5.000.000.000 B".
+QString GermanBytes(int64_t ASize)
+{
+    const std::string digits = std::to_string(ASize);
+    std::string grouped;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            grouped += '.';
+        grouped += digits[i];
+    }
+    return QString::fromStdString(grouped) + QStringLiteral(" B");
+}
+
+// A time as the German short date and long time show it, by the C library in
+// the local time zone: "22.10.2006 14:03:07".
+QString GermanDateTime(time_t ASeconds)
+{
+    tm local{};
+    localtime_r(&ASeconds, &local);
+    char text[32];
+    strftime(text, sizeof text, "%d.%m.%Y %H:%M:%S", &local);
+    return QString::fromLatin1(text);
+}
+
+// The creation text of a path, from its birth time as statx reads it; empty
+// where the file system keeps none.
+QString CreationText(const QByteArray& APath)
+{
+    struct statx sx {};
+    EXPECT_EQ(statx(AT_FDCWD, APath.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx), 0);
+    return (sx.stx_mask & STATX_BTIME) != 0 ? GermanDateTime(time_t(sx.stx_btime.tv_sec)) : QString();
+}
+
+} // namespace
+
+// ----- the scheduler while a print or an export prepares its report
+
+namespace {
+
+bool SchedulerAtRest()
+{
+    return !ActionHandler().GetRunningAction() && !ActionHandler().GetNextAction() &&
+           ActionStates().ActionToExecute().isEmpty();
+}
+
+/// Lets events run until the condition holds; false when it did not within a minute.
+bool WaitUntil(const std::function<bool()>& ACondition)
+{
+    return QTest::qWaitFor(ACondition, 60000);
+}
+
+/// The process's scheduler on its own timer for the test's length; at the end, once
+/// at rest, it is left as the tests that tick by hand expect it.
+class TTimedScheduler {
+public:
+    TTimedScheduler() : FTimer(ActionHandler().findChild<QTimer*>()) { ActionHandler().StartTimer(); }
+    ~TTimedScheduler()
+    {
+        EXPECT_TRUE(WaitUntil(SchedulerAtRest));
+        Planner().WaitForScan();
+        ActionHandler().Reset();
+    }
+    TTimedScheduler(const TTimedScheduler&) = delete;
+    TTimedScheduler& operator=(const TTimedScheduler&) = delete;
+
+    /// Lets events run until the timer has ticked that many times more.
+    void LetTick(int ACount)
+    {
+        int ticks = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(FTimer, &QTimer::timeout, [&ticks] { ++ticks; });
+        EXPECT_TRUE(WaitUntil([&] { return ticks >= ACount; }));
+        QObject::disconnect(counting);
+    }
+
+private:
+    QTimer* FTimer;
+};
+
+/// Logs the name of every dispatched action.
+class TDispatchLog : public IReadStateInfo {
+public:
+    QStringList Names;
+    TDispatchLog() { ActionHandler().AddReceiver(this); }
+    ~TDispatchLog() override { ActionHandler().RemoveReceiver(this); }
+    void OnStateChanged() override
+    {
+        if (!ActionStates().ActionToExecute().isEmpty())
+            Names.append(ActionStates().ActionToExecute());
+    }
+};
+
+// Folders below the root, two levels deep, each with files named after it.
+QStringList MakeNestedFolders(const qmtest::TTempTree& ATree, const QByteArray& APrefix, int AFolders,
+                              int AFiles)
+{
+    QStringList names;
+    for (int i = 0; i < AFolders; ++i) {
+        const QByteArray top = APrefix + QByteArray::number(i);
+        const QByteArray sub = top + "/" + top + "s";
+        ATree.MakeFolder(top);
+        ATree.MakeFolder(sub);
+        for (int f = 0; f < AFiles; ++f) {
+            const QByteArray name = top + "_f" + QByteArray::number(f) + ".dat";
+            ATree.MakeFile(sub + "/" + name, "x");
+            names.append(QString::fromLatin1(name));
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+TEST_F(ReportGeneratorTest, EveryOutputOfAScannedTreeHoldsEachNameSizeAndDateWholeInListingOrder)
+{
+    qmtest::TPinnedLocale pin("de_DE.UTF-8", "Europe/Berlin");
+    tzset();
+    qmtest::TTempTree disk;
+    // The listing's rows in its order: each folder, its files by name, then its
+    // sub-folders by name whatever their case, each before its own sub-folders.
+    // Folders are made in another order.
+    const struct {
+        QByteArray Path; // below the root; "" is the root, a folder ends in "/"
+        int64_t Size;
+        time_t Modified;
+    } rows[] = {
+        {"", 0, 1'233'446'400},
+        {"a_empty.txt", 0, 1'161'518'587},
+        {"b_Größe und Ärger_Übel.txt", 1, 946'684'799},
+        {"c_bad\xFF"
+         "byte.dat",
+         999, 1'262'304'000},
+        {"d_file_fluff_affirm.log", 12'345, 1'600'000'000},
+        {"e_carriage\rreturn.txt", 1'960'703, 1'700'000'000},
+        {"f_line\nfeed.txt", 123'456'789, 1'000'000'000},
+        {"g_" + QByteArray("a long name of two hundred fifty characters ").repeated(6).left(244) + ".txt",
+         5'000'000'000, 1'500'000'000},
+        {"Sub_a/", 0, 1'111'111'111},
+        {"Sub_a/h_flat_file.txt", 4'096, 1'222'222'222},
+        {"Sub_b/", 0, 1'333'333'333},
+        {"Sub_b/i_fine_fig.txt", 1'000'000'000, 1'444'444'444},
+        {"Sub_b/inner/", 0, 1'555'555'555},
+        {"Sub_b/inner/j_fifty.txt", 50, 1'666'666'666},
+        {"sub_c/", 0, 1'888'888'888},
+        {"sub_c/k_coffee.txt", 65'536, 1'777'777'777},
+        {"sub_d/", 0, 1'999'999'999},
+        {"sub_d/l_fluid.txt", 2'147'483'648, 1'050'000'000},
+        {"sub_e/", 0, 1'150'000'000},
+        {"sub_e/m_affix.txt", 999'999, 1'250'000'000},
+    };
+    for (const char* folder : {"sub_c", "Sub_a", "sub_e", "Sub_b", "sub_d", "Sub_b/inner"})
+        disk.MakeFolder(folder);
+    for (const auto& row : rows) {
+        if (row.Path.isEmpty() || row.Path.endsWith('/'))
+            continue;
+        disk.MakeFile(row.Path);
+        ASSERT_EQ(truncate(disk.Path(row.Path).constData(), off_t(row.Size)), 0) << row.Path.toStdString();
+    }
+    for (const auto& row : rows) {
+        const timespec times[2] = {{row.Modified, 0}, {row.Modified, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, disk.Path(row.Path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+    }
+
+    // Name, creation date, size and modification date of each row, from the tree
+    // itself, and whether each cannot fit its box with the default widths: a name
+    // with a line break or of 100 characters in 110 mm, 9 digits with their
+    // separators and unit in 20 mm, at 10 pt.
+    struct TRow {
+        QString Values[4];
+        bool Shorten[4] = {};
+    };
+    std::vector<TRow> expected;
+    for (const auto& row : rows) {
+        TRow r;
+        int64_t size = row.Size;
+        if (row.Path.isEmpty() || row.Path.endsWith('/')) {
+            const QByteArray path = row.Path.chopped(row.Path.isEmpty() ? 0 : 1);
+            int files = 0;
+            for (const auto& other : rows) {
+                const bool file = !other.Path.isEmpty() && !other.Path.endsWith('/');
+                if (file && other.Path.left(std::max<qsizetype>(other.Path.lastIndexOf('/'), 0)) == path) {
+                    ++files;
+                    size += other.Size;
+                }
+            }
+            r.Values[0] = QString::fromUtf8(path.isEmpty() ? disk.Root() : disk.Path(path)) +
+                          QStringLiteral(" (%1)").arg(files);
+        } else {
+            r.Values[0] = QString::fromUtf8(row.Path.mid(row.Path.lastIndexOf('/') + 1));
+        }
+        r.Values[1] = CreationText(disk.Path(row.Path));
+        r.Values[2] = GermanBytes(size);
+        r.Values[3] = GermanDateTime(row.Modified);
+        r.Shorten[0] =
+            r.Values[0].contains(u'\r') || r.Values[0].contains(u'\n') || r.Values[0].size() >= 100;
+        r.Shorten[2] = size >= 100'000'000;
+        expected.push_back(r);
+    }
+
+    Profile().Assign(TProfile());
+    TReportGenerator generator(&View, &Dialog);
+    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
+    for (int i = 0; i < 40 && (View.Shown.empty() || ActionStates().GenerateReport().NeedsUpdate()); ++i) {
+        ActionHandler().DispatchTick();
+        Planner().WaitForScan();
+        QCoreApplication::sendPostedEvents();
+    }
+    ASSERT_FALSE(View.Shown.empty());
+
+    qmtest::TTempTree out;
+    const struct {
+        TExportType Type;
+        const char* Kind;
+    } formats[] = {{expPdf, "pdf"},   {expCsv, "csv"}, {expXls, "xls"}, {expTxt, "txt"},
+                   {expHtml, "html"}, {expXml, "xml"}, {expRtf, "rtf"}};
+    for (const bool automatic : {false, true}) {
+        const char* run = automatic ? "with every column automatic" : "of the default profile";
+        SCOPED_TRACE(run);
+        // First the default profile as it is; then with the modification date
+        // added and each column as wide as its widest text.
+        if (automatic) {
+            Profile().Columns().Add(sokModificationDate);
+            for (int i = 0; i < Profile().Columns().Count(); ++i)
+                Profile().Columns()[i].SetAutoWidth(true);
+        }
+        QJsonArray rowsJson;
+        for (const TRow& r : expected) {
+            QJsonArray values, shorten;
+            for (int i = 0; i < (automatic ? 4 : 3); ++i) {
+                values.append(r.Values[i]);
+                shorten.append(r.Shorten[i]);
+            }
+            rowsJson.append(QJsonObject{{"values", values}, {"shorten", shorten}});
+        }
+        QJsonObject json{{"rows", rowsJson}};
+        if (!automatic) {
+            // The default page: the column boxes from the 10 mm margin on, and the
+            // box of each value above (name, creation date, size).
+            json.insert("edges_mm", QJsonArray{10, 120, 140, 180, 200});
+            json.insert("boxes", QJsonArray{0, 2, 3});
+        }
+        const QByteArray rowsFile = out.Path("rows.json");
+        {
+            QFile f(QString::fromUtf8(rowsFile));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QJsonDocument(json).toJson());
+        }
+        for (const auto& f : formats) {
+            // With automatic widths the 250-character name makes the first column
+            // wider than the paper, which keeps its width, so the other columns lie
+            // beyond it; the run with the default widths reads the PDF.
+            if (automatic && f.Type == expPdf)
+                continue;
+            Profile().SetExportType(f.Type);
+            Messenger().InformReceivers(msgReportRequested);
+            ActionStates().GenerateReport().MarkAsPlanned();
+            const QString file =
+                QString::fromUtf8(out.Root()) + QStringLiteral("/report.") + QLatin1String(f.Kind);
+            ASSERT_NO_THROW(generator.ExportReport(file));
+            QStringList args{QStringLiteral(QM_SOURCE_DIR "/tests/engine/report_readback.py"),
+                             QStringLiteral("--expect"), QString::fromUtf8(rowsFile), QLatin1String(f.Kind),
+                             file};
+            if (f.Type == expCsv)
+                args.append(Settings().FrExport().CSVInfo().Delimiter());
+            const QString faults = QString::fromUtf8(RunTool(QStringLiteral("/usr/bin/python3"), args));
+            EXPECT_TRUE(faults.isEmpty()) << "report." << f.Kind << " " << run << ":\n"
+                                          << faults.toStdString();
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        ActionHandler().DispatchTick();
+}
+
+TEST_F(ReportGeneratorTest, ListingChangesPlannedWhilePrintOrExportPreparesRunAfterIt)
+{
+    const QString Done = QStringLiteral("(done)");
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "print, built after printing" : "export, built before exporting");
+        qmtest::TTempTree first;
+        qmtest::TTempTree second;
+        const QStringList firstNames = MakeNestedFolders(first, "a", 8, 40);
+        const QStringList secondNames = MakeNestedFolders(second, "b", 60, 3);
+        const QString firstRoot = QString::fromUtf8(first.Root());
+        Profile().SetExportType(expPdf);
+        Profile().SetIndent(20);
+        Profile().PeInfoDict().PeInfoFolderInfo().SetChecked(true);
+        Profile().PeInfoDict().PeInfoFolderInfo().SetShowIcon(false);
+        Settings().SetRealtimePreview(print);
+
+        TReportGenerator generator(&View, &Dialog);
+        TDispatchLog log;
+        {
+            TTimedScheduler scheduler;
+            Planner().BookAddItems({firstRoot});
+            ASSERT_TRUE(WaitUntil(SchedulerAtRest));
+            ASSERT_FALSE(Profile().Filter().FilterInfo().ValidItems().empty());
+
+            // In the middle of a folder's file rows, once the engine lets events
+            // run: a filter change and a second booked folder, then a few ticks.
+            generator.GenerateReport();
+            auto* fileRows =
+                dynamic_cast<rpt::UserDataSource*>(generator.Definition().detailData->dataSource);
+            ASSERT_NE(fileRows, nullptr);
+            bool armed = true;
+            int rowsRead = 0;
+            fileRows->onNext = [&armed, &rowsRead, next = fileRows->onNext] {
+                next();
+                if (armed && ++rowsRead == 5)
+                    QThread::msleep(60); // past the engine's pause between two event runs
+            };
+            generator.SetProcessEvents([&] {
+                QCoreApplication::processEvents();
+                if (!armed)
+                    return;
+                armed = false;
+                log.Names.clear();
+                ActionStates().UpdateFilter().MarkAsPlanned();
+                Planner().BookAddItems({firstRoot, QString::fromUtf8(second.Root())});
+                scheduler.LetTick(2);
+            });
+            qmtest::TTempTree out;
+            const QString target = QString::fromUtf8(out.Root()) + QStringLiteral("/list.pdf");
+            if (print)
+                generator.Print();
+            else
+                ASSERT_NO_THROW(generator.ExportReport(target));
+            log.Names.append(Done);
+            ASSERT_FALSE(armed);
+
+            // Once the print or export has returned, the filter and the scan run.
+            ASSERT_TRUE(
+                WaitUntil([&] { return SchedulerAtRest() && log.Names.count(actUpdateFilter) >= 2; }));
+            EXPECT_EQ(log.Names.mid(0, 3), QStringList({Done, actUpdateFilter, actAddItems}));
+            const auto& listed = Profile().Filter().FilterInfo().ValidItems();
+            EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&second](const auto& AFolder) {
+                return AFolder->FifoInfo().FullPath().startsWith(QString::fromUtf8(second.Root()));
+            }));
+
+            if (print) {
+                ASSERT_EQ(Dialog.Printed.size(), 1u);
+                EXPECT_TRUE(Dialog.Printed[0].Complete);
+                Dialog.Printed.clear();
+            } else {
+                const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {target, "-"}));
+                for (const QString& name : firstNames)
+                    EXPECT_TRUE(text.contains(name)) << name.toStdString();
+                EXPECT_FALSE(text.contains(secondNames.front()));
+            }
+        }
+    }
 }

@@ -22,6 +22,7 @@
 #include <set>
 #include <stdexcept>
 
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,6 +193,63 @@ TEST(SourcesTest, BookingAThenAAndBBeforeTheTickListsEveryItemOnceInScanOrder)
     EXPECT_EQ(rig.Finished.Count, 1);
     EXPECT_FALSE(rig.States.AddItems().IsRunning());
     EXPECT_TRUE(rig.Errors.IsEmpty());
+}
+
+TEST(SourcesTest, EachFoldersSubFoldersComeInNameOrderWhateverTheDiskListsFirst)
+{
+    TTempTree t;
+    // Made in neither the listed order nor its reverse (a file system that lists
+    // by age would give one of those).
+    for (const char* folder : {"dir20", "Beta", "_under", "dir14", "9", "alpha", "Äpfel", "zeta",
+                               "dir14/sub_b", "dir14/sub_c", "dir14/Sub_A", "Alpha", "10", "dir6"})
+        t.MakeFolder(folder);
+    const QString root = Q(t.Root()) + "/";
+
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    std::atomic<bool> cancel{false};
+    ASSERT_TRUE(tree.AddFolderTree(root, cancel));
+
+    QStringList keys;
+    for (const auto& folder : tree.List())
+        keys.append(folder->FifoInfo().FullPath().mid(root.size()));
+    // Letters compare without case, every other character by its code: digits
+    // before letters, "_" and "Ä" after them; names alike without case by code.
+    EXPECT_EQ(keys.join(u' ').toStdString(), " 10/ 9/ Alpha/ alpha/ Beta/ dir14/ dir14/Sub_A/ dir14/sub_b/ "
+                                             "dir14/sub_c/ dir20/ dir6/ zeta/ _under/ Äpfel/");
+}
+
+TEST(SourcesTest, WalkedFoldersKeepTheirOwnValuesAlsoWhenTheyCannotBeOpened)
+{
+    TTempTree t;
+    const char* const folders[] = {"b", "a", "a/y", "a/x", "c"};
+    for (const char* folder : folders)
+        t.MakeFolder(folder);
+    // A day apart each, set after every folder is made.
+    for (int i = 0; i < 5; ++i) {
+        const timespec times[2] = {{0, UTIME_OMIT}, {1'000'000'000 + i * 86'400, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, t.Path(folders[i]).constData(), times, 0), 0) << folders[i];
+    }
+    const QString root = Q(t.Root()) + "/";
+    SetFolderOpenFault([&root](const QString& path) { return path == root + "a/x/" ? EACCES : 0; });
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    std::atomic<bool> cancel{false};
+    tree.AddFolderTree(root, cancel);
+    SetFolderOpenFault({});
+
+    ASSERT_EQ(tree.List().size(), 6u);
+    EXPECT_EQ(errors.List().size(), 1u);
+    // Each as a folder booked on its own reads it.
+    TIOReader ownErrors;
+    TSourceInfoRoot own(ownErrors);
+    for (const auto& folder : tree.List()) {
+        const QString& key = folder->FifoInfo().FullPath();
+        const TFMInfo* alone = own.AddFolder(key);
+        ASSERT_NE(alone, nullptr) << key.toStdString();
+        for (const TFileProperty p : {sokModificationDate, sokCreationDate, sokFileAttributes})
+            EXPECT_EQ(folder->GetData(p), alone->GetData(p)) << key.toStdString();
+    }
 }
 
 TEST(SourcesTest, AFileBookedAloneBringsItsFolderWithJustThatFile)

@@ -159,7 +159,10 @@ TEST(FileSystemTest, PathsBeyondPathMaxAreStatedOpenedAndWalked)
             }
             return true;
         },
-        [](const QString& path, int err) { ADD_FAILURE() << path.size() << " errno " << err; }, {});
+        [](const QString& path, int err, const TFileStat*) {
+            ADD_FAILURE() << path.size() << " errno " << err;
+        },
+        {});
     EXPECT_TRUE(walker.Walk(Decoded(tree.Root())));
     EXPECT_EQ(foundAt, deep + u'/');
     EXPECT_EQ(deepest, deepRel.count('/') + 1);
@@ -197,7 +200,10 @@ TEST(FileSystemTest, WalkWithFewOpenDescriptorsVisitsEveryFolderOnce)
                 }
                 return true;
             },
-            [](const QString& p, int err) { ADD_FAILURE() << p.toStdString() << " errno " << err; }, options);
+            [](const QString& p, int err, const TFileStat*) {
+                ADD_FAILURE() << p.toStdString() << " errno " << err;
+            },
+            options);
         EXPECT_TRUE(walker.Walk(root));
         return order;
     };
@@ -238,7 +244,7 @@ TEST(FileSystemTest, FolderThatCannotBeOpenedIsReportedAndTheWalkGoesOn)
             visited.push_back(visit.Path);
             return true;
         },
-        [&](const QString& path, int err) { errors.emplace_back(path, err); }, {});
+        [&](const QString& path, int err, const TFileStat*) { errors.emplace_back(path, err); }, {});
     EXPECT_TRUE(walker.Walk(root));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].first, locked);
@@ -255,6 +261,24 @@ TEST(FileSystemTest, FolderThatCannotBeOpenedIsReportedAndTheWalkGoesOn)
     } catch (const EQmError& e) {
         EXPECT_EQ(e.Kind(), ekUnknown);
     }
+}
+
+TEST(FileSystemTest, NameOrderFoldsOnlyAsciiLettersAndNeverTies)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        bool before;
+    };
+    // Only A-Z fold: "ä" follows "Ä" by its code, and "_" follows the letters.
+    const Case cases[] = {
+        {"dir14", "dir6", true},   {"B", "a", false},       {"ab", "ABC", true}, {"ABC", "ab", false},
+        {"Z", "_", true},          {"a", "Ä", true},        {"äb", "Äc", false}, {"Alpha", "alpha", true},
+        {"alpha", "Alpha", false}, {"same", "same", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameOrderBefore(QString::fromUtf8(c.a), QString::fromUtf8(c.b)), c.before)
+            << c.a << " " << c.b;
 }
 
 TEST(FileSystemTest, CancelStopsWalkAndListing)

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
+#include <string>
 
 namespace {
 
@@ -135,6 +137,48 @@ TEST(uHintDisplayTest, ProgressTextWithTheCountsReadSoFar)
     SourceTree().Clear();
     f.Tick();
     EXPECT_EQ(f.label.Caption(), "Daten werden eingelesen - Inhalt: 0 Ordner und 0 Dateien");
+}
+
+TEST(uHintDisplayTest, WhenReadingEndsTheLabelFadesOutWithTheFinalCounts)
+{
+    qmtest::TTempTree tree;
+    tree.MakeFolder("a");
+    tree.MakeFolder("b");
+    for (const char* file : {"f1", "a/f2", "a/f3", "b/f4", "b/f5"})
+        tree.MakeFile(file);
+    // What the scheduler dispatches after the scan: the filter, or nothing.
+    for (const char* next : {"UpdateFilter", ""}) {
+        SCOPED_TRACE(next);
+        SourceTree().Clear();
+        TFixture f;
+        f.Dispatch("AddItems");
+        f.Tick();
+        EXPECT_EQ(f.label.Caption().toStdString(),
+                  "Daten werden eingelesen - Inhalt: 0 Ordner und 0 Dateien");
+        // The scan reads the rest and ends before the next text tick.
+        std::atomic<bool> cancel{false};
+        ASSERT_TRUE(SourceTree().AddFolderTree(QString::fromUtf8(tree.Root()), cancel));
+        f.Dispatch(next);
+        // Every caption from the end of the scan until the label is gone.
+        std::set<std::string> shown{f.label.Caption().toStdString()};
+        for (int ticks = 0; f.label.isVisible() && ticks < 40; ++ticks) {
+            f.Tick();
+            shown.insert(f.label.Caption().toStdString());
+        }
+        EXPECT_EQ(shown, std::set<std::string>{"Daten werden eingelesen - Inhalt: 3 Ordner und 5 Dateien"});
+        EXPECT_FALSE(f.label.isVisible());
+    }
+    SourceTree().Clear();
+}
+
+TEST(uHintDisplayTest, AHintShowingWhenReadingEndsStays)
+{
+    SourceTree().Clear();
+    TFixture f;
+    f.Dispatch("AddItems");
+    f.HoverFor(100, "A");
+    f.Dispatch("UpdateFilter");
+    EXPECT_EQ(f.label.Caption(), "A");
 }
 
 TEST(uHintDisplayTest, ProgressTextsOfTheActions)
