@@ -224,6 +224,12 @@ void MediaTree()
         "Scan media: ratio x one reader: wall min %.2f, median %.2f on %d cores (goal: at least 4 on 8 "
         "cores by wall min: %s)\n",
         ratio, single.MedianWall() / pool.MedianWall(), cores, Verdict(ratio >= 4));
+    double load = 0;
+    if (getloadavg(&load, 1) == 1 && load > cores - 4)
+        std::printf(
+            "Scan media: a load of %.1f on %d cores leaves fewer than 4 of them free: only a run on an "
+            "idle machine can show this goal\n",
+            load, cores);
     std::printf("Scan media: ratio x find: wall min %.2f, median %.2f\n", times[0].MinWall() / pool.MinWall(),
                 times[0].MedianWall() / pool.MedianWall());
     CompareWithExiftool("Scan media", root.Path(), files, 1, ExiftoolRounds, 25);
