@@ -155,13 +155,25 @@ inline void CompareWithExiftool(const char* APrefix, const std::string& AFolder,
         std::printf("%s: exiftool not found, no ratio\n", APrefix);
         return;
     }
+    const std::vector<std::string> oursCommand = ListValuesCommand(AFolder, AReaders);
+    const std::vector<std::string> theirsCommand = ExiftoolCommand(AFolder);
+    // Both sides must print a line for every file, or they did not do the same
+    // work; this run is each side's warm-up as well.
+    for (const auto* command : {&oursCommand, &theirsCommand}) {
+        const long lines = OutputLines(*command);
+        if (lines != AFiles) {
+            std::fprintf(stderr, "%s: %s printed %ld lines for %d files\n", APrefix, command->front().c_str(),
+                         lines, AFiles);
+            std::exit(1);
+        }
+    }
     const std::vector<TSide> sides{
         {"Quillmere process, " + std::to_string(AReaders) + (AReaders == 1 ? " reader" : " readers"),
-         [&] { return TimeProcess(ListValuesCommand(AFolder, AReaders)); }},
-        {"exiftool -fast2 -T -r", [&] { return TimeProcess(ExiftoolCommand(AFolder)); }}};
+         [&] { return TimeProcess(oursCommand); }},
+        {"exiftool -fast2 -T -r", [&] { return TimeProcess(theirsCommand); }}};
     std::printf("%s: like with like: whole processes over the same %d files, printing the same %zu columns\n",
                 APrefix, AFiles, ComparedColumns().size());
-    const std::vector<TSideTimes> times = Alternate(ARounds, sides);
+    const std::vector<TSideTimes> times = Alternate(ARounds, sides, false);
     PrintSides(APrefix, "files", AFiles, sides, times);
     const TSideTimes& ours = times[0];
     const TSideTimes& theirs = times[1];

@@ -90,6 +90,39 @@ inline TTimes TimeProcess(const std::vector<std::string>& AArguments)
     return times;
 }
 
+/// The lines the program prints to its standard output when run with the
+/// arguments as TimeProcess runs it; -1 when it cannot be started or fails.
+inline long OutputLines(const std::vector<std::string>& AArguments)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : AArguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    long lines = 0;
+    char buffer[65536];
+    ssize_t n = 0;
+    while (spawned == 0 && (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
+        lines += std::count(buffer, buffer + n, '\n');
+    close(pipeEnds[0]);
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return lines;
+}
+
 /// The path of this program, to run it again as a process of its own.
 inline std::string ThisProgram()
 {
@@ -127,12 +160,14 @@ struct TSideTimes {
     [[nodiscard]] double MedianProcessor() const { return Median(Processor); }
 };
 
-/// Runs every side once to warm up, then ARounds rounds in which every side runs
-/// once, the first side of a round moving on by one each round.
-inline std::vector<TSideTimes> Alternate(int ARounds, const std::vector<TSide>& ASides)
+/// Runs every side once to warm up (unless the caller has run each already),
+/// then ARounds rounds in which every side runs once, the first side of a round
+/// moving on by one each round.
+inline std::vector<TSideTimes> Alternate(int ARounds, const std::vector<TSide>& ASides, bool AWarmUp = true)
 {
-    for (const TSide& side : ASides)
-        side.Run();
+    if (AWarmUp)
+        for (const TSide& side : ASides)
+            side.Run();
     std::vector<TSideTimes> times(ASides.size());
     for (int round = 0; round < ARounds; ++round)
         for (size_t k = 0; k < ASides.size(); ++k) {
