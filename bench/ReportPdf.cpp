@@ -5,11 +5,11 @@
 // in each round; the times are the PDF writing alone (the report is prepared once,
 // before the rounds). Goals: the report writer reaches at least 0.6 of the
 // text-only loop's speed and at least the speed of the loop with frames.
+#include "bench/Sides.h"
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportMeasure.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -17,14 +17,13 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
-
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -106,32 +105,9 @@ void writeBare(const QString& path, bool frames)
     }
 }
 
-double secondsOf(const std::function<void()>& work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return double(timer.nsecsElapsed()) / 1e9;
-}
-
-struct Series {
-    const char* name;
-    std::function<void()> run;
-    std::vector<double> seconds;
-
-    [[nodiscard]] double min() const { return *std::min_element(seconds.begin(), seconds.end()); }
-    [[nodiscard]] double median() const
-    {
-        std::vector<double> s = seconds;
-        std::sort(s.begin(), s.end());
-        return s[s.size() / 2];
-    }
-};
-
 double medianOf(std::vector<double> values)
 {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
+    return bench::TSideTimes::Median(std::move(values));
 }
 
 } // namespace
@@ -139,9 +115,8 @@ double medianOf(std::vector<double> values)
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+    if (!bench::NoArguments(argc, argv))
+        return 2;
 
     QTemporaryDir scratch;
     Rows rows;
@@ -156,40 +131,43 @@ int main(int argc, char** argv)
     def.setBand(band);
     rpt::ReportEngine engine;
     std::shared_ptr<rpt::PreparedReport> report;
-    const double prepare = secondsOf([&] { report = engine.prepare(def); });
+    const double prepare = bench::TimeInProcess([&] { report = engine.prepare(def); }).Wall;
     const QByteArray reportPath = QFile::encodeName(scratch.filePath("report.pdf"));
 
-    Series text{"bare loop, texts", [&] { writeBare(scratch.filePath("text.pdf"), false); }, {}};
-    Series framed{
-        "bare loop, texts and frames", [&] { writeBare(scratch.filePath("framed.pdf"), true); }, {}};
-    Series written{"report PDF writer", [&] { rpt::writePdf(*report, reportPath, {}); }, {}};
-    // Each round starts with another side, so a change in the machine's load
-    // does not favour one of them.
-    Series* sides[] = {&text, &framed, &written};
+    const std::vector<bench::TSide> sides = {
+        {"bare loop, texts",
+         [&] { return bench::TimeInProcess([&] { writeBare(scratch.filePath("text.pdf"), false); }); }},
+        {"bare loop, texts and frames",
+         [&] { return bench::TimeInProcess([&] { writeBare(scratch.filePath("framed.pdf"), true); }); }},
+        {"report PDF writer",
+         [&] { return bench::TimeInProcess([&] { rpt::writePdf(*report, reportPath, {}); }); }},
+    };
+    const std::vector<bench::TSideTimes> times = bench::Alternate(Rounds, sides);
+    const bench::TSideTimes& text = times[0];
+    const bench::TSideTimes& framed = times[1];
+    const bench::TSideTimes& written = times[2];
+    // Each round's sides ran one after the other: their ratio is the least
+    // touched by a change in the machine's load.
     std::vector<double> textRatios, framedRatios;
     for (int round = 0; round < Rounds; ++round) {
-        for (int i = 0; i < 3; ++i) {
-            Series& side = *sides[(round + i) % 3];
-            side.seconds.push_back(secondsOf(side.run));
-        }
-        textRatios.push_back(text.seconds.back() / written.seconds.back());
-        framedRatios.push_back(framed.seconds.back() / written.seconds.back());
+        textRatios.push_back(text.Wall[round] / written.Wall[round]);
+        framedRatios.push_back(framed.Wall[round] / written.Wall[round]);
     }
 
-    double load[3] = {};
-    getloadavg(load, 3);
-    std::printf("Report PDF: %d rows x %d framed cells, %zu pages; prepared in %.2f s (not timed below); "
-                "%d rounds, load average %.2f\n",
-                RowCount, ColumnCount, report->pages.size(), prepare, Rounds, load[0]);
-    for (const Series* s : {&text, &framed, &written})
-        std::printf("  %-28s min %6.2f s  median %6.2f s  (%.0f rows/s at the median)\n", s->name, s->min(),
-                    s->median(), RowCount / s->median());
-    const double vsText = medianOf(textRatios), vsFramed = medianOf(framedRatios);
-    std::printf("Report PDF: speed against the bare text loop %.2f (min times %.2f), goal >= 0.60: %s\n",
-                vsText, text.min() / written.min(), vsText >= 0.6 ? "met" : "missed");
     std::printf(
-        "Report PDF: speed against the bare loop with frames %.2f (min times %.2f), goal >= 1.00: %s\n",
-        vsFramed, framed.min() / written.min(), vsFramed >= 1.0 ? "met" : "missed");
+        "Report PDF: %d rows x %d framed cells, %zu pages; prepared in %.2f s (not timed below); load "
+        "average %s\n",
+        RowCount, ColumnCount, report->pages.size(), prepare, bench::LoadAverage().c_str());
+    bench::PrintSides("Report PDF", "rows", RowCount, sides, times);
+    const double vsText = medianOf(textRatios), vsFramed = medianOf(framedRatios);
+    std::printf(
+        "Report PDF: speed against the bare text loop %.2f (median of the rounds; %.2f by least times), "
+        "goal >= 0.60: %s\n",
+        vsText, text.MinWall() / written.MinWall(), bench::Verdict(vsText >= 0.6));
+    std::printf(
+        "Report PDF: speed against the bare loop with frames %.2f (median of the rounds; %.2f by least "
+        "times), goal >= 1.00: %s\n",
+        vsFramed, framed.MinWall() / written.MinWall(), bench::Verdict(vsFramed >= 1.0));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("Report PDF: prepared report about %.1f MiB; process peak resident size %.1f MiB\n",
