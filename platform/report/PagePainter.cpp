@@ -20,12 +20,16 @@ namespace rpt {
 
 namespace {
 
+/// The mark of a text shortened to fit its box.
+const QString Ellipsis = QString(QChar(0x2026));
+
 /// Fonts and metrics of the styles met on one page, made once per style.
 class StyleCache {
 public:
     StyleCache(const PreparedReport& report, double deviceDpi) : FReport(report), FDpi(deviceDpi)
     {
         FFonts.resize(report.styles().size());
+        FEllipsisWidths.resize(report.styles().size());
     }
 
     const QFont& font(uint32_t style)
@@ -37,6 +41,15 @@ public:
     }
 
     TextMeasurer& measurer() { return FMeasurer; }
+
+    /// The advance of the mark in the style's font (its metrics).
+    double ellipsisWidth(uint32_t style, const QFontMetricsF& fm)
+    {
+        std::optional<double>& w = FEllipsisWidths[style];
+        if (!w)
+            w = fm.horizontalAdvance(Ellipsis);
+        return *w;
+    }
 
     /// The outline of the text in the style's font, selected on the painter, its
     /// baseline start at the origin. Outlines are loaded glyph by glyph from the font file: the few
@@ -73,6 +86,7 @@ private:
     const PreparedReport& FReport;
     double FDpi;
     std::vector<std::optional<QFont>> FFonts;
+    std::vector<std::optional<double>> FEllipsisWidths;
     TextMeasurer FMeasurer;
     std::map<std::pair<uint32_t, QString>, QPainterPath> FOutlines;
 };
@@ -86,32 +100,47 @@ void joinTouching(std::vector<QRectF>& rects)
 {
     constexpr double Eps = 1e-6;
     auto grid = [](double v) { return std::llround(v / Eps); };
-    auto join = [&](auto across, auto along) {
-        std::sort(rects.begin(), rects.end(), [&](const QRectF& a, const QRectF& b) {
-            const auto [aStart, aSize, aFrom, aTo] = across(a);
-            const auto [bStart, bSize, bFrom, bTo] = across(b);
-            return std::tuple(grid(aStart), grid(aSize), aFrom) <
-                   std::tuple(grid(bStart), grid(bSize), bFrom);
+    struct Keyed {
+        long long start, size; ///< across the run, on the grid
+        double from, to;       ///< along the run
+        QRectF rect;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rects.size());
+    auto join = [&](bool alongX) {
+        keyed.clear();
+        for (const QRectF& r : rects) {
+            if (alongX)
+                keyed.push_back({grid(r.top()), grid(r.height()), r.left(), r.right(), r});
+            else
+                keyed.push_back({grid(r.left()), grid(r.width()), r.top(), r.bottom(), r});
+        }
+        std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            return std::tie(a.start, a.size, a.from) < std::tie(b.start, b.size, b.from);
         });
-        size_t kept = 0;
-        for (size_t i = 0; i < rects.size(); ++i) {
-            if (kept > 0) {
-                QRectF& last = rects[kept - 1];
-                const auto [lStart, lSize, lFrom, lTo] = across(last);
-                const auto [rStart, rSize, rFrom, rTo] = across(rects[i]);
-                if (grid(lStart) == grid(rStart) && grid(lSize) == grid(rSize) && rFrom <= lTo + Eps) {
-                    along(last, std::max(lTo, rTo));
-                    continue;
+        rects.clear();
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            const Keyed& k = keyed[i];
+            if (i > 0) {
+                Keyed& last = keyed[i - 1];
+                if (last.start == k.start && last.size == k.size && k.from <= last.to + Eps) {
+                    // Carried on in the next one: this one's extent is the run's so far.
+                    keyed[i].from = last.from;
+                    keyed[i].to = std::max(last.to, k.to);
+                    keyed[i].rect = last.rect;
+                    rects.pop_back();
                 }
             }
-            rects[kept++] = rects[i];
+            QRectF r = keyed[i].rect;
+            if (alongX)
+                r.setRight(keyed[i].to);
+            else
+                r.setBottom(keyed[i].to);
+            rects.push_back(r);
         }
-        rects.resize(kept);
     };
-    join([](const QRectF& r) { return std::tuple(r.top(), r.height(), r.left(), r.right()); },
-         [](QRectF& r, double to) { r.setRight(to); });
-    join([](const QRectF& r) { return std::tuple(r.left(), r.width(), r.top(), r.bottom()); },
-         [](QRectF& r, double to) { r.setBottom(to); });
+    join(true);
+    join(false);
 }
 
 /// Frame lines waiting to be drawn, all lines of a colour with one brush: each
@@ -214,9 +243,6 @@ bool boundedByWidestGlyph(const QString& text)
     }
     return true;
 }
-
-/// The mark of a text shortened to fit its box.
-const QString Ellipsis = QString(QChar(0x2026));
 
 /// One line as the box shows it: the whole line, or its start followed by the
 /// mark. `hidden` is what the mark stands for: the rest of the line and of any
@@ -357,7 +383,7 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
     // laid out as the measurer does (tabs included) and shortened with the mark
     // when it is wider than the box.
     const bool aligned = s.align != HAlign::Left;
-    const double ellipsisWidth = fm.horizontalAdvance(Ellipsis);
+    const double ellipsisWidth = cache.ellipsisWidth(o.style, fm);
     bool clip = blockHeight > box.height() + 0.01 || ellipsisWidth > content.width() + 0.01;
     QVarLengthArray<ShownLine, 4> shown(count);
     for (qsizetype i = 0; i < count; ++i) {
