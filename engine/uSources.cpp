@@ -311,7 +311,7 @@ struct TSourceInfoRoot::TWalk {
         }
         if (Cancel.load(std::memory_order_relaxed))
             return false;
-        Files.Add(*folder, visit.Path, fresh, std::move(visit.Entries));
+        Files.Add(*folder, fresh, std::move(visit.Entries));
         return true;
     }
 
@@ -341,6 +341,7 @@ bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool
     TFolderWalker::TOptions options;
     options.RootPolicy = lpFollow;
     options.SubFoldersByName = true;
+    options.EntryPaths = true;
     options.Cancel = &ACancel;
     TFolderWalker walker(
         [&walk](const TFolderWalker::TVisit& visit) { return walk.OnFolder(visit); },

@@ -2,20 +2,8 @@
 
 #include "rtl/Exceptions.h"
 
-namespace {
-
-// The path of a name in a folder, in a block of exactly its size, so the item
-// keeps it without a copy.
-QString JoinPath(const QString& folder, const QString& name)
-{
-    QString path;
-    path.reserve(folder.size() + name.size());
-    path.append(folder);
-    path.append(name);
-    return path;
-}
-
-} // namespace
+#include <algorithm>
+#include <iterator>
 
 TSourceInfoRoot::TFileBuilder::TFileBuilder(TSourceInfoRoot& ATree, const std::atomic<bool>& ACancel)
     : FTree(ATree), FCancel(ACancel)
@@ -36,10 +24,9 @@ TSourceInfoRoot::TFileBuilder::~TFileBuilder()
     FThread->wait();
 }
 
-void TSourceInfoRoot::TFileBuilder::Add(TFMInfo& AFolder, const QString& APath, bool AFresh,
-                                        std::vector<TFolderEntry>&& AEntries)
+void TSourceInfoRoot::TFileBuilder::Add(TFMInfo& AFolder, bool AFresh, std::vector<TFolderEntry>&& AEntries)
 {
-    TBatch batch{&AFolder, APath, AFresh, std::move(AEntries), nullptr};
+    TBatch batch{&AFolder, AFresh, std::move(AEntries), nullptr};
     size_t count = 0;
     FReaderEntries.clear();
     for (size_t i = 0; i < batch.Entries.size(); ++i) {
@@ -59,7 +46,7 @@ void TSourceInfoRoot::TFileBuilder::Add(TFMInfo& AFolder, const QString& APath, 
             TMetaJob& job = batch.Jobs->Jobs[k];
             const TFolderEntry& entry = batch.Entries[FReaderEntries[k]];
             job.Entry = FReaderEntries[k];
-            job.Path = JoinPath(APath, entry.Name);
+            job.Path = entry.Name; // the walk gives each entry's path
             job.Stat = entry.Stat;
         }
         FReaders->Submit(batch.Jobs);
@@ -134,7 +121,7 @@ void TSourceInfoRoot::TFileBuilder::Run()
 
 // What fails beyond one file (no memory to record it) drops the rest; Finish
 // raises it.
-void TSourceInfoRoot::TFileBuilder::BuildKeepingError(const TBatch& batch)
+void TSourceInfoRoot::TFileBuilder::BuildKeepingError(TBatch& batch)
 {
     if (FError)
         return;
@@ -145,19 +132,46 @@ void TSourceInfoRoot::TFileBuilder::BuildKeepingError(const TBatch& batch)
     }
 }
 
-void TSourceInfoRoot::TFileBuilder::Build(const TBatch& batch)
+void TSourceInfoRoot::TFileBuilder::Build(TBatch& batch)
+{
+    size_t nextJob = 0;
+    if (batch.Entries.size() <= PartEntries) {
+        BuildPart(batch, batch.Entries, 0, nextJob);
+        return;
+    }
+    // The entries of a large folder are moved into parts made on this thread,
+    // and each part goes as soon as its items are made: its memory then serves
+    // the next items. The folder's one block of entries, made on the walking
+    // thread, would stay until the last item, its memory of no use to this one.
+    std::vector<std::vector<TFolderEntry>> parts((batch.Entries.size() + PartEntries - 1) / PartEntries);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        const auto from = batch.Entries.begin() + ptrdiff_t(k * PartEntries);
+        const auto to =
+            batch.Entries.begin() + ptrdiff_t(std::min((k + 1) * PartEntries, batch.Entries.size()));
+        parts[k].assign(std::make_move_iterator(from), std::make_move_iterator(to));
+    }
+    std::vector<TFolderEntry>().swap(batch.Entries);
+    for (size_t k = 0; k < parts.size(); ++k) {
+        if (!BuildPart(batch, parts[k], k * PartEntries, nextJob))
+            return;
+        std::vector<TFolderEntry>().swap(parts[k]);
+    }
+}
+
+bool TSourceInfoRoot::TFileBuilder::BuildPart(const TBatch& batch, const std::vector<TFolderEntry>& entries,
+                                              size_t first, size_t& nextJob)
 {
     TMetaBatch* jobs = batch.Jobs.get();
-    size_t nextJob = 0;
-    for (size_t i = 0; i < batch.Entries.size(); ++i) {
-        const TFolderEntry& entry = batch.Entries[i];
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const TFolderEntry& entry = entries[i];
         if (entry.Stat.Kind == nkFolder)
             continue;
         if (FCancel.load(std::memory_order_relaxed))
-            return;
-        const bool hasJob = jobs && nextJob < jobs->Jobs.size() && jobs->Jobs[nextJob].Entry == i;
-        // A job's path is the item's path: one string for both.
-        QString path = hasJob ? jobs->Jobs[nextJob].Path : JoinPath(batch.Path, entry.Name);
+            return false;
+        const bool hasJob = jobs && nextJob < jobs->Jobs.size() && jobs->Jobs[nextJob].Entry == first + i;
+        // The walk gives each entry's path, in a block of its own that the item
+        // keeps (as does the entry's metadata job).
+        const QString& path = entry.Name;
         if (entry.Error != 0) {
             FTree.RecordErrno(path, entry.Error, false);
             continue;
@@ -166,6 +180,7 @@ void TSourceInfoRoot::TFileBuilder::Build(const TBatch& batch)
             BuildOne(*batch.Folder, path, entry.Stat, hasJob ? jobs : nullptr, nextJob);
         nextJob += hasJob;
     }
+    return true;
 }
 
 // A file whose item cannot be made is recorded and left out; the walk goes on.

@@ -38,15 +38,15 @@ public:
     TFileBuilder(const TFileBuilder&) = delete;
     TFileBuilder& operator=(const TFileBuilder&) = delete;
 
-    /// Hands over a folder's entries (its sub-folders among them, which are skipped).
-    void Add(TFMInfo& AFolder, const QString& APath, bool AFresh, std::vector<TFolderEntry>&& AEntries);
+    /// Hands over a folder's entries (its sub-folders among them, which are
+    /// skipped), each named by its path (TFolderWalker::TOptions::EntryPaths).
+    void Add(TFMInfo& AFolder, bool AFresh, std::vector<TFolderEntry>&& AEntries);
     /// Waits until every folder handed over is built; raises what the builder raised.
     void Finish();
 
 private:
     struct TBatch {
         TFMInfo* Folder;
-        QString Path;
         bool Fresh;
         std::vector<TFolderEntry> Entries;
         // The metadata jobs of the entries that need a reader, in entry order;
@@ -54,14 +54,20 @@ private:
         std::shared_ptr<TMetaBatch> Jobs;
     };
     static constexpr size_t MaxQueued = 32768;
+    // The entries of a larger folder are built in parts of this many.
+    static constexpr size_t PartEntries = 4096;
 
     // Whether the metadata of the entry is read at all: a regular file whose name
     // asks for a reader and which holds any bytes (an empty file gives no values).
     static bool NeedsReader(const TFolderEntry& AEntry);
     bool StartReaders();
     void Run();
-    void BuildKeepingError(const TBatch& batch);
-    void Build(const TBatch& batch);
+    void BuildKeepingError(TBatch& batch);
+    void Build(TBatch& batch);
+    // Builds the files among the entries, the first of them the folder's entry
+    // number first; false when the cancel flag stopped it.
+    bool BuildPart(const TBatch& batch, const std::vector<TFolderEntry>& entries, size_t first,
+                   size_t& nextJob);
     void BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat, TMetaBatch* jobs, size_t job);
 
     TSourceInfoRoot& FTree;
