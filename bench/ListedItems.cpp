@@ -9,6 +9,7 @@
 #include "engine/uSources.h"
 
 #include "MediaFixtures.h"
+#include "Sides.h"
 
 #include <QGuiApplication>
 
@@ -76,6 +77,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TProcessObjects processObjects;
+    if (!bench::NoArguments(argc, argv))
+        return 2;
 
     TTempRoot root("qm-mem");
     if (!MakeTree(root.Path())) {
@@ -105,8 +108,9 @@ int main(int argc, char** argv)
     const size_t expected = size_t(FolderCount) * FilesPerFolder + FolderCount + 1;
     std::printf("ListedItems: %zu items listed of %zu (paths of %zu characters) in %.2f s, %zu read errors\n",
                 items, expected, PathLength, seconds, errors.List().size());
-    std::printf("ListedItems: resident %8.1f bytes/item (goal: at most %.0f)\n",
-                double(residentDelta) / items, GoalBytesPerItem);
+    const double resident = double(residentDelta) / double(items);
+    std::printf("ListedItems: resident %8.1f bytes/item (goal: at most %.0f: %s)\n", resident,
+                GoalBytesPerItem, bench::Verdict(resident <= GoalBytesPerItem));
     std::printf("ListedItems: heap     %8.1f bytes/item\n", double(heapDelta) / items);
     return items == expected ? 0 : 1;
 }

@@ -3,17 +3,12 @@
 // Media files and trees for the benchmarks, built the way cameras and encoders
 // write them: JPEGs with EXIF and IPTC blocks, MP3s with an ID3v2 tag of the usual
 // frames, a Xing/LAME header in the first frame and an ID3v1 tag, FLACs with their
-// stream information and a Vorbis comment. Plus the reference commands the
-// benchmarks compare with, run over the same files.
+// stream information and a Vorbis comment. Plus find over a tree, to warm the cache.
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
-#include <QStringList>
 
 #include <exiv2/image.hpp>
 
@@ -243,41 +238,12 @@ inline double SecondsOf(const std::function<void()>& AWork)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// Runs AWork once to warm up and then ARounds times; the best time in seconds.
-inline double BestOf(int ARounds, const std::function<void()>& AWork)
-{
-    AWork();
-    double best = 1e300;
-    for (int i = 0; i < ARounds; ++i)
-        best = std::min(best, SecondsOf(AWork));
-    return best;
-}
-
 /// `find ROOT -printf '%s %T@ %p\n'`: every entry's size, time and path.
 inline void RunFind(const std::string& ARoot)
 {
     const std::string command = "find '" + ARoot + "' -printf '%s %T@ %p\\n' > /dev/null";
     if (std::system(command.c_str()) != 0)
         std::fprintf(stderr, "find failed\n");
-}
-
-/// exiftool with the given arguments, its output discarded; false when it is
-/// not installed or fails.
-inline bool RunExiftool(const QStringList& AArguments)
-{
-    static const QString exiftool = QStandardPaths::findExecutable("exiftool");
-    if (exiftool.isEmpty())
-        return false;
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(exiftool, AArguments);
-    return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit;
-}
-
-inline bool HaveExiftool()
-{
-    return !QStandardPaths::findExecutable("exiftool").isEmpty();
 }
 
 /// Resident memory of this process in bytes.

@@ -1,13 +1,16 @@
 // Reading the metadata of a folder of photographs: image parameters, EXIF and IPTC of
-// 2,000 generated JPEGs (warm cache, one thread), against exiftool -fast -n -csv over
-// the same files in the same run, both sides warmed up once and timed best of five.
-// Then the bytes read for the metadata of a 192 MB uncompressed TIFF and of a 1 GiB
-// camera raw file (sparse files in /tmp). Goals: 10,000 files/s and 25 x exiftool;
-// under 1 MiB read for each large file.
+// 2,000 generated JPEGs (warm cache, one thread, in this process); goal 10,000
+// files/s. Then the same folder through a whole process of ours against exiftool
+// -fast2 over the same files, both printing the same columns, the two sides
+// alternated; goal 25 x exiftool. Then the bytes read for the metadata of a 192 MB
+// uncompressed TIFF and of a 1 GiB camera raw file (sparse files in /tmp); goal
+// under 1 MiB read for each.
 #include "engine/ProcessObjects.h"
 #include "fileprops/MetaUtils.h"
 
+#include "ExiftoolReference.h"
 #include "MediaFixtures.h"
+#include "Sides.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,9 +25,11 @@
 namespace {
 
 using namespace benchmedia;
+using namespace bench;
 
 constexpr int FileCount = 2000;
 constexpr int Rounds = 5;
+constexpr int ExiftoolRounds = 3; // exiftool takes seconds a round
 
 // Every file's metadata once; the files carrying image, EXIF and IPTC values.
 int ReadAll(const QStringList& AFiles)
@@ -134,8 +139,9 @@ void ReportLargeFile(const char* AWhat, const QString& APath)
     const unsigned long long before = BytesReadSoFar();
     info.LoadFromFile(APath);
     const unsigned long long read = BytesReadSoFar() - before;
-    std::printf("MetaRead: %-28s %8llu bytes read (goal: under 1 MiB = 1048576), width %s, EXIF %s\n", AWhat,
-                read, qPrintable(info.Image().Width()), info.AreMetaDataAvailable(mdtExif) ? "yes" : "no");
+    std::printf("MetaRead: %-28s %8llu bytes read (goal: under 1 MiB = 1048576: %s), width %s, EXIF %s\n",
+                AWhat, read, Verdict(read < 1048576), qPrintable(info.Image().Width()),
+                info.AreMetaDataAvailable(mdtExif) ? "yes" : "no");
 }
 
 } // namespace
@@ -145,6 +151,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TProcessObjects processObjects;
+    const QStringList arguments = app.arguments().mid(1);
+    if (!arguments.isEmpty() && arguments[0] == ListValuesArgument)
+        return ListValues(arguments.mid(1));
+    if (!NoArguments(argc, argv))
+        return 2;
+    std::printf("MetaRead: load average %s\n", LoadAverage().c_str());
 
     TTempRoot root("qm-meta");
     const QByteArray jpeg = PhotoJpeg(640, 480);
@@ -159,18 +171,15 @@ int main(int argc, char** argv)
     }
 
     int complete = 0;
-    const double ours = FileCount / BestOf(Rounds, [&] { complete = ReadAll(files); });
-    std::printf("MetaRead: %d JPEGs, %d with image, EXIF and IPTC values; warm-up + best of %d each side\n",
-                FileCount, complete, Rounds);
-    std::printf("MetaRead: Quillmere  %10.0f files/s (goal: 10000)\n", ours);
-    if (HaveExiftool()) {
-        const QStringList args{"-fast", "-n", "-csv", "-q", root.QPath()};
-        const double theirs = FileCount / BestOf(Rounds, [&] { RunExiftool(args); });
-        std::printf("MetaRead: exiftool   %10.0f files/s (-fast -n -csv)\n", theirs);
-        std::printf("MetaRead: ratio      %10.1f x exiftool (goal: 25 x)\n", ours / theirs);
-    } else {
-        std::printf("MetaRead: exiftool not found, no ratio\n");
-    }
+    const std::vector<TSide> read{
+        {"Quillmere, in process", [&] { return TimeInProcess([&] { complete = ReadAll(files); }); }}};
+    const std::vector<TSideTimes> times = Alternate(Rounds, read);
+    std::printf("MetaRead: %d JPEGs, %d with image, EXIF and IPTC values; one thread, warm cache\n",
+                FileCount, complete);
+    PrintSides("MetaRead", "files", FileCount, read, times);
+    const double rate = FileCount / times[0].MinWall();
+    std::printf("MetaRead: %.0f files/s (goal: 10000: %s)\n", rate, Verdict(rate >= 10000));
+    CompareWithExiftool("MetaRead", root.Path(), FileCount, 1, ExiftoolRounds, 25);
 
     const QString tiff = root.QPath() + "/huge.tif";
     const QString raw = root.QPath() + "/huge.dng";
@@ -180,5 +189,5 @@ int main(int argc, char** argv)
     }
     ReportLargeFile("192 MB uncompressed TIFF:", tiff);
     ReportLargeFile("1 GiB camera raw (.dng):", raw);
-    return 0;
+    return complete == FileCount ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 // Sorting a listing by name compares names in natural order: a sort of 200,000
 // generated file names, timed per comparison (best of three rounds), with and
 // without zero stripping, against a plain case-insensitive comparison.
+#include "bench/Sides.h"
 #include "rtl/Utils.h"
 
 #include <QString>
@@ -64,8 +65,10 @@ void Measure(const char* Label, const std::vector<QString>& Names,
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    if (!bench::NoArguments(argc, argv))
+        return 2;
     const std::vector<QString> names = Names();
     Measure("CompareNatural", names,
             [](const QString& A, const QString& B) { return CompareNatural(A, B, false) < 0; });

@@ -5,6 +5,7 @@
 // that time in milliseconds (the goal is under one second).
 
 #include "bench/DocumentTree.h"
+#include "bench/Sides.h"
 #include "engine/ProcessObjects.h"
 #include "engine/uActionHandler.h"
 #include "engine/uSources.h"
@@ -53,6 +54,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     TProcessObjects processObjects;
+    if (!bench::NoArguments(argc, argv))
+        return 2;
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString() + "/tree";
     if (!dir.isValid() || !bench::MakeDocumentTree(root, false)) {
@@ -85,7 +88,7 @@ int main(int argc, char** argv)
     }
     std::printf(
         "Preview first page: %d pages, %.0f ms from \"UpdateFilter\" planned to the first page painted "
-        "(goal: under 1000 ms)\n",
-        form.Preview().pageCount(), ms);
+        "(goal: under 1000 ms: %s)\n",
+        form.Preview().pageCount(), ms, bench::Verdict(ms < 1000));
     return 0;
 }

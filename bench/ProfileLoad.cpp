@@ -73,6 +73,8 @@ int main(int argc, char** argv)
     TProcessObjects processObjects;
 
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

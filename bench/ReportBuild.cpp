@@ -3,6 +3,7 @@
 // of the default profile and writes it as PDF. Prints the time of each stage and
 // the memory the prepared report holds.
 #include "bench/DocumentTree.h"
+#include "bench/Sides.h"
 #include "engine/ExportSettings.h"
 #include "engine/ProcessObjects.h"
 #include "engine/uActionHandler.h"
@@ -46,6 +47,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TProcessObjects processObjects;
+    if (!bench::NoArguments(argc, argv))
+        return 2;
     QTemporaryDir dir;
     const std::string root = dir.path().toStdString() + "/tree";
     if (!dir.isValid() || !bench::MakeDocumentTree(root, true)) {

@@ -1,25 +1,31 @@
 // Scanning generated trees through the source tree as the program does, against
-// `find TREE -printf '%s %T@ %p\n'` over the same tree in the same run; every side
-// is warmed up once and timed best of several rounds, the same number for each.
+// find TREE -printf '%s %T@ %p\n' over the same tree in the same run; the sides
+// are warmed up once and then take turns for several rounds, and each prints the
+// least and the median of its wall and processor times (user and system, all
+// threads; find's as a process of its own).
 //
 // 1. Plain files: 200,000 files in one folder of 100,000 and 100 of 1,000.
-//    Goal: at least 0.8 x find; a cancel takes effect within 100 ms.
+//    Goals: at least 0.8 x find; a cancel takes effect within 100 ms.
 // 2. Media: JPEGs with EXIF and IPTC, MP3s with ID3v2, Xing/LAME and ID3v1, FLACs
 //    with a Vorbis comment; all values, metadata included, with one metadata reader
-//    and with one per core, and exiftool -fast -n -csv -r over the same tree.
-//    Goals: at least 4 x the one-reader rate on 8 cores, at least 25 x exiftool.
+//    and with one per core, in process. Goal: at least 4 x the one-reader rate on
+//    8 cores; the load average and the processor time are printed beside it, as
+//    other work on the cores lowers what the readers can reach. Then a whole
+//    process of ours with one reader against exiftool -fast2 (one process, one
+//    thread) over the same files, both printing the same columns. Goal: at least
+//    25 x exiftool.
 // 3. 200,000 entries of which 40% carry picture and sound names over other
 //    contents (renamed downloads, cut copies, placeholders). Goal: 0.5 x find.
-// Plain files and the 40% tree also print the processor time (user and system,
-// all threads) per entry of each side: on a loaded machine it varies far less
-// than the wall time. Paths given as arguments (with a "/") are scanned as they
-// are, against find, for profiling a tree of one's own.
+// Paths given as arguments (with a "/") are scanned as they are, against find,
+// for profiling a tree of one's own.
 // The trees live in /tmp and are removed at the end.
 #include "engine/ProcessObjects.h"
 #include "engine/uIOInfo.h"
 #include "engine/uSources.h"
 
+#include "ExiftoolReference.h"
 #include "MediaFixtures.h"
+#include "Sides.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -41,9 +47,11 @@
 namespace {
 
 using namespace benchmedia;
+using namespace bench;
 
 constexpr int Rounds = 5;
-constexpr int MediaRounds = 3; // exiftool takes seconds a round
+constexpr int MediaRounds = 9;    // a scan of the media tree takes a tenth of a second
+constexpr int ExiftoolRounds = 3; // exiftool takes seconds a round
 
 // Folder APath with ACount files named by AName(i) holding AContent(i).
 template <typename TName, typename TContent>
@@ -59,54 +67,27 @@ void MakeFolder(const std::string& APath, int ACount, TName AName, TContent ACon
     }
 }
 
-// The processor time (user and system) this process has used so far.
-double ProcessorSeconds()
+// find over the tree as a process of its own: every entry's size, time and path.
+TTimes Find(const std::string& ARoot)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return TimeProcess({"find", ARoot, "-printf", "%s %T@ %p\n"});
 }
 
-// The processor time (user and system) this process and its finished children
-// have used so far: a side run as a child (find) counts as well as our threads.
-double ProcessorSecondsWithChildren()
+// Our scan (the last side) against find (the first side) over AEntries entries:
+// both sides' times, the ratio of the least and of the median wall times, the
+// goal with its verdict, and the processor time per entry of each side.
+void PrintAgainstFind(const char* APrefix, int AEntries, double AGoal, const std::vector<TSide>& ASides,
+                      const std::vector<TSideTimes>& ATimes)
 {
-    rusage children{};
-    getrusage(RUSAGE_CHILDREN, &children);
-    return ProcessorSeconds() + double(children.ru_utime.tv_sec + children.ru_stime.tv_sec) +
-           double(children.ru_utime.tv_usec + children.ru_stime.tv_usec) / 1e6;
-}
-
-// The least processor time of each side in the last BestInterleaved: on a loaded
-// machine it varies far less than the wall time.
-std::vector<double> gBestProcessor;
-
-// Runs every side once to warm up, then ARounds rounds of all sides one after the
-// other, so that a change in the machine's load falls on every side alike; the
-// best time of each side.
-std::vector<double> BestInterleaved(int ARounds, const std::vector<std::function<void()>>& ASides)
-{
-    for (const auto& side : ASides)
-        side();
-    std::vector<double> best(ASides.size(), 1e300);
-    gBestProcessor.assign(ASides.size(), 1e300);
-    for (int round = 0; round < ARounds; ++round)
-        for (size_t i = 0; i < ASides.size(); ++i) {
-            const double cpu = ProcessorSecondsWithChildren();
-            best[i] = std::min(best[i], SecondsOf(ASides[i]));
-            gBestProcessor[i] = std::min(gBestProcessor[i], ProcessorSecondsWithChildren() - cpu);
-        }
-    return best;
-}
-
-// Processor time per entry of find (side 0) and of our scan (side 1) in the last
-// BestInterleaved.
-void PrintProcessorPerEntry(const char* AWhat, int AEntries)
-{
-    std::printf("%s: processor time per entry: Quillmere %.2f us, find %.2f us (find's share %.2f)\n", AWhat,
-                gBestProcessor[1] / AEntries * 1e6, gBestProcessor[0] / AEntries * 1e6,
-                gBestProcessor[0] / gBestProcessor[1]);
+    PrintSides(APrefix, "entries", AEntries, ASides, ATimes);
+    const TSideTimes& find = ATimes.front();
+    const TSideTimes& ours = ATimes.back();
+    const double ratio = find.MinWall() / ours.MinWall();
+    std::printf("%s: ratio x find: wall min %.2f, median %.2f (goal: at least %.1f by wall min: %s)\n",
+                APrefix, ratio, find.MedianWall() / ours.MedianWall(), AGoal, Verdict(ratio >= AGoal));
+    std::printf("%s: processor time per entry (min): Quillmere %.2f us, find %.2f us (find's share %.2f)\n",
+                APrefix, ours.MinProcessor() / AEntries * 1e6, find.MinProcessor() / AEntries * 1e6,
+                find.MinProcessor() / ours.MinProcessor());
 }
 
 // A source tree scanning one tree again and again with the given number of
@@ -117,10 +98,14 @@ public:
     {
         FTree.SetMetadataReaders(AReaders);
     }
-    void operator()()
+    /// A scan, the freeing of the last scan's items included (a process frees
+    /// its own at its end).
+    TTimes operator()()
     {
-        FTree.Clear();
-        FTree.AddFolderTree(FRoot, FCancel);
+        return TimeInProcess([this] {
+            FTree.Clear();
+            FTree.AddFolderTree(FRoot, FCancel);
+        });
     }
     [[nodiscard]] int Items() const { return FTree.ContentInfo().Count(); }
     [[nodiscard]] int WithMetadata() const
@@ -178,13 +163,14 @@ void PlainFiles()
         MakeFolder(root.Path() + "/s" + std::to_string(1000 + f), 1000, name, content);
 
     TScanner scan(root.QPath(), 0);
-    const std::vector<double> best = BestInterleaved(Rounds, {[&] { RunFind(root.Path()); }, std::ref(scan)});
-    std::printf("Scan plain: %d entries; Quillmere %.0f entries/s, find %.0f entries/s\n", scan.Items(),
-                scan.Items() / best[1], scan.Items() / best[0]);
-    std::printf("Scan plain: ratio %.2f x find (goal: at least 0.8)\n", best[0] / best[1]);
-    PrintProcessorPerEntry("Scan plain", scan.Items());
-    std::printf("Scan plain: cancel took at most %.1f ms (goal: 100)\n",
-                CancelMilliseconds(root.QPath() + "/big", 100'000));
+    const std::vector<TSide> sides{{"find", [&] { return Find(root.Path()); }},
+                                   {"Quillmere, in process", std::ref(scan)}};
+    const std::vector<TSideTimes> times = Alternate(Rounds, sides);
+    std::printf("Scan plain: %d entries\n", scan.Items());
+    PrintAgainstFind("Scan plain", scan.Items(), 0.8, sides, times);
+    const double cancel = CancelMilliseconds(root.QPath() + "/big", 100'000);
+    std::printf("Scan plain: cancel took at most %.1f ms (goal: at most 100: %s)\n", cancel,
+                Verdict(cancel <= 100));
 }
 
 void MediaTree()
@@ -209,38 +195,47 @@ void MediaTree()
         }
     }
     const int files = Folders * PerKind * 3;
+    const int cores = QThread::idealThreadCount();
     TScanner one(root.QPath(), 1);
     TScanner all(root.QPath(), 0);
-    std::vector<std::function<void()>> sides{[&] { RunFind(root.Path()); }, std::ref(one), std::ref(all)};
-    const bool exiftool = HaveExiftool();
-    if (exiftool)
-        sides.push_back([&] { RunExiftool({"-fast", "-n", "-csv", "-r", "-q", root.QPath()}); });
-    const std::vector<double> best = BestInterleaved(MediaRounds, sides);
+    const std::vector<TSide> sides{{"find", [&] { return Find(root.Path()); }},
+                                   {"Quillmere, 1 reader", std::ref(one)},
+                                   {"Quillmere, " + std::to_string(cores) + " readers", std::ref(all)}};
+    const std::string loadBefore = LoadAverage();
+    const std::vector<TSideTimes> times = Alternate(MediaRounds, sides);
     std::printf("Scan media: %d files (JPEG with EXIF and IPTC, MP3 with ID3v2/Xing/ID3v1, FLAC), %d with "
-                "metadata\n",
+                "metadata; in process\n",
                 files, all.WithMetadata());
-    std::printf("Scan media: %d readers %.0f files/s, 1 reader %.0f files/s, find %.0f files/s\n",
-                QThread::idealThreadCount(), files / best[2], files / best[1], files / best[0]);
-    std::printf("Scan media: ratio %.2f x one reader on %d cores (goal: at least 4 on 8 cores)\n",
-                best[1] / best[2], QThread::idealThreadCount());
-    std::printf("Scan media: ratio %.2f x find\n", best[0] / best[2]);
+    PrintSides("Scan media", "files", files, sides, times);
     // What the ratio to one reader can reach depends on the cores the machine
-    // gives: the processor time of one more scan over its wall time.
-    const double cpu = ProcessorSeconds();
-    const double wall = SecondsOf(std::ref(all));
+    // gives: the load average around the rounds and the processor time the
+    // readers used over their wall time tell.
+    const TSideTimes& single = times[1];
+    const TSideTimes& pool = times[2];
+    const double ratio = single.MinWall() / pool.MinWall();
+    std::printf("Scan media: load average %s before the rounds, %s after; %d cores\n", loadBefore.c_str(),
+                LoadAverage().c_str(), cores);
+    std::printf("Scan media: %d readers kept %.1f cores busy (median processor over median wall), 1 reader "
+                "%.1f; processor time per file %.1f us with %d readers, %.1f us with 1 (medians)\n",
+                cores, pool.MedianProcessor() / pool.MedianWall(),
+                single.MedianProcessor() / single.MedianWall(), pool.MedianProcessor() / files * 1e6, cores,
+                single.MedianProcessor() / files * 1e6);
     std::printf(
-        "Scan media: %.1f cores busy during a scan with %d readers, %.1f us of processor time per file\n",
-        (ProcessorSeconds() - cpu) / wall, QThread::idealThreadCount(),
-        (ProcessorSeconds() - cpu) / files * 1e6);
-    if (exiftool)
+        "Scan media: ratio x one reader: wall min %.2f, median %.2f on %d cores (goal: at least 4 on 8 "
+        "cores by wall min: %s)\n",
+        ratio, single.MedianWall() / pool.MedianWall(), cores, Verdict(ratio >= 4));
+    double load = 0;
+    if (getloadavg(&load, 1) == 1 && load > cores - 4)
         std::printf(
-            "Scan media: exiftool -fast -n -csv -r %.0f files/s; ratio %.1f x exiftool (goal: at least "
-            "25)\n",
-            files / best[3], best[3] / best[2]);
-    else
-        std::printf("Scan media: exiftool not found, no ratio\n");
-    std::printf("Scan media: cancel took at most %.1f ms (goal: 100)\n",
-                CancelMilliseconds(root.QPath(), files));
+            "Scan media: a load of %.1f on %d cores leaves fewer than 4 of them free: only a run on an "
+            "idle machine can show this goal\n",
+            load, cores);
+    std::printf("Scan media: ratio x find: wall min %.2f, median %.2f\n", times[0].MinWall() / pool.MinWall(),
+                times[0].MedianWall() / pool.MedianWall());
+    CompareWithExiftool("Scan media", root.Path(), files, 1, ExiftoolRounds, 25);
+    const double cancel = CancelMilliseconds(root.QPath(), files);
+    std::printf("Scan media: cancel took at most %.1f ms (goal: at most 100: %s)\n", cancel,
+                Verdict(cancel <= 100));
 }
 
 void MostlyMediaNames()
@@ -282,12 +277,11 @@ void MostlyMediaNames()
             });
     }
     TScanner scan(root.QPath(), 0);
-    const std::vector<double> best = BestInterleaved(Rounds, {[&] { RunFind(root.Path()); }, std::ref(scan)});
-    std::printf("Scan 40%% media names over other contents: %d entries; Quillmere %.0f entries/s, find %.0f "
-                "entries/s\n",
-                scan.Items(), scan.Items() / best[1], scan.Items() / best[0]);
-    std::printf("Scan 40%% media names: ratio %.2f x find (goal: at least 0.5)\n", best[0] / best[1]);
-    PrintProcessorPerEntry("Scan 40% media names", scan.Items());
+    const std::vector<TSide> sides{{"find", [&] { return Find(root.Path()); }},
+                                   {"Quillmere, in process", std::ref(scan)}};
+    const std::vector<TSideTimes> times = Alternate(Rounds, sides);
+    std::printf("Scan 40%% media names over other contents: %d entries\n", scan.Items());
+    PrintAgainstFind("Scan 40% media names", scan.Items(), 0.5, sides, times);
 }
 
 // An existing folder, scanned as the trees above (for profiling a given tree).
@@ -295,19 +289,13 @@ void GivenFolder(const QString& AFolder)
 {
     TScanner scan(AFolder, 0);
     const std::string folder = AFolder.toStdString();
-    const std::vector<double> best = BestInterleaved(Rounds, {[&] { RunFind(folder); }, std::ref(scan)});
-    std::printf("Scan %s: %d entries; Quillmere %.0f entries/s, find %.0f entries/s, ratio %.2f x find\n",
-                qPrintable(AFolder), scan.Items(), scan.Items() / best[1], scan.Items() / best[0],
-                best[0] / best[1]);
-    PrintProcessorPerEntry("Scan", scan.Items());
-}
-
-// The machine's load when the run starts: other work on the cores changes every
-// ratio that compares threads.
-QString LoadAverage()
-{
-    QFile file("/proc/loadavg");
-    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readLine()) : QString("unknown\n");
+    const std::vector<TSide> sides{{"find", [&] { return Find(folder); }},
+                                   {"Quillmere, in process", std::ref(scan)}};
+    const std::vector<TSideTimes> times = Alternate(Rounds, sides);
+    const std::string prefix = "Scan " + folder;
+    PrintSides(prefix.c_str(), "entries", scan.Items(), sides, times);
+    std::printf("%s: ratio x find: wall min %.2f, median %.2f\n", prefix.c_str(),
+                times[0].MinWall() / times[1].MinWall(), times[0].MedianWall() / times[1].MedianWall());
 }
 
 } // namespace
@@ -320,8 +308,17 @@ int main(int argc, char** argv)
     // Arguments name the parts to run (plain, media, names) or folders to scan
     // (a path with "/"); none runs all.
     const QStringList parts = app.arguments().mid(1);
+    if (!parts.isEmpty() && parts[0] == ListValuesArgument)
+        return ListValues(parts.mid(1));
+    const QStringList known{"plain", "media", "names"};
+    for (const QString& part : parts)
+        if (!known.contains(part) && !part.contains('/')) {
+            std::fprintf(stderr, "%s: unknown argument \"%s\" (parts: plain, media, names; or a folder)\n",
+                         argv[0], qPrintable(part));
+            return 2;
+        }
     const auto wanted = [&](const char* APart) { return parts.isEmpty() || parts.contains(APart); };
-    std::printf("Scan: load average %s", qPrintable(LoadAverage()));
+    std::printf("Scan: load average %s\n", LoadAverage().c_str());
     if (wanted("plain"))
         PlainFiles();
     if (wanted("media"))

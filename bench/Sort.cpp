@@ -1,6 +1,10 @@
 // The report sorts each folder's files when it reaches the folder: sorts a folder
 // of 100,000 generated files (made from stats in memory, no disk) by each kind of
-// sort key, from a shuffled order each round. Goal: well under a second each.
+// sort key, from the same shuffled order every time. Goal: every key at most twice
+// the time of the name sort. Each key is timed side by side with the name sort,
+// the two alternating (which of them goes first changes every round), over several
+// rounds; the table gives the minimum and the median of both times and of their
+// ratio, and the verdict by the median ratio.
 // For comparison, one run that orders by CompareSortTexts, which computes both
 // keys again for every comparison.
 #include "engine/ProcessObjects.h"
@@ -12,13 +16,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr int FileCount = 100'000;
+constexpr int Rounds = 9;
+constexpr double GoalRatio = 2.0;
 
 std::vector<std::unique_ptr<TFMInfo>> gItems;
 
@@ -55,44 +64,90 @@ std::vector<TFMInfo*> Shuffled()
     return list;
 }
 
-void Configure(TSortSettings& settings, const benchmark::State& state)
+void Configure(TSortSettings& settings, TFileProperty kind, bool numbers)
 {
-    settings.SetKind(TFileProperty(state.range(0)));
-    settings.SetNumbersByValue(state.range(1) != 0);
-    settings.SetIgnoreLeadingZeros(state.range(1) != 0);
+    settings.SetKind(kind);
+    settings.SetNumbersByValue(numbers);
+    settings.SetIgnoreLeadingZeros(numbers);
 }
 
-void BM_SortItems(benchmark::State& state)
+QString Label(const TSortSettings& settings)
 {
-    TSortSettings settings;
-    Configure(settings, state);
-    for (auto _ : state) {
-        state.PauseTiming();
-        std::vector<TFMInfo*> list = Shuffled();
-        state.ResumeTiming();
-        settings.SortItems(list);
-        benchmark::DoNotOptimize(list.data());
-    }
-    state.SetLabel(FilePropertyToIdent(settings.Kind()).toStdString() +
-                   (settings.NumbersByValue() ? ", numbers by value" : ""));
-    state.counters["files"] = double(gItems.size());
+    return FilePropertyToIdent(settings.Kind()) +
+           (settings.NumbersByValue() ? QStringLiteral(", numbers by value") : QString());
 }
-BENCHMARK(BM_SortItems)
-    ->Args({sokName, 0})
-    ->Args({sokName, 1})
-    ->Args({sokExtension, 0})
-    ->Args({sokSize, 0})
-    ->Args({sokModificationDate, 0})
-    ->Args({sokCreationDate, 0})
-    ->Args({sokExifDate, 0})
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+
+// Milliseconds SortItems takes on the shuffled listing.
+double TimeSort(const TSortSettings& settings)
+{
+    std::vector<TFMInfo*> list = Shuffled();
+    const auto start = std::chrono::steady_clock::now();
+    settings.SortItems(list);
+    const auto stop = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(list.data());
+    return std::chrono::duration<double, std::milli>(stop - start).count();
+}
+
+double Min(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 != 0 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Every key side by side with the name sort.
+void CompareKeysWithName()
+{
+    const std::pair<TFileProperty, bool> keys[] = {
+        {sokName, true},          {sokExtension, false}, {sokSize, false}, {sokModificationDate, false},
+        {sokCreationDate, false}, {sokExifDate, false},
+    };
+    TSortSettings byName;
+    Configure(byName, sokName, false);
+    std::printf("\nSorting %d files by each key, alternated with the name sort, %d rounds (ms):\n", FileCount,
+                Rounds);
+    std::printf("%-34s %8s %8s %9s %9s %7s %7s\n", "key", "min", "median", "name min", "name med", "ratio",
+                "median");
+    int met = 0;
+    for (const auto& [kind, numbers] : keys) {
+        TSortSettings settings;
+        Configure(settings, kind, numbers);
+        std::vector<double> times;
+        std::vector<double> nameTimes;
+        std::vector<double> ratios;
+        for (int round = 0; round < Rounds; ++round) {
+            double time = 0;
+            double nameTime = 0;
+            if (round % 2 == 0) {
+                nameTime = TimeSort(byName);
+                time = TimeSort(settings);
+            } else {
+                time = TimeSort(settings);
+                nameTime = TimeSort(byName);
+            }
+            times.push_back(time);
+            nameTimes.push_back(nameTime);
+            ratios.push_back(time / nameTime);
+        }
+        const bool isMet = Median(ratios) <= GoalRatio;
+        met += isMet ? 1 : 0;
+        std::printf("%-34s %8.1f %8.1f %9.1f %9.1f %6.2fx %6.2fx  goal at most %.0fx: %s\n",
+                    Label(settings).toUtf8().constData(), Min(times), Median(times), Min(nameTimes),
+                    Median(nameTimes), Min(ratios), Median(ratios), GoalRatio, isMet ? "met" : "missed");
+    }
+    std::printf("%d of %zu keys at most %.0fx the name sort\n", met, std::size(keys), GoalRatio);
+}
 
 // The same order with the keys computed in every comparison.
 void BM_SortByComparingTexts(benchmark::State& state)
 {
     TSortSettings settings;
-    Configure(settings, state);
+    Configure(settings, TFileProperty(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<TFMInfo*> list = Shuffled();
@@ -103,8 +158,7 @@ void BM_SortByComparingTexts(benchmark::State& state)
         });
         benchmark::DoNotOptimize(list.data());
     }
-    state.SetLabel(FilePropertyToIdent(settings.Kind()).toStdString() +
-                   (settings.NumbersByValue() ? ", numbers by value" : ""));
+    state.SetLabel(Label(settings).toStdString());
 }
 BENCHMARK(BM_SortByComparingTexts)->Args({sokName, 1})->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -115,11 +169,14 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TProcessObjects processObjects;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     MakeItems();
 
-    benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    CompareKeysWithName();
     gItems.clear();
     return 0;
 }

@@ -86,6 +86,8 @@ int main(int argc, char** argv)
     MakeListing();
 
     benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 2;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     gFolders.clear();

@@ -113,6 +113,9 @@ TActionState* TActionHandler::GetRunningAction()
         if (state->IsRunning())
             return state;
     }
+    // A preparation outside the scheduler's dispatch counts as a running report.
+    if (FListingReads > 0)
+        return &FStates.GenerateReport();
     return nullptr;
 }
 

@@ -107,6 +107,12 @@ public:
 /// receiver that owns the action runs it within the second notice. Raises the
 /// cancel flag when newer work makes the running action stale.
 ///
+/// A report preparation reads the filtered listing and the source tree while it
+/// lets events run, also when it was not dispatched (an export or a print). While
+/// such a reading is open the scheduler counts it as a running "GenerateReport":
+/// no action starts, so nothing changes the listing or the tree under the
+/// reader, and what was planned meanwhile runs after it.
+///
 /// Threads: ticks and dispatches run on the user-interface thread; receivers
 /// register under the scheduler's monitor.
 class TActionHandler : public QObject {
@@ -134,6 +140,12 @@ public:
     [[nodiscard]] TActionState* GetNextAction();
     [[nodiscard]] bool MustCancel(TActionState& running);
 
+    /// Opens and closes a reading of the listing (they nest; see the class), on
+    /// the user-interface thread.
+    void BeginListingRead() { ++FListingReads; }
+    void EndListingRead() { --FListingReads; }
+    [[nodiscard]] bool ListingRead() const { return FListingReads > 0; }
+
     [[nodiscard]] bool Enabled() const { return FEnabled; }
     [[nodiscard]] int Interval() const { return FTimer->interval(); }
     [[nodiscard]] bool TimerActive() const { return FTimer->isActive(); }
@@ -146,6 +158,19 @@ private:
     std::vector<IReadStateInfo*> FReceivers;
     QTimer* FTimer;
     bool FEnabled = true;
+    int FListingReads = 0;
+};
+
+/// Holds a reading of the listing open for its lifetime.
+class TListingReadGuard {
+public:
+    explicit TListingReadGuard(TActionHandler& AHandler) : FHandler(AHandler) { FHandler.BeginListingRead(); }
+    ~TListingReadGuard() { FHandler.EndListingRead(); }
+    TListingReadGuard(const TListingReadGuard&) = delete;
+    TListingReadGuard& operator=(const TListingReadGuard&) = delete;
+
+private:
+    TActionHandler& FHandler;
 };
 
 /// The process-wide states and scheduler (see ProcessObjects).

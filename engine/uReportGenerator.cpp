@@ -300,6 +300,9 @@ bool TReportGenerator::MakeFresh()
 
 void TReportGenerator::Build()
 {
+    // The preparation lets events run while the navigators read the listing and
+    // the source tree: the scheduler holds back every action meanwhile.
+    const TListingReadGuard reading(ActionHandler());
     FAborted = false;
     Clear();
     Messenger().InformReceivers(msgRecomputeAutoWidths);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <string>
 
 namespace {
@@ -99,13 +100,34 @@ private:
     bool FStripZeros = false;
 };
 
-// The order of items with equal keys: by name, then by full path, in code units.
-bool TieBefore(const TFMInfo& A, const TFMInfo& B)
+// An item whose key equals another's, with its name as a part of its full path,
+// which outlives the sort.
+struct TTiedItem {
+    QStringView Name;
+    TFMInfo* Item;
+};
+
+// The name of an item as the part of its full path it is made from (the path's
+// end, before a trailing "/"), so that comparing names copies nothing. A name
+// found nowhere in the path is kept in AHeld.
+QStringView NameWithinPath(const TFifo& AFifo, std::deque<QString>& AHeld)
 {
-    const int byName = A.FifoInfo().Name().compare(B.FifoInfo().Name(), Qt::CaseSensitive);
+    QString name = AFifo.Name();
+    QStringView path(AFifo.FullPath());
+    if (!path.endsWith(name) && path.endsWith(u'/'))
+        path.chop(1);
+    if (path.endsWith(name))
+        return path.last(name.size());
+    return AHeld.emplace_back(std::move(name));
+}
+
+// The order of items with equal keys: by name, then by full path, in code units.
+bool TieBefore(const TTiedItem& A, const TTiedItem& B)
+{
+    const int byName = A.Name.compare(B.Name, Qt::CaseSensitive);
     if (byName != 0)
         return byName < 0;
-    return A.FifoInfo().FullPath().compare(B.FifoInfo().FullPath(), Qt::CaseSensitive) < 0;
+    return A.Item->FifoInfo().FullPath().compare(B.Item->FifoInfo().FullPath(), Qt::CaseSensitive) < 0;
 }
 
 } // namespace
@@ -152,12 +174,29 @@ void TSortSettings::SortItems(std::vector<TFMInfo*>& AList) const
     const bool down = FDirection == sodDown;
     std::sort(entries.begin(), entries.end(), [down](const TEntry& A, const TEntry& B) {
         const int c = CompareKeys(A.Key, B.Key);
-        if (c != 0)
-            return down ? c > 0 : c < 0;
-        return TieBefore(*A.Item, *B.Item);
+        return down ? c > 0 : c < 0;
     });
     for (size_t i = 0; i < entries.size(); ++i)
         AList[i] = entries[i].Item;
+
+    // Only the items of a run of equal keys need their names: each run is put in
+    // the order of the ties.
+    std::deque<QString> heldNames;
+    std::vector<TTiedItem> tied;
+    for (size_t first = 0; first < entries.size();) {
+        size_t end = first + 1;
+        while (end < entries.size() && CompareKeys(entries[first].Key, entries[end].Key) == 0)
+            ++end;
+        if (end - first > 1) {
+            tied.clear();
+            for (size_t i = first; i < end; ++i)
+                tied.push_back({NameWithinPath(entries[i].Item->FifoInfo(), heldNames), entries[i].Item});
+            std::sort(tied.begin(), tied.end(), TieBefore);
+            for (size_t i = first; i < end; ++i)
+                AList[i] = tied[i - first].Item;
+        }
+        first = end;
+    }
 }
 
 const TPropertyTable& TSortSettings::PublishedProperties() const

@@ -69,7 +69,7 @@ public:
     [[nodiscard]] int CompareSortTexts(const TFMInfo& A, const TFMInfo& B) const;
 
     /// Reorders the items in place; the list does not own them. Computes each
-    /// item's key once.
+    /// item's key once, and the name only of an item whose key another shares.
     void SortItems(std::vector<TFMInfo*>& AList) const;
 
     [[nodiscard]] const TPropertyTable& PublishedProperties() const override;

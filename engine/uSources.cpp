@@ -188,10 +188,14 @@ std::optional<TFileStat> TSourceInfoRoot::BookedStat(const QString& APath, bool 
 TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& AStat,
                                        const TFolderTotals& ATotals)
 {
-    FList.push_back(std::make_unique<TFMInfo>(AKey, AStat, QString(), ATotals));
-    TFMInfo* folder = FList.back().get();
-    FDict.insert(folder->FifoInfo().FullPath(), folder);
-    FLevels.clear(); // a new folder can raise the levels of those below it
+    TFMInfo* folder = nullptr;
+    {
+        QMutexLocker lock(&FMonitor);
+        FList.push_back(std::make_unique<TFMInfo>(AKey, AStat, QString(), ATotals));
+        folder = FList.back().get();
+        FDict.insert(folder->FifoInfo().FullPath(), folder);
+        FLevels.clear(); // a new folder can raise the levels of those below it
+    }
     FContentInfo.AddFolder();
     FFoldersRead.fetch_add(1, std::memory_order_relaxed);
     if (FOnFolderAdded)
@@ -202,12 +206,15 @@ TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& ASt
 TFMInfo* TSourceInfoRoot::AddListedFolder(std::unique_ptr<TFMInfo> AFolder)
 {
     const QString key = AFolder->FifoInfo().FullPath();
-    if (FDict.contains(key))
-        return nullptr;
     TFMInfo* folder = AFolder.get();
-    FList.push_back(std::move(AFolder));
-    FDict.insert(key, folder);
-    FLevels.clear();
+    {
+        QMutexLocker lock(&FMonitor);
+        if (FDict.contains(key))
+            return nullptr;
+        FList.push_back(std::move(AFolder));
+        FDict.insert(key, folder);
+        FLevels.clear();
+    }
     FContentInfo.AddFolder();
     FFoldersRead.fetch_add(1, std::memory_order_relaxed);
     for (const auto& [path, file] : folder->ChildDict()) {
@@ -370,6 +377,8 @@ void TSourceInfoRoot::FillList(std::vector<TFMInfo*>& AList)
 
 int TSourceInfoRoot::GetFolderLevel(const QString& AFolderKey) const
 {
+    // A print or an export started during a scan asks while the walk lists folders.
+    QMutexLocker lock(&FMonitor);
     return FolderLevelOf(
         AFolderKey, [this](const QString& key) { return FDict.contains(key); }, &FLevels);
 }

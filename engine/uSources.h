@@ -163,7 +163,9 @@ private:
     // both record, so it has a lock of its own.
     QMutex FRecordedLock;
     QSet<QString> FRecorded;
-    QMutex FMonitor;
+    // Guards the folder list, its dictionary and the level cache against a print
+    // or export that reads levels while the walk adds folders.
+    mutable QMutex FMonitor;
     TItemList FList;
     QHash<QString, TFMInfo*> FDict;
     TContentInfo FContentInfo;

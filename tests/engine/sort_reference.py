@@ -79,6 +79,9 @@ def key_function(kind, numbers_by_value, ignore_zeros):
     if kind == "sokCreationDate":
         # A missing date comes before every real one.
         return lambda f: (0, 0) if f["created"] is None else (1, f["created"])
+    if kind == "sokExifDate":
+        # The files carry no photo date: all of them have the missing date.
+        return lambda f: 0
     raise SystemExit("unknown kind " + kind)
 
 

@@ -66,8 +66,8 @@ struct Owner : IReadStateInfo {
     }
 };
 
-const std::set<QString> AllActions{actAddItems,        actCancelAddItems, actClearList,
-                                   actUpdateFilter,    actUpdateFileIcons, actGenerateReport};
+const std::set<QString> AllActions{actAddItems,     actCancelAddItems,  actClearList,
+                                   actUpdateFilter, actUpdateFileIcons, actGenerateReport};
 
 void Ticks(TActionHandler& handler, int n)
 {
@@ -142,8 +142,8 @@ TEST(ActionHandlerTest, BookingAgainDuringAScanCancelsItAndRestartsAfterClearing
     owner.finishAtOnce = true;
     owner.notices.clear();
     Ticks(s.handler, 6);
-    EXPECT_EQ(owner.Dispatched(), (std::vector<QString>{actClearList, actUpdateFilter, actAddItems,
-                                                        actGenerateReport}));
+    EXPECT_EQ(owner.Dispatched(),
+              (std::vector<QString>{actClearList, actUpdateFilter, actAddItems, actGenerateReport}));
 }
 
 TEST(ActionHandlerTest, APlanInTheSameMillisecondAsTheStartStillCounts)
@@ -189,9 +189,34 @@ TEST(ActionHandlerTest, MustCancelTable)
         if (!c.planned.isEmpty())
             lookup.State(c.planned).MarkAsPlanned();
         EXPECT_EQ(s.handler.GetRunningAction(), &running);
-        EXPECT_EQ(s.handler.MustCancel(running), c.cancel) << c.running.toStdString() << " / "
-                                                           << c.planned.toStdString();
+        EXPECT_EQ(s.handler.MustCancel(running), c.cancel)
+            << c.running.toStdString() << " / " << c.planned.toStdString();
     }
+}
+
+TEST(ActionHandlerTest, WhileTheListingIsReadNothingStartsAndThePlansRunAfterwards)
+{
+    Scheduler s;
+    Owner owner(s.states, AllActions);
+    s.handler.AddReceiver(&owner);
+    Ticks(s.handler, 3); // the first report, then rest
+    owner.notices.clear();
+    {
+        const TListingReadGuard outer(s.handler);
+        const TListingReadGuard inner(s.handler); // readings nest
+        s.states.AddItems().MarkAsPlanned();
+        s.states.UpdateFilter().MarkAsPlanned();
+        s.states.ClearList().MarkAsPlanned();
+        EXPECT_EQ(s.handler.GetRunningAction(), &s.states.GenerateReport());
+        Ticks(s.handler, 4);
+        EXPECT_TRUE(owner.notices.empty());
+        // Counted as a running report, which the planned work has made stale.
+        EXPECT_TRUE(s.states.Cancel());
+    }
+    EXPECT_EQ(s.handler.GetRunningAction(), nullptr);
+    Ticks(s.handler, 8);
+    EXPECT_EQ(owner.Dispatched(),
+              (std::vector<QString>{actClearList, actUpdateFilter, actAddItems, actGenerateReport}));
 }
 
 TEST(ActionHandlerTest, ReportIsDispatchedAgainWhenAFilterRunFinishedAfterIt)

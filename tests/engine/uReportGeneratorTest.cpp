@@ -18,6 +18,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -117,6 +120,18 @@ protected:
         Options().SetTypeUnit(UnitBefore);
         Settings().SetRealtimePreview(RealtimeBefore);
         LanguageManager().SetLanguage(LanguageBefore);
+    }
+
+    // Books the folder and lets the scheduler scan it and show its report.
+    void ScanAndShow(const QByteArray& AFolder)
+    {
+        Planner().BookAddItems({QString::fromUtf8(AFolder)});
+        for (int i = 0; i < 40 && (View.Shown.empty() || ActionStates().GenerateReport().NeedsUpdate());
+             ++i) {
+            ActionHandler().DispatchTick();
+            Planner().WaitForScan();
+            QCoreApplication::sendPostedEvents();
+        }
     }
 
     static void SetMargins(int ALeft, int ATop, int ARight, int ABottom)
@@ -674,12 +689,7 @@ TEST_F(ReportGeneratorTest, BookedFolderIsExportedInEveryFormatAndReadsBackTheSa
     profile.SetExportType(expPdf);
 
     TReportGenerator generator(&View, &Dialog);
-    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
-    for (int i = 0; i < 40 && (View.Shown.empty() || ActionStates().GenerateReport().NeedsUpdate()); ++i) {
-        ActionHandler().DispatchTick();
-        Planner().WaitForScan();
-        QCoreApplication::sendPostedEvents();
-    }
+    ScanAndShow(disk.Root());
     ASSERT_FALSE(View.Shown.empty());
     EXPECT_TRUE(View.Shown.back()->complete);
     EXPECT_GE(View.Shown.back()->pages.size(), 2u);
@@ -744,6 +754,84 @@ QString CreationText(const QByteArray& APath)
     struct statx sx {};
     EXPECT_EQ(statx(AT_FDCWD, APath.constData(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx), 0);
     return (sx.stx_mask & STATX_BTIME) != 0 ? GermanDateTime(time_t(sx.stx_btime.tv_sec)) : QString();
+}
+
+} // namespace
+
+// ----- the scheduler while a print or an export prepares its report
+
+namespace {
+
+bool SchedulerAtRest()
+{
+    return !ActionHandler().GetRunningAction() && !ActionHandler().GetNextAction() &&
+           ActionStates().ActionToExecute().isEmpty();
+}
+
+/// Lets events run until the condition holds; false when it did not within a minute.
+bool WaitUntil(const std::function<bool()>& ACondition)
+{
+    return QTest::qWaitFor(ACondition, 60000);
+}
+
+/// The process's scheduler on its own timer for the test's length; at the end, once
+/// at rest, it is left as the tests that tick by hand expect it.
+class TTimedScheduler {
+public:
+    TTimedScheduler() : FTimer(ActionHandler().findChild<QTimer*>()) { ActionHandler().StartTimer(); }
+    ~TTimedScheduler()
+    {
+        EXPECT_TRUE(WaitUntil(SchedulerAtRest));
+        Planner().WaitForScan();
+        ActionHandler().Reset();
+    }
+    TTimedScheduler(const TTimedScheduler&) = delete;
+    TTimedScheduler& operator=(const TTimedScheduler&) = delete;
+
+    /// Lets events run until the timer has ticked that many times more.
+    void LetTick(int ACount)
+    {
+        int ticks = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(FTimer, &QTimer::timeout, [&ticks] { ++ticks; });
+        EXPECT_TRUE(WaitUntil([&] { return ticks >= ACount; }));
+        QObject::disconnect(counting);
+    }
+
+private:
+    QTimer* FTimer;
+};
+
+/// Logs the name of every dispatched action.
+class TDispatchLog : public IReadStateInfo {
+public:
+    QStringList Names;
+    TDispatchLog() { ActionHandler().AddReceiver(this); }
+    ~TDispatchLog() override { ActionHandler().RemoveReceiver(this); }
+    void OnStateChanged() override
+    {
+        if (!ActionStates().ActionToExecute().isEmpty())
+            Names.append(ActionStates().ActionToExecute());
+    }
+};
+
+// Folders below the root, two levels deep, each with files named after it.
+QStringList MakeNestedFolders(const qmtest::TTempTree& ATree, const QByteArray& APrefix, int AFolders,
+                              int AFiles)
+{
+    QStringList names;
+    for (int i = 0; i < AFolders; ++i) {
+        const QByteArray top = APrefix + QByteArray::number(i);
+        const QByteArray sub = top + "/" + top + "s";
+        ATree.MakeFolder(top);
+        ATree.MakeFolder(sub);
+        for (int f = 0; f < AFiles; ++f) {
+            const QByteArray name = top + "_f" + QByteArray::number(f) + ".dat";
+            ATree.MakeFile(sub + "/" + name, "x");
+            names.append(QString::fromLatin1(name));
+        }
+    }
+    return names;
 }
 
 } // namespace
@@ -836,12 +924,7 @@ TEST_F(ReportGeneratorTest, EveryOutputOfAScannedTreeHoldsEachNameSizeAndDateWho
 
     Profile().Assign(TProfile());
     TReportGenerator generator(&View, &Dialog);
-    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
-    for (int i = 0; i < 40 && (View.Shown.empty() || ActionStates().GenerateReport().NeedsUpdate()); ++i) {
-        ActionHandler().DispatchTick();
-        Planner().WaitForScan();
-        QCoreApplication::sendPostedEvents();
-    }
+    ScanAndShow(disk.Root());
     ASSERT_FALSE(View.Shown.empty());
 
     qmtest::TTempTree out;
@@ -906,4 +989,83 @@ TEST_F(ReportGeneratorTest, EveryOutputOfAScannedTreeHoldsEachNameSizeAndDateWho
     }
     for (int i = 0; i < 4; ++i)
         ActionHandler().DispatchTick();
+}
+
+TEST_F(ReportGeneratorTest, ListingChangesPlannedWhilePrintOrExportPreparesRunAfterIt)
+{
+    const QString Done = QStringLiteral("(done)");
+    for (const bool print : {false, true}) {
+        SCOPED_TRACE(print ? "print, built after printing" : "export, built before exporting");
+        qmtest::TTempTree first;
+        qmtest::TTempTree second;
+        const QStringList firstNames = MakeNestedFolders(first, "a", 8, 40);
+        const QStringList secondNames = MakeNestedFolders(second, "b", 60, 3);
+        const QString firstRoot = QString::fromUtf8(first.Root());
+        Profile().SetExportType(expPdf);
+        Profile().SetIndent(20);
+        Profile().PeInfoDict().PeInfoFolderInfo().SetChecked(true);
+        Profile().PeInfoDict().PeInfoFolderInfo().SetShowIcon(false);
+        Settings().SetRealtimePreview(print);
+
+        TReportGenerator generator(&View, &Dialog);
+        TDispatchLog log;
+        {
+            TTimedScheduler scheduler;
+            Planner().BookAddItems({firstRoot});
+            ASSERT_TRUE(WaitUntil(SchedulerAtRest));
+            ASSERT_FALSE(Profile().Filter().FilterInfo().ValidItems().empty());
+
+            // In the middle of a folder's file rows, once the engine lets events
+            // run: a filter change and a second booked folder, then a few ticks.
+            generator.GenerateReport();
+            auto* fileRows =
+                dynamic_cast<rpt::UserDataSource*>(generator.Definition().detailData->dataSource);
+            ASSERT_NE(fileRows, nullptr);
+            bool armed = true;
+            int rowsRead = 0;
+            fileRows->onNext = [&armed, &rowsRead, next = fileRows->onNext] {
+                next();
+                if (armed && ++rowsRead == 5)
+                    QThread::msleep(60); // past the engine's pause between two event runs
+            };
+            generator.SetProcessEvents([&] {
+                QCoreApplication::processEvents();
+                if (!armed)
+                    return;
+                armed = false;
+                log.Names.clear();
+                ActionStates().UpdateFilter().MarkAsPlanned();
+                Planner().BookAddItems({firstRoot, QString::fromUtf8(second.Root())});
+                scheduler.LetTick(2);
+            });
+            qmtest::TTempTree out;
+            const QString target = QString::fromUtf8(out.Root()) + QStringLiteral("/list.pdf");
+            if (print)
+                generator.Print();
+            else
+                ASSERT_NO_THROW(generator.ExportReport(target));
+            log.Names.append(Done);
+            ASSERT_FALSE(armed);
+
+            // Once the print or export has returned, the filter and the scan run.
+            ASSERT_TRUE(
+                WaitUntil([&] { return SchedulerAtRest() && log.Names.count(actUpdateFilter) >= 2; }));
+            EXPECT_EQ(log.Names.mid(0, 3), QStringList({Done, actUpdateFilter, actAddItems}));
+            const auto& listed = Profile().Filter().FilterInfo().ValidItems();
+            EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&second](const auto& AFolder) {
+                return AFolder->FifoInfo().FullPath().startsWith(QString::fromUtf8(second.Root()));
+            }));
+
+            if (print) {
+                ASSERT_EQ(Dialog.Printed.size(), 1u);
+                EXPECT_TRUE(Dialog.Printed[0].Complete);
+                Dialog.Printed.clear();
+            } else {
+                const QString text = QString::fromUtf8(RunTool(QStringLiteral("pdftotext"), {target, "-"}));
+                for (const QString& name : firstNames)
+                    EXPECT_TRUE(text.contains(name)) << name.toStdString();
+                EXPECT_FALSE(text.contains(secondNames.front()));
+            }
+        }
+    }
 }

@@ -174,6 +174,52 @@ TEST_F(SortTest, OrdersByTheSetting)
     }
 }
 
+TEST_F(SortTest, EqualKeysFollowTheNameThenTheFullPathInBothDirections)
+{
+    // Files of one name in two folders, a name that differs in case only, and a
+    // folder (its path ends in "/"); no item has a photo date.
+    const auto file = [](const char* path) {
+        TFileStat stat;
+        stat.Kind = nkFile;
+        const QString fullPath = QString::fromUtf8(path);
+        return std::make_unique<TFMInfo>(fullPath, stat, fullPath.left(fullPath.lastIndexOf(u'/') + 1));
+    };
+    std::vector<std::unique_ptr<TFMInfo>> items;
+    items.push_back(file("/t/b/x.txt"));
+    items.push_back(file("/t/a/x.txt"));
+    items.push_back(file("/t/c/w.txt"));
+    items.push_back(file("/t/a/X.txt"));
+    TFileStat folderStat;
+    folderStat.Kind = nkFolder;
+    items.push_back(std::make_unique<TFMInfo>(QStringLiteral("/t/a/v/"), folderStat, QStringLiteral("/t/a/"),
+                                              TFolderTotals{}));
+    ASSERT_EQ(items.back()->FifoInfo().Name(), "v");
+
+    struct TTieCase {
+        TFileProperty Kind;
+        TSortDirection Direction;
+        QStringList Expected;
+    };
+    // ".txt" sorts before the folder's "Ordner": "." lies below every letter.
+    const TTieCase cases[] = {
+        {sokExtension, sodUp, {"/t/a/X.txt", "/t/c/w.txt", "/t/a/x.txt", "/t/b/x.txt", "/t/a/v/"}},
+        {sokExtension, sodDown, {"/t/a/v/", "/t/a/X.txt", "/t/c/w.txt", "/t/a/x.txt", "/t/b/x.txt"}},
+        {sokExifDate, sodUp, {"/t/a/X.txt", "/t/a/v/", "/t/c/w.txt", "/t/a/x.txt", "/t/b/x.txt"}},
+        {sokExifDate, sodDown, {"/t/a/X.txt", "/t/a/v/", "/t/c/w.txt", "/t/a/x.txt", "/t/b/x.txt"}},
+    };
+    for (const TTieCase& c : cases) {
+        TSortSettings settings;
+        Configure(settings, c.Kind, c.Direction, false, false);
+        std::vector<TFMInfo*> list = Pointers(items);
+        settings.SortItems(list);
+        QStringList paths;
+        for (const TFMInfo* item : list)
+            paths << item->FifoInfo().FullPath();
+        EXPECT_EQ(paths, c.Expected) << FilePropertyToIdent(c.Kind).toStdString() << " "
+                                     << EnumToName(c.Direction).toStdString();
+    }
+}
+
 TEST_F(SortTest, EmptyAndSingleListsStayAsTheyAre)
 {
     const TSortSettings settings;
@@ -343,7 +389,8 @@ TEST_F(SortTest, OrderOfGeneratedNamesEqualsPythonsSort)
         bool Zeros;
     };
     std::vector<TSetting> settings;
-    for (const TFileProperty kind : {sokName, sokExtension, sokSize, sokModificationDate, sokCreationDate})
+    for (const TFileProperty kind :
+         {sokName, sokExtension, sokSize, sokModificationDate, sokCreationDate, sokExifDate})
         for (const TSortDirection direction : {sodUp, sodDown})
             for (const bool numbers : {false, true})
                 for (const bool zeros : {false, true})

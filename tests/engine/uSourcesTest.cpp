@@ -21,6 +21,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/fsuid.h>
@@ -926,6 +927,34 @@ TEST(SourcesTest, FolderLevelsFollowFoldersAddedAfterTheyWereAsked)
 
     tree.Clear();
     EXPECT_EQ(tree.GetFolderLevel(top + "a/b/"), 0);
+}
+
+TEST(SourcesTest, FolderLevelsCanBeReadWhileAWalkAddsFolders)
+{
+    // An export started during a scan reads levels on its own thread while the
+    // walk lists folders: every answer is a level the tree could have had.
+    TTempTree t;
+    t.MakeFolder("top");
+    for (int i = 0; i < 3000; ++i)
+        t.MakeFolder("top/d" + QByteArray::number(i));
+    const QString top = Q(t.Path("top")) + "/";
+    TIOReader errors;
+    TSourceInfoRoot tree(errors);
+    tree.SetMetadataReaders(1);
+    std::atomic<bool> done{false};
+    std::thread walk([&] {
+        const std::atomic<bool> cancel{false};
+        EXPECT_TRUE(tree.AddFolderTree(Q(t.Path("top")), cancel));
+        done = true;
+    });
+    int asked = 0;
+    while (!done) {
+        const int level = tree.GetFolderLevel(top + "d" + QString::number(asked % 3000) + "/");
+        EXPECT_TRUE(level == 0 || level == 1) << level;
+        ++asked;
+    }
+    walk.join();
+    EXPECT_EQ(tree.GetFolderLevel(top + "d2999/"), 1);
 }
 
 TEST(SourcesTest, ItemsKeepTheNormalPathUpTo260Characters)

@@ -18,10 +18,7 @@ protected:
     {
         TShellTest::SetUp();
         // A German start: the start-up registers the windows' texts as German texts.
-        Options().SetLanguageType(lngDe);
-        Options().SetLanguageChosen(true);
-        Options().Save();
-        MakeShell();
+        MakeShellIn(lngDe);
     }
 };
 

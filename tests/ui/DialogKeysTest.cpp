@@ -55,10 +55,7 @@ protected:
     void SetUp() override
     {
         TShellTest::SetUp();
-        Options().SetLanguageType(lngDe);
-        Options().SetLanguageChosen(true);
-        Options().Save();
-        MakeShell();
+        MakeShellIn(lngDe);
     }
 
     /// Shows the dialog through the program's routine, puts the focus on the named

@@ -58,6 +58,14 @@ protected:
     {
         Shell.emplace(AArguments, AUpdateCheckDelay);
     }
+    /// Starts the shell with the language stored as chosen in the options.
+    void MakeShellIn(TLanguageType ALanguage)
+    {
+        Options().SetLanguageType(ALanguage);
+        Options().SetLanguageChosen(true);
+        Options().Save();
+        MakeShell();
+    }
     [[nodiscard]] QString UserFile(const char* AName) const
     {
         return QString::fromLocal8Bit(Home.Tree().Path("data/Quillmere/")) + QString::fromLatin1(AName);

@@ -321,10 +321,7 @@ protected:
 TEST_P(QtOwnTexts, SpeakTheProgramsLanguageFromTheStartAndAfterASwitch)
 {
     const TQtTextsCase& c = GetParam();
-    Options().SetLanguageType(c.Start);
-    Options().SetLanguageChosen(true);
-    Options().Save();
-    MakeShell();
+    MakeShellIn(c.Start);
     EXPECT_EQ(QtCancelText().toStdString(), c.Cancel);
     QStringList shown = PrintDialogTexts();
     EXPECT_EQ(shown.value(0).toStdString(), c.PrintTitle);
