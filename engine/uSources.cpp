@@ -1,6 +1,8 @@
 #include "engine/uSources.h"
 
 #include "engine/uProfile.h"
+#include "engine/uSourcesFileBuilder.h"
+#include "engine/uSourcesMetaReaders.h"
 
 #include "platform/shell/FileSystemType.h"
 #include "rtl/FileNames.h"
@@ -9,7 +11,6 @@
 
 #include <QDeadlineTimer>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <algorithm>
 #include <cassert>
@@ -17,8 +18,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <exception>
 
 #include <unistd.h>
 
@@ -64,18 +63,6 @@ QString ExpandFileName(const QString& APath)
     return PathDelim + parts.join(PathDelim);
 }
 
-std::atomic<bool> gThreadStartFault{false};
-
-// Starts the thread and tells whether it runs. QThread::start only warns when the
-// system gives no thread, and leaves it neither running nor finished.
-bool TryStart(QThread& thread, QThread::Priority priority = QThread::InheritPriority)
-{
-    if (gThreadStartFault.load())
-        return false;
-    thread.start(priority);
-    return thread.isRunning() || thread.isFinished();
-}
-
 // A folder's size and counts from its own listing: every name that is not a
 // folder counts as a file; a link, FIFO or device adds no bytes.
 TFolderTotals TotalsOf(const std::vector<TFolderEntry>& entries)
@@ -90,17 +77,6 @@ TFolderTotals TotalsOf(const std::vector<TFolderEntry>& entries)
         }
     }
     return totals;
-}
-
-// The path of a name in a folder, in a block of exactly its size, so the item
-// keeps it without a copy.
-QString JoinPath(const QString& folder, const QString& name)
-{
-    QString path;
-    path.reserve(folder.size() + name.size());
-    path.append(folder);
-    path.append(name);
-    return path;
 }
 
 } // namespace
@@ -143,11 +119,6 @@ int FolderLevelOf(const QString& AFolderKey, const std::function<bool(const QStr
             AKnown->insert(*it, level++);
     }
     return lastLevel + int(chain.size()) - 1;
-}
-
-void SetThreadStartFault(bool AFail)
-{
-    gThreadStartFault.store(AFail);
 }
 
 // --- Source tree ---
@@ -253,179 +224,6 @@ TFMInfo* TSourceInfoRoot::AddListedFolder(std::unique_ptr<TFMInfo> AFolder)
     return folder;
 }
 
-// Reads the metadata of listed files on a pool of threads, ahead of the builder
-// that makes their items in the walk's order.
-//
-// Threads: the walking thread hands over the jobs of each folder at once, in the
-// order of its entries (Submit); the workers take the folders in that order and
-// claim their jobs one by one; the builder takes the results in the same order
-// (TMetaBatch::Take). A job is claimed by exactly one thread through its atomic
-// state; that thread writes its result and publishes it by setting the state to
-// done (release), and only the builder reads it after seeing done (acquire).
-// When the builder reaches a job that no worker has started it reads it itself;
-// when a worker is still reading it, the builder reads the next unclaimed job of
-// the folder meanwhile and waits only when none is left. The queue of folders is
-// shared under FLock. Readers share nothing else: each read opens the file and
-// makes its own library objects. exiv2 is used as its documentation allows for
-// several threads (an image object per read, the XMP toolkit set up once with a
-// lock, see PrepareExiv2); TagLib's file, tag and stream objects are likewise one
-// per read and never shared, its frame factory is only read. A worker skips the
-// jobs once the cancel flag is set.
-struct TSourceInfoRoot::TMetaJob {
-    enum TState : int { jsWaiting, jsRunning, jsDone };
-    // The index of the file among its folder's entries.
-    size_t Entry = 0;
-    QString Path;
-    TFileStat Stat;
-    std::atomic<int> State{jsWaiting};
-    std::unique_ptr<TMetaInfo> Result;
-    std::exception_ptr Error;
-
-    bool Claim()
-    {
-        int expected = jsWaiting;
-        return State.compare_exchange_strong(expected, jsRunning, std::memory_order_acquire);
-    }
-
-    void Run()
-    {
-        try {
-            Result = ReadMetaInfoFor(Path, Stat);
-        } catch (...) {
-            Error = std::current_exception();
-        }
-    }
-
-    void MarkDone()
-    {
-        State.store(jsDone, std::memory_order_release);
-        State.notify_all();
-    }
-};
-
-struct TSourceInfoRoot::TMetaBatch {
-    TMetaBatch(size_t ACount, const std::atomic<bool>& ACancel) : Jobs(ACount), Cancel(ACancel) {}
-
-    // The job's metadata once it is read; raises what the read raised. Called by
-    // the builder only, for each job in order.
-    std::unique_ptr<TMetaInfo> Take(size_t AIndex)
-    {
-        TMetaJob& job = Jobs[AIndex];
-        if (job.Claim()) {
-            job.Run();
-        } else {
-            // While a worker reads this job, read the later ones nobody has started,
-            // unless the scan is cancelled.
-            for (size_t other = AIndex + 1; job.State.load(std::memory_order_acquire) != TMetaJob::jsDone &&
-                                            other < Jobs.size() && !Cancel.load(std::memory_order_relaxed);
-                 ++other) {
-                TMetaJob& next = Jobs[other];
-                if (next.Claim()) {
-                    next.Run();
-                    next.MarkDone();
-                }
-            }
-            int state = job.State.load(std::memory_order_acquire);
-            while (state != TMetaJob::jsDone) {
-                job.State.wait(state, std::memory_order_acquire);
-                state = job.State.load(std::memory_order_acquire);
-            }
-        }
-        if (job.Error)
-            std::rethrow_exception(job.Error);
-        return std::move(job.Result);
-    }
-
-    std::vector<TMetaJob> Jobs;
-    const std::atomic<bool>& Cancel;
-    // The next job a worker looks at.
-    std::atomic<size_t> Next{0};
-};
-
-class TSourceInfoRoot::TMetaReaders {
-public:
-    TMetaReaders(int ACount, const std::atomic<bool>& ACancel) : FCancel(ACancel)
-    {
-        for (int i = 0; i < ACount; ++i) {
-            std::unique_ptr<QThread> thread(QThread::create([this] { Run(); }));
-            if (!TryStart(*thread))
-                break; // the builder reads what no worker takes
-            FThreads.push_back(std::move(thread));
-        }
-    }
-
-    ~TMetaReaders()
-    {
-        FStopping.store(true, std::memory_order_relaxed);
-        {
-            QMutexLocker lock(&FLock);
-            FClosed = true;
-            FWork.wakeAll();
-        }
-        for (const std::unique_ptr<QThread>& thread : FThreads)
-            thread->wait();
-    }
-
-    TMetaReaders(const TMetaReaders&) = delete;
-    TMetaReaders& operator=(const TMetaReaders&) = delete;
-
-    [[nodiscard]] bool HasWorkers() const { return !FThreads.empty(); }
-
-    void Submit(std::shared_ptr<TMetaBatch> ABatch)
-    {
-        const size_t jobs = ABatch->Jobs.size();
-        {
-            QMutexLocker lock(&FLock);
-            FQueue.push_back(std::move(ABatch));
-        }
-        if (jobs >= FThreads.size()) {
-            FWork.wakeAll();
-        } else {
-            for (size_t i = 0; i < jobs; ++i)
-                FWork.wakeOne();
-        }
-    }
-
-private:
-    void Run()
-    {
-        while (true) {
-            std::shared_ptr<TMetaBatch> batch;
-            {
-                QMutexLocker lock(&FLock);
-                while (FQueue.empty() && !FClosed)
-                    FWork.wait(&FLock);
-                if (FClosed)
-                    return;
-                batch = FQueue.front();
-            }
-            while (true) {
-                const size_t index = batch->Next.fetch_add(1, std::memory_order_relaxed);
-                if (index >= batch->Jobs.size() || FStopping.load(std::memory_order_relaxed))
-                    break;
-                TMetaJob& job = batch->Jobs[index];
-                if (!job.Claim())
-                    continue; // the builder has it
-                if (!FCancel.load(std::memory_order_relaxed))
-                    job.Run();
-                job.MarkDone();
-            }
-            QMutexLocker lock(&FLock);
-            if (!FQueue.empty() && FQueue.front() == batch)
-                FQueue.pop_front();
-        }
-    }
-
-    const std::atomic<bool>& FCancel;
-    QMutex FLock;
-    QWaitCondition FWork;
-    std::deque<std::shared_ptr<TMetaBatch>> FQueue;
-    bool FClosed = false;
-    // Set when the readers go: a worker leaves the rest of its folder's jobs.
-    std::atomic<bool> FStopping{false};
-    std::vector<std::unique_ptr<QThread>> FThreads;
-};
-
 void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const TFileStat& AStat,
                                   TMetaBatch* ABatch, size_t AJob)
 {
@@ -485,224 +283,6 @@ TFMInfo* TSourceInfoRoot::AddFile(const QString& APath)
     return folder->ChildDict().at(path).get();
 }
 
-// Makes the file items of walked folders on a thread of its own while the walk
-// reads the next folders, so that reading the disk and building items overlap.
-//
-// Threads: the walking thread hands over each folder's files (Add) and at the end
-// waits for the rest (Finish). Until then only the builder touches the child
-// dictionaries, the file counts of ContentInfo and FilesRead; the walking thread
-// touches the folder list, the folder dictionary and the folder counts. At most
-// MaxQueued entries wait, so memory stays bounded; the builder checks the cancel
-// flag before each file. When no thread can be started, the walking thread builds
-// each folder's files itself as it hands them over.
-class TSourceInfoRoot::TFileBuilder {
-public:
-    TFileBuilder(TSourceInfoRoot& ATree, const std::atomic<bool>& ACancel) : FTree(ATree), FCancel(ACancel)
-    {
-        FThread.reset(QThread::create([this] { Run(); }));
-        FInline = !TryStart(*FThread);
-        FReaderCount = ATree.FMetadataReaders > 0 ? ATree.FMetadataReaders : QThread::idealThreadCount();
-    }
-
-    // Without Finish (the walk raised), what still waits is dropped.
-    ~TFileBuilder()
-    {
-        {
-            QMutexLocker lock(&FLock);
-            FClosed = true;
-            FAbandon = true;
-            FChanged.wakeAll();
-        }
-        FThread->wait();
-    }
-
-    TFileBuilder(const TFileBuilder&) = delete;
-    TFileBuilder& operator=(const TFileBuilder&) = delete;
-
-    /// Hands over a folder's entries (its sub-folders among them, which are skipped).
-    void Add(TFMInfo& AFolder, const QString& APath, bool AFresh, std::vector<TFolderEntry>&& AEntries)
-    {
-        TBatch batch{&AFolder, APath, AFresh, std::move(AEntries), nullptr};
-        size_t count = 0;
-        FReaderEntries.clear();
-        for (size_t i = 0; i < batch.Entries.size(); ++i) {
-            const TFolderEntry& entry = batch.Entries[i];
-            if (entry.Stat.Kind == nkFolder)
-                continue;
-            ++count;
-            // The metadata of a fresh folder's files is read ahead; a folder listed
-            // before (booked twice) may hold some of them already, which only the
-            // builder can tell: it reads theirs itself.
-            if (AFresh && NeedsReader(entry))
-                FReaderEntries.push_back(i);
-        }
-        if (!FReaderEntries.empty() && StartReaders()) {
-            batch.Jobs = std::make_shared<TMetaBatch>(FReaderEntries.size(), FCancel);
-            for (size_t k = 0; k < FReaderEntries.size(); ++k) {
-                TMetaJob& job = batch.Jobs->Jobs[k];
-                const TFolderEntry& entry = batch.Entries[FReaderEntries[k]];
-                job.Entry = FReaderEntries[k];
-                job.Path = JoinPath(APath, entry.Name);
-                job.Stat = entry.Stat;
-            }
-            FReaders->Submit(batch.Jobs);
-        }
-        if (count == 0)
-            return;
-        count = batch.Entries.size(); // what the queue holds
-        if (FInline) {
-            BuildKeepingError(batch);
-            return;
-        }
-        QMutexLocker lock(&FLock);
-        while (!FQueue.empty() && FQueued + count > MaxQueued)
-            FChanged.wait(&FLock);
-        FQueued += count;
-        FQueue.push_back(std::move(batch));
-        FChanged.wakeAll();
-    }
-
-    /// Waits until every folder handed over is built; raises what the builder raised.
-    void Finish()
-    {
-        {
-            QMutexLocker lock(&FLock);
-            FClosed = true;
-            FChanged.wakeAll();
-        }
-        FThread->wait();
-        FReaders.reset();
-        if (FError)
-            std::rethrow_exception(FError);
-    }
-
-private:
-    struct TBatch {
-        TFMInfo* Folder;
-        QString Path;
-        bool Fresh;
-        std::vector<TFolderEntry> Entries;
-        // The metadata jobs of the entries that need a reader, in entry order;
-        // null when none was given out (the builder reads, if anything).
-        std::shared_ptr<TMetaBatch> Jobs;
-    };
-    static constexpr size_t MaxQueued = 32768;
-
-    // Whether the metadata of the entry is read at all: a regular file whose name
-    // asks for a reader and which holds any bytes (an empty file gives no values).
-    static bool NeedsReader(const TFolderEntry& AEntry)
-    {
-        return AEntry.Error == 0 && AEntry.Stat.Kind == nkFile && AEntry.Stat.Size > 0 &&
-               NameHasMetadataReader(AEntry.Name);
-    }
-
-    // The readers, started with the first file that needs one, so that a tree
-    // without such files starts no threads; false when a single reader is asked
-    // for or no thread starts (the builder then reads every file's metadata).
-    bool StartReaders()
-    {
-        if (!FReaders && !FInline && FReaderCount > 1 && !FReadersFailed) {
-            FReaders = std::make_unique<TMetaReaders>(FReaderCount, FCancel);
-            if (!FReaders->HasWorkers()) {
-                FReaders.reset();
-                FReadersFailed = true;
-            }
-        }
-        return FReaders != nullptr;
-    }
-
-    void Run()
-    {
-        while (true) {
-            TBatch batch;
-            {
-                QMutexLocker lock(&FLock);
-                while (FQueue.empty() && !FClosed)
-                    FChanged.wait(&FLock);
-                if (FQueue.empty() || FAbandon)
-                    return;
-                batch = std::move(FQueue.front());
-                FQueue.pop_front();
-                FQueued -= batch.Entries.size();
-                FChanged.wakeAll();
-            }
-            BuildKeepingError(batch);
-        }
-    }
-
-    // What fails beyond one file (no memory to record it) drops the rest; Finish
-    // raises it.
-    void BuildKeepingError(const TBatch& batch)
-    {
-        if (FError)
-            return;
-        try {
-            Build(batch);
-        } catch (...) {
-            FError = std::current_exception();
-        }
-    }
-
-    void Build(const TBatch& batch)
-    {
-        TMetaBatch* jobs = batch.Jobs.get();
-        size_t nextJob = 0;
-        for (size_t i = 0; i < batch.Entries.size(); ++i) {
-            const TFolderEntry& entry = batch.Entries[i];
-            if (entry.Stat.Kind == nkFolder)
-                continue;
-            if (FCancel.load(std::memory_order_relaxed))
-                return;
-            const bool hasJob = jobs && nextJob < jobs->Jobs.size() && jobs->Jobs[nextJob].Entry == i;
-            // A job's path is the item's path: one string for both.
-            QString path = hasJob ? jobs->Jobs[nextJob].Path : JoinPath(batch.Path, entry.Name);
-            if (entry.Error != 0) {
-                FTree.RecordErrno(path, entry.Error, false);
-                continue;
-            }
-            if (batch.Fresh || batch.Folder->ChildDict().count(path) == 0)
-                BuildOne(*batch.Folder, path, entry.Stat, hasJob ? jobs : nullptr, nextJob);
-            nextJob += hasJob;
-        }
-    }
-
-    // A file whose item cannot be made is recorded and left out; the walk goes on.
-    void BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat, TMetaBatch* jobs, size_t job)
-    {
-        TErrorKind kind = ekUnknown;
-        try {
-            FTree.AddFileItem(folder, path, stat, jobs, job);
-            return;
-        } catch (const EQmError& e) {
-            kind = e.Kind();
-        } catch (...) {
-        }
-        FTree.Record(path, kind);
-    }
-
-    TSourceInfoRoot& FTree;
-    const std::atomic<bool>& FCancel;
-    QMutex FLock;
-    QWaitCondition FChanged;
-    std::deque<TBatch> FQueue;
-    size_t FQueued = 0;
-    bool FClosed = false;
-    bool FAbandon = false;
-    // No builder thread: Add builds at once.
-    bool FInline = false;
-    // Written by whoever builds, read after building has ended.
-    std::exception_ptr FError;
-    std::unique_ptr<QThread> FThread;
-    // Null with a single reader and until a file needs one: the builder then reads
-    // the metadata itself. Made and reset by the walking thread; the builder
-    // reaches it only through the batches.
-    std::unique_ptr<TMetaReaders> FReaders;
-    int FReaderCount = 1;
-    bool FReadersFailed = false;
-    // The entries of the folder being handed over that need a reader (walking thread).
-    std::vector<size_t> FReaderEntries;
-};
-
 // The state of one walk.
 struct TSourceInfoRoot::TWalk {
     TSourceInfoRoot& Tree;
@@ -738,7 +318,7 @@ struct TSourceInfoRoot::TWalk {
         }
         if (Cancel.load(std::memory_order_relaxed))
             return false;
-        Files.Add(*folder, visit.Path, fresh, std::move(visit.Entries));
+        Files.Add(*folder, fresh, std::move(visit.Entries));
         return true;
     }
 
@@ -768,6 +348,7 @@ bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool
     TFolderWalker::TOptions options;
     options.RootPolicy = lpFollow;
     options.SubFoldersByName = true;
+    options.EntryPaths = true;
     options.Cancel = &ACancel;
     TFolderWalker walker(
         [&walk](const TFolderWalker::TVisit& visit) { return walk.OnFolder(visit); },
@@ -974,7 +555,7 @@ void TPlanner::AddItems()
     FUpdater = std::make_unique<TUpdater>(*this);
     // Without a thread the scan runs here and marks its end all the same, so
     // "AddItems" never stays running.
-    if (!TryStart(*FUpdater, QThread::HighPriority))
+    if (!TryStartThread(*FUpdater, QThread::HighPriority))
         Scan();
 }
 

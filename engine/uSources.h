@@ -46,6 +46,8 @@ inline constexpr int MaxNormalPathLength = 260;
 /// thread that would have started them. Set it only while no scan runs.
 void SetThreadStartFault(bool AFail);
 
+struct TMetaBatch;
+
 /// The source tree: the listed folder items in scan order, each owning its listed
 /// file items. Folder keys are normal paths with a trailing "/", file keys normal
 /// paths; both compare case-sensitively and losslessly.
@@ -53,9 +55,10 @@ void SetThreadStartFault(bool AFail);
 /// Threads: the scan thread fills the tree alone while "AddItems" runs (during a
 /// folder walk a builder thread of its own makes the file items, in the walk's
 /// order, and a pool of metadata readers reads ahead the metadata of the files
-/// whose names ask for it; the walk joins them before it returns); the
-/// user-interface thread reads the tree only after the
-/// scan has marked its end, and clears it under Monitor(). FoldersRead and
+/// whose names ask for it, see engine/uSourcesFileBuilder.h and
+/// engine/uSourcesMetaReaders.h; the walk joins them before it returns); the
+/// user-interface thread reads the tree only after the scan has marked its end,
+/// and clears it under Monitor(). FoldersRead and
 /// FilesRead may be read from any thread at any time. The level questions fill a
 /// cache that every added folder empties: ask them from one thread at a time.
 class TSourceInfoRoot {
@@ -139,9 +142,6 @@ public:
     }
 
 private:
-    class TMetaReaders;
-    struct TMetaJob;
-    struct TMetaBatch;
     class TFileBuilder;
     struct TWalk;
     TFMInfo* AppendFolder(const QString& AKey, const TFileStat& AStat, const TFolderTotals& ATotals);

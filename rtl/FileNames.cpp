@@ -74,10 +74,16 @@ void AppendUtf8(QByteArray& out, char32_t cp)
 
 QString DecodeFileName(QByteArrayView bytes)
 {
+    QString out;
+    AppendDecodedFileName(out, bytes);
+    return out;
+}
+
+void AppendDecodedFileName(QString& out, QByteArrayView bytes)
+{
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = p + bytes.size();
-    QString out;
-    out.reserve(bytes.size());
+    out.reserve(out.size() + bytes.size());
     while (p < end) {
         // Plain ASCII, by far the most common case.
         if (*p < 0x80) {
@@ -102,7 +108,6 @@ QString DecodeFileName(QByteArrayView bytes)
         }
         p += n;
     }
-    return out;
 }
 
 QByteArray EncodeFileName(const QString& name)

@@ -15,6 +15,8 @@
 
 /// The program's form of a name or path read from the disk.
 [[nodiscard]] QString DecodeFileName(QByteArrayView bytes);
+/// Appends DecodeFileName(bytes) to out, in the room out has when that suffices.
+void AppendDecodedFileName(QString& out, QByteArrayView bytes);
 
 /// The bytes of a name or path for the disk: the inverse of DecodeFileName. A lone
 /// surrogate that DecodeFileName never produces is written as U+FFFD.

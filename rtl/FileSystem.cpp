@@ -306,12 +306,19 @@ int ListFolder(const TFileHandle& folder, std::vector<TFolderEntry>& out, const 
             std::vector<TRawEntry>().swap(raw);
     };
     // The entries in listing order, made at once in a vector of their number.
-    const auto makeEntries = [&out] {
+    const auto makeEntries = [&out, &options] {
         out.resize(raw.size());
         for (TRawEntry& r : raw) {
             TFolderEntry& entry = out[r.Index];
             const char* name = pool.data() + r.Offset;
-            entry.Name = DecodeFileName(QByteArrayView(name, qsizetype(strlen(name))));
+            const QByteArrayView bytes(name, qsizetype(strlen(name)));
+            if (options.NamePrefix.isEmpty()) {
+                entry.Name = DecodeFileName(bytes);
+            } else {
+                entry.Name.reserve(options.NamePrefix.size() + bytes.size());
+                entry.Name.append(options.NamePrefix);
+                AppendDecodedFileName(entry.Name, bytes);
+            }
             entry.Stat.Kind = KindFromDirentType(r.Type);
             entry.Stat.Inode = r.Inode;
         }
@@ -459,13 +466,16 @@ bool TFolderWalker::Walk(const QString& root)
     // Lists the folder of the frame at index and asks whether to walk into it.
     const auto readFrame = [this](size_t index) {
         TFrame& frame = FFrames[index];
-        const int err = ListFolder(frame.Handle, FEntries, {FOptions.ReadStats, FOptions.Cancel});
+        const QStringView prefix = FOptions.EntryPaths ? QStringView(frame.Path) : QStringView();
+        const int err = ListFolder(frame.Handle, FEntries, {FOptions.ReadStats, FOptions.Cancel, prefix});
         if (err != 0)
             return err;
         if (FOptions.Recursive) {
             for (const TFolderEntry& entry : FEntries) {
                 if (entry.Stat.Kind == nkFolder)
-                    frame.SubFolders.push_back({entry.Name, entry.Stat, entry.Error == 0});
+                    frame.SubFolders.push_back(
+                        {prefix.isEmpty() ? entry.Name : entry.Name.sliced(prefix.size()), entry.Stat,
+                         entry.Error == 0});
             }
             // Only views of the names and their indexes move.
             if (FOptions.SubFoldersByName && frame.SubFolders.size() > 1) {

@@ -123,6 +123,10 @@ struct TListOptions {
     bool ReadStats = true;
     /// Checked during the listing; when it is set, the listing stops early.
     const std::atomic<bool>* Cancel = nullptr;
+    /// Put before every name: each entry's Name is then this text followed by the
+    /// name (with the folder's path and its trailing "/", the entry's path), made
+    /// in one block that is never grown.
+    QStringView NamePrefix;
 };
 
 /// Lists every name of an open folder except "." and "..". Returns 0, ECANCELED
@@ -173,6 +177,9 @@ public:
         bool SubFoldersByName = false;
         const std::atomic<bool>* Cancel = nullptr;
         size_t MaxOpenFolders = 64;
+        /// Each entry's Name is its path: the folder's path (TVisit::Path) followed
+        /// by the name, so that a caller who keeps paths needs no second string.
+        bool EntryPaths = false;
     };
 
     TFolderWalker(TOnFolder onFolder, TOnError onError, TOptions options);

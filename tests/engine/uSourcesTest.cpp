@@ -714,6 +714,61 @@ TEST(SourcesTest, EightMetadataReadersListTheSameAsOne)
     EXPECT_EQ(listing.size(), size_t(4 + 4 * (6 * 7 + 2) - 1 + 1));
 }
 
+// A folder of thousands of files, pictures spread among them and one file that
+// fails late in the folder: every file listed once under its own path with its
+// own metadata, with one reader and with eight alike.
+TEST(SourcesTest, AFolderOfThousandsOfFilesListsEachOnceWithItsOwnMetadata)
+{
+    constexpr int Files = 10'000;
+    TTempTree t;
+    t.MakeFolder("big");
+    t.MakeFolder("big/sub");
+    t.MakeFile("big/sub/inner.txt", "x");
+    std::set<QString> names;
+    for (int i = 0; i < Files; ++i) {
+        const QByteArray id = QByteArray::number(i);
+        const QByteArray name = i % 1499 == 7 ? "photo" + id + ".jpg" : "file" + id + ".txt";
+        t.MakeFile("big/" + name, i % 1499 == 7 ? PhotoWithCity("City " + id) : QByteArray());
+        names.insert(QString::fromLatin1(name));
+    }
+    const QString root = Q(t.Path("big")) + u'/';
+    const QString failing = root + "file9002.txt";
+
+    std::vector<QString> listings[2];
+    int index = 0;
+    for (const int readers : {1, 8}) {
+        TIOReader errors;
+        TSourceInfoRoot tree(errors);
+        tree.SetMetadataReaders(readers);
+        tree.SetOnFileAdding([&](const QString& path) {
+            if (path == failing)
+                throw std::runtime_error("unreadable");
+        });
+        const std::atomic<bool> cancel{false};
+        EXPECT_TRUE(tree.AddFolderTree(root, cancel)) << readers;
+        ASSERT_EQ(tree.List().size(), 2u);
+        std::set<QString> listed;
+        for (const auto& [key, file] : tree.FindFolder(root)->ChildDict()) {
+            EXPECT_EQ(key, root + file->GetData(sokName));
+            listed.insert(file->GetData(sokName));
+        }
+        std::set<QString> expected = names;
+        expected.erase("file9002.txt");
+        EXPECT_EQ(listed, expected) << readers;
+        listings[index++] = Snapshot(tree, errors);
+    }
+    EXPECT_EQ(listings[0], listings[1]);
+    for (int i = 7; i < Files; i += 1499) {
+        const QString id = QString::number(i);
+        const QString name = "|photo" + id + ".jpg|";
+        const auto line = std::find_if(listings[1].begin(), listings[1].end(),
+                                       [&](const QString& text) { return text.contains(name); });
+        ASSERT_NE(line, listings[1].end()) << i;
+        EXPECT_TRUE(line->contains("|City " + id + "|")) << line->toStdString();
+    }
+    EXPECT_TRUE(listings[1].back().startsWith(failing + " ")) << listings[1].back().toStdString();
+}
+
 // Cancel while eight readers work on a folder of pictures: the walk stops, the
 // readers stop with it, and what is listed is a part of the folder.
 TEST(SourcesTest, CancelDuringAMediaScanStopsTheReaders)

@@ -225,6 +225,65 @@ TEST(FileSystemTest, WalkWithFewOpenDescriptorsVisitsEveryFolderOnce)
     EXPECT_LE(most - before, 1 + 2);
 }
 
+// Asked for entry paths, the walk names each entry by the folder's path and its
+// name (any bytes, sub-folders too) and still walks the sub-folders by name.
+TEST(FileSystemTest, WalkWithEntryPathsNamesEachEntryByItsPath)
+{
+    TTempTree tree;
+    tree.MakeFolder("t");
+    tree.MakeFile("t/plain.txt");
+    tree.MakeFile("t/caf\xe9");
+    tree.MakeFolder("t/B");
+    tree.MakeFile("t/B/\xc3\xa9t\xc3\xa9.jpg");
+    tree.MakeFolder("t/a");
+    tree.MakeFolder("t/a/\xff");
+    tree.MakeFile("t/a/\xff/x");
+    const QString root = Decoded(tree.Path("t"));
+
+    // Each visited folder with the Names its entries carry, in listing order.
+    using TVisits = std::vector<std::pair<QString, std::vector<QString>>>;
+    const auto walk = [&root](bool entryPaths) {
+        TVisits visits;
+        TFolderWalker::TOptions options;
+        options.SubFoldersByName = true;
+        options.EntryPaths = entryPaths;
+        TFolderWalker walker(
+            [&](const TFolderWalker::TVisit& visit) {
+                std::vector<QString> names;
+                for (const TFolderEntry& e : visit.Entries)
+                    names.push_back(e.Name);
+                visits.emplace_back(visit.Path, names);
+                return true;
+            },
+            [](const QString& p, int err, const TFileStat*) {
+                ADD_FAILURE() << p.toStdString() << " errno " << err;
+            },
+            options);
+        EXPECT_TRUE(walker.Walk(root));
+        return visits;
+    };
+
+    const TVisits plain = walk(false);
+    const TVisits paths = walk(true);
+    const QString top = root + u'/';
+    const std::vector<QString> expectedOrder{top, top + QStringLiteral("a/"), top + Decoded("a/\xff/"),
+                                             top + QStringLiteral("B/")};
+    ASSERT_EQ(paths.size(), expectedOrder.size());
+    ASSERT_EQ(plain.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(paths[i].first, expectedOrder[i]);
+        EXPECT_EQ(plain[i].first, expectedOrder[i]);
+        ASSERT_EQ(paths[i].second.size(), plain[i].second.size());
+        for (size_t k = 0; k < paths[i].second.size(); ++k) {
+            EXPECT_EQ(paths[i].second[k], expectedOrder[i] + plain[i].second[k]);
+            // The path reaches the entry on the disk.
+            TFileStat st;
+            EXPECT_EQ(TryStatPath(paths[i].second[k], st), 0) << paths[i].second[k].toStdString();
+        }
+    }
+    EXPECT_EQ(paths[0].second.size(), 4u);
+}
+
 TEST(FileSystemTest, FolderThatCannotBeOpenedIsReportedAndTheWalkGoesOn)
 {
     TTempTree tree;
