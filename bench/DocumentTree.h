@@ -16,10 +16,11 @@ constexpr int FolderCount = 100;
 constexpr int FilesPerFolder = 1'000;
 
 /// Writes the tree under the root; with content, file N holds N % 64 bytes, else
-/// every file is empty. False when a folder or file cannot be written.
-inline bool MakeDocumentTree(const std::string& ARoot, bool AWithContent)
+/// every file is empty; AFolders folders of FilesPerFolder files. False when a
+/// folder or file cannot be written.
+inline bool MakeDocumentTree(const std::string& ARoot, bool AWithContent, int AFolders = FolderCount)
 {
-    for (int f = 0; f < FolderCount; ++f) {
+    for (int f = 0; f < AFolders; ++f) {
         const std::string folder = ARoot + "/Folder " + std::to_string(1000 + f);
         if (!QDir().mkpath(QString::fromStdString(folder)))
             return false;

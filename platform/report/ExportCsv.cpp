@@ -30,10 +30,22 @@ std::vector<Record> pageRecords(const PreparedPage& page)
 {
     std::vector<Record> records;
     QHash<QPair<int32_t, qint64>, size_t> index;
+    // With the objects sorted by top, a record whose top lies above the box at hand
+    // takes no more boxes: the index holds only the records of the latest top, so
+    // it stays small however many rows an endless page holds.
+    const bool sortedByTop =
+        std::is_sorted(page.objects.begin(), page.objects.end(),
+                       [](const PreparedObject& a, const PreparedObject& b) { return a.y < b.y; });
+    qint64 indexedTop = 0;
     for (const PreparedObject& o : page.objects) {
         if (o.kind != ObjectKind::Text)
             continue;
-        const QPair<int32_t, qint64> key(o.rowId, qint64(std::llround(o.y / TopTolerance)));
+        const qint64 top = qint64(std::llround(o.y / TopTolerance));
+        if (sortedByTop && top != indexedTop) {
+            index.clear();
+            indexedTop = top;
+        }
+        const QPair<int32_t, qint64> key(o.rowId, top);
         auto it = index.constFind(key);
         if (it == index.constEnd()) {
             it = index.insert(key, records.size());

@@ -14,11 +14,44 @@ std::span<const PreparedObject> PreparedPage::objectsBetween(double top, double 
     return {first, last};
 }
 
+namespace {
+
+bool placedBefore(const PreparedObject& a, const PreparedObject& b)
+{
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+}
+
+} // namespace
+
 void PreparedPage::sortObjects()
 {
-    std::stable_sort(objects.begin(), objects.end(), [](const PreparedObject& a, const PreparedObject& b) {
-        return a.y != b.y ? a.y < b.y : a.x < b.x;
-    });
+    // Bands are placed down the page, so the objects come in runs (a band row each)
+    // that are only out of order among themselves. The list is cut wherever nothing
+    // before the cut sorts after anything behind it, and each piece is sorted on its
+    // own: the same order as one stable sort of the whole list, in time that grows
+    // with the objects rather than with the page's objects times their logarithm.
+    const size_t n = objects.size();
+    if (std::is_sorted(objects.begin(), objects.end(), placedBefore)) {
+        // nothing to do
+    } else {
+        // lowestFrom[i]: the object that sorts first among objects[i..n).
+        std::vector<uint32_t> lowestFrom(n);
+        lowestFrom[n - 1] = uint32_t(n - 1);
+        for (size_t i = n - 1; i-- > 0;)
+            lowestFrom[i] =
+                placedBefore(objects[i], objects[lowestFrom[i + 1]]) ? uint32_t(i) : lowestFrom[i + 1];
+        size_t start = 0;
+        size_t highest = 0; // the object that sorts last among objects[start..i]
+        for (size_t i = 0; i < n; ++i) {
+            if (placedBefore(objects[highest], objects[i]) || i == start)
+                highest = i;
+            if (i + 1 == n || !placedBefore(objects[lowestFrom[i + 1]], objects[highest])) {
+                std::stable_sort(objects.begin() + ptrdiff_t(start), objects.begin() + ptrdiff_t(i + 1),
+                                 placedBefore);
+                start = i + 1;
+            }
+        }
+    }
     maxObjectHeight = 0;
     for (const PreparedObject& o : objects)
         maxObjectHeight = std::max(maxObjectHeight, o.height);

@@ -1,6 +1,7 @@
 #include "platform/report/TableMatrix.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace rpt {
 
@@ -12,7 +13,8 @@ constexpr double EdgeTolerance = 0.01;
 
 std::vector<double> mergedEdges(std::vector<double> values)
 {
-    std::sort(values.begin(), values.end());
+    if (!std::is_sorted(values.begin(), values.end()))
+        std::sort(values.begin(), values.end());
     std::vector<double> edges;
     for (double v : values) {
         if (edges.empty() || v - edges.back() > EdgeTolerance)
@@ -41,30 +43,46 @@ bool placed(const PreparedObject& o, const MatrixOptions& options)
 
 TableMatrix::TableMatrix(const PreparedReport& report, const MatrixOptions& options)
 {
+    // A value met again adds no edge: each is taken once, so only the few
+    // distinct lefts and rights are sorted, however many rows there are.
     std::vector<double> xs;
+    std::unordered_set<double> seenXs;
     for (const PreparedPage& page : report.pages) {
         for (const PreparedObject& o : page.objects) {
             if (!placed(o, options))
                 continue;
-            xs.push_back(o.x);
-            xs.push_back(o.right());
+            for (const double x : {o.x, o.right()})
+                if (seenXs.insert(x).second)
+                    xs.push_back(x);
         }
     }
     FColumnEdges = mergedEdges(std::move(xs));
 
     for (int p = 0; p < static_cast<int>(report.pages.size()); ++p) {
         const PreparedPage& page = report.pages[p];
+        // The page's objects are sorted by top, and the bottoms mostly follow: the
+        // tops and the bottoms (each without a repeat of the value before it) are
+        // merged when both are in order, so a long page needs no sort of its edges.
         std::vector<const PreparedObject*> objects;
-        std::vector<double> ys;
+        std::vector<double> tops;
+        std::vector<double> bottoms;
         for (const PreparedObject& o : page.objects) {
             if (!placed(o, options))
                 continue;
             objects.push_back(&o);
-            ys.push_back(o.y);
-            ys.push_back(o.bottom());
+            if (tops.empty() || tops.back() != o.y)
+                tops.push_back(o.y);
+            if (bottoms.empty() || bottoms.back() != o.bottom())
+                bottoms.push_back(o.bottom());
         }
         if (objects.empty())
             continue;
+        std::vector<double> ys(tops.size() + bottoms.size());
+        if (std::is_sorted(tops.begin(), tops.end()) && std::is_sorted(bottoms.begin(), bottoms.end())) {
+            std::merge(tops.begin(), tops.end(), bottoms.begin(), bottoms.end(), ys.begin());
+        } else {
+            std::copy(bottoms.begin(), bottoms.end(), std::copy(tops.begin(), tops.end(), ys.begin()));
+        }
         const std::vector<double> yEdges = mergedEdges(std::move(ys));
         const int localRows = static_cast<int>(yEdges.size()) - 1;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace rpt;
@@ -59,4 +60,40 @@ TEST(PreparedReportTest, ObjectsBetweenFindsEveryObjectMeetingTheStrip)
     EXPECT_EQ(meeting[0]->text, QStringLiteral("tall"));
     EXPECT_EQ(meeting[1]->y, 400);
     EXPECT_EQ(meeting[3]->y, 420);
+}
+
+TEST(PreparedReportTest, SortObjectsOrdersByTopThenLeftKeepingEqualBoxesInTheirOrder)
+{
+    // Each case lists (y, x) in placing order: band rows out of order among
+    // themselves, a row reaching back above the rows before it, equal places in
+    // different rows, the last row out of order, and one list already sorted.
+    const std::vector<std::vector<std::pair<double, double>>> cases = {
+        {{0, 30}, {0, 10}, {0, 20}, {10, 20}, {10, 0}, {20, 5}, {20, 1}},
+        {{0, 0}, {10, 0}, {20, 0}, {5, 0}, {30, 0}, {25, 9}, {25, 1}},
+        {{0, 5}, {0, 5}, {10, 5}, {0, 5}, {10, 5}, {10, 0}},
+        {{0, 0}, {10, 0}, {20, 9}, {20, 3}},
+        {{0, 0}, {0, 1}, {10, 0}},
+        {{40, 0}, {30, 0}, {20, 0}, {10, 0}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        PreparedPage page;
+        for (size_t i = 0; i < cases[c].size(); ++i) {
+            PreparedObject o;
+            o.y = cases[c][i].first;
+            o.x = cases[c][i].second;
+            o.height = 1 + double(i);
+            o.text = QString::number(i);
+            page.objects.push_back(o);
+        }
+        std::vector<PreparedObject> expected = page.objects;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const PreparedObject& a, const PreparedObject& b) {
+                             return a.y != b.y ? a.y < b.y : a.x < b.x;
+                         });
+        page.sortObjects();
+        ASSERT_EQ(page.objects.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i)
+            EXPECT_EQ(page.objects[i].text, expected[i].text) << "case " << c << " place " << i;
+        EXPECT_EQ(page.maxObjectHeight, double(expected.size()));
+    }
 }
