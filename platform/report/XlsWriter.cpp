@@ -538,9 +538,12 @@ private:
         for (const XlsCell& c : sheet.cells)
             if (c.row >= 0 && c.column >= 0 && c.column < MaxColumns)
                 sorted.push_back(&c);
-        std::stable_sort(sorted.begin(), sorted.end(), [](const XlsCell* a, const XlsCell* b) {
+        // Cells usually come in reading order already: then they are not sorted again.
+        const auto byPlace = [](const XlsCell* a, const XlsCell* b) {
             return a->row != b->row ? a->row < b->row : a->column < b->column;
-        });
+        };
+        if (!std::is_sorted(sorted.begin(), sorted.end(), byPlace))
+            std::stable_sort(sorted.begin(), sorted.end(), byPlace);
         const XlsCell* previous = nullptr;
         for (const XlsCell* c : sorted) {
             if (previous && previous->row == c->row && previous->column == c->column)
