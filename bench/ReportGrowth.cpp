@@ -1,6 +1,6 @@
-// How the report's stages grow with the rows: the document tree of 20 folders
-// (20,000 files) and of 200 folders (200,000 files), each scanned and reported in a
-// process of its own, the two sizes taking turns. For every stage (the build for
+// How the report's stages grow with the rows: the document tree of 50 folders
+// (50,000 files) and of 500 folders (500,000 files), both written once, each
+// scanned and reported in a process of its own, the two sizes taking turns. For every stage (the build for
 // XLS and its export, the build for CSV and its export) the least time of the
 // rounds at ten times the rows over the least at the small size; the goal is at
 // most 11 for ten times the rows.
@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr int SmallFolders = 20;
+constexpr int SmallFolders = 50;
 constexpr int Growth = 10;
 constexpr int Rounds = 3;
 constexpr double GoalRatio = 11.0;
-constexpr const char* ChildFlag = "--folders";
+constexpr const char* ChildFlag = "--tree";
 
 constexpr std::array<const char*, 4> Stages = {"XLS build", "XLS export", "CSV build", "CSV export"};
 
@@ -66,18 +66,14 @@ bool BuildAndExport(TExportType AType, const QString& AFile, double& ABuild, dou
     return true;
 }
 
-// The child: books a tree of the folders, then prints the seconds of every stage
-// on one line.
-int RunStages(int AFolders)
+// The child: books the tree, then prints the seconds of every stage on one line.
+int RunStages(const std::string& ARoot)
 {
     QTemporaryDir dir;
-    const std::string root = dir.path().toStdString() + "/tree";
-    if (!dir.isValid() || !bench::MakeDocumentTree(root, true, AFolders)) {
-        std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
+    if (!dir.isValid())
         return 1;
-    }
     Settings().SetRealtimePreview(false);
-    Planner().BookAddItems({QString::fromStdString(root)});
+    Planner().BookAddItems({QString::fromStdString(ARoot)});
     TickUntilDone(ActionStates().AddItems());
     TickUntilDone(ActionStates().UpdateFilter());
     std::array<double, Stages.size()> seconds{};
@@ -92,10 +88,10 @@ int RunStages(int AFolders)
     return 0;
 }
 
-// Runs the child for the folders; false when it fails or prints no stage times.
-bool ChildStages(int AFolders, std::array<double, Stages.size()>& ASeconds)
+// Runs the child for the tree; false when it fails or prints no stage times.
+bool ChildStages(const std::string& ARoot, std::array<double, Stages.size()>& ASeconds)
 {
-    const std::string command = bench::ThisProgram() + " " + ChildFlag + " " + std::to_string(AFolders);
+    const std::string command = bench::ThisProgram() + " " + ChildFlag + " '" + ARoot + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe)
         return false;
@@ -113,17 +109,25 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     TProcessObjects processObjects;
     if (argc == 3 && std::strcmp(argv[1], ChildFlag) == 0)
-        return RunStages(std::atoi(argv[2]));
+        return RunStages(argv[2]);
     if (!bench::NoArguments(argc, argv))
         return 2;
 
     const std::array<int, 2> folders = {SmallFolders, SmallFolders * Growth};
+    QTemporaryDir dir;
+    const std::array<std::string, 2> roots = {dir.path().toStdString() + "/small",
+                                              dir.path().toStdString() + "/large"};
+    for (size_t size = 0; size < roots.size(); ++size)
+        if (!dir.isValid() || !bench::MakeDocumentTree(roots[size], true, folders[size])) {
+            std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
+            return 1;
+        }
     std::array<std::array<std::vector<double>, Stages.size()>, 2> times;
     for (int round = 0; round < Rounds; ++round) {
         for (int k = 0; k < 2; ++k) {
             const int size = (round + k) % 2;
             std::array<double, Stages.size()> seconds{};
-            if (!ChildStages(folders[size], seconds)) {
+            if (!ChildStages(roots[size], seconds)) {
                 std::fprintf(stderr, "the run of %d folders failed\n", folders[size]);
                 return 1;
             }
