@@ -100,20 +100,25 @@ void joinTouching(std::vector<QRectF>& rects)
 {
     constexpr double Eps = 1e-6;
     auto grid = [](double v) { return std::llround(v / Eps); };
+    // Small keys sort faster than the rectangles they stand for.
     struct Keyed {
         long long start, size; ///< across the run, on the grid
         double from, to;       ///< along the run
-        QRectF rect;
+        size_t index;          ///< of the rectangle in `source`
     };
     std::vector<Keyed> keyed;
     keyed.reserve(rects.size());
+    std::vector<QRectF> source;
+    source.reserve(rects.size());
     auto join = [&](bool alongX) {
+        source.swap(rects);
         keyed.clear();
-        for (const QRectF& r : rects) {
+        for (size_t i = 0; i < source.size(); ++i) {
+            const QRectF& r = source[i];
             if (alongX)
-                keyed.push_back({grid(r.top()), grid(r.height()), r.left(), r.right(), r});
+                keyed.push_back({grid(r.top()), grid(r.height()), r.left(), r.right(), i});
             else
-                keyed.push_back({grid(r.left()), grid(r.width()), r.top(), r.bottom(), r});
+                keyed.push_back({grid(r.left()), grid(r.width()), r.top(), r.bottom(), i});
         }
         std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
             return std::tie(a.start, a.size, a.from) < std::tie(b.start, b.size, b.from);
@@ -127,11 +132,11 @@ void joinTouching(std::vector<QRectF>& rects)
                     // Carried on in the next one: this one's extent is the run's so far.
                     keyed[i].from = last.from;
                     keyed[i].to = std::max(last.to, k.to);
-                    keyed[i].rect = last.rect;
+                    keyed[i].index = last.index;
                     rects.pop_back();
                 }
             }
-            QRectF r = keyed[i].rect;
+            QRectF r = source[keyed[i].index];
             if (alongX)
                 r.setRight(keyed[i].to);
             else

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdlib>
 #include <map>
@@ -660,6 +661,30 @@ std::vector<QString> Snapshot(const TSourceInfoRoot& tree, const TIOReader& erro
     return out;
 }
 
+// Walks the root with one metadata reader, then with eight, the file at AFailing
+// failing; AInspect looks at each tree. Returns the two snapshots.
+template <class Inspect>
+std::array<std::vector<QString>, 2> WalkWithOneAndEightReaders(const QString& ARoot, const QString& AFailing,
+                                                               Inspect&& AInspect)
+{
+    std::array<std::vector<QString>, 2> listings;
+    int index = 0;
+    for (const int readers : {1, 8}) {
+        TIOReader errors;
+        TSourceInfoRoot tree(errors);
+        tree.SetMetadataReaders(readers);
+        tree.SetOnFileAdding([&](const QString& path) {
+            if (path == AFailing)
+                throw std::runtime_error("unreadable");
+        });
+        const std::atomic<bool> cancel{false};
+        EXPECT_TRUE(tree.AddFolderTree(ARoot, cancel)) << readers;
+        AInspect(readers, tree);
+        listings[index++] = Snapshot(tree, errors);
+    }
+    return listings;
+}
+
 // A mixed tree read with the builder alone and with eight metadata readers: the
 // same folders in the same order, the same files with the same values, metadata
 // included, and the same read errors.
@@ -687,20 +712,7 @@ TEST(SourcesTest, EightMetadataReadersListTheSameAsOne)
     const QString root = Q(t.Path("m"));
     const QString failing = root + "/a/song9.mp3";
 
-    std::vector<QString> listings[2];
-    int index = 0;
-    for (const int readers : {1, 8}) {
-        TIOReader errors;
-        TSourceInfoRoot tree(errors);
-        tree.SetMetadataReaders(readers);
-        tree.SetOnFileAdding([&](const QString& path) {
-            if (path == failing)
-                throw std::runtime_error("unreadable");
-        });
-        const std::atomic<bool> cancel{false};
-        EXPECT_TRUE(tree.AddFolderTree(root, cancel)) << readers;
-        listings[index++] = Snapshot(tree, errors);
-    }
+    const auto listings = WalkWithOneAndEightReaders(root, failing, [](int, const TSourceInfoRoot&) {});
     EXPECT_EQ(listings[0], listings[1]);
     // The listing holds what the readers found: a spot check of each kind.
     const std::vector<QString>& listing = listings[1];
@@ -734,29 +746,18 @@ TEST(SourcesTest, AFolderOfThousandsOfFilesListsEachOnceWithItsOwnMetadata)
     const QString root = Q(t.Path("big")) + u'/';
     const QString failing = root + "file9002.txt";
 
-    std::vector<QString> listings[2];
-    int index = 0;
-    for (const int readers : {1, 8}) {
-        TIOReader errors;
-        TSourceInfoRoot tree(errors);
-        tree.SetMetadataReaders(readers);
-        tree.SetOnFileAdding([&](const QString& path) {
-            if (path == failing)
-                throw std::runtime_error("unreadable");
+    const auto listings =
+        WalkWithOneAndEightReaders(root, failing, [&](int readers, const TSourceInfoRoot& tree) {
+            ASSERT_EQ(tree.List().size(), 2u);
+            std::set<QString> listed;
+            for (const auto& [key, file] : tree.FindFolder(root)->ChildDict()) {
+                EXPECT_EQ(key, root + file->GetData(sokName));
+                listed.insert(file->GetData(sokName));
+            }
+            std::set<QString> expected = names;
+            expected.erase("file9002.txt");
+            EXPECT_EQ(listed, expected) << readers;
         });
-        const std::atomic<bool> cancel{false};
-        EXPECT_TRUE(tree.AddFolderTree(root, cancel)) << readers;
-        ASSERT_EQ(tree.List().size(), 2u);
-        std::set<QString> listed;
-        for (const auto& [key, file] : tree.FindFolder(root)->ChildDict()) {
-            EXPECT_EQ(key, root + file->GetData(sokName));
-            listed.insert(file->GetData(sokName));
-        }
-        std::set<QString> expected = names;
-        expected.erase("file9002.txt");
-        EXPECT_EQ(listed, expected) << readers;
-        listings[index++] = Snapshot(tree, errors);
-    }
     EXPECT_EQ(listings[0], listings[1]);
     for (int i = 7; i < Files; i += 1499) {
         const QString id = QString::number(i);
