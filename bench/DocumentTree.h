@@ -1,7 +1,11 @@
 #pragma once
 
-// The generated tree the report benchmarks book: 100 folders "Folder 1000" ... of
-// 1,000 files "document-N.txt" each.
+// The generated tree the report benchmarks book (100 folders "Folder 1000" ... of
+// 1,000 files "document-N.txt" each), and the scheduler ticks they share.
+#include "engine/uActionHandler.h"
+#include "engine/uSources.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QString>
 
@@ -37,6 +41,16 @@ inline bool MakeDocumentTree(const std::string& ARoot, bool AWithContent, int AF
         }
     }
     return true;
+}
+
+/// Ticks the scheduler until the action has run since it was last planned.
+inline void TickUntilDone(TActionState& AAction)
+{
+    for (int i = 0; i < 100'000 && (AAction.NeedsUpdate() || AAction.IsRunning()); ++i) {
+        ActionHandler().DispatchTick();
+        Planner().WaitForScan();
+        QCoreApplication::sendPostedEvents();
+    }
 }
 
 } // namespace bench

@@ -5,6 +5,8 @@
 // frames, a Xing/LAME header in the first frame and an ID3v1 tag, FLACs with their
 // stream information and a Vorbis comment. Plus find over a tree, to warm the cache.
 
+#include "bench/Sides.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
@@ -31,6 +33,8 @@
 #include <unistd.h>
 
 namespace benchmedia {
+
+using bench::SecondsOf;
 
 inline QByteArray FromVector(const TagLib::ByteVector& AData)
 {
@@ -230,13 +234,6 @@ public:
 private:
     std::string FPath;
 };
-
-inline double SecondsOf(const std::function<void()>& AWork)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AWork();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 /// `find ROOT -printf '%s %T@ %p\n'`: every entry's size, time and path.
 inline void RunFind(const std::string& ARoot)

@@ -23,22 +23,8 @@
 
 namespace {
 
-double SecondsOf(const std::function<void()>& AWork)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AWork();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-// Ticks the scheduler until the action has run since it was last planned.
-void TickUntilDone(TActionState& AAction)
-{
-    for (int i = 0; i < 100'000 && (AAction.NeedsUpdate() || AAction.IsRunning()); ++i) {
-        ActionHandler().DispatchTick();
-        Planner().WaitForScan();
-        QCoreApplication::sendPostedEvents();
-    }
-}
+using bench::SecondsOf;
+using bench::TickUntilDone;
 
 } // namespace
 

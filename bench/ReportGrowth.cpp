@@ -28,6 +28,9 @@
 
 namespace {
 
+using bench::SecondsOf;
+using bench::TickUntilDone;
+
 constexpr int SmallFolders = 50;
 constexpr int Growth = 10;
 constexpr int Rounds = 3;
@@ -35,22 +38,6 @@ constexpr double GoalRatio = 11.0;
 constexpr const char* ChildFlag = "--tree";
 
 constexpr std::array<const char*, 4> Stages = {"XLS build", "XLS export", "CSV build", "CSV export"};
-
-double SecondsOf(const std::function<void()>& AWork)
-{
-    const auto start = std::chrono::steady_clock::now();
-    AWork();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void TickUntilDone(TActionState& AAction)
-{
-    for (int i = 0; i < 100'000 && (AAction.NeedsUpdate() || AAction.IsRunning()); ++i) {
-        ActionHandler().DispatchTick();
-        Planner().WaitForScan();
-        QCoreApplication::sendPostedEvents();
-    }
-}
 
 // The build and the export for one type; false when the report was not built.
 bool BuildAndExport(TExportType AType, const QString& AFile, double& ABuild, double& AExport)

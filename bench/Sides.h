@@ -33,6 +33,14 @@ struct TTimes {
     double Processor = 0;
 };
 
+/// Wall seconds the work takes.
+inline double SecondsOf(const std::function<void()>& AWork)
+{
+    const auto start = std::chrono::steady_clock::now();
+    AWork();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 inline double Seconds(const timeval& ATime)
 {
     return double(ATime.tv_sec) + double(ATime.tv_usec) / 1e6;
