@@ -99,6 +99,13 @@ public:
     }
 };
 
+// Every output type with the name the read-back helper knows it by.
+const struct {
+    TExportType Type;
+    const char* Kind;
+} EveryFormat[] = {{expPdf, "pdf"},   {expCsv, "csv"}, {expXls, "xls"}, {expTxt, "txt"},
+                   {expHtml, "html"}, {expXml, "xml"}, {expRtf, "rtf"}};
+
 class ReportGeneratorTest : public ::testing::Test {
 protected:
     qmtest::TGlobalProfileGuard Guard;
@@ -695,12 +702,7 @@ TEST_F(ReportGeneratorTest, BookedFolderIsExportedInEveryFormatAndReadsBackTheSa
     EXPECT_GE(View.Shown.back()->pages.size(), 2u);
 
     qmtest::TTempTree out;
-    const struct {
-        TExportType Type;
-        const char* Kind;
-    } formats[] = {{expPdf, "pdf"},   {expCsv, "csv"}, {expXls, "xls"}, {expTxt, "txt"},
-                   {expHtml, "html"}, {expXml, "xml"}, {expRtf, "rtf"}};
-    for (const auto& f : formats) {
+    for (const auto& f : EveryFormat) {
         SCOPED_TRACE(f.Kind);
         // As a settings change does: stop, then ask for a new report.
         profile.SetExportType(f.Type);
@@ -928,11 +930,6 @@ TEST_F(ReportGeneratorTest, EveryOutputOfAScannedTreeHoldsEachNameSizeAndDateWho
     ASSERT_FALSE(View.Shown.empty());
 
     qmtest::TTempTree out;
-    const struct {
-        TExportType Type;
-        const char* Kind;
-    } formats[] = {{expPdf, "pdf"},   {expCsv, "csv"}, {expXls, "xls"}, {expTxt, "txt"},
-                   {expHtml, "html"}, {expXml, "xml"}, {expRtf, "rtf"}};
     for (const bool automatic : {false, true}) {
         const char* run = automatic ? "with every column automatic" : "of the default profile";
         SCOPED_TRACE(run);
@@ -965,7 +962,7 @@ TEST_F(ReportGeneratorTest, EveryOutputOfAScannedTreeHoldsEachNameSizeAndDateWho
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(QJsonDocument(json).toJson());
         }
-        for (const auto& f : formats) {
+        for (const auto& f : EveryFormat) {
             // With automatic widths the 250-character name makes the first column
             // wider than the paper, which keeps its width, so the other columns lie
             // beyond it; the run with the default widths reads the PDF.
