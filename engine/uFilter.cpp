@@ -97,16 +97,6 @@ bool TExclusionFilter::TEntries::FoundIn(QStringView AText) const
     return false;
 }
 
-void TExclusionFilter::Assign(const TExclusionFilter& ASource)
-{
-    if (&ASource == this)
-        return;
-    FPaths = ASource.FPaths;
-    FNames = ASource.FNames;
-    FExtensions = ASource.FExtensions;
-    FHasLastPath = false;
-}
-
 void TExclusionFilter::LoadFromOptions()
 {
     const TOptions& options = Options();

@@ -79,8 +79,6 @@ public:
     void SetExtensions(const QStringList& AValue) { FExtensions.Set(AValue); }
     [[nodiscard]] int FilteredOutCount() const { return FFilteredOutCount; }
 
-    /// Copies the three lists; the count stays.
-    void Assign(const TExclusionFilter& ASource);
     /// FilteredOutCount := 0.
     void Reset() { FFilteredOutCount = 0; }
 
