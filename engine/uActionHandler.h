@@ -144,7 +144,6 @@ public:
     /// the user-interface thread.
     void BeginListingRead() { ++FListingReads; }
     void EndListingRead() { --FListingReads; }
-    [[nodiscard]] bool ListingRead() const { return FListingReads > 0; }
 
     [[nodiscard]] bool Enabled() const { return FEnabled; }
     [[nodiscard]] int Interval() const { return FTimer->interval(); }
