@@ -1,0 +1,215 @@
+// The memory of the whole job at a million files: writes a tree of 1,000 folders
+// of 1,000 empty files once, then, in a process of its own started before any
+// thread, runs what a user does with it through the calls the program makes:
+// books the tree and lets the scheduler scan and filter it, then for PDF, CSV and
+// XLS in turn sets the output type, builds the report (each folder's files are
+// sorted as the build reaches them) and exports it through the report builder
+// (which builds once more after the export). After every stage it prints the
+// peak of the resident memory (VmHWM of /proc/self/status, as
+// `/usr/bin/time -v` tells it) of the whole process so far and of the stage
+// alone (the peak is reset before each stage where the kernel allows it). The
+// goal: at most 1 GiB at the peak of the whole job. It measures memory, not
+// time, so every stage runs once; the times are printed for orientation only.
+//
+// With "--keep <folder>" the three files are written into that folder and kept
+// (to compare the outputs of two builds); the tree is removed at the end either way.
+#include "bench/DocumentTree.h"
+#include "bench/Sides.h"
+#include "engine/ExportSettings.h"
+#include "engine/ProcessObjects.h"
+#include "engine/uActionHandler.h"
+#include "engine/uProfile.h"
+#include "engine/uReportGenerator.h"
+#include "engine/uSources.h"
+#include "engine/uUser.h"
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using bench::SecondsOf;
+using bench::TickUntilDone;
+
+constexpr int Folders = 1'000;
+constexpr double GoalBytes = 1024.0 * 1024.0 * 1024.0;
+
+// A field of /proc/self/status given in kB ("VmHWM:"), in bytes; -1 when it
+// cannot be read.
+long StatusBytes(const char* AField)
+{
+    long bytes = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t length = std::strlen(AField);
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::strncmp(line, AField, length) == 0)
+                bytes = std::atol(line + length) * 1024;
+        std::fclose(f);
+    }
+    return bytes;
+}
+
+// Sets VmHWM back to the present resident size; false where the kernel does not allow it.
+bool ResetPeak()
+{
+    FILE* f = std::fopen("/proc/self/clear_refs", "w");
+    if (!f)
+        return false;
+    const bool written = std::fputs("5", f) >= 0;
+    return std::fclose(f) == 0 && written;
+}
+
+double MiB(long ABytes)
+{
+    return double(ABytes) / 1048576.0;
+}
+
+// Runs the work as one stage and prints its peaks; returns the peak of the
+// process so far.
+class TStages {
+public:
+    explicit TStages(size_t AItems) : FItems(AItems) {}
+
+    template <class Work> bool Run(const char* AName, Work AWork)
+    {
+        const bool apart = ResetPeak();
+        bool done = false;
+        const double seconds = SecondsOf([&] { done = AWork(); });
+        const long stage = StatusBytes("VmHWM:");
+        const struct mallinfo2 heap = mallinfo2();
+        const double inUse = MiB(long(heap.uordblks + heap.hblkhd));
+        FPeak = std::max(FPeak, stage);
+        if (apart)
+            std::printf("Job memory: %-22s peak of the stage %7.1f MiB, of the job so far %7.1f MiB "
+                        "(%6.0f B/item); heap in use after it %7.1f MiB; %6.1f s\n",
+                        AName, MiB(stage), MiB(FPeak), double(FPeak) / double(FItems), inUse, seconds);
+        else
+            std::printf("Job memory: %-22s peak of the job so far %7.1f MiB (%6.0f B/item); heap in use "
+                        "after it %7.1f MiB; %6.1f s\n",
+                        AName, MiB(FPeak), double(FPeak) / double(FItems), inUse, seconds);
+        std::fflush(stdout);
+        if (!done)
+            std::fprintf(stderr, "%s failed\n", AName);
+        return done;
+    }
+
+    [[nodiscard]] long Peak() const { return FPeak; }
+
+private:
+    size_t FItems;
+    long FPeak = 0;
+};
+
+// The whole job on the tree; the files go to AOutput. Exit status 0 when every
+// stage ran and the goal was met, 1 when a stage failed, 3 when the goal was missed.
+int RunJob(const std::string& ARoot, const QString& AOutput)
+{
+    Settings().SetRealtimePreview(false);
+    const size_t files = size_t(Folders) * bench::FilesPerFolder;
+    TStages stages(files);
+    bool ran = stages.Run("book and scan", [&] {
+        Planner().BookAddItems({QString::fromStdString(ARoot)});
+        TickUntilDone(ActionStates().AddItems());
+        return true;
+    });
+    ran = ran && stages.Run("filter", [] {
+        TickUntilDone(ActionStates().UpdateFilter());
+        return !Profile().Filter().FilterInfo().ValidItems().empty();
+    });
+    {
+        // Made after the scan: no report is built through the scheduler.
+        TReportGenerator generator(nullptr, nullptr);
+        generator.SetProcessEvents({});
+        const struct {
+            TExportType Type;
+            const char* Build;
+            const char* Export;
+            const char* File;
+        } outputs[] = {{expPdf, "sort and build for PDF", "PDF export, build", "report.pdf"},
+                       {expCsv, "sort and build for CSV", "CSV export, build", "report.csv"},
+                       {expXls, "sort and build for XLS", "XLS export, build", "report.xls"}};
+        for (const auto& output : outputs) {
+            ran = ran && stages.Run(output.Build, [&] {
+                Profile().SetExportType(output.Type);
+                generator.GenerateReport();
+                return generator.Report() && generator.Report()->complete;
+            });
+            ran = ran && stages.Run(output.Export, [&] {
+                generator.ExportReport(AOutput + u'/' + QString::fromLatin1(output.File));
+                return true;
+            });
+        }
+    }
+    if (!ran)
+        return 1;
+    const bool met = stages.Peak() <= long(GoalBytes);
+    std::printf("Job memory: load average %s; %zu files: peak of the whole job %.1f MiB, %.0f B/item "
+                "(goal: at most 1 GiB: %s)\n",
+                bench::LoadAverage().c_str(), files, MiB(stages.Peak()),
+                double(stages.Peak()) / double(files), bench::Verdict(met));
+    return met ? 0 : 3;
+}
+
+// The job in a process of its own, before this one has made any thread, so no
+// memory of the tree's writing counts.
+int RunApart(int argc, char** argv, const std::string& ARoot, const std::string& AOutput)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+        return 1;
+    if (pid == 0) {
+        int status = 1;
+        {
+            QGuiApplication app(argc, argv);
+            TProcessObjects processObjects;
+            status = RunJob(ARoot, QString::fromStdString(AOutput));
+        }
+        std::fflush(nullptr);
+        ::_exit(status);
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return 1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::string keep;
+    if (argc == 3 && std::strcmp(argv[1], "--keep") == 0)
+        keep = argv[2];
+    else if (!bench::NoArguments(argc, argv))
+        return 2;
+
+    char pattern[] = "/tmp/qm-job-XXXXXX";
+    if (!::mkdtemp(pattern)) {
+        std::fprintf(stderr, "cannot make a folder in /tmp\n");
+        return 1;
+    }
+    const std::string dir = pattern;
+    const std::string root = dir + "/tree";
+    int status = 1;
+    if (!bench::MakeDocumentTree(root, false, Folders))
+        std::fprintf(stderr, "cannot write the tree in %s\n", root.c_str());
+    else
+        status = RunApart(1, argv, root, keep.empty() ? dir : keep);
+    std::string remove = "rm -rf '" + dir + "'";
+    if (std::system(remove.c_str()) != 0)
+        std::fprintf(stderr, "cannot remove %s\n", dir.c_str());
+    // A missed goal is a figure, not a failure of the benchmark.
+    return status == 3 ? 0 : status;
+}
