@@ -330,18 +330,21 @@ void TReportGenerator::DoPrint()
             FView->ShowError(NotCompleteText);
         return;
     }
-    const std::shared_ptr<const rpt::PreparedReport> report = FReport;
-    if (!FPrintDialog->Execute(int(report->pages.size())))
-        return;
-    TPrintJob job;
-    if (!FPrintDialog->AllPages()) {
-        job.FromPage = FPrintDialog->FromPage();
-        job.ToPage = FPrintDialog->ToPage();
+    {
+        // Held only while it is printed: the build below does not keep it beside the new one.
+        const std::shared_ptr<const rpt::PreparedReport> report = FReport;
+        if (!FPrintDialog->Execute(int(report->pages.size())))
+            return;
+        TPrintJob job;
+        if (!FPrintDialog->AllPages()) {
+            job.FromPage = FPrintDialog->FromPage();
+            job.ToPage = FPrintDialog->ToPage();
+        }
+        job.Copies = FPrintDialog->Copies();
+        job.Collate = FPrintDialog->Collate();
+        job.Duplex = DuplexModeFor(FPrintDialog->Duplex(), Profile().Page().Orientation());
+        FPrintDialog->Print(*report, job);
     }
-    job.Copies = FPrintDialog->Copies();
-    job.Collate = FPrintDialog->Collate();
-    job.Duplex = DuplexModeFor(FPrintDialog->Duplex(), Profile().Page().Orientation());
-    FPrintDialog->Print(*report, job);
     Build();
 }
 
@@ -351,8 +354,11 @@ void TReportGenerator::DoExport(const QString& AFileName)
         Build();
     if (!MakeFresh())
         throw EQmError(ekUnknown, NotCompleteText);
-    const std::shared_ptr<const rpt::PreparedReport> report = FReport;
-    Settings().FrExport().ExportReport(*report, AFileName, Profile().ExportType());
+    {
+        // Held only while it is written: the build below does not keep it beside the new one.
+        const std::shared_ptr<const rpt::PreparedReport> report = FReport;
+        Settings().FrExport().ExportReport(*report, AFileName, Profile().ExportType());
+    }
     Build();
 }
 

@@ -624,6 +624,47 @@ TEST_F(ReportGeneratorTest, ExportWithoutRealtimePreviewBuildsAndReportsAFailedW
                  EQmError);
 }
 
+/// A preview that shows each report only until the next, as the real one does,
+/// and notes at the start of each preparation whether the watched report is gone.
+class TShowingView : public TFakeView {
+public:
+    std::shared_ptr<const rpt::PreparedReport> Showing;
+    std::weak_ptr<const rpt::PreparedReport> Watched;
+    std::vector<bool> GoneAtStart;
+
+    void ShowReport(std::shared_ptr<const rpt::PreparedReport> AReport) override
+    {
+        Showing = std::move(AReport);
+    }
+    void ProgressStart() override { GoneAtStart.push_back(Watched.expired()); }
+};
+
+TEST_F(ReportGeneratorTest, PrintAndExportLetGoOfTheirReportBeforeTheyBuildAgain)
+{
+    // The report printed or exported is used by nobody once that is done: the
+    // build that follows must not hold it beside the new one. (The preview lets
+    // go of it here, so only the builder could still hold it.)
+    qmtest::TTempTree disk;
+    Profile().SetExportType(expTxt);
+    const std::function<void(TReportGenerator&)> uses[] = {
+        [](TReportGenerator& AGenerator) { AGenerator.Print(); },
+        [&disk](TReportGenerator& AGenerator) {
+            AGenerator.ExportReport(QString::fromUtf8(disk.Root()) + QStringLiteral("/list.txt"));
+        }};
+    for (const auto& use : uses) {
+        TShowingView view;
+        TReportGenerator generator(&view, &Dialog);
+        generator.GenerateReport();
+        view.Watched = view.Showing;
+        view.Showing.reset();
+        use(generator);
+        ASSERT_EQ(view.GoneAtStart.size(), 2u);
+        EXPECT_TRUE(view.GoneAtStart[1]);
+        EXPECT_TRUE(view.Showing); // and the new report is shown
+    }
+    EXPECT_EQ(Dialog.Printed.size(), 1u);
+}
+
 } // namespace
 
 // ----- from a booked folder to files in every format
