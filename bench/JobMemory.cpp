@@ -11,8 +11,10 @@
 // goal: at most 1 GiB at the peak of the whole job. It measures memory, not
 // time, so every stage runs once; the times are printed for orientation only.
 //
-// With "--keep <folder>" the three files are written into that folder and kept
-// (to compare the outputs of two builds); the tree is removed at the end either way.
+// With "--keep <folder>" the tree (written there unless an earlier run left it)
+// and the three files stay in that folder, to compare the outputs of two builds.
+// No preview is open: the program's preview keeps the report it shows while the
+// next one is built, which is not counted here.
 #include "bench/DocumentTree.h"
 #include "bench/Sides.h"
 #include "engine/ExportSettings.h"
@@ -23,6 +25,7 @@
 #include "engine/uSources.h"
 #include "engine/uUser.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -195,6 +198,18 @@ int main(int argc, char** argv)
     else if (!bench::NoArguments(argc, argv))
         return 2;
 
+    if (!keep.empty()) {
+        // The tree of an earlier run is scanned again, so that the outputs of two
+        // builds differ at most in the time of the report.
+        const std::string root = keep + "/tree";
+        if (!QFileInfo::exists(QString::fromStdString(root)) &&
+            !bench::MakeDocumentTree(root, false, Folders)) {
+            std::fprintf(stderr, "cannot write the tree in %s\n", root.c_str());
+            return 1;
+        }
+        const int status = RunApart(1, argv, root, keep);
+        return status == 3 ? 0 : status;
+    }
     char pattern[] = "/tmp/qm-job-XXXXXX";
     if (!::mkdtemp(pattern)) {
         std::fprintf(stderr, "cannot make a folder in /tmp\n");
@@ -206,8 +221,8 @@ int main(int argc, char** argv)
     if (!bench::MakeDocumentTree(root, false, Folders))
         std::fprintf(stderr, "cannot write the tree in %s\n", root.c_str());
     else
-        status = RunApart(1, argv, root, keep.empty() ? dir : keep);
-    std::string remove = "rm -rf '" + dir + "'";
+        status = RunApart(1, argv, root, dir);
+    const std::string remove = "rm -rf '" + dir + "'";
     if (std::system(remove.c_str()) != 0)
         std::fprintf(stderr, "cannot remove %s\n", dir.c_str());
     // A missed goal is a figure, not a failure of the benchmark.

@@ -9,12 +9,14 @@
 #include "rtl/Exceptions.h"
 #include "rtl/GraphicColors.h"
 #include "rtl/Metrics.h"
+#include "rtl/System.h"
 #include "rtl/Translation.h"
 
 #include <QCoreApplication>
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -304,12 +306,26 @@ void TReportGenerator::Build()
     // the source tree: the scheduler holds back every action meanwhile.
     const TListingReadGuard reading(ActionHandler());
     FAborted = false;
+    // The last report is of no more use here (a preview showing it holds its own
+    // reference): it is not kept while the widths are measured and the next one is
+    // prepared, and when nobody else holds it its memory goes back to the system.
+    const bool lastHolder = FReport.use_count() == 1;
+    FReport.reset();
+    if (lastHolder)
+        ReturnFreedMemory();
     Clear();
     Messenger().InformReceivers(msgRecomputeAutoWidths);
     FMasterNavigator->UpdateList(Profile().Filter().FilterInfo().ValidItems());
     FDefinition = MakeDefinition();
+    // Folder rows and file rows of the listing: an output that grows as one long
+    // page makes room for them at once.
+    const auto& folders = Profile().Filter().FilterInfo().ValidItems();
+    size_t files = 0;
+    for (const auto& folder : folders)
+        files += folder->ChildDict().size();
+    FDefinition.expectedMasterRows = int(std::min<size_t>(folders.size(), INT_MAX));
+    FDefinition.expectedDetailRows = int(std::min<size_t>(files, INT_MAX));
     FPlannedAtBuild = ActionStates().GenerateReport().Planned();
-    FReport.reset();
     std::shared_ptr<rpt::PreparedReport> report = FEngine.prepare(FDefinition, MakePrintHooks());
     // A stopped or superseded preparation is neither shown nor kept.
     if (FAborted)

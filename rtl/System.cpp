@@ -12,6 +12,7 @@
 #include <ctime>
 
 #include <fontconfig/fontconfig.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -144,6 +145,13 @@ void SetApplicationDestroying(bool destroying)
 bool ApplicationDestroying()
 {
     return gApplicationDestroying.load();
+}
+
+void ReturnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 // --- The desktop ---

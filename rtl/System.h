@@ -69,6 +69,12 @@ private:
 void SetApplicationDestroying(bool destroying);
 [[nodiscard]] bool ApplicationDestroying();
 
+/// Gives the heap memory the process has freed back to the system. The C library
+/// keeps freed memory for later allocations, but a large block asked for later
+/// (a long report's objects) is mapped anew beside it: after freeing a large
+/// structure this keeps the two from adding up.
+void ReturnFreedMemory();
+
 // --- The desktop: opening files and web pages, fonts, language ---
 
 /// Hands a URL to the desktop (a browser, a viewer); true when it was accepted.

@@ -143,6 +143,12 @@ struct ReportDefinition {
     std::optional<Band> pageFooter;
     std::optional<Band> masterData;
     std::optional<Band> detailData;
+    /// The rows the master and the detail band will print over the whole report,
+    /// when the caller knows them (0: not known). A page of endless height then
+    /// makes room for all its objects at once instead of growing as they come,
+    /// which for a long report would for a moment hold its objects twice over.
+    int expectedMasterRows = 0;
+    int expectedDetailRows = 0;
 
     /// Sets the band of the band's kind (replacing one set before) and returns it.
     Band& setBand(Band band);

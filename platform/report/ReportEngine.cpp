@@ -1,6 +1,7 @@
 #include "platform/report/ReportEngine.h"
 
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <algorithm>
 #include <unordered_map>
@@ -16,10 +17,19 @@ const QString TotalPagesPlaceholder = QStringLiteral("[TotalPages#]");
 
 constexpr qint64 ProcessEventsIntervalMs = 50;
 
+/// A view's texts are shared while no more than this many differ.
+constexpr qsizetype SharedTextsPerView = 1024;
+
 /// What the preparer knows of one view, worked out once per preparation.
 struct ViewInfo {
     uint32_t style = 0;
     bool placeholders = false;
+    /// The distinct texts the view has printed: an equal text later shares its
+    /// characters (rows repeat types, sizes and dates). A view whose texts keep
+    /// differing, such as the names, stops collecting them once there are
+    /// SharedTextsPerView.
+    QSet<QString> texts;
+    bool sharing = true;
 };
 
 /// One preparation run. Keeps the page being filled and the cursor on it.
@@ -185,11 +195,33 @@ private:
         FPageHasData = true;
     }
 
+    // The objects of the visible views of a band, for each time it prints.
+    static size_t visibleViews(const std::optional<Band>& band)
+    {
+        if (!printable(band))
+            return 0;
+        return size_t(
+            std::count_if(band->views.begin(), band->views.end(), [](const View& v) { return v.visible; }));
+    }
+
+    // The objects a page will hold, as far as known beforehand: on an endless page
+    // every band's; on others as many as on the page before.
+    size_t expectedObjects() const
+    {
+        if (!FDef.page.endlessHeight)
+            return FReport->pages.empty() ? 0 : FReport->pages.back().objects.size();
+        return visibleViews(FDef.pageHeader) + visibleViews(FDef.title) + visibleViews(FDef.columnHeader) +
+               visibleViews(FDef.pageFooter) +
+               size_t(std::max(0, FDef.expectedMasterRows)) * visibleViews(FDef.masterData) +
+               size_t(std::max(0, FDef.expectedDetailRows)) * visibleViews(FDef.detailData);
+    }
+
     void startPage()
     {
         PreparedPage page;
         page.width = FPageWidth;
         page.height = FPageHeight;
+        page.objects.reserve(expectedObjects());
         FReport->pages.push_back(std::move(page));
         FY = FTop;
         FPageHasData = false;
@@ -218,6 +250,10 @@ private:
         } else if (printable(FDef.pageFooter)) {
             placeBand(*FDef.pageFooter, FPageHeight - mmToPx(FDef.page.bottomMm) - FFooterHeight);
         }
+        // A page that came out shorter than foreseen (the last one) gives back the
+        // room it did not use.
+        if (page.objects.capacity() - page.objects.size() > page.objects.size() / 16)
+            page.objects.shrink_to_fit();
     }
 
     void finish()
@@ -281,7 +317,7 @@ private:
                 if (o.height <= 0)
                     continue;
             }
-            const ViewInfo& info = FViews.at(&v);
+            ViewInfo& info = FViews.at(&v);
             o.style = info.style;
             o.rowId = rowId;
             o.band = band.kind;
@@ -290,12 +326,30 @@ private:
                 o.image = FReport->internImage(vi.image);
             } else {
                 o.kind = ObjectKind::Text;
-                o.text = v.dataSource ? v.dataSource->value(v.field).toString() : v.text;
+                o.text = v.dataSource ? sharedText(info, v.dataSource->value(v.field).toString()) : v.text;
                 if (info.placeholders)
                     FPlaceholders.emplace_back(pageIndex, static_cast<int>(page.objects.size()));
             }
             page.objects.push_back(std::move(o));
         }
+    }
+
+    // The text, or an equal one the view printed before.
+    static QString sharedText(ViewInfo& info, QString text)
+    {
+        if (!info.sharing)
+            return text;
+        const auto it = info.texts.constFind(text);
+        if (it != info.texts.constEnd())
+            return *it;
+        if (info.texts.size() < SharedTextsPerView) {
+            text.squeeze();
+            info.texts.insert(text);
+        } else {
+            info.sharing = false;
+            info.texts.clear();
+        }
+        return text;
     }
 
     const ReportDefinition& FDef;

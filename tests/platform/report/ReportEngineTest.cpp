@@ -393,3 +393,61 @@ TEST(ReportEngineTest, HooksChangeOneInstanceAndPlacementsFollowTheBand)
     EXPECT_EQ(p.objects[0].text, QStringLiteral("[Page#]"));
     EXPECT_EQ(r->images().size(), 1u);
 }
+
+TEST(ReportEngineTest, PagesHoldNoMoreRoomThanTheirObjectsNeed)
+{
+    // A long report must not carry the spare room of grown lists: on paged output
+    // every page, on an endless page its one list for the rows the caller
+    // expects, without growing (which would hold the objects twice over for a moment).
+    for (const bool endless : {false, true}) {
+        SCOPED_TRACE(endless ? "endless" : "paged");
+        ListSource folders(numbered("F", 30));
+        std::map<int, std::vector<QString>> files;
+        for (int f = 0; f < 30; ++f)
+            files[f] = numbered("file", 7 + f % 5);
+        FilesOfFolder details(folders, files);
+        ReportDefinition def;
+        def.page = shortPage();
+        def.page.endlessHeight = endless;
+        def.setBand(textBand(BandKind::ColumnHeader, 20, "Name"));
+        def.setBand(textBand(BandKind::PageFooter, 20, "[Page#]"));
+        def.setBand(dataBand(BandKind::MasterData, 20, &folders));
+        def.setBand(dataBand(BandKind::DetailData, 18, &details));
+        def.expectedMasterRows = 30;
+        def.expectedDetailRows = 30 * 9;
+        ReportEngine engine;
+        const auto r = engine.prepare(def);
+        ASSERT_EQ(dataTexts(*r).size(), 30u + 30 * 9);
+        EXPECT_EQ(r->pages.size() == 1, endless);
+        for (const PreparedPage& p : r->pages)
+            EXPECT_LE(p.objects.capacity() - p.objects.size(), p.objects.size() / 16);
+    }
+}
+
+TEST(ReportEngineTest, EqualTextsOfAViewShareTheirCharacters)
+{
+    // Sizes, types and dates repeat from row to row: each distinct text of a view
+    // is held once. A view whose texts keep differing stops looking them up; its
+    // texts stay whole either way.
+    std::vector<QString> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back(i % 3 == 0 ? QStringLiteral("0 B") : QStringLiteral("%1 KB").arg(i % 3));
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back(QStringLiteral("name %1").arg(i));
+    ListSource source(rows);
+    ReportDefinition def;
+    def.page.endlessHeight = true;
+    def.setBand(dataBand(BandKind::MasterData, 20, &source));
+    ReportEngine engine;
+    const auto r = engine.prepare(def);
+    const std::vector<QString> printed = dataTexts(*r);
+    ASSERT_EQ(printed, rows);
+    std::map<QString, const QChar*> first;
+    for (const PreparedObject& o : r->pages[0].objects) {
+        if (o.text.startsWith(QStringLiteral("name")))
+            continue;
+        const auto [it, inserted] = first.emplace(o.text, o.text.constData());
+        EXPECT_EQ(it->second, o.text.constData()) << o.text.toStdString();
+    }
+    EXPECT_EQ(first.size(), 3u);
+}
