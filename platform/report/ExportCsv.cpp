@@ -23,16 +23,25 @@ struct Record {
     std::vector<const PreparedObject*> boxes;
 };
 
-/// The records of one page in print order: text boxes grouped by band instance
-/// and top, each group ordered by x. The page's objects are sorted by top, so the
-/// records come out in order of their first box.
-std::vector<Record> pageRecords(const PreparedPage& page)
+/// Hands the records of one page to `onRecord` in print order: text boxes grouped by
+/// band instance and top, each group ordered by x. The page's objects are sorted
+/// by top, so the records come out in order of their first box.
+template <class OnRecord> void forEachRecord(const PreparedPage& page, OnRecord onRecord)
 {
     std::vector<Record> records;
     QHash<QPair<int32_t, qint64>, size_t> index;
+    const auto flush = [&] {
+        for (Record& r : records) {
+            std::stable_sort(r.boxes.begin(), r.boxes.end(),
+                             [](const PreparedObject* a, const PreparedObject* b) { return a->x < b->x; });
+            onRecord(r);
+        }
+        records.clear();
+        index.clear();
+    };
     // With the objects sorted by top, a record whose top lies above the box at hand
-    // takes no more boxes: the index holds only the records of the latest top, so
-    // it stays small however many rows an endless page holds.
+    // takes no more boxes: the records of the tops done so far are written and
+    // let go, so they stay few however many rows an endless page holds.
     const bool sortedByTop =
         std::is_sorted(page.objects.begin(), page.objects.end(),
                        [](const PreparedObject& a, const PreparedObject& b) { return a.y < b.y; });
@@ -42,7 +51,7 @@ std::vector<Record> pageRecords(const PreparedPage& page)
             continue;
         const qint64 top = qint64(std::llround(o.y / TopTolerance));
         if (sortedByTop && top != indexedTop) {
-            index.clear();
+            flush();
             indexedTop = top;
         }
         const QPair<int32_t, qint64> key(o.rowId, top);
@@ -53,11 +62,7 @@ std::vector<Record> pageRecords(const PreparedPage& page)
         }
         records[it.value()].boxes.push_back(&o);
     }
-    for (Record& r : records) {
-        std::stable_sort(r.boxes.begin(), r.boxes.end(),
-                         [](const PreparedObject* a, const PreparedObject* b) { return a->x < b->x; });
-    }
-    return records;
+    flush();
 }
 
 class CsvWriter {
@@ -71,10 +76,8 @@ public:
     void write(const PreparedReport& report)
     {
         FOut << "\xEF\xBB\xBF";
-        for (const PreparedPage& page : report.pages) {
-            for (const Record& record : pageRecords(page))
-                writeRecord(record);
-        }
+        for (const PreparedPage& page : report.pages)
+            forEachRecord(page, [this](const Record& record) { writeRecord(record); });
         FOut.flush();
     }
 

@@ -427,7 +427,7 @@ struct SheetPart {
     QString name;
     std::vector<OutCell> cells; // sorted by row and column
     std::vector<XlsRange> merges;
-    std::map<int, int> rowHeights; // row -> twips
+    std::vector<int> rowHeights; // twips by row within the part; 0: the default height
     uint64_t boundSheetAt = 0;
 };
 
@@ -533,38 +533,54 @@ private:
         }
         SheetPart* parts = FParts.data() + first;
 
-        std::vector<const XlsCell*> sorted;
-        sorted.reserve(sheet.cells.size());
-        for (const XlsCell& c : sheet.cells)
-            if (c.row >= 0 && c.column >= 0 && c.column < MaxColumns)
-                sorted.push_back(&c);
-        // Cells usually come in reading order already: then they are not sorted again.
+        const auto inSheet = [](const XlsCell& c) {
+            return c.row >= 0 && c.column >= 0 && c.column < MaxColumns;
+        };
         const auto byPlace = [](const XlsCell* a, const XlsCell* b) {
             return a->row != b->row ? a->row < b->row : a->column < b->column;
         };
-        if (!std::is_sorted(sorted.begin(), sorted.end(), byPlace))
-            std::stable_sort(sorted.begin(), sorted.end(), byPlace);
         const XlsCell* previous = nullptr;
-        for (const XlsCell* c : sorted) {
+        const auto place = [&](const XlsCell* c) {
             if (previous && previous->row == c->row && previous->column == c->column)
-                continue;
+                return;
             previous = c;
             const QString text = spreadsheetCellText(c->text);
             const bool styled = c->style >= 0 && size_t(c->style) < FBook.styles.size();
             if (text.isEmpty() && !styled)
-                continue;
+                return;
             OutCell out;
             out.row = c->row % MaxRows;
             out.column = uint16_t(c->column);
             out.xf = FFormats.cellXf(c->style, text.contains(QLatin1Char('\n')));
             out.sst = text.isEmpty() ? NoString : FStrings.add(text);
             parts[c->row / MaxRows].cells.push_back(out);
+        };
+        // Cells usually come in reading order already: then they are taken as
+        // they are, without a sorted list of them beside.
+        if (std::is_sorted(sheet.cells.begin(), sheet.cells.end(),
+                           [&](const XlsCell& a, const XlsCell& b) { return byPlace(&a, &b); })) {
+            for (const XlsCell& c : sheet.cells)
+                if (inSheet(c))
+                    place(&c);
+        } else {
+            std::vector<const XlsCell*> sorted;
+            sorted.reserve(sheet.cells.size());
+            for (const XlsCell& c : sheet.cells)
+                if (inSheet(c))
+                    sorted.push_back(&c);
+            std::stable_sort(sorted.begin(), sorted.end(), byPlace);
+            for (const XlsCell* c : sorted)
+                place(c);
         }
 
         for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
-            if (sheet.rowHeights[r] > 0)
-                parts[r / MaxRows].rowHeights[int(r % MaxRows)] =
+            if (sheet.rowHeights[r] > 0) {
+                std::vector<int>& heights = parts[r / MaxRows].rowHeights;
+                if (heights.empty())
+                    heights.resize(size_t(MaxRows), 0);
+                heights[r % MaxRows] =
                     std::clamp<int>(int(std::lround(sheet.rowHeights[r] * TwipsPerPx)), 2, MaxRowHeightTwips);
+            }
 
         for (int p = 0; p <= lastRow / MaxRows; ++p)
             addMerges(parts[p], sheet, p);
@@ -753,8 +769,9 @@ private:
         for (const OutCell& c : part.cells)
             if (rows.empty() || rows.back() != c.row)
                 rows.push_back(c.row);
-        for (const auto& [row, twips] : part.rowHeights)
-            rows.push_back(row);
+        for (size_t row = 0; row < part.rowHeights.size(); ++row)
+            if (part.rowHeights[row] > 0)
+                rows.push_back(int(row));
         std::sort(rows.begin(), rows.end());
         rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
 
@@ -771,11 +788,11 @@ private:
                     while (blockCells != part.cells.end() && blockCells->row == row)
                         lastCol = (blockCells++)->column;
                 }
-                const auto height = part.rowHeights.find(row);
-                const bool custom = height != part.rowHeights.end();
+                const int height = size_t(row) < part.rowHeights.size() ? part.rowHeights[size_t(row)] : 0;
+                const bool custom = height > 0;
                 Bytes b;
                 b.u16(unsigned(row)).u16(unsigned(firstCol)).u16(unsigned(lastCol + 1));
-                b.u16(custom ? unsigned(height->second) : unsigned(DefaultRowHeightTwips | 0x8000));
+                b.u16(custom ? unsigned(height) : unsigned(DefaultRowHeightTwips | 0x8000));
                 b.u16(0).u16(0);
                 b.u32((custom ? 0x40 : 0) | 0x100 | (uint32_t(DefaultCellXf) << 16));
                 out.record(rRow, b);
