@@ -58,7 +58,7 @@ public:
     /// when the text holds anything else than plain Latin the font has glyphs for.
     bool place(QStringView text, double x, double baseline, QList<quint32>& glyphs, QList<QPointF>& positions)
     {
-        // The painter's layout splits longer texts into pieces kerned apart.
+        // The painter's layout cuts very long texts into pieces not kerned together.
         constexpr qsizetype MaxLength = 1000;
         if (!FUsable || text.size() > MaxLength)
             return false;
@@ -164,12 +164,10 @@ private:
     QList<QPointF> FPositions;
 };
 
-} // namespace
-
-namespace {
 struct FontSpecHash {
     size_t operator()(const FontSpec& f) const noexcept { return qHash(f); }
 };
+
 } // namespace
 
 /// What is learned of the report's styles on one device: fonts, measurements and
@@ -644,8 +642,9 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
                 drawPiece(p, cache, x + line.width - ellipsisWidth, baseline, Ellipsis);
         }
     }
-    // A font made bold or slanted by the painter draws its glyphs twice or
-    // slanted: such texts are drawn each on its own, as before.
+    // A font that lacks a bold or slanted face is made so by the PDF device, which
+    // then draws each text's glyphs twice or slanted: bold and italic texts are
+    // drawn each on its own.
     if (clip || s.font.bold || s.font.italic)
         cache.batch().flush();
     if (clip) {
