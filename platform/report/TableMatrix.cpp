@@ -47,16 +47,22 @@ TableMatrix::TableMatrix(const PreparedReport& report, const MatrixOptions& opti
     // distinct lefts and rights are sorted, however many rows there are.
     std::vector<double> xs;
     std::unordered_set<double> seenXs;
+    size_t placedObjects = 0;
     for (const PreparedPage& page : report.pages) {
         for (const PreparedObject& o : page.objects) {
             if (!placed(o, options))
                 continue;
+            ++placedObjects;
             for (const double x : {o.x, o.right()})
                 if (seenXs.insert(x).second)
                     xs.push_back(x);
         }
     }
     FColumnEdges = mergedEdges(std::move(xs));
+    // Every placed object makes at most one cell: the list is made once, at its
+    // size, rather than grown (a long report's cells would for a moment be held
+    // twice over).
+    FCells.reserve(placedObjects);
 
     for (int p = 0; p < static_cast<int>(report.pages.size()); ++p) {
         const PreparedPage& page = report.pages[p];
@@ -64,6 +70,8 @@ TableMatrix::TableMatrix(const PreparedReport& report, const MatrixOptions& opti
         // tops and the bottoms (each without a repeat of the value before it) are
         // merged when both are in order, so a long page needs no sort of its edges.
         std::vector<const PreparedObject*> objects;
+        objects.reserve(size_t(std::count_if(page.objects.begin(), page.objects.end(),
+                                             [&](const PreparedObject& o) { return placed(o, options); })));
         std::vector<double> tops;
         std::vector<double> bottoms;
         for (const PreparedObject& o : page.objects) {
@@ -83,6 +91,8 @@ TableMatrix::TableMatrix(const PreparedReport& report, const MatrixOptions& opti
         } else {
             std::copy(bottoms.begin(), bottoms.end(), std::copy(tops.begin(), tops.end(), ys.begin()));
         }
+        tops = {};
+        bottoms = {};
         const std::vector<double> yEdges = mergedEdges(std::move(ys));
         const int localRows = static_cast<int>(yEdges.size()) - 1;
 
