@@ -7,9 +7,10 @@
 // (which builds once more after the export). After every stage it prints the
 // peak of the resident memory (VmHWM of /proc/self/status, as
 // `/usr/bin/time -v` tells it) of the whole process so far and of the stage
-// alone (the peak is reset before each stage where the kernel allows it). The
-// goal: at most 1 GiB at the peak of the whole job. It measures memory, not
-// time, so every stage runs once; the times are printed for orientation only.
+// alone (the peak is reset to the present resident size before each stage where
+// the kernel allows it). The goal: at most 1 GiB at the peak of the whole job.
+// It measures memory, not time, so every stage runs once (about three minutes);
+// the times are printed for orientation only.
 //
 // With "--keep <folder>" the tree (written there unless an earlier run left it)
 // and the three files stay in that folder, to compare the outputs of two builds.
@@ -77,8 +78,9 @@ double MiB(long ABytes)
     return double(ABytes) / 1048576.0;
 }
 
-// Runs the work as one stage and prints its peaks; returns the peak of the
-// process so far.
+// Runs the work as one stage and prints the peak of the process during it and so
+// far, and the heap in use after it (what the C library keeps of freed memory
+// counts in the peak but not there); whether the work was done.
 class TStages {
 public:
     explicit TStages(size_t AItems) : FItems(AItems) {}
