@@ -29,6 +29,7 @@ struct ViewInfo {
     /// differing, such as the names, stops collecting them once there are
     /// SharedTextsPerView.
     QSet<QString> texts;
+    QString last; ///< the text printed last, looked at first
     bool sharing = true;
 };
 
@@ -339,15 +340,21 @@ private:
     {
         if (!info.sharing)
             return text;
+        if (text == info.last)
+            return info.last;
         const auto it = info.texts.constFind(text);
-        if (it != info.texts.constEnd())
+        if (it != info.texts.constEnd()) {
+            info.last = *it;
             return *it;
+        }
         if (info.texts.size() < SharedTextsPerView) {
             text.squeeze();
             info.texts.insert(text);
+            info.last = text;
         } else {
             info.sharing = false;
             info.texts.clear();
+            info.last.clear();
         }
         return text;
     }
