@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 constexpr double GoalRatio = 1.1;
 
 // One build for the output type with a builder of its own, made and freed
