@@ -3,16 +3,21 @@
 #include "platform/report/ReportMeasure.h"
 
 #include <QColor>
+#include <QGlyphRun>
 #include <QPaintEngine>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -23,13 +28,157 @@ namespace {
 /// The mark of a text shortened to fit its box.
 const QString Ellipsis = QString(QChar(0x2026));
 
-/// Fonts and metrics of the styles met on one page, made once per style.
-class StyleCache {
+/// Characters that every text font holds itself and that lay out as one glyph of
+/// their own: printable Latin-1 but the soft hyphen.
+bool plainLatin(char16_t c)
+{
+    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD);
+}
+
+/// The glyphs of plain Latin characters in a painter's font as the painter
+/// resolves it for its device, with their advances and the kerning of each pair,
+/// learned from the font as they are first met. The painter lays out Latin text
+/// glyph by glyph with pair kerning (the font prefers no shaping), so a line
+/// placed from these lands glyph for glyph where the painter's own text layout
+/// puts it, without that layout's cost for each text.
+class LatinGlyphs {
 public:
-    StyleCache(const PreparedReport& report, double deviceDpi) : FReport(report), FDpi(deviceDpi)
+    explicit LatinGlyphs(const QFont& deviceFont)
+        : FFont(QRawFont::fromFont(deviceFont)), FMetrics(deviceFont),
+          // Lines are decorated by the painter's text drawing.
+          FUsable(FFont.isValid() && !deviceFont.underline() && !deviceFont.strikeOut() &&
+                  !deviceFont.overline())
+    {
+    }
+
+    [[nodiscard]] const QRawFont& font() const { return FFont; }
+
+    /// Appends the glyphs of `text`, its start at x on the baseline, with their
+    /// positions as the painter would place them. False, and nothing appended,
+    /// when the text holds anything else than plain Latin the font has glyphs for.
+    bool place(QStringView text, double x, double baseline, QList<quint32>& glyphs, QList<QPointF>& positions)
+    {
+        // The painter's layout cuts very long texts into pieces not kerned together.
+        constexpr qsizetype MaxLength = 1000;
+        if (!FUsable || text.size() > MaxLength)
+            return false;
+        for (const QChar ch : text) {
+            if (!plainLatin(ch.unicode()) || glyph(ch.unicode()) == 0)
+                return false;
+        }
+        // The painter starts a line on a whole 64th of a pixel, dropping the rest.
+        double at = std::trunc(x * 64) / 64;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            glyphs.append(glyph(c));
+            positions.append(QPointF(at, baseline));
+            // Advances are whole 64ths of a pixel: the sums are exact.
+            at += advance(c);
+            if (i + 1 < text.size())
+                at += kerning(c, text[i + 1].unicode());
+        }
+        return true;
+    }
+
+private:
+    quint32 glyph(char16_t c)
+    {
+        if (FGlyphs.empty())
+            FGlyphs.assign(256, UnknownGlyph);
+        quint32& g = FGlyphs[c];
+        if (g == UnknownGlyph) {
+            const QList<quint32> found = FFont.glyphIndexesForString(QString(QChar(c)));
+            g = found.size() == 1 ? found.front() : 0;
+        }
+        return g;
+    }
+    double advance(char16_t c)
+    {
+        if (FAdvances.empty())
+            FAdvances.assign(256, std::numeric_limits<double>::quiet_NaN());
+        double& a = FAdvances[c];
+        if (std::isnan(a))
+            a = FMetrics.horizontalAdvance(QString(QChar(c)));
+        return a;
+    }
+    double kerning(char16_t left, char16_t right)
+    {
+        if (FKerning.empty())
+            FKerning.assign(256 * 256, std::numeric_limits<float>::quiet_NaN());
+        float& k = FKerning[left * 256 + right];
+        if (std::isnan(k)) {
+            const QChar pair[] = {QChar(left), QChar(right)};
+            // Whole 64ths of a pixel: the difference is exact as a float.
+            k = float(FMetrics.horizontalAdvance(QString(pair, 2)) - advance(left) - advance(right));
+        }
+        return double(k);
+    }
+
+    static constexpr quint32 UnknownGlyph = UINT32_MAX;
+    QRawFont FFont;
+    QFontMetricsF FMetrics;
+    bool FUsable;
+    std::vector<quint32> FGlyphs;  ///< by Latin-1 code; 0 when the font lacks it
+    std::vector<double> FAdvances; ///< by Latin-1 code, NaN until met
+    std::vector<float> FKerning;   ///< by pair of Latin-1 codes, NaN until met
+};
+
+/// Glyphs waiting to be drawn in one font and colour: the lines of the texts
+/// that follow each other in one style, drawn with one call. Each call of the
+/// painter's text drawing costs a text object and state changes in PDF content
+/// (and its layout of the text); the glyphs and their places are the same.
+class GlyphBatch {
+public:
+    explicit GlyphBatch(QPainter& p) : FPainter(p) {}
+    ~GlyphBatch() { flush(); }
+    GlyphBatch(const GlyphBatch&) = delete;
+    GlyphBatch& operator=(const GlyphBatch&) = delete;
+
+    /// Adds a line in the painter's font and pen (see LatinGlyphs::place); false
+    /// when it has to be drawn as text.
+    bool add(LatinGlyphs& glyphs, QStringView text, double x, double baseline)
+    {
+        if (&glyphs != FFont)
+            flush();
+        FFont = &glyphs;
+        return glyphs.place(text, x, baseline, FGlyphs, FPositions);
+    }
+    /// Draws the waiting glyphs with the painter's pen.
+    void flush()
+    {
+        if (FGlyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(FFont->font());
+        run.setGlyphIndexes(FGlyphs);
+        run.setPositions(FPositions);
+        FPainter.drawGlyphRun(QPointF(0, 0), run);
+        FGlyphs.clear();
+        FPositions.clear();
+    }
+
+private:
+    QPainter& FPainter;
+    LatinGlyphs* FFont = nullptr;
+    QList<quint32> FGlyphs;
+    QList<QPointF> FPositions;
+};
+
+struct FontSpecHash {
+    size_t operator()(const FontSpec& f) const noexcept { return qHash(f); }
+};
+
+} // namespace
+
+/// What is learned of the report's styles on one device: fonts, measurements and
+/// glyphs, kept from page to page.
+class PageFonts {
+public:
+    PageFonts(const PreparedReport& report, double deviceDpi) : FReport(report), FDpi(deviceDpi)
     {
         FFonts.resize(report.styles().size());
         FEllipsisWidths.resize(report.styles().size());
+        FStyleGlyphs.resize(report.styles().size());
     }
 
     const QFont& font(uint32_t style)
@@ -51,6 +200,46 @@ public:
         return *w;
     }
 
+    /// The Latin glyphs of the style's font as selected on the painter (one table
+    /// for the styles sharing a font).
+    LatinGlyphs& glyphs(const QPainter& p, uint32_t style)
+    {
+        LatinGlyphs*& g = FStyleGlyphs[style];
+        if (g == nullptr) {
+            std::unique_ptr<LatinGlyphs>& shared = FGlyphs[FReport.styles()[style].font];
+            if (!shared)
+                shared = std::make_unique<LatinGlyphs>(p.font());
+            g = shared.get();
+        }
+        return *g;
+    }
+
+private:
+    const PreparedReport& FReport;
+    double FDpi;
+    std::vector<std::optional<QFont>> FFonts;
+    std::vector<std::optional<double>> FEllipsisWidths;
+    std::vector<LatinGlyphs*> FStyleGlyphs;
+    std::unordered_map<FontSpec, std::unique_ptr<LatinGlyphs>, FontSpecHash> FGlyphs;
+    TextMeasurer FMeasurer;
+};
+
+namespace {
+
+/// The styles met on one page: the report's fonts, the style selected on the
+/// painter, the outlines drawn and the glyphs waiting to be drawn.
+class StyleCache {
+public:
+    StyleCache(const PreparedReport& report, PageFonts& fonts, GlyphBatch& batch)
+        : FReport(report), FFonts(fonts), FBatch(batch)
+    {
+    }
+
+    const QFont& font(uint32_t style) { return FFonts.font(style); }
+    TextMeasurer& measurer() { return FFonts.measurer(); }
+    double ellipsisWidth(uint32_t style, const QFontMetricsF& fm) { return FFonts.ellipsisWidth(style, fm); }
+    GlyphBatch& batch() { return FBatch; }
+
     /// The outline of the text in the style's font, selected on the painter, its
     /// baseline start at the origin. Outlines are loaded glyph by glyph from the font file: the few
     /// texts a page outlines (mostly the mark) are loaded once.
@@ -68,11 +257,13 @@ public:
     }
 
     /// Sets the style's font and text colour unless the painter has them already:
-    /// each change costs a state change in the PDF content.
+    /// each change costs a state change in the PDF content. Glyphs waiting in
+    /// another style are drawn first.
     void select(QPainter& p, uint32_t style)
     {
         if (style == FSelected)
             return;
+        FBatch.flush();
         const Style& s = FReport.styles()[style];
         p.setFont(font(style));
         p.setPen(QColor::fromRgba(s.textColor));
@@ -80,14 +271,14 @@ public:
     }
     /// The painter's state was restored: select anew next time.
     void forget() { FSelected = UINT32_MAX; }
+    /// The Latin glyphs of the selected style.
+    LatinGlyphs& glyphs(const QPainter& p) { return FFonts.glyphs(p, FSelected); }
 
 private:
     uint32_t FSelected = UINT32_MAX;
     const PreparedReport& FReport;
-    double FDpi;
-    std::vector<std::optional<QFont>> FFonts;
-    std::vector<std::optional<double>> FEllipsisWidths;
-    TextMeasurer FMeasurer;
+    PageFonts& FFonts;
+    GlyphBatch& FBatch;
     std::map<std::pair<uint32_t, QString>, QPainterPath> FOutlines;
 };
 
@@ -153,10 +344,10 @@ void joinTouching(std::vector<QRectF>& rects)
 /// Opaque lines meeting end to end are drawn as one (the lines of a table's rows
 /// and columns mostly do). Lines are flushed before anything is painted over the
 /// area they cover with a background or picture, so the page looks as if each
-/// frame were drawn after its box.
+/// frame were drawn after its box; glyphs waiting to be drawn are drawn before them.
 class FrameBatch {
 public:
-    explicit FrameBatch(QPainter& p) : FPainter(p) {}
+    FrameBatch(QPainter& p, GlyphBatch& glyphs) : FPainter(p), FGlyphs(glyphs) {}
     ~FrameBatch() { flush(); }
     FrameBatch(const FrameBatch&) = delete;
     FrameBatch& operator=(const FrameBatch&) = delete;
@@ -195,6 +386,7 @@ public:
     {
         if (FRects.empty())
             return;
+        FGlyphs.flush();
         const QPen pen = FPainter.pen();
         const QBrush brush = FPainter.brush();
         FPainter.setPen(Qt::NoPen);
@@ -214,6 +406,7 @@ public:
 
 private:
     QPainter& FPainter;
+    GlyphBatch& FGlyphs;
     static constexpr size_t ChunkSize = 32;
     std::vector<QRectF> FRects;
     std::vector<QRectF> FChunkBounds; ///< of each run of ChunkSize lines
@@ -290,18 +483,30 @@ qsizetype fittingStart(LineAdvances& advances, const QString& line, double room)
     return end;
 }
 
+/// Draws a piece of a line (no tabs) from x on the baseline in the selected style:
+/// plain Latin joins the waiting glyphs, anything else is drawn as text.
+void drawPiece(QPainter& p, StyleCache& cache, double x, double baseline, const QString& text)
+{
+    GlyphBatch& batch = cache.batch();
+    if (batch.add(cache.glyphs(p), text, x, baseline))
+        return;
+    batch.flush();
+    p.drawText(QPointF(x, baseline), text);
+}
+
 /// Draws one line from its start x on the baseline, tabs at the measured stops.
-void drawLine(QPainter& p, const QFontMetricsF& fm, double x, double baseline, const QString& line)
+void drawLine(QPainter& p, StyleCache& cache, const QFontMetricsF& fm, double x, double baseline,
+              const QString& line)
 {
     if (!line.contains(u'\t')) {
-        p.drawText(QPointF(x, baseline), line);
+        drawPiece(p, cache, x, baseline, line);
         return;
     }
     // The device would put tabs at its own stops: each piece is placed.
     std::vector<TabbedPiece> pieces;
     layoutLine(fm, line, &pieces);
     for (const TabbedPiece& piece : pieces)
-        p.drawText(QPointF(x + piece.x, baseline), piece.text);
+        drawPiece(p, cache, x + piece.x, baseline, piece.text);
 }
 
 /// Text in a PDF's text layer squeezed narrower than this, against its height,
@@ -342,7 +547,8 @@ void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, uint32_t style, L
     const qsizetype split = splits[lo];
 
     const QFontMetricsF& fm = advances.metrics();
-    drawLine(p, fm, x, baseline, shown.left(split));
+    drawLine(p, cache, fm, x, baseline, shown.left(split));
+    cache.batch().flush();
     const double splitX = x + advances.line(shown.left(split));
     QPainterPath outline;
     if (split < shown.size())
@@ -414,6 +620,7 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
     }
 
     if (clip) {
+        cache.batch().flush();
         p.save();
         p.setClipRect(box, Qt::IntersectClip);
     }
@@ -430,11 +637,16 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
             drawShortenedForTextLayer(p, cache, o.style, advances, x, baseline, line, ellipsisWidth,
                                       s.textColor);
         } else {
-            drawLine(p, fm, x, baseline, line.text);
+            drawLine(p, cache, fm, x, baseline, line.text);
             if (line.shortened)
-                p.drawText(QPointF(x + line.width - ellipsisWidth, baseline), Ellipsis);
+                drawPiece(p, cache, x + line.width - ellipsisWidth, baseline, Ellipsis);
         }
     }
+    // A font that lacks a bold or slanted face is made so by the PDF device, which
+    // then draws each text's glyphs twice or slanted: bold and italic texts are
+    // drawn each on its own.
+    if (clip || s.font.bold || s.font.italic)
+        cache.batch().flush();
     if (clip) {
         p.restore();
         cache.forget();
@@ -463,12 +675,20 @@ void paintPicture(QPainter& p, const PreparedReport& report, const PreparedObjec
 
 } // namespace
 
-void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double deviceDpi,
-               const QRectF& exposed)
+PagePainter::PagePainter(const PreparedReport& report, double deviceDpi)
+    : FReport(report), FFonts(std::make_unique<PageFonts>(report, deviceDpi))
 {
+}
+
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRectF& exposed)
+{
+    const PreparedReport& report = FReport;
     const QRectF area = exposed.isEmpty() ? QRectF(0, 0, page.width, page.height) : exposed;
-    StyleCache cache(report, deviceDpi);
-    FrameBatch frames(painter);
+    GlyphBatch glyphs(painter);
+    StyleCache cache(report, *FFonts, glyphs);
+    FrameBatch frames(painter, glyphs);
     const bool textLayer =
         painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Pdf;
     for (const PreparedObject& o : page.objectsBetween(area.top(), area.bottom())) {
@@ -477,9 +697,11 @@ void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPa
         const Style& s = report.style(o);
         const QRectF box = o.rect();
         // Waiting frame lines under this box's background or picture are drawn first
-        // (a text stays inside its box's gaps).
-        if (s.hasFill() || o.kind != ObjectKind::Text)
+        // (a text stays inside its box's gaps), and waiting glyphs before those.
+        if (s.hasFill() || o.kind != ObjectKind::Text) {
+            glyphs.flush();
             frames.flushIfUnder(box);
+        }
         if (s.hasFill())
             painter.fillRect(box, QColor::fromRgba(s.fillColor));
         if (o.kind == ObjectKind::Text)
@@ -488,6 +710,12 @@ void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPa
             paintPicture(painter, report, o, s);
         paintFrame(frames, box, s);
     }
+}
+
+void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double deviceDpi,
+               const QRectF& exposed)
+{
+    PagePainter(report, deviceDpi).paint(painter, page, exposed);
 }
 
 QImage renderPage(const PreparedReport& report, int pageIndex, double scale)

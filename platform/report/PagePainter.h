@@ -6,9 +6,13 @@
 #include <QPainter>
 #include <QRectF>
 
+#include <memory>
+
 // The one page painter of the preview, the printer and the PDF writer.
 
 namespace rpt {
+
+class PageFonts;
 
 /// Paints the objects of a page that meet `exposed` (page px; an empty rectangle
 /// means the whole page). Only those objects are visited, so painting a strip of
@@ -31,6 +35,24 @@ namespace rpt {
 /// (stretched or at its own size from the top-left corner, clipped), frame lines.
 void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double deviceDpi,
                const QRectF& exposed = {});
+
+/// Paints pages of one report on one device as paintPage() does, keeping what it
+/// learns of the report's fonts (glyphs, advances, kerning) from page to page:
+/// for painting many pages in a row. The painter must be on the same device for
+/// every page.
+class PagePainter {
+public:
+    PagePainter(const PreparedReport& report, double deviceDpi);
+    ~PagePainter();
+    PagePainter(const PagePainter&) = delete;
+    PagePainter& operator=(const PagePainter&) = delete;
+
+    void paint(QPainter& painter, const PreparedPage& page, const QRectF& exposed = {});
+
+private:
+    const PreparedReport& FReport;
+    std::unique_ptr<PageFonts> FFonts;
+};
 
 /// The page drawn on white into an image, `scale` device pixels per report px.
 [[nodiscard]] QImage renderPage(const PreparedReport& report, int pageIndex, double scale = 1.0);

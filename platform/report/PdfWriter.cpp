@@ -100,6 +100,7 @@ void render(const PreparedReport& report, int fd, const QString& title, const QS
         if (!painter.begin(&writer))
             throw ExportError(out.failed() ? out.errorString().toStdString() : "cannot start the PDF");
         const double scale = PdfResolution / ReportDpi;
+        PagePainter pages(report, writer.logicalDpiY());
         for (size_t i = 0; i < report.pages.size(); ++i) {
             const PreparedPage& page = report.pages[i];
             if (i > 0) {
@@ -108,7 +109,7 @@ void render(const PreparedReport& report, int fd, const QString& title, const QS
             }
             painter.save();
             painter.scale(scale, scale);
-            paintPage(painter, report, page, writer.logicalDpiY());
+            pages.paint(painter, page);
             painter.restore();
         }
         painter.end();

@@ -39,7 +39,8 @@ QPageLayout layoutOf(const PrintSheet& sheet)
                        QMarginsF(0, 0, 0, 0));
 }
 
-void paintSheet(QPainter& painter, QPrinter& printer, const PreparedReport& report, const PrintSheet& sheet)
+void paintSheet(QPainter& painter, QPrinter& printer, PagePainter& pages, const PreparedReport& report,
+                const PrintSheet& sheet)
 {
     const double scale = printer.resolution() / ReportDpi;
     painter.save();
@@ -47,7 +48,7 @@ void paintSheet(QPainter& painter, QPrinter& printer, const PreparedReport& repo
     painter.translate(0, sheet.shift);
     const QRectF strip(0, sheet.top, sheet.sheetWidth, sheet.bottom - sheet.top);
     painter.setClipRect(strip, Qt::IntersectClip);
-    paintPage(painter, report, report.pages[sheet.page], printer.logicalDpiY(), strip);
+    pages.paint(painter, report.pages[sheet.page], strip);
     painter.restore();
 }
 
@@ -90,6 +91,7 @@ bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOpt
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
+    PagePainter pages(report, printer.logicalDpiY());
     for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0) {
             printer.setPageLayout(layoutOf(*order[i]));
@@ -98,7 +100,7 @@ bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOpt
                 return false;
             }
         }
-        paintSheet(painter, printer, report, *order[i]);
+        paintSheet(painter, printer, pages, report, *order[i]);
     }
     return painter.end();
 }

@@ -4,9 +4,16 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportMeasure.h"
 
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace rpt;
 
@@ -56,6 +63,107 @@ std::pair<int, int> inkColumns(const QImage& img, int top, int bottom)
         }
     }
     return {left, right};
+}
+
+/// A text box placed by hand on a page of 80 x 40 mm.
+struct Placed {
+    QRectF box;
+    QString text;
+    Style style;
+};
+
+PreparedReport placedReport(const std::vector<Placed>& boxes)
+{
+    PreparedReport r;
+    r.pages.resize(1);
+    PreparedPage& page = r.pages[0];
+    page.width = mmToPx(80);
+    page.height = mmToPx(40);
+    for (const Placed& b : boxes) {
+        PreparedObject o;
+        o.x = b.box.x();
+        o.y = b.box.y();
+        o.width = b.box.width();
+        o.height = b.box.height();
+        o.text = b.text;
+        o.style = r.internStyle(b.style);
+        page.objects.push_back(o);
+    }
+    page.sortObjects();
+    return r;
+}
+
+/// Each box's text as the painter's own text drawing puts it: one call for the
+/// whole line, from the left of the box's gaps, centred vertically as measured.
+void drawTextsByThePainter(QPainter& p, const std::vector<Placed>& boxes, double deviceDpi)
+{
+    TextMeasurer m;
+    for (const Placed& b : boxes) {
+        const QRectF content = textContentRect(b.box, b.style.frame, b.style.frameWidth);
+        const QFontMetricsF& fm = m.metrics(b.style.font);
+        p.setFont(deviceFont(b.style.font, deviceDpi));
+        p.setPen(QColor::fromRgba(b.style.textColor));
+        p.drawText(
+            QPointF(content.left(), content.top() + (content.height() - fm.height()) / 2 + fm.ascent()),
+            b.text);
+    }
+}
+
+/// A page of 80 x 40 mm painted on a PDF device at the PDF writer's resolution.
+void paintPdf(const QString& path, const std::function<void(QPainter&, double deviceDpi)>& paint)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QSizeF(80, 40), QPageSize::Millimeter));
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter p(&writer);
+    p.scale(1200 / ReportDpi, 1200 / ReportDpi);
+    paint(p, writer.logicalDpiY());
+}
+
+/// The page painted on an image, `scale` pixels a report px.
+QImage paintImage(double scale, const std::function<void(QPainter&, double deviceDpi)>& paint)
+{
+    QImage img(int(std::ceil(mmToPx(80) * scale)), int(std::ceil(mmToPx(40) * scale)),
+               QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.scale(scale, scale);
+    paint(p, img.logicalDpiY());
+    return img;
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << program.toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << program.toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+/// The words an independent reader finds in a PDF with their boxes (pt).
+std::vector<std::pair<QString, QRectF>> pdfWords(const QString& pdf)
+{
+    std::vector<std::pair<QString, QRectF>> words;
+    static const QRegularExpression word(
+        R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">([^<]*)</word>)re");
+    auto it = word.globalMatch(run("pdftotext", {"-bbox", "-enc", "UTF-8", pdf, "-"}));
+    while (it.hasNext()) {
+        const auto m = it.next();
+        words.emplace_back(m.captured(5),
+                           QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                                  QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
+    }
+    return words;
+}
+
+/// The first page of a PDF rendered by an independent reader.
+QImage pdfPage(const QString& pdf, int dpi)
+{
+    run("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdf, pdf});
+    return QImage(pdf + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
 } // namespace
@@ -284,5 +392,110 @@ TEST(PagePainterTest, ATextTooWideForItsBoxEndsWithAMarkWhateverItsAlignment)
             renderPage(*exporttest::valueListReport({}, exporttest::shownValueRows()), 0, scale);
         const QRect rows(0, int(36 * scale), shown.width(), int(3 * 18 * scale));
         EXPECT_TRUE(shown.copy(rows) == expected.copy(rows)) << "at scale " << scale;
+    }
+}
+
+TEST(PagePainterTest, LatinLinesLandGlyphForGlyphWhereThePaintersTextDrawingPutsThem)
+{
+    // Lines with kerned pairs, accented letters, digits and a tab, at places off
+    // the pixel grid, in styles that follow each other and repeat; every line fits
+    // its box. The page painter places their glyphs itself: on a PDF device and
+    // on an image they land where the painter's own text drawing puts them.
+    Style plain;
+    Style bold;
+    bold.font.bold = true;
+    Style blue;
+    blue.textColor = qRgb(0, 0, 160);
+    Style dejaVu;
+    dejaVu.font.family = QStringLiteral("DejaVu Sans");
+    dejaVu.font.pointSize = 9;
+    const std::vector<Placed> boxes = {
+        {QRectF(10.3, 5.17, 280, 20), QStringLiteral("AVATAR To Wa Yo LT \"fluffy\""), plain},
+        {QRectF(20.77, 30.41, 280, 20), QString::fromUtf8("Größe 1.960.703 B, Ärger ÿ ©"), blue},
+        {QRectF(5.5, 55.9, 280, 20), QStringLiteral("Cell 12345-6 Tr.Vj. AW"), plain},
+        {QRectF(7.123, 80.01, 280, 20), QStringLiteral("Bold WAVE 0.5 %"), bold},
+        {QRectF(12.01, 105.5, 280, 20), QString::fromUtf8("DejaVu: AV ff ñ To"), dejaVu},
+        {QRectF(3.7, 120.33, 280, 20), QStringLiteral("end of page: yes"), plain},
+    };
+    const PreparedReport report = placedReport(boxes);
+
+    QTemporaryDir dir;
+    const QString painted = dir.filePath("painted.pdf");
+    const QString reference = dir.filePath("reference.pdf");
+    paintPdf(painted, [&](QPainter& p, double dpi) { paintPage(p, report, report.pages[0], dpi); });
+    paintPdf(reference, [&](QPainter& p, double dpi) { drawTextsByThePainter(p, boxes, dpi); });
+    const auto words = pdfWords(painted);
+    const auto expected = pdfWords(reference);
+    ASSERT_EQ(words.size(), expected.size());
+    ASSERT_GT(words.size(), 25u);
+    for (size_t i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(words[i].first, expected[i].first);
+        // A 64th of a report px is 0.0117 pt.
+        const QRectF& a = words[i].second;
+        const QRectF& b = expected[i].second;
+        EXPECT_NEAR(a.left(), b.left(), 1e-3) << words[i].first.toStdString();
+        EXPECT_NEAR(a.right(), b.right(), 1e-3) << words[i].first.toStdString();
+        EXPECT_NEAR(a.top(), b.top(), 1e-3) << words[i].first.toStdString();
+    }
+    const QImage page = pdfPage(painted, 300);
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(page == pdfPage(reference, 300));
+
+    for (const double scale : {1.0, 3.0}) {
+        const QImage img =
+            paintImage(scale, [&](QPainter& p, double dpi) { paintPage(p, report, report.pages[0], dpi); });
+        EXPECT_TRUE(img ==
+                    paintImage(scale, [&](QPainter& p, double dpi) { drawTextsByThePainter(p, boxes, dpi); }))
+            << "at scale " << scale;
+    }
+}
+
+TEST(PagePainterTest, TextsKeepTheirColoursAndABoxPaintedLaterCoversTheTextsUnderIt)
+{
+    // Red, blue and red lines one under the other, then a filled box without text
+    // over the first line: on a PDF device and on an image, the fill hides the
+    // first line and each other line keeps its colour.
+    Style red;
+    red.textColor = qRgb(255, 0, 0);
+    Style blue;
+    blue.textColor = qRgb(0, 0, 255);
+    Style cover;
+    cover.fillColor = Fill;
+    const std::vector<Placed> boxes = {
+        {QRectF(10, 10, 200, 20), QStringLiteral("HHHH HHHH"), red},
+        {QRectF(10, 10, 200, 20), QString(), cover},
+        {QRectF(10, 40, 200, 20), QStringLiteral("HHHH HHHH"), blue},
+        {QRectF(10, 70, 200, 20), QStringLiteral("HHHH HHHH"), red},
+    };
+    const PreparedReport report = placedReport(boxes);
+    // Pixels in a band of rows (report px) that are clearly red, clearly blue.
+    auto inks = [](const QImage& img, double scale, double top) {
+        int reds = 0, blues = 0;
+        for (int y = int(top * scale); y < int((top + 20) * scale); ++y) {
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                reds += c.red() > 200 && c.green() < 100 && c.blue() < 100 ? 1 : 0;
+                blues += c.blue() > 200 && c.red() < 100 && c.green() < 100 ? 1 : 0;
+            }
+        }
+        return std::pair{reds, blues};
+    };
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("covered.pdf");
+    paintPdf(pdf, [&](QPainter& p, double dpi) { paintPage(p, report, report.pages[0], dpi); });
+    const std::pair<QImage, double> pages[] = {
+        {pdfPage(pdf, 192), 2.0},
+        {renderPage(report, 0, 2.0), 2.0},
+    };
+    for (const auto& [img, scale] : pages) {
+        ASSERT_FALSE(img.isNull());
+        EXPECT_EQ(inks(img, scale, 10), std::pair(0, 0));
+        EXPECT_EQ(img.pixelColor(int(50 * scale), int(20 * scale)), QColor::fromRgba(Fill));
+        const auto [blueRowReds, blueRowBlues] = inks(img, scale, 40);
+        EXPECT_EQ(blueRowReds, 0);
+        EXPECT_GT(blueRowBlues, 100);
+        const auto [redRowReds, redRowBlues] = inks(img, scale, 70);
+        EXPECT_GT(redRowReds, 100);
+        EXPECT_EQ(redRowBlues, 0);
     }
 }
