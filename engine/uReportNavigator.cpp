@@ -134,7 +134,8 @@ QVariant TDetailsNavigator::DoGetValue(const QString& AFieldName)
     if (AFieldName == FolderLevelField)
         return SourceTree().GetFolderLevel(fifo.Path()) + 1;
     const TFileProperty kind = IdentToFileProperty(AFieldName);
-    if (const QString* text = FRows.Text(size_t(FIndex), kind))
-        return *text;
+    QString text;
+    if (FRows.Text(size_t(FIndex), kind, text))
+        return text;
     return ReportHelper().GetItemText(file, kind);
 }

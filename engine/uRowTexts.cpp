@@ -5,12 +5,30 @@
 #include <algorithm>
 #include <cassert>
 
-const QString* TRowTexts::TFileRows::Text(size_t ARow, TFileProperty AKind) const
+void TRowTexts::TTextColumn::Append(QStringView AText)
+{
+    FJoined.append(AText);
+    assert(FJoined.size() <= qsizetype(UINT32_MAX));
+    FEnds.push_back(uint32_t(FJoined.size()));
+}
+
+QString TRowTexts::TTextColumn::Text(size_t ARow) const
+{
+    assert(ARow < FEnds.size());
+    const uint32_t start = ARow == 0 ? 0 : FEnds[ARow - 1];
+    return QStringView(FJoined).sliced(start, FEnds[ARow] - start).toString();
+}
+
+bool TRowTexts::TFileRows::Text(size_t ARow, TFileProperty AKind, QString& AText) const
 {
     for (const auto& [kind, texts] : Texts)
-        if (kind == AKind)
-            return ARow < texts.size() ? &texts[ARow] : nullptr;
-    return nullptr;
+        if (kind == AKind) {
+            if (ARow >= texts.Count())
+                return false;
+            AText = texts.Text(ARow);
+            return true;
+        }
+    return false;
 }
 
 TRowTexts::TRowTexts(const TFilterInfo::TItems& AFolders) : FFolders(AFolders), FRows(AFolders.size()) {}
@@ -40,10 +58,10 @@ void TRowTexts::KeepFolderText(size_t AIndex, TFileProperty AKind, QString AText
         FRows[AIndex].Texts.emplace_back(AKind, std::move(AText));
 }
 
-void TRowTexts::KeepFileTexts(size_t AIndex, TFileProperty AKind, std::vector<QString> ATexts)
+void TRowTexts::KeepFileTexts(size_t AIndex, TFileProperty AKind, TTextColumn ATexts)
 {
     assert(AIndex < FRows.size() && FRows[AIndex].Sorted);
-    assert(ATexts.size() == FRows[AIndex].Rows.Files.size());
+    assert(ATexts.Count() == FRows[AIndex].Rows.Files.size());
     TFileRows& rows = FRows[AIndex].Rows;
     const bool kept = std::any_of(rows.Texts.begin(), rows.Texts.end(),
                                   [AKind](const auto& AColumn) { return AColumn.first == AKind; });

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -22,14 +23,31 @@
 
 class TRowTexts {
 public:
+    /// The texts of one property for the rows of one folder, kept end to end in
+    /// one string: a handful of allocations per folder instead of one per row,
+    /// and each row's text is made anew when it is printed.
+    class TTextColumn {
+    public:
+        void Reserve(size_t ARows) { FEnds.reserve(ARows); }
+        void Append(QStringView AText);
+        [[nodiscard]] size_t Count() const { return FEnds.size(); }
+        /// The text of a row (ARow < Count()).
+        [[nodiscard]] QString Text(size_t ARow) const;
+
+    private:
+        QString FJoined;
+        std::vector<uint32_t> FEnds;
+    };
+
     /// The files of one folder in the report's order with the kept texts of their
-    /// rows: one list per property, parallel to the files.
+    /// rows: one column per property, parallel to the files.
     struct TFileRows {
         std::vector<TFMInfo*> Files;
-        std::vector<std::pair<TFileProperty, std::vector<QString>>> Texts;
+        std::vector<std::pair<TFileProperty, TTextColumn>> Texts;
 
-        /// The kept text of a row for the property; null when none was kept.
-        [[nodiscard]] const QString* Text(size_t ARow, TFileProperty AKind) const;
+        /// The kept text of a row for the property into AText: true; false when
+        /// none was kept.
+        [[nodiscard]] bool Text(size_t ARow, TFileProperty AKind, QString& AText) const;
     };
 
     /// Texts of the rows of these folders (the filtered listing the build shows);
@@ -46,7 +64,7 @@ public:
     void KeepFolderText(size_t AIndex, TFileProperty AKind, QString AText);
     /// Keeps the texts of the file rows of folder AIndex for the property, in the
     /// order of SortedFiles (the first ones kept for a property stay).
-    void KeepFileTexts(size_t AIndex, TFileProperty AKind, std::vector<QString> ATexts);
+    void KeepFileTexts(size_t AIndex, TFileProperty AKind, TTextColumn ATexts);
 
     /// The kept text of folder row AIndex for the property; null when none was kept.
     [[nodiscard]] const QString* FolderText(size_t AIndex, TFileProperty AKind) const;

@@ -189,10 +189,12 @@ double FileRowsWidth(TMeasureContext& AContext, const TColumnInfo& AColumn,
             continue;
         }
         const std::vector<TFMInfo*>& files = AKeep->SortedFiles(i);
-        std::vector<QString> texts(files.size());
-        for (size_t row = 0; row < files.size(); ++row) {
-            texts[row] = ReportHelper().GetItemText(*files[row], kind);
-            widest.Add(texts[row]);
+        TRowTexts::TTextColumn texts;
+        texts.Reserve(files.size());
+        for (const TFMInfo* file : files) {
+            const QString text = ReportHelper().GetItemText(*file, kind);
+            widest.Add(text);
+            texts.Append(text);
         }
         AKeep->KeepFileTexts(i, kind, std::move(texts));
     }

@@ -169,9 +169,9 @@ TEST_F(ReportNavigatorTest, KeptTextsPrintBesideTheirOwnRowsAndOtherValuesAreFor
     // sizes, the empty folder and deep are not kept.
     TRowTexts texts(Listing);
     for (const size_t folder : {size_t(0), size_t(2)}) {
-        std::vector<QString> names;
+        TRowTexts::TTextColumn names;
         for (const TFMInfo* file : texts.SortedFiles(folder))
-            names.push_back("kept " + DisplayFileName(file->FifoInfo().Name()));
+            names.Append(QString("kept " + DisplayFileName(file->FifoInfo().Name())));
         texts.KeepFileTexts(folder, sokName, std::move(names));
     }
     texts.KeepFolderText(0, sokName, "kept top");
