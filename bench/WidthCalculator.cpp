@@ -3,8 +3,10 @@
 // of 100,000 rows (1,000 folders of 99 files, made from stats in memory, no disk),
 // for one automatic column (the name) and for four (name, extension, size,
 // modification date), and for CSV, where every column is measured. Printed as
-// rows per second; the cost grows with rows times measured columns, and nearly
-// all of it is the font engine's shaping of each text.
+// rows per second; the cost grows with rows times measured columns. Plain Latin
+// texts are summed from the font's learned advances, so most of the cost is
+// formatting each value (a report build formats it once for both, see
+// bench_BuildPerOutput).
 #include "engine/ProcessObjects.h"
 #include "engine/uProfile.h"
 #include "engine/uWidthCalculator.h"

@@ -5,7 +5,9 @@
 #include "engine/uProfile.h"
 #include "engine/uReportNavigator.h"
 #include "engine/uReportUtils.h"
+#include "engine/uRowTexts.h"
 #include "engine/uUser.h"
+#include "engine/uWidthCalculator.h"
 #include "rtl/Exceptions.h"
 #include "rtl/GraphicColors.h"
 #include "rtl/Metrics.h"
@@ -314,8 +316,23 @@ void TReportGenerator::Build()
     if (lastHolder)
         ReturnFreedMemory();
     Clear();
+    const TFilterInfo::TItems& folders = Profile().Filter().FilterInfo().ValidItems();
+    // The texts the width calculator formats for this build are printed as they
+    // are, each value formatted once; they are let go when the build ends.
+    TRowTexts texts(folders);
+    struct TTextsInUse {
+        TMasterNavigator& Navigator;
+        ~TTextsInUse()
+        {
+            WidthCalculator().KeepTextsIn(nullptr);
+            Navigator.UseTexts(nullptr);
+        }
+    } textsInUse{*FMasterNavigator};
+    WidthCalculator().KeepTextsIn(&texts);
     Messenger().InformReceivers(msgRecomputeAutoWidths);
-    FMasterNavigator->UpdateList(Profile().Filter().FilterInfo().ValidItems());
+    WidthCalculator().KeepTextsIn(nullptr);
+    FMasterNavigator->UpdateList(folders);
+    FMasterNavigator->UseTexts(&texts);
     FDefinition = MakeDefinition();
     // Folder rows and file rows of the listing: an output that grows as one long
     // page makes room for them at once.

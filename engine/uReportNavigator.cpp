@@ -48,6 +48,11 @@ void TMasterNavigator::UpdateList(const TFilterInfo::TItems& AList)
     FList = &AList;
 }
 
+TRowTexts* TMasterNavigator::KeptTexts() const
+{
+    return FTexts && FList == &FTexts->Folders() ? FTexts : nullptr;
+}
+
 const TFMInfo::TChildDict* TMasterNavigator::ChildDict() const
 {
     if (FIndex < 0 || FIndex >= int(FList->size()))
@@ -70,7 +75,11 @@ QVariant TMasterNavigator::DoGetValue(const QString& AFieldName)
         return fifo.IsFile();
     if (AFieldName == FolderLevelField)
         return SourceTree().GetFolderLevel(fifo.FullPath());
-    return ReportHelper().GetFolderRowText(folder, IdentToFileProperty(AFieldName));
+    const TFileProperty kind = IdentToFileProperty(AFieldName);
+    if (const TRowTexts* texts = KeptTexts())
+        if (const QString* text = texts->FolderText(size_t(FIndex), kind))
+            return *text;
+    return ReportHelper().GetFolderRowText(folder, kind);
 }
 
 // ----- TDetailsNavigator
@@ -95,9 +104,17 @@ void TDetailsNavigator::First()
 {
     FIndex = 0;
     FList.clear();
+    FRows = {};
     const TFMInfo::TChildDict* dict = FMaster.ChildDict();
     if (dict == nullptr)
         return;
+    if (TRowTexts* texts = FMaster.KeptTexts()) {
+        FRows = texts->TakeFileRows(size_t(FMaster.Index()));
+        if (!FRows.Files.empty()) {
+            FList = std::move(FRows.Files);
+            return;
+        }
+    }
     FList.reserve(dict->size());
     for (const auto& [key, file] : *dict)
         FList.push_back(file.get());
@@ -116,5 +133,9 @@ QVariant TDetailsNavigator::DoGetValue(const QString& AFieldName)
         return fifo.IsFile();
     if (AFieldName == FolderLevelField)
         return SourceTree().GetFolderLevel(fifo.Path()) + 1;
-    return ReportHelper().GetItemText(file, IdentToFileProperty(AFieldName));
+    const TFileProperty kind = IdentToFileProperty(AFieldName);
+    QString text;
+    if (FRows.Text(size_t(FIndex), kind, text))
+        return text;
+    return ReportHelper().GetItemText(file, kind);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/uFilter.h"
+#include "engine/uRowTexts.h"
 #include "fileprops/uSourceInfo.h"
 #include "platform/report/ReportDefinition.h"
 
@@ -38,6 +39,15 @@ public:
     /// The files of the current folder, or null when the rows have ended.
     [[nodiscard]] const TFMInfo::TChildDict* ChildDict() const;
 
+    /// The texts formatted for this build, handed out instead of formatting the
+    /// values again; used only while they were made over the list walked. Not
+    /// owned; null for none.
+    void UseTexts(TRowTexts* ATexts) { FTexts = ATexts; }
+    /// The texts in use for the list walked, or null.
+    [[nodiscard]] TRowTexts* KeptTexts() const;
+    /// The index of the current folder in the list.
+    [[nodiscard]] int Index() const { return FIndex; }
+
 protected:
     /// The current folder's value of a field; the empty text after the last folder.
     virtual QVariant DoGetValue(const QString& AFieldName);
@@ -46,10 +56,11 @@ private:
     rpt::UserDataSource& FDs;
     int FIndex = 0;
     const TFilterInfo::TItems* FList = nullptr;
+    TRowTexts* FTexts = nullptr;
 };
 
 /// Serves the file rows: the files of the master's current folder, sorted anew
-/// each time the rows start.
+/// each time the rows start (or taken in their order from the master's kept texts).
 class TDetailsNavigator {
 public:
     /// Hooks the data source's first, next, end-of-data, value and row-count
@@ -72,5 +83,7 @@ private:
     rpt::UserDataSource& FDs;
     int FIndex = 0;
     std::vector<TFMInfo*> FList;
+    // The kept texts of the current folder's files (their files moved to FList).
+    TRowTexts::TFileRows FRows;
     const TMasterNavigator& FMaster;
 };

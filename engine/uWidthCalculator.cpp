@@ -3,6 +3,7 @@
 #include "engine/uColumns.h"
 #include "engine/uProfile.h"
 #include "engine/uReportUtils.h"
+#include "engine/uRowTexts.h"
 #include "engine/uSources.h"
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportMeasure.h"
@@ -61,18 +62,28 @@ rpt::Style PrintedBox(const TDisplay& ADisplay, bool ABesideIcon)
 class TWidest {
 public:
     TWidest(TMeasureContext& AContext, const rpt::Style& ABox)
-        : FMeasurer(AContext.Measurer), FFont(ABox.font),
+        : FMeasurer(AContext.Measurer), FFont(ABox.font), FAdvances(AContext.Measurer.advances(ABox.font)),
           FBoxRoom(AContext.Measurer.textBoxWidth(QString(), ABox.font, ABox.frame, ABox.frameWidth))
     {
     }
     void Add(const QString& AText)
     {
         FAny = true;
-        // Shaping costs far more than hashing: repeated values are measured once.
-        if (FSeen.contains(AText))
+        // Neighbouring rows often repeat a value (a type, a day).
+        if (AText.size() == FLast.size() && AText == FLast)
             return;
-        FSeen.insert(AText);
-        FWidest = std::max(FWidest, FMeasurer.textWidth(AText, FFont));
+        FLast = AText;
+        double width = 0;
+        // Plain Latin text is summed from the font's learned advances, cheaper
+        // than any lookup; other text is laid out, which costs far more than
+        // hashing: repeated values are measured once.
+        if (!FAdvances.summed(AText, width)) {
+            if (FSeen.contains(AText))
+                return;
+            FSeen.insert(AText);
+            width = FMeasurer.textWidth(AText, FFont);
+        }
+        FWidest = std::max(FWidest, width);
     }
     // The box around the widest text (gaps and frame lines), rounded up; rounding
     // is monotonic, so rounding the widest equals the widest rounded.
@@ -81,8 +92,10 @@ public:
 private:
     rpt::TextMeasurer& FMeasurer;
     rpt::FontSpec FFont;
+    rpt::LineAdvances& FAdvances;
     double FBoxRoom;
     QSet<QString> FSeen;
+    QString FLast;
     double FWidest = 0;
     bool FAny = false;
 };
@@ -141,30 +154,49 @@ double HeaderWidth(TMeasureContext& AContext, const TColumnInfo& AColumn)
     return widest.Result();
 }
 
+// With AKeep set the texts are kept there for the report being built.
 double FolderRowsWidth(TMeasureContext& AContext, TFileProperty AKind, const TFilterInfo::TItems& AFolders,
-                       bool ABesideIcon)
+                       bool ABesideIcon, TRowTexts* AKeep)
 {
     if (!AContext.Folder.Checked())
         return 0;
     TWidest widest(AContext, PrintedBox(AContext.Folder.Display(), ABesideIcon));
-    for (const auto& folder : AFolders)
-        widest.Add(ReportHelper().GetFolderRowText(*folder, AKind));
+    for (size_t i = 0; i < AFolders.size(); ++i) {
+        QString text = ReportHelper().GetFolderRowText(*AFolders[i], AKind);
+        widest.Add(text);
+        if (AKeep)
+            AKeep->KeepFolderText(i, AKind, std::move(text));
+    }
     return widest.Result();
 }
 
 // Every file the folder items hold is printed: they hold only those that passed
-// the filter at its last rebuild.
+// the filter at its last rebuild. Kept texts follow the files in the report's order.
 double FileRowsWidth(TMeasureContext& AContext, const TColumnInfo& AColumn,
-                     const TFilterInfo::TItems& AFolders, bool ABesideIcon)
+                     const TFilterInfo::TItems& AFolders, bool ABesideIcon, TRowTexts* AKeep)
 {
     if (!AContext.File.Checked())
         return 0;
     TWidest widest(AContext, PrintedBox(AColumn.Display(), ABesideIcon));
-    for (const auto& folder : AFolders) {
-        if (!folder->HasChilds())
+    const TFileProperty kind = AColumn.Kind();
+    for (size_t i = 0; i < AFolders.size(); ++i) {
+        const TFMInfo& folder = *AFolders[i];
+        if (!folder.HasChilds())
             continue;
-        for (const auto& [key, file] : folder->ChildDict())
-            widest.Add(ReportHelper().GetItemText(*file, AColumn.Kind()));
+        if (!AKeep) {
+            for (const auto& [key, file] : folder.ChildDict())
+                widest.Add(ReportHelper().GetItemText(*file, kind));
+            continue;
+        }
+        const std::vector<TFMInfo*>& files = AKeep->SortedFiles(i);
+        TRowTexts::TTextColumn texts;
+        texts.Reserve(files.size());
+        for (const TFMInfo* file : files) {
+            const QString text = ReportHelper().GetItemText(*file, kind);
+            widest.Add(text);
+            texts.Append(text);
+        }
+        AKeep->KeepFileTexts(i, kind, std::move(texts));
     }
     return widest.Result();
 }
@@ -194,8 +226,10 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
 
         TColumnParts parts;
         parts.Header = HeaderWidth(context, column);
-        parts.Folders = FolderRowsWidth(context, folderKind, AFolders, folderIcon);
-        parts.Files = FileRowsWidth(context, column, AFolders, fileIcon);
+        // Texts are kept only for the folders the report is built over.
+        TRowTexts* keep = FKeepTexts && &FKeepTexts->Folders() == &AFolders ? FKeepTexts : nullptr;
+        parts.Folders = FolderRowsWidth(context, folderKind, AFolders, folderIcon, keep);
+        parts.Files = FileRowsWidth(context, column, AFolders, fileIcon, keep);
 
         if (first) {
             // The first column also holds the indentation and, left of its text,

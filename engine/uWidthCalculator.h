@@ -6,6 +6,8 @@
 
 #include <map>
 
+class TRowTexts;
+
 // The automatic column widths: for every column with an automatic width (every
 // column of CSV output) the width its widest printed text needs, in report pixels,
 // measured in the fonts and text boxes the report prints with.
@@ -48,6 +50,11 @@ public:
     /// columns has one width that fits both.
     [[nodiscard]] double GetWidth(TFileProperty AKind) const;
 
+    /// While set (not null), every calculation keeps the folder and file texts it
+    /// formats in ATexts, for the report being built over the same folders; the
+    /// files of each folder are then walked in the report's order. Not owned.
+    void KeepTextsIn(TRowTexts* ATexts) { FKeepTexts = ATexts; }
+
     /// The deepest folder level of the last calculation.
     [[nodiscard]] int MaxFolderLevel() const { return FMaxFolderLevel; }
 
@@ -56,6 +63,7 @@ private:
     TFileProperty FFolderKindProp = sokName;
     int FMaxFolderLevel = 0;
     bool FListening;
+    TRowTexts* FKeepTexts = nullptr;
 };
 
 /// The process-wide calculator (see ProcessObjects).

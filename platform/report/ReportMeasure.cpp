@@ -136,20 +136,33 @@ double LineAdvances::kerning(char16_t left, char16_t right)
     return double(k);
 }
 
+bool LineAdvances::summed(QStringView text, double& advance)
+{
+    double sum = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (!plainLatin(c))
+            return false;
+        sum += charAdvance(c);
+        if (i + 1 < n) {
+            const char16_t next = text[i + 1].unicode();
+            // A pair with a character that is laid out is never looked up.
+            if (!plainLatin(next))
+                return false;
+            sum += kerning(c, next);
+        }
+    }
+    advance = sum;
+    return true;
+}
+
 double LineAdvances::piece(QStringView text)
 {
-    for (const QChar ch : text) {
-        if (!plainLatin(ch.unicode()))
-            return FMetrics.horizontalAdvance(text.toString());
-    }
     double sum = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        sum += charAdvance(c);
-        if (i + 1 < text.size())
-            sum += kerning(c, text[i + 1].unicode());
-    }
-    return sum;
+    if (summed(text, sum))
+        return sum;
+    return FMetrics.horizontalAdvance(text.toString());
 }
 
 double LineAdvances::line(const QString& text)
@@ -202,6 +215,8 @@ LineAdvances& TextMeasurer::advances(const FontSpec& font)
 double TextMeasurer::textWidth(const QString& text, const FontSpec& font)
 {
     LineAdvances& a = advances(font);
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return a.line(text);
     double widest = 0;
     for (const QString& line : splitLines(text))
         widest = std::max(widest, a.line(line));

@@ -76,6 +76,10 @@ public:
     explicit LineAdvances(const QFontMetricsF& metrics) : FMetrics(metrics) {}
     /// The advance of a line without line breaks, tabs as layoutLine lays them out.
     [[nodiscard]] double line(const QString& text);
+    /// The advance of a text of printable Latin-1 (no tabs, no line breaks),
+    /// summed from the learned advances, into `advance`: true. False, with
+    /// nothing measured, for any other text, which has to be laid out.
+    [[nodiscard]] bool summed(QStringView text, double& advance);
     [[nodiscard]] const QFontMetricsF& metrics() const { return FMetrics; }
 
 private:

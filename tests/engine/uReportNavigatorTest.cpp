@@ -3,6 +3,7 @@
 #include "engine/uFilter.h"
 #include "engine/uProfile.h"
 #include "engine/uReportUtils.h"
+#include "engine/uRowTexts.h"
 #include "engine/uSources.h"
 #include "platform/report/ReportEngine.h"
 #include "rtl/FileNames.h"
@@ -155,6 +156,39 @@ TEST_F(ReportNavigatorTest, TheReportWalksEveryFolderAndItsFilesInSortOrder)
     Profile().Sort().SetDirection(sodUp);
     EXPECT_EQ(Print({"sokName"}, {"sokName"}, false),
               (QStringList{"  a.txt", "  b.txt", "  bad\uFFFD.txt", "  y.txt", "  z.txt", "  d.txt"}));
+}
+
+TEST_F(ReportNavigatorTest, KeptTextsPrintBesideTheirOwnRowsAndOtherValuesAreFormatted)
+{
+    Scan();
+    List({"", "empty/", "sub/", "sub/deep/"});
+    TMasterNavigator master(MasterDs, Listing);
+    TDetailsNavigator details(DetailDs, master);
+
+    // Names kept for the files of top and sub (marked), and for top's folder row;
+    // sizes, the empty folder and deep are not kept.
+    TRowTexts texts(Listing);
+    for (const size_t folder : {size_t(0), size_t(2)}) {
+        TRowTexts::TTextColumn names;
+        for (const TFMInfo* file : texts.SortedFiles(folder))
+            names.Append(QString("kept " + DisplayFileName(file->FifoInfo().Name())));
+        texts.KeepFileTexts(folder, sokName, std::move(names));
+    }
+    texts.KeepFolderText(0, sokName, "kept top");
+    master.UseTexts(&texts);
+    const QStringList printed = Print({"sokName"}, {"sokName", "sokSize"}, true);
+    EXPECT_EQ(printed, (QStringList{"F kept top", "  kept b.txt|300 B", "  kept a.txt|10 B", "F empty (0)",
+                                    "F sub (3)", "  kept y.txt|5.000 B", "  kept z.txt|20 B",
+                                    "  kept bad\uFFFD.txt|7 B", "F deep (1)", "  d.txt|1 B"}));
+
+    // File texts are handed over once: walked again, the files are formatted.
+    EXPECT_EQ(Print({"sokName"}, {"sokName"}, false),
+              (QStringList{"  b.txt", "  a.txt", "  y.txt", "  z.txt", "  bad\uFFFD.txt", "  d.txt"}));
+    // Texts kept over another listing are not used.
+    const TFilterInfo::TItems other = Listed({"", "empty/", "sub/", "sub/deep/"});
+    master.UpdateList(other);
+    EXPECT_EQ(Print({"sokName"}, {}, true),
+              (QStringList{"F top (2)", "F empty (0)", "F sub (3)", "F deep (1)"}));
 }
 
 TEST_F(ReportNavigatorTest, AShorterListingTakenBeforeTheNextBuildIsWhatPrints)

@@ -3,10 +3,15 @@
 #include "engine/uColumns.h"
 #include "engine/uMessages.h"
 #include "engine/uProfile.h"
+#include "engine/uReportUtils.h"
+#include "engine/uRowTexts.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "platform/report/ReportMeasure.h"
 #include "rtl/Metrics.h"
+
+#include <QFontMetricsF>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +29,24 @@ constexpr double Mm = ReportPixelsPerMillimetre;
 double BoxMm(const QString& AText, const rpt::FontSpec& AFont, rpt::FrameLines AFrame)
 {
     const double px = rpt::textBoxWidth(AText, AFont, AFrame);
+    int n = 0;
+    while (n * Mm < px)
+        ++n;
+    return n * Mm;
+}
+
+// The same box the plain way: every line laid out whole by the font's metrics at
+// 96 dpi (shaping and kerning by the font engine, nothing summed or remembered).
+double PlainBoxMm(const QString& AText, const rpt::FontSpec& AFont, rpt::FrameLines AFrame)
+{
+    QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);
+    device.setDotsPerMeterX(3780);
+    device.setDotsPerMeterY(3780);
+    const QFontMetricsF metrics(rpt::measureFont(AFont), &device);
+    double px = 0;
+    for (const QString& line : rpt::splitLines(AText))
+        px = std::max(px, rpt::layoutLine(metrics, line));
+    px += 2 * rpt::TextGapX + ((AFrame & rpt::FrameLeft) ? 1 : 0) + ((AFrame & rpt::FrameRight) ? 1 : 0);
     int n = 0;
     while (n * Mm < px)
         ++n;
@@ -334,4 +357,58 @@ TEST_F(WidthCalculatorTest, RecomputesOverTheFilteredListingOnRequestAndAnnounce
     Profile().Filter().FilterInfo().Rebuild();
     EXPECT_EQ(WidthCalculator().MaxFolderLevel(), 2);
     EXPECT_DOUBLE_EQ(recorder.WidthSeen, BoxMm("the widest file of the listing.txt", font, Sides) + 30);
+}
+
+TEST_F(WidthCalculatorTest, WidestTextIsFoundWhateverItsNeighboursScriptOrKerning)
+{
+    Header().SetChecked(false);
+    FolderRows().SetChecked(false);
+    QStringList narrowThenWide;
+    for (int i = 0; i < 60; ++i)
+        narrowThenWide << QStringLiteral("iiii%1.txt").arg(i % 10);
+    narrowThenWide << "WWWW0.txt"; // as long as the ones before
+    const struct {
+        const char* Name;
+        QStringList Texts; // one file per folder, walked in this order
+    } cases[] = {
+        {"equal widths", {"abcd", "dcba", "bdca", "abcd"}},
+        {"a wider text after many narrower ones", narrowThenWide},
+        {"the same text twice, then a wider one", {"x", "WWWWW", "WWWWW", "WWWWWW", "x"}},
+        {"kerning pairs", {"AVAVAVAVAVAV", "AAAAAAVVVVVV", "To Wa Ty Yo LT", "LTAVWAYATeVo"}},
+        {"non-Latin text, repeated apart",
+         {"日本語のファイル名", "Ελληνικά αρχεία", "ملف عربي", "日本語のファイル名", "Ελληνικά αρχεία"}},
+        {"combining accents beside their precomposed twins", {"cafe\u0301 e\u0301te\u0301", "café été"}},
+        {"tabs, line breaks and Latin-1",
+         {"abc\tdef", "one\nand a longer second line", "Größe Ärger Übel ßß", "ffi fl fi"}},
+    };
+    const struct {
+        TExportType Type;
+        rpt::FontSpec Font;
+        rpt::FrameLines Frame;
+    } outputs[] = {{expCsv, rpt::defaultFont(), rpt::FrameAll},
+                   {expPdf, Font("DejaVu Serif", 13, true), Sides},
+                   {expPdf, Font("Liberation Sans", 7), Sides}};
+    for (const auto& output : outputs) {
+        Profile().Columns().Clear();
+        TColumnInfo& name = AddColumn(sokName, true);
+        SetFont(name.Display(), output.Font);
+        Profile().SetExportType(output.Type);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.Name);
+            TFilterInfo::TItems folders;
+            for (int i = 0; i < c.Texts.size(); ++i)
+                folders.push_back(MakeFolder(QStringLiteral("/w/%1/").arg(i), {{c.Texts[i]}}));
+            double expected = 0;
+            for (const auto& folder : folders)
+                for (const auto& [key, file] : folder->ChildDict())
+                    expected = std::max(expected, PlainBoxMm(ReportHelper().GetItemText(*file, sokName),
+                                                             output.Font, output.Frame));
+            EXPECT_DOUBLE_EQ(Calculate(folders, 0, sokName), expected) << output.Type;
+            // The same while a build keeps the texts.
+            TRowTexts texts(folders);
+            WidthCalculator().KeepTextsIn(&texts);
+            EXPECT_DOUBLE_EQ(Calculate(folders, 0, sokName), expected) << output.Type;
+            WidthCalculator().KeepTextsIn(nullptr);
+        }
+    }
 }
