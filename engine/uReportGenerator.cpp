@@ -336,7 +336,6 @@ void TReportGenerator::Build()
     FDefinition = MakeDefinition();
     // Folder rows and file rows of the listing: an output that grows as one long
     // page makes room for them at once.
-    const auto& folders = Profile().Filter().FilterInfo().ValidItems();
     size_t files = 0;
     for (const auto& folder : folders)
         files += folder->ChildDict().size();
