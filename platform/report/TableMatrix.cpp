@@ -41,107 +41,124 @@ bool placed(const PreparedObject& o, const MatrixOptions& options)
 
 } // namespace
 
-TableMatrix::TableMatrix(const PreparedReport& report, const MatrixOptions& options)
+MatrixPages::MatrixPages(const PreparedReport& report, const MatrixOptions& options)
+    : FReport(report), FOptions(options)
 {
     // A value met again adds no edge: each is taken once, so only the few
     // distinct lefts and rights are sorted, however many rows there are.
     std::vector<double> xs;
     std::unordered_set<double> seenXs;
-    size_t placedObjects = 0;
     for (const PreparedPage& page : report.pages) {
         for (const PreparedObject& o : page.objects) {
             if (!placed(o, options))
                 continue;
-            ++placedObjects;
+            ++FPlacedObjects;
             for (const double x : {o.x, o.right()})
                 if (seenXs.insert(x).second)
                     xs.push_back(x);
         }
     }
     FColumnEdges = mergedEdges(std::move(xs));
+}
+
+int MatrixPages::layOutPage(int p, int firstRow, const std::function<void(MatrixRow&&)>& onRow,
+                            const std::function<void(const MatrixCell&)>& onCell) const
+{
+    const PreparedPage& page = FReport.pages[p];
+    // The page's objects are sorted by top, and the bottoms mostly follow: the
+    // tops and the bottoms (each without a repeat of the value before it) are
+    // merged when both are in order, so a long page needs no sort of its edges.
+    std::vector<const PreparedObject*> objects;
+    objects.reserve(size_t(std::count_if(page.objects.begin(), page.objects.end(),
+                                         [&](const PreparedObject& o) { return placed(o, FOptions); })));
+    std::vector<double> tops;
+    std::vector<double> bottoms;
+    for (const PreparedObject& o : page.objects) {
+        if (!placed(o, FOptions))
+            continue;
+        objects.push_back(&o);
+        if (tops.empty() || tops.back() != o.y)
+            tops.push_back(o.y);
+        if (bottoms.empty() || bottoms.back() != o.bottom())
+            bottoms.push_back(o.bottom());
+    }
+    if (objects.empty())
+        return 0;
+    std::vector<double> ys(tops.size() + bottoms.size());
+    if (std::is_sorted(tops.begin(), tops.end()) && std::is_sorted(bottoms.begin(), bottoms.end())) {
+        std::merge(tops.begin(), tops.end(), bottoms.begin(), bottoms.end(), ys.begin());
+    } else {
+        std::copy(bottoms.begin(), bottoms.end(), std::copy(tops.begin(), tops.end(), ys.begin()));
+    }
+    tops = {};
+    bottoms = {};
+    const std::vector<double> yEdges = mergedEdges(std::move(ys));
+    const int localRows = static_cast<int>(yEdges.size()) - 1;
+
+    std::vector<char> starts(localRows, 0);
+    for (const PreparedObject* o : objects)
+        starts[edgeIndex(yEdges, o->y)] = 1;
+
+    // Page-local row -> grid row (-1 when left out); keptBefore[i] counts kept
+    // rows below i, so spans count only what remains.
+    std::vector<int> gridRow(localRows, -1);
+    std::vector<int> keptBefore(localRows + 1, 0);
+    int rows = 0;
+    for (int i = 0; i < localRows; ++i) {
+        keptBefore[i + 1] = keptBefore[i];
+        if (!FOptions.emptyLines && !starts[i])
+            continue;
+        MatrixRow row;
+        row.page = p;
+        row.top = yEdges[i];
+        row.height = yEdges[i + 1] - yEdges[i];
+        row.firstOfPage = rows == 0;
+        gridRow[i] = firstRow + rows;
+        onRow(std::move(row));
+        ++rows;
+        ++keptBefore[i + 1];
+    }
+    starts = {};
+
+    for (const PreparedObject* o : objects) {
+        const int r0 = edgeIndex(yEdges, o->y);
+        const int r1 = edgeIndex(yEdges, o->bottom());
+        const int c0 = edgeIndex(FColumnEdges, o->x);
+        const int c1 = edgeIndex(FColumnEdges, o->right());
+        if (r1 <= r0 || c1 <= c0)
+            continue;
+        MatrixCell cell;
+        cell.row = gridRow[r0];
+        cell.column = c0;
+        cell.rowSpan = keptBefore[r1] - keptBefore[r0];
+        cell.columnSpan = c1 - c0;
+        cell.page = p;
+        cell.object = o;
+        onCell(cell);
+    }
+    return rows;
+}
+
+TableMatrix::TableMatrix(const PreparedReport& report, const MatrixOptions& options)
+{
+    const MatrixPages pages(report, options);
+    FColumnEdges = pages.columnEdges();
     // Every placed object makes at most one cell: the list is made once, at its
     // size, rather than grown (a long report's cells would for a moment be held
     // twice over).
-    FCells.reserve(placedObjects);
-
+    FCells.reserve(pages.placedObjects());
     for (int p = 0; p < static_cast<int>(report.pages.size()); ++p) {
-        const PreparedPage& page = report.pages[p];
-        // The page's objects are sorted by top, and the bottoms mostly follow: the
-        // tops and the bottoms (each without a repeat of the value before it) are
-        // merged when both are in order, so a long page needs no sort of its edges.
-        std::vector<const PreparedObject*> objects;
-        objects.reserve(size_t(std::count_if(page.objects.begin(), page.objects.end(),
-                                             [&](const PreparedObject& o) { return placed(o, options); })));
-        std::vector<double> tops;
-        std::vector<double> bottoms;
-        for (const PreparedObject& o : page.objects) {
-            if (!placed(o, options))
-                continue;
-            objects.push_back(&o);
-            if (tops.empty() || tops.back() != o.y)
-                tops.push_back(o.y);
-            if (bottoms.empty() || bottoms.back() != o.bottom())
-                bottoms.push_back(o.bottom());
-        }
-        if (objects.empty())
-            continue;
-        std::vector<double> ys(tops.size() + bottoms.size());
-        if (std::is_sorted(tops.begin(), tops.end()) && std::is_sorted(bottoms.begin(), bottoms.end())) {
-            std::merge(tops.begin(), tops.end(), bottoms.begin(), bottoms.end(), ys.begin());
-        } else {
-            std::copy(bottoms.begin(), bottoms.end(), std::copy(tops.begin(), tops.end(), ys.begin()));
-        }
-        tops = {};
-        bottoms = {};
-        const std::vector<double> yEdges = mergedEdges(std::move(ys));
-        const int localRows = static_cast<int>(yEdges.size()) - 1;
-
-        std::vector<char> starts(localRows, 0);
-        for (const PreparedObject* o : objects)
-            starts[edgeIndex(yEdges, o->y)] = 1;
-
-        // Page-local row -> grid row (-1 when left out); keptBefore[i] counts kept
-        // rows below i, so spans count only what remains.
-        std::vector<int> gridRow(localRows, -1);
-        std::vector<int> keptBefore(localRows + 1, 0);
-        bool first = true;
-        for (int i = 0; i < localRows; ++i) {
-            keptBefore[i + 1] = keptBefore[i];
-            if (!options.emptyLines && !starts[i])
-                continue;
-            MatrixRow row;
-            row.page = p;
-            row.top = yEdges[i];
-            row.height = yEdges[i + 1] - yEdges[i];
-            row.firstOfPage = first;
-            first = false;
-            gridRow[i] = static_cast<int>(FRows.size());
-            FRows.push_back(std::move(row));
-            ++keptBefore[i + 1];
-        }
-
-        for (const PreparedObject* o : objects) {
-            const int r0 = edgeIndex(yEdges, o->y);
-            const int r1 = edgeIndex(yEdges, o->bottom());
-            const int c0 = edgeIndex(FColumnEdges, o->x);
-            const int c1 = edgeIndex(FColumnEdges, o->right());
-            if (r1 <= r0 || c1 <= c0)
-                continue;
-            MatrixRow& row = FRows[gridRow[r0]];
-            const bool taken = std::any_of(row.cells.begin(), row.cells.end(),
-                                           [&](int c) { return FCells[c].column == c0; });
-            if (taken)
-                continue;
-            MatrixCell cell;
-            cell.row = gridRow[r0];
-            cell.column = c0;
-            cell.rowSpan = keptBefore[r1] - keptBefore[r0];
-            cell.columnSpan = c1 - c0;
-            cell.page = p;
-            cell.object = o;
-            row.cells.push_back(static_cast<int>(FCells.size()));
-            FCells.push_back(cell);
-        }
+        pages.layOutPage(
+            p, rowCount(), [this](MatrixRow&& row) { FRows.push_back(std::move(row)); },
+            [this](const MatrixCell& cell) {
+                MatrixRow& row = FRows[cell.row];
+                const bool taken = std::any_of(row.cells.begin(), row.cells.end(),
+                                               [&](int c) { return FCells[c].column == cell.column; });
+                if (taken)
+                    return;
+                row.cells.push_back(static_cast<int>(FCells.size()));
+                FCells.push_back(cell);
+            });
     }
 
     for (MatrixRow& row : FRows) {

@@ -2,6 +2,7 @@
 
 #include "platform/report/PreparedReport.h"
 
+#include <functional>
 #include <vector>
 
 // The grid the table-like writers (plain text, HTML, Excel XML, RTF, XLS) lay a
@@ -42,6 +43,33 @@ struct MatrixRow {
     double height = 0;        ///< px
     bool firstOfPage = false; ///< the first row of its page (a page break comes before it, except on page 0)
     std::vector<int> cells;   ///< indices into TableMatrix::cells() of the cells starting here, by column
+};
+
+/// The grid of a prepared report laid out one page at a time, for a writer that
+/// takes the cells as they come rather than holding the whole grid (TableMatrix
+/// keeps it). The columns are known from the start; a page's rows and cells are
+/// made when the page is laid out. It points into the report, which must outlive it.
+class MatrixPages {
+public:
+    MatrixPages(const PreparedReport& report, const MatrixOptions& options = {});
+
+    [[nodiscard]] const std::vector<double>& columnEdges() const { return FColumnEdges; }
+    /// The objects of all pages that are placed in the grid (at least the cells).
+    [[nodiscard]] size_t placedObjects() const { return FPlacedObjects; }
+
+    /// Lays out a page whose first row has the grid row firstRow: passes its rows
+    /// in order (without cells) to onRow, then every placed object that makes a
+    /// cell, in print order, to onCell. Two objects may start at the same row and
+    /// column: both are passed, and the one passed first keeps the cell. Returns
+    /// the number of rows of the page.
+    int layOutPage(int page, int firstRow, const std::function<void(MatrixRow&&)>& onRow,
+                   const std::function<void(const MatrixCell&)>& onCell) const;
+
+private:
+    const PreparedReport& FReport;
+    MatrixOptions FOptions;
+    std::vector<double> FColumnEdges;
+    size_t FPlacedObjects = 0;
 };
 
 /// The grid of a prepared report. It points into the report, which must outlive it.
