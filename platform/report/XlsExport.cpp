@@ -2,6 +2,8 @@
 
 #include "platform/report/TableMatrix.h"
 
+#include <algorithm>
+
 namespace rpt {
 
 namespace {
@@ -57,52 +59,138 @@ XlsPageSetup pageSetup(const PreparedPageSetup& p)
     return x;
 }
 
+// The report's grid as a sheet: the sheet's page setup, columns, rows and merges,
+// and its text cells kept here at 12 bytes each, to be read where they are (the
+// texts stay in the report). No grid is held: the grid is laid out once, page by
+// page.
+class ReportCells final : public XlsCellSource {
+public:
+    ReportCells(const PreparedReport& report, const XlsExportOptions& options, XlsWorkbook& book)
+        : FReport(report)
+    {
+        MatrixOptions matrixOptions;
+        matrixOptions.suppressPageHeadersFooters = options.suppressPageHeadersFooters;
+        matrixOptions.emptyLines = options.emptyLines;
+        const MatrixPages pages(report, matrixOptions);
+
+        XlsSheet& sheet = book.sheets.emplace_back();
+        sheet.pageSetup = pageSetup(report.pageSetup);
+        sheet.gridLines = options.gridLines;
+        const std::vector<double>& edges = pages.columnEdges();
+        for (size_t c = 0; c + 1 < edges.size(); ++c)
+            sheet.columnWidths.push_back(edges[c + 1] - edges[c]);
+
+        // Every object that may make a cell, by row and column and then in print
+        // order: the first at a row and column keeps the cell.
+        FPageStart.reserve(report.pages.size() + 1);
+        FPageStart.push_back(0);
+        for (const PreparedPage& page : report.pages)
+            FPageStart.push_back(FPageStart.back() + page.objects.size());
+        FCells.reserve(pages.placedObjects());
+        struct Merge {
+            uint32_t object;
+            XlsRange range;
+        };
+        std::vector<Merge> merges;
+        int rows = 0;
+        for (int p = 0; p < int(report.pages.size()); ++p) {
+            const PreparedPage& page = report.pages[size_t(p)];
+            rows += pages.layOutPage(
+                p, rows, [&](MatrixRow&& row) { sheet.rowHeights.push_back(row.height); },
+                [&](const MatrixCell& c) {
+                    const auto object =
+                        uint32_t(FPageStart[size_t(p)] + size_t(c.object - page.objects.data()));
+                    FCells.push_back({uint32_t(c.row), uint32_t(c.column), object});
+                    if (options.mergeCells && (c.rowSpan > 1 || c.columnSpan > 1) &&
+                        c.object->kind == ObjectKind::Text)
+                        merges.push_back(
+                            {object, {c.row, c.column, c.row + c.rowSpan - 1, c.column + c.columnSpan - 1}});
+                });
+        }
+        const auto byPlace = [](const Cell& a, const Cell& b) {
+            return a.row != b.row         ? a.row < b.row
+                   : a.column != b.column ? a.column < b.column
+                                          : a.object < b.object;
+        };
+        if (!std::is_sorted(FCells.begin(), FCells.end(), byPlace))
+            std::sort(FCells.begin(), FCells.end(), byPlace);
+        const auto samePlace = [](const Cell& a, const Cell& b) {
+            return a.row == b.row && a.column == b.column;
+        };
+        FCells.erase(std::unique(FCells.begin(), FCells.end(), samePlace), FCells.end());
+        // A merge stays when its object kept the cell.
+        for (const Merge& m : merges) {
+            const Cell at{uint32_t(m.range.firstRow), uint32_t(m.range.firstColumn), m.object};
+            const auto it = std::lower_bound(FCells.begin(), FCells.end(), at, byPlace);
+            if (it != FCells.end() && it->object == m.object)
+                sheet.merges.push_back(m.range);
+        }
+        merges = {};
+        // Only texts become cells.
+        FCells.erase(std::remove_if(FCells.begin(), FCells.end(),
+                                    [&](const Cell& c) { return object(c.object).kind != ObjectKind::Text; }),
+                     FCells.end());
+        FCells.shrink_to_fit();
+
+        // Report style index -> workbook style index, made on first use.
+        if (options.exportStyles) {
+            FStyleOf.assign(report.styles().size(), -1);
+            for (const Cell& c : FCells) {
+                const PreparedObject& o = object(c.object);
+                if (o.style < FStyleOf.size() && FStyleOf[o.style] < 0) {
+                    FStyleOf[o.style] = int(book.styles.size());
+                    book.styles.push_back(cellStyle(report.style(o), book.defaultFont));
+                }
+            }
+        }
+    }
+
+    void forEach(const Visit& visit) const override
+    {
+        for (const Cell& c : FCells) {
+            const PreparedObject& o = object(c.object);
+            visit(int(c.row), int(c.column), o.text, o.style < FStyleOf.size() ? FStyleOf[o.style] : -1);
+        }
+    }
+
+private:
+    struct Cell {
+        uint32_t row;
+        uint32_t column;
+        uint32_t object; ///< over all pages, in print order
+    };
+
+    [[nodiscard]] const PreparedObject& object(uint32_t index) const
+    {
+        const auto next = std::upper_bound(FPageStart.begin(), FPageStart.end(), size_t(index));
+        const auto page = size_t(next - FPageStart.begin()) - 1;
+        return FReport.pages[page].objects[index - FPageStart[page]];
+    }
+
+    const PreparedReport& FReport;
+    std::vector<size_t> FPageStart; ///< the index of each page's first object, then their number
+    std::vector<Cell> FCells;
+    std::vector<int> FStyleOf;
+};
+
 } // namespace
 
 XlsWorkbook xlsWorkbook(const PreparedReport& report, const XlsExportOptions& options)
 {
-    MatrixOptions matrixOptions;
-    matrixOptions.suppressPageHeadersFooters = options.suppressPageHeadersFooters;
-    matrixOptions.emptyLines = options.emptyLines;
-    const TableMatrix matrix(report, matrixOptions);
-
     XlsWorkbook book;
-    XlsSheet& sheet = book.sheets.emplace_back();
-    sheet.pageSetup = pageSetup(report.pageSetup);
-    sheet.gridLines = options.gridLines;
-    for (int c = 0; c < matrix.columnCount(); ++c)
-        sheet.columnWidths.push_back(matrix.columnWidth(c));
-    sheet.rowHeights.reserve(matrix.rows().size());
-    for (const MatrixRow& row : matrix.rows())
-        sheet.rowHeights.push_back(row.height);
-
-    // Report style index -> workbook style index, made on first use.
-    std::vector<int> styleOf(report.styles().size(), -1);
-    sheet.cells.reserve(matrix.cells().size());
-    for (const MatrixCell& c : matrix.cells()) {
-        const PreparedObject& o = *c.object;
-        if (o.kind != ObjectKind::Text)
-            continue;
-        int style = -1;
-        if (options.exportStyles && o.style < styleOf.size()) {
-            int& mapped = styleOf[o.style];
-            if (mapped < 0) {
-                mapped = int(book.styles.size());
-                book.styles.push_back(cellStyle(report.style(o), book.defaultFont));
-            }
-            style = mapped;
-        }
-        sheet.cells.push_back({c.row, c.column, o.text, style});
-        if (options.mergeCells && (c.rowSpan > 1 || c.columnSpan > 1))
-            sheet.merges.push_back({c.row, c.column, c.row + c.rowSpan - 1, c.column + c.columnSpan - 1});
-    }
+    const ReportCells cells(report, options, book);
+    cells.forEach([&](int row, int column, const QString& text, int style) {
+        book.sheets.front().cells.push_back({row, column, text, style});
+    });
     return book;
 }
 
 bool exportXls(const PreparedReport& report, const QByteArray& path, const XlsExportOptions& options,
                QString* errorText)
 {
-    return writeXlsFile(xlsWorkbook(report, options), path, errorText);
+    XlsWorkbook book;
+    const ReportCells cells(report, options, book);
+    return writeXlsFile(book, {&cells}, path, errorText);
 }
 
 } // namespace rpt

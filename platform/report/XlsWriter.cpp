@@ -464,7 +464,8 @@ bool byPosition(const OutCell& a, const OutCell& b)
 
 class WorkbookBuilder {
 public:
-    explicit WorkbookBuilder(const XlsWorkbook& book) : FBook(book), FFormats(book, FPalette)
+    WorkbookBuilder(const XlsWorkbook& book, const std::vector<const XlsCellSource*>& sources)
+        : FBook(book), FSources(sources), FFormats(book, FPalette)
     {
         matchPalette();
     }
@@ -473,11 +474,11 @@ public:
     {
         static const XlsSheet emptySheet;
         if (FBook.sheets.empty()) {
-            addSheet(emptySheet, 1);
+            addSheet(emptySheet, nullptr, 1);
             return;
         }
         for (size_t i = 0; i < FBook.sheets.size(); ++i)
-            addSheet(FBook.sheets[i], int(i) + 1);
+            addSheet(FBook.sheets[i], source(i), int(i) + 1);
     }
 
     void write(RecordWriter& out)
@@ -492,13 +493,25 @@ public:
     }
 
 private:
+    [[nodiscard]] const XlsCellSource* source(size_t sheet) const
+    {
+        return sheet < FSources.size() ? FSources[sheet] : nullptr;
+    }
+
     void matchPalette()
     {
         std::vector<size_t> uses(FBook.styles.size(), 0);
-        for (const XlsSheet& sheet : FBook.sheets)
-            for (const XlsCell& cell : sheet.cells)
-                if (cell.style >= 0 && size_t(cell.style) < uses.size())
-                    ++uses[size_t(cell.style)];
+        const auto use = [&](int style) {
+            if (style >= 0 && size_t(style) < uses.size())
+                ++uses[size_t(style)];
+        };
+        for (size_t i = 0; i < FBook.sheets.size(); ++i) {
+            if (const XlsCellSource* cells = source(i))
+                cells->forEach([&](int, int, const QString&, int style) { use(style); });
+            else
+                for (const XlsCell& cell : FBook.sheets[i].cells)
+                    use(cell.style);
+        }
         QHash<uint32_t, size_t> counts;
         for (size_t i = 0; i < uses.size(); ++i) {
             if (uses[i] == 0)
@@ -515,11 +528,14 @@ private:
         FPalette.match(std::move(used));
     }
 
-    void addSheet(const XlsSheet& sheet, int number)
+    void addSheet(const XlsSheet& sheet, const XlsCellSource* source, int number)
     {
         int lastRow = 0;
-        for (const XlsCell& c : sheet.cells)
-            lastRow = std::max(lastRow, c.row);
+        if (source)
+            source->forEach([&](int row, int, const QString&, int) { lastRow = std::max(lastRow, row); });
+        else
+            for (const XlsCell& c : sheet.cells)
+                lastRow = std::max(lastRow, c.row);
         for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
             if (sheet.rowHeights[r] > 0)
                 lastRow = std::max(lastRow, int(r));
@@ -533,44 +549,52 @@ private:
         }
         SheetPart* parts = FParts.data() + first;
 
-        const auto inSheet = [](const XlsCell& c) {
-            return c.row >= 0 && c.column >= 0 && c.column < MaxColumns;
+        const auto inSheet = [](int row, int column) {
+            return row >= 0 && column >= 0 && column < MaxColumns;
         };
-        const auto byPlace = [](const XlsCell* a, const XlsCell* b) {
-            return a->row != b->row ? a->row < b->row : a->column < b->column;
-        };
-        const XlsCell* previous = nullptr;
-        const auto place = [&](const XlsCell* c) {
-            if (previous && previous->row == c->row && previous->column == c->column)
+        int previousRow = -1, previousColumn = -1;
+        const auto place = [&](int row, int column, const QString& cellText, int style) {
+            if (row == previousRow && column == previousColumn)
                 return;
-            previous = c;
-            const QString text = spreadsheetCellText(c->text);
-            const bool styled = c->style >= 0 && size_t(c->style) < FBook.styles.size();
+            previousRow = row;
+            previousColumn = column;
+            const QString text = spreadsheetCellText(cellText);
+            const bool styled = style >= 0 && size_t(style) < FBook.styles.size();
             if (text.isEmpty() && !styled)
                 return;
             OutCell out;
-            out.row = c->row % MaxRows;
-            out.column = uint16_t(c->column);
-            out.xf = FFormats.cellXf(c->style, text.contains(QLatin1Char('\n')));
+            out.row = row % MaxRows;
+            out.column = uint16_t(column);
+            out.xf = FFormats.cellXf(style, text.contains(QLatin1Char('\n')));
             out.sst = text.isEmpty() ? NoString : FStrings.add(text);
-            parts[c->row / MaxRows].cells.push_back(out);
+            parts[row / MaxRows].cells.push_back(out);
         };
-        // Cells usually come in reading order already: then they are taken as
-        // they are, without a sorted list of them beside.
-        if (std::is_sorted(sheet.cells.begin(), sheet.cells.end(),
-                           [&](const XlsCell& a, const XlsCell& b) { return byPlace(&a, &b); })) {
-            for (const XlsCell& c : sheet.cells)
-                if (inSheet(c))
-                    place(&c);
+        if (source) {
+            source->forEach([&](int row, int column, const QString& text, int style) {
+                if (inSheet(row, column))
+                    place(row, column, text, style);
+            });
         } else {
-            std::vector<const XlsCell*> sorted;
-            sorted.reserve(sheet.cells.size());
-            for (const XlsCell& c : sheet.cells)
-                if (inSheet(c))
-                    sorted.push_back(&c);
-            std::stable_sort(sorted.begin(), sorted.end(), byPlace);
-            for (const XlsCell* c : sorted)
-                place(c);
+            const auto byPlace = [](const XlsCell* a, const XlsCell* b) {
+                return a->row != b->row ? a->row < b->row : a->column < b->column;
+            };
+            // Cells usually come in reading order already: then they are taken as
+            // they are, without a sorted list of them beside.
+            if (std::is_sorted(sheet.cells.begin(), sheet.cells.end(),
+                               [&](const XlsCell& a, const XlsCell& b) { return byPlace(&a, &b); })) {
+                for (const XlsCell& c : sheet.cells)
+                    if (inSheet(c.row, c.column))
+                        place(c.row, c.column, c.text, c.style);
+            } else {
+                std::vector<const XlsCell*> sorted;
+                sorted.reserve(sheet.cells.size());
+                for (const XlsCell& c : sheet.cells)
+                    if (inSheet(c.row, c.column))
+                        sorted.push_back(&c);
+                std::stable_sort(sorted.begin(), sorted.end(), byPlace);
+                for (const XlsCell* c : sorted)
+                    place(c->row, c->column, c->text, c->style);
+            }
         }
 
         for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
@@ -813,6 +837,7 @@ private:
     }
 
     const XlsWorkbook& FBook;
+    const std::vector<const XlsCellSource*>& FSources;
     Palette FPalette;
     Formats FFormats;
     SharedStrings FStrings;
@@ -822,9 +847,10 @@ private:
 
 } // namespace
 
-void writeXlsWorkbook(const XlsWorkbook& book, QIODevice& device)
+void writeXlsWorkbook(const XlsWorkbook& book, const std::vector<const XlsCellSource*>& cells,
+                      QIODevice& device)
 {
-    WorkbookBuilder builder(book);
+    WorkbookBuilder builder(book, cells);
     builder.build();
     CompoundFileWriter file(device, QStringLiteral("Workbook"));
     RecordWriter out(file);
@@ -832,10 +858,21 @@ void writeXlsWorkbook(const XlsWorkbook& book, QIODevice& device)
     file.finish();
 }
 
-bool writeXlsFile(const XlsWorkbook& book, const QByteArray& path, QString* errorText)
+void writeXlsWorkbook(const XlsWorkbook& book, QIODevice& device)
+{
+    writeXlsWorkbook(book, {}, device);
+}
+
+bool writeXlsFile(const XlsWorkbook& book, const std::vector<const XlsCellSource*>& cells,
+                  const QByteArray& path, QString* errorText)
 {
     return writeExportFile(
-        path, [&](QIODevice& device) { writeXlsWorkbook(book, device); }, errorText);
+        path, [&](QIODevice& device) { writeXlsWorkbook(book, cells, device); }, errorText);
+}
+
+bool writeXlsFile(const XlsWorkbook& book, const QByteArray& path, QString* errorText)
+{
+    return writeXlsFile(book, {}, path, errorText);
 }
 
 } // namespace rpt

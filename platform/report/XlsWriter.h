@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QIODevice;
@@ -93,13 +94,33 @@ struct XlsWorkbook {
     std::vector<XlsSheet> sheets; ///< none gives one empty sheet
 };
 
+/// The cells of a sheet read where they are kept, for a sheet too long to hold as
+/// a list of XlsCell beside its source.
+class XlsCellSource {
+public:
+    using Visit = std::function<void(int row, int column, const QString& text, int style)>;
+    virtual ~XlsCellSource() = default;
+    /// Passes every cell (what an XlsCell holds) in order by row, then column; of
+    /// cells at the same row and column the first is written. Called more than once.
+    virtual void forEach(const Visit& visit) const = 0;
+};
+
 /// Writes the workbook into an empty, seekable device. Throws FileWriteError.
 void writeXlsWorkbook(const XlsWorkbook& book, QIODevice& device);
+
+/// Writes the workbook with the cells of sheet i from cells[i] instead of the
+/// sheet's list (a null or missing entry: the list). Throws FileWriteError.
+void writeXlsWorkbook(const XlsWorkbook& book, const std::vector<const XlsCellSource*>& cells,
+                      QIODevice& device);
 
 /// Writes the workbook to a file (see writeExportFile: `path` in the file
 /// system's bytes, a failure leaves any old file untouched). On failure returns
 /// false and puts the reason into errorText.
 [[nodiscard]] bool writeXlsFile(const XlsWorkbook& book, const QByteArray& path,
                                 QString* errorText = nullptr);
+
+/// writeXlsFile with the cells of sheet i from cells[i] (see writeXlsWorkbook).
+[[nodiscard]] bool writeXlsFile(const XlsWorkbook& book, const std::vector<const XlsCellSource*>& cells,
+                                const QByteArray& path, QString* errorText = nullptr);
 
 } // namespace rpt
