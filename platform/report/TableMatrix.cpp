@@ -68,21 +68,21 @@ int MatrixPages::layOutPage(int p, int firstRow, const std::function<void(Matrix
     // The page's objects are sorted by top, and the bottoms mostly follow: the
     // tops and the bottoms (each without a repeat of the value before it) are
     // merged when both are in order, so a long page needs no sort of its edges.
-    std::vector<const PreparedObject*> objects;
-    objects.reserve(size_t(std::count_if(page.objects.begin(), page.objects.end(),
-                                         [&](const PreparedObject& o) { return placed(o, FOptions); })));
+    // The placed objects are gone through again rather than listed: a long page
+    // has millions.
+    bool any = false;
     std::vector<double> tops;
     std::vector<double> bottoms;
     for (const PreparedObject& o : page.objects) {
         if (!placed(o, FOptions))
             continue;
-        objects.push_back(&o);
+        any = true;
         if (tops.empty() || tops.back() != o.y)
             tops.push_back(o.y);
         if (bottoms.empty() || bottoms.back() != o.bottom())
             bottoms.push_back(o.bottom());
     }
-    if (objects.empty())
+    if (!any)
         return 0;
     std::vector<double> ys(tops.size() + bottoms.size());
     if (std::is_sorted(tops.begin(), tops.end()) && std::is_sorted(bottoms.begin(), bottoms.end())) {
@@ -96,8 +96,9 @@ int MatrixPages::layOutPage(int p, int firstRow, const std::function<void(Matrix
     const int localRows = static_cast<int>(yEdges.size()) - 1;
 
     std::vector<char> starts(localRows, 0);
-    for (const PreparedObject* o : objects)
-        starts[edgeIndex(yEdges, o->y)] = 1;
+    for (const PreparedObject& o : page.objects)
+        if (placed(o, FOptions))
+            starts[edgeIndex(yEdges, o.y)] = 1;
 
     // Page-local row -> grid row (-1 when left out); keptBefore[i] counts kept
     // rows below i, so spans count only what remains.
@@ -120,7 +121,10 @@ int MatrixPages::layOutPage(int p, int firstRow, const std::function<void(Matrix
     }
     starts = {};
 
-    for (const PreparedObject* o : objects) {
+    for (const PreparedObject& object : page.objects) {
+        if (!placed(object, FOptions))
+            continue;
+        const PreparedObject* o = &object;
         const int r0 = edgeIndex(yEdges, o->y);
         const int r1 = edgeIndex(yEdges, o->bottom());
         const int c0 = edgeIndex(FColumnEdges, o->x);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <map>
 
 namespace rpt {
@@ -26,7 +27,10 @@ constexpr int StyleXfCount = 15;
 // default format.
 constexpr int MaxXfCount = 4000;
 constexpr int MaxFontCount = 500;
-constexpr uint32_t NoString = 0xFFFFFFFF;
+// A cell keeps its shared text's index in 28 bits; the last value marks a blank
+// cell. (A workbook with that many texts would pass the stream's 2 GiB anyway.)
+constexpr uint32_t NoString = 0x0FFFFFFF;
+constexpr uint32_t MaxStrings = NoString;
 // Column widths count in the width of "0" in the 10 pt default font: 7 px at 96 dpi.
 constexpr double DigitWidthPx = 7.0;
 constexpr double TwipsPerPx = 15.0;
@@ -349,18 +353,30 @@ private:
     std::vector<std::array<int, 2>> FCache;
 };
 
+// The texts of the cells, each once, in order of first use. The table of
+// indices (open addressing, at most half full) holds 4 bytes a slot; the texts
+// share their characters with the cells'.
 class SharedStrings {
 public:
     uint32_t add(const QString& s)
     {
         ++FTotal;
-        const auto it = FIndex.constFind(s);
-        if (it != FIndex.constEnd())
-            return it.value();
-        const auto index = uint32_t(FStrings.size());
-        FIndex.insert(s, index);
-        FStrings.push_back(s);
-        return index;
+        if (2 * (FStrings.size() + 1) > FSlots.size())
+            grow();
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = qHash(s) & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = FSlots[i];
+            if (slot == EmptySlot) {
+                const auto index = uint32_t(FStrings.size());
+                if (index >= MaxStrings)
+                    throw FileWriteError("too many texts for a workbook");
+                FSlots[i] = index;
+                FStrings.push_back(s);
+                return index;
+            }
+            if (FStrings[slot] == s)
+                return slot;
+        }
     }
 
     // SST and EXTSST. A string's length and flags never split; its characters may,
@@ -409,17 +425,34 @@ public:
     }
 
 private:
-    std::vector<QString> FStrings;
-    QHash<QString, uint32_t> FIndex;
+    static constexpr uint32_t EmptySlot = 0xFFFFFFFF;
+
+    void grow()
+    {
+        std::vector<uint32_t> table(std::max<size_t>(1024, 2 * FSlots.size()), EmptySlot);
+        const size_t mask = table.size() - 1;
+        for (size_t index = 0; index < FStrings.size(); ++index) {
+            size_t i = qHash(FStrings[index]) & mask;
+            while (table[i] != EmptySlot)
+                i = (i + 1) & mask;
+            table[i] = uint32_t(index);
+        }
+        FSlots = std::move(table);
+    }
+
+    std::deque<QString> FStrings; // grows without moving what it holds
+    std::vector<uint32_t> FSlots;
     uint32_t FTotal = 0;
 };
 
+// 8 bytes a cell: row within the part, column, cell format, shared text.
 struct OutCell {
-    int row = 0; // within the part
-    uint16_t column = 0;
-    uint16_t xf = DefaultCellXf;
-    uint32_t sst = NoString; // NoString: a blank cell
+    uint64_t row : 16 = 0;
+    uint64_t column : 8 = 0;
+    uint64_t xf : 12 = DefaultCellXf;
+    uint64_t sst : 28 = NoString; // NoString: a blank cell
 };
+static_assert(sizeof(OutCell) == 8 && MaxRows <= 1 << 16 && MaxColumns <= 1 << 8 && MaxXfCount <= 1 << 12);
 
 // One sheet of the file: a source sheet's block of at most 65,536 rows.
 struct SheetPart {
@@ -642,7 +675,7 @@ private:
                 for (int c = m.firstColumn; c <= m.lastColumn; ++c) {
                     covered.insert(qint64(r) * MaxColumns + c);
                     if (xf != DefaultCellXf && (r != m.firstRow || c != m.firstColumn))
-                        fillers.push_back({r, uint16_t(c), xf, NoString});
+                        fillers.push_back({uint16_t(r), uint8_t(c), xf, NoString});
                 }
             part.merges.push_back(m);
         }
