@@ -122,7 +122,7 @@ void CompoundFileWriter::flushBuffer()
 {
     writeDevice(FBuffer.constData(), FBuffer.size());
     FFlushed += uint64_t(FBuffer.size());
-    FBuffer.clear();
+    FBuffer.resize(0); // keeps its room, unlike clear()
 }
 
 void CompoundFileWriter::writeDevice(const char* data, qint64 size)
