@@ -379,6 +379,21 @@ public:
         }
     }
 
+    // The index of a text added before.
+    [[nodiscard]] uint32_t find(const QString& s) const
+    {
+        if (FSlots.empty())
+            return NoString;
+        const size_t mask = FSlots.size() - 1;
+        for (size_t i = qHash(s) & mask;; i = (i + 1) & mask) {
+            const uint32_t slot = FSlots[i];
+            if (slot == EmptySlot)
+                return NoString;
+            if (FStrings[slot] == s)
+                return slot;
+        }
+    }
+
     // SST and EXTSST. A string's length and flags never split; its characters may,
     // and the continuing record then begins with a new flag byte. Each record is
     // written as soon as it is full.
@@ -458,10 +473,31 @@ static_assert(sizeof(OutCell) == 8 && MaxRows <= 1 << 16 && MaxColumns <= 1 << 8
 struct SheetPart {
     const XlsSheet* sheet = nullptr;
     QString name;
-    std::vector<OutCell> cells; // sorted by row and column
     std::vector<XlsRange> merges;
-    std::vector<int> rowHeights; // twips by row within the part; 0: the default height
+    std::vector<OutCell> fillers;    // covered cells of merges, sorted by row and column
+    QHash<qint64, uint16_t> anchors; // the first cell of each merge -> its cell format
+    std::vector<int> rowHeights;     // twips by row within the part; 0: the default height
+    // The cells, fillers included: their number and the rows and columns they take.
+    size_t cells = 0;
+    int firstRow = MaxRows, lastRow = -1, firstColumn = MaxColumns, lastColumn = -1;
     uint64_t boundSheetAt = 0;
+
+    void count(const OutCell& c)
+    {
+        ++cells;
+        firstRow = std::min<int>(firstRow, c.row);
+        lastRow = std::max<int>(lastRow, c.row);
+        firstColumn = std::min<int>(firstColumn, c.column);
+        lastColumn = std::max<int>(lastColumn, c.column);
+    }
+};
+
+// A sheet of the workbook and the sheet parts it is written as.
+struct SheetEntry {
+    const XlsSheet* sheet = nullptr;
+    const XlsCellSource* source = nullptr;
+    size_t firstPart = 0;
+    size_t parts = 0;
 };
 
 QString validSheetName(const QString& name, int number)
@@ -514,15 +550,13 @@ public:
             addSheet(FBook.sheets[i], source(i), int(i) + 1);
     }
 
+    // The cells are read from their sheets a second time as they are written:
+    // none is held here.
     void write(RecordWriter& out)
     {
         writeGlobals(out);
-        for (size_t i = 0; i < FParts.size(); ++i) {
-            Bytes pos;
-            pos.u32(uint32_t(out.position()));
-            out.patch(FParts[i].boundSheetAt, pos.data());
-            writeSheet(out, FParts[i], i == 0);
-        }
+        for (const SheetEntry& entry : FSheets)
+            SheetWriter(*this, out, entry).write();
     }
 
 private:
@@ -572,7 +606,11 @@ private:
         for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
             if (sheet.rowHeights[r] > 0)
                 lastRow = std::max(lastRow, int(r));
-        const size_t first = FParts.size();
+        SheetEntry entry;
+        entry.sheet = &sheet;
+        entry.source = source;
+        entry.firstPart = FParts.size();
+        entry.parts = size_t(lastRow / MaxRows) + 1;
         const QString base = validSheetName(sheet.name, number);
         for (int p = 0; p <= lastRow / MaxRows; ++p) {
             SheetPart part;
@@ -580,8 +618,39 @@ private:
             part.name = uniqueName(base, p + 1, FNames);
             FParts.push_back(std::move(part));
         }
-        SheetPart* parts = FParts.data() + first;
+        SheetPart* parts = FParts.data() + entry.firstPart;
 
+        for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
+            if (sheet.rowHeights[r] > 0) {
+                std::vector<int>& heights = parts[r / MaxRows].rowHeights;
+                if (heights.empty())
+                    heights.resize(size_t(MaxRows), 0);
+                heights[r % MaxRows] =
+                    std::clamp<int>(int(std::lround(sheet.rowHeights[r] * TwipsPerPx)), 2, MaxRowHeightTwips);
+            }
+        for (int p = 0; p <= lastRow / MaxRows; ++p)
+            addMerges(parts[p], sheet, p);
+
+        // The shared texts and cell formats, in the order the cells are written;
+        // the format of each merge's first cell.
+        forEachOutCell(entry, true, [&](size_t p, const OutCell& c) {
+            SheetPart& part = parts[p];
+            part.count(c);
+            if (!part.anchors.isEmpty())
+                if (const auto it = part.anchors.find(qint64(c.row) * MaxColumns + c.column);
+                    it != part.anchors.end())
+                    it.value() = uint16_t(c.xf);
+        });
+        for (int p = 0; p <= lastRow / MaxRows; ++p)
+            addFillers(parts[p]);
+        FSheets.push_back(entry);
+    }
+
+    // The cells of a sheet as written, in order by row and column, each with the
+    // index of its part. The first pass adds the shared texts, later ones look
+    // them up.
+    template <class Fn> void forEachOutCell(const SheetEntry& entry, bool firstPass, Fn fn)
+    {
         const auto inSheet = [](int row, int column) {
             return row >= 0 && column >= 0 && column < MaxColumns;
         };
@@ -596,59 +665,47 @@ private:
             if (text.isEmpty() && !styled)
                 return;
             OutCell out;
-            out.row = row % MaxRows;
-            out.column = uint16_t(column);
+            out.row = unsigned(row % MaxRows);
+            out.column = unsigned(column);
             out.xf = FFormats.cellXf(style, text.contains(QLatin1Char('\n')));
-            out.sst = text.isEmpty() ? NoString : FStrings.add(text);
-            parts[row / MaxRows].cells.push_back(out);
+            out.sst = text.isEmpty() ? NoString : firstPass ? FStrings.add(text) : FStrings.find(text);
+            fn(size_t(row / MaxRows), out);
         };
-        if (source) {
-            source->forEach([&](int row, int column, const QString& text, int style) {
+        if (entry.source) {
+            entry.source->forEach([&](int row, int column, const QString& text, int style) {
                 if (inSheet(row, column))
                     place(row, column, text, style);
             });
-        } else {
-            const auto byPlace = [](const XlsCell* a, const XlsCell* b) {
-                return a->row != b->row ? a->row < b->row : a->column < b->column;
-            };
-            // Cells usually come in reading order already: then they are taken as
-            // they are, without a sorted list of them beside.
-            if (std::is_sorted(sheet.cells.begin(), sheet.cells.end(),
-                               [&](const XlsCell& a, const XlsCell& b) { return byPlace(&a, &b); })) {
-                for (const XlsCell& c : sheet.cells)
-                    if (inSheet(c.row, c.column))
-                        place(c.row, c.column, c.text, c.style);
-            } else {
-                std::vector<const XlsCell*> sorted;
-                sorted.reserve(sheet.cells.size());
-                for (const XlsCell& c : sheet.cells)
-                    if (inSheet(c.row, c.column))
-                        sorted.push_back(&c);
-                std::stable_sort(sorted.begin(), sorted.end(), byPlace);
-                for (const XlsCell* c : sorted)
-                    place(c->row, c->column, c->text, c->style);
-            }
+            return;
         }
-
-        for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
-            if (sheet.rowHeights[r] > 0) {
-                std::vector<int>& heights = parts[r / MaxRows].rowHeights;
-                if (heights.empty())
-                    heights.resize(size_t(MaxRows), 0);
-                heights[r % MaxRows] =
-                    std::clamp<int>(int(std::lround(sheet.rowHeights[r] * TwipsPerPx)), 2, MaxRowHeightTwips);
-            }
-
-        for (int p = 0; p <= lastRow / MaxRows; ++p)
-            addMerges(parts[p], sheet, p);
+        const XlsSheet& sheet = *entry.sheet;
+        const auto byPlace = [](const XlsCell* a, const XlsCell* b) {
+            return a->row != b->row ? a->row < b->row : a->column < b->column;
+        };
+        // Cells usually come in reading order already: then they are taken as
+        // they are, without a sorted list of them beside.
+        if (std::is_sorted(sheet.cells.begin(), sheet.cells.end(),
+                           [&](const XlsCell& a, const XlsCell& b) { return byPlace(&a, &b); })) {
+            for (const XlsCell& c : sheet.cells)
+                if (inSheet(c.row, c.column))
+                    place(c.row, c.column, c.text, c.style);
+            return;
+        }
+        std::vector<const XlsCell*> sorted;
+        sorted.reserve(sheet.cells.size());
+        for (const XlsCell& c : sheet.cells)
+            if (inSheet(c.row, c.column))
+                sorted.push_back(&c);
+        std::stable_sort(sorted.begin(), sorted.end(), byPlace);
+        for (const XlsCell* c : sorted)
+            place(c->row, c->column, c->text, c->style);
     }
 
-    // Merges starting in this part, clipped to it; covered cells repeat the first
-    // cell's format so fills and borders reach over the whole range.
+    // Merges starting in this part, clipped to it; one overlapping an earlier one
+    // is dropped. Their first cells are noted to take their formats.
     void addMerges(SheetPart& part, const XlsSheet& sheet, int p)
     {
         QSet<qint64> covered;
-        std::vector<OutCell> fillers;
         for (XlsRange m : sheet.merges) {
             if (m.firstRow < 0 || m.firstColumn < 0 || m.firstRow / MaxRows != p ||
                 m.firstColumn >= MaxColumns)
@@ -665,28 +722,32 @@ private:
                     overlaps = covered.contains(qint64(r) * MaxColumns + c);
             if (overlaps)
                 continue;
-            OutCell anchor;
-            anchor.row = m.firstRow;
-            anchor.column = uint16_t(m.firstColumn);
-            const auto it = std::lower_bound(part.cells.begin(), part.cells.end(), anchor, byPosition);
-            const bool hasAnchor = it != part.cells.end() && !byPosition(anchor, *it);
-            const uint16_t xf = hasAnchor ? it->xf : DefaultCellXf;
             for (int r = m.firstRow; r <= m.lastRow; ++r)
-                for (int c = m.firstColumn; c <= m.lastColumn; ++c) {
+                for (int c = m.firstColumn; c <= m.lastColumn; ++c)
                     covered.insert(qint64(r) * MaxColumns + c);
-                    if (xf != DefaultCellXf && (r != m.firstRow || c != m.firstColumn))
-                        fillers.push_back({uint16_t(r), uint8_t(c), xf, NoString});
-                }
+            part.anchors.insert(qint64(m.firstRow) * MaxColumns + m.firstColumn, DefaultCellXf);
             part.merges.push_back(m);
         }
-        if (fillers.empty())
-            return;
-        // Cells of their own come first and win over fillers at the same place.
-        part.cells.insert(part.cells.end(), fillers.begin(), fillers.end());
-        std::stable_sort(part.cells.begin(), part.cells.end(), byPosition);
-        part.cells.erase(std::unique(part.cells.begin(), part.cells.end(),
-                                     [](const OutCell& a, const OutCell& b) { return !byPosition(a, b); }),
-                         part.cells.end());
+    }
+
+    // The covered cells of the merges repeat the first cell's format, so fills
+    // and borders reach over the whole range; a cell of its own wins over them.
+    void addFillers(SheetPart& part)
+    {
+        for (const XlsRange& m : part.merges) {
+            const uint16_t xf =
+                part.anchors.value(qint64(m.firstRow) * MaxColumns + m.firstColumn, DefaultCellXf);
+            if (xf == DefaultCellXf)
+                continue;
+            for (int r = m.firstRow; r <= m.lastRow; ++r)
+                for (int c = m.firstColumn; c <= m.lastColumn; ++c)
+                    if (r != m.firstRow || c != m.firstColumn)
+                        part.fillers.push_back({unsigned(r), unsigned(c), xf, NoString});
+        }
+        part.anchors = {};
+        std::sort(part.fillers.begin(), part.fillers.end(), byPosition);
+        for (const OutCell& f : part.fillers)
+            part.count(f);
     }
 
     static Bytes bof(uint16_t type)
@@ -733,7 +794,8 @@ private:
         out.record(rEof, Bytes());
     }
 
-    void writeSheet(RecordWriter& out, const SheetPart& part, bool firstSheet)
+    // A sheet part's records up to its rows.
+    static void writeSheetStart(RecordWriter& out, const SheetPart& part)
     {
         const XlsSheet& sheet = *part.sheet;
         const XlsPageSetup& ps = sheet.pageSetup;
@@ -781,20 +843,19 @@ private:
         }
 
         Bytes dim;
-        if (part.cells.empty()) {
+        if (part.cells == 0) {
             dim.u32(0).u32(0).u16(0).u16(0).u16(0);
         } else {
-            int firstCol = MaxColumns, lastCol = 0;
-            for (const OutCell& c : part.cells) {
-                firstCol = std::min<int>(firstCol, c.column);
-                lastCol = std::max<int>(lastCol, c.column);
-            }
-            dim.u32(uint32_t(part.cells.front().row)).u32(uint32_t(part.cells.back().row + 1));
-            dim.u16(unsigned(firstCol)).u16(unsigned(lastCol + 1)).u16(0);
+            dim.u32(uint32_t(part.firstRow)).u32(uint32_t(part.lastRow + 1));
+            dim.u16(unsigned(part.firstColumn)).u16(unsigned(part.lastColumn + 1)).u16(0);
         }
         out.record(rDimensions, dim);
-        writeRows(out, part);
+    }
 
+    // What follows the rows.
+    static void writeSheetEnd(RecordWriter& out, const SheetPart& part, bool firstSheet)
+    {
+        const XlsSheet& sheet = *part.sheet;
         out.record(rWindow2, Bytes()
                                  .u16((sheet.gridLines ? 0x0002 : 0) | 0x0004 | 0x0010 | 0x0020 | 0x0080 |
                                       (firstSheet ? 0x0600 : 0))
@@ -819,55 +880,124 @@ private:
         out.record(rEof, Bytes());
     }
 
-    // Rows in blocks of 32: the ROW records of a block, then its cells.
-    static void writeRows(RecordWriter& out, const SheetPart& part)
-    {
-        std::vector<int> rows;
-        for (const OutCell& c : part.cells)
-            if (rows.empty() || rows.back() != c.row)
-                rows.push_back(c.row);
-        for (size_t row = 0; row < part.rowHeights.size(); ++row)
-            if (part.rowHeights[row] > 0)
-                rows.push_back(int(row));
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    // Writes a sheet's parts, their cells as they come from the sheet. Rows go in
+    // blocks of 32: the ROW records of a block, then its cells.
+    class SheetWriter {
+    public:
+        SheetWriter(WorkbookBuilder& builder, RecordWriter& out, const SheetEntry& entry)
+            : FBuilder(builder), FOut(out), FEntry(entry)
+        {
+        }
 
-        auto cell = part.cells.begin();
-        for (size_t i = 0; i < rows.size();) {
-            const int block = rows[i] / 32;
-            size_t end = i;
-            auto blockCells = cell;
-            while (end < rows.size() && rows[end] / 32 == block) {
-                const int row = rows[end];
+        void write()
+        {
+            nextPart();
+            FBuilder.forEachOutCell(FEntry, false, [this](size_t p, const OutCell& c) {
+                while (FPart != p)
+                    nextPart();
+                while (FFiller < part().fillers.size() && byPosition(part().fillers[FFiller], c))
+                    add(part().fillers[FFiller++]);
+                if (FFiller < part().fillers.size() && !byPosition(c, part().fillers[FFiller]))
+                    ++FFiller; // the cell's own format wins
+                add(c);
+            });
+            while (FStarted)
+                nextPart();
+        }
+
+    private:
+        [[nodiscard]] SheetPart& part() { return FBuilder.FParts[FEntry.firstPart + FPart]; }
+
+        // Ends the present part, if any, and begins the next one.
+        void nextPart()
+        {
+            if (FStarted) {
+                while (FFiller < part().fillers.size())
+                    add(part().fillers[FFiller++]);
+                flushBlocks(MaxRows / 32);
+                const size_t index = FEntry.firstPart + FPart;
+                writeSheetEnd(FOut, part(), index == 0);
+                ++FPart;
+            }
+            FStarted = FPart < FEntry.parts;
+            if (!FStarted)
+                return;
+            Bytes pos;
+            pos.u32(uint32_t(FOut.position()));
+            FOut.patch(part().boundSheetAt, pos.data());
+            writeSheetStart(FOut, part());
+            FFiller = 0;
+            FBlock = -1;
+            FDone = -1;
+        }
+
+        void add(const OutCell& c)
+        {
+            const int block = int(c.row) / 32;
+            if (block != FBlock) {
+                flushBlocks(block);
+                FBlock = block;
+            }
+            FCells.push_back(c);
+        }
+
+        // Writes the blocks before `block`: the one holding cells, and those
+        // with rows of their own height only.
+        void flushBlocks(int block)
+        {
+            for (int b = FDone + 1; b < block; ++b)
+                writeBlock(b);
+            FDone = std::max(FDone, block - 1);
+        }
+
+        void writeBlock(int block)
+        {
+            const std::vector<int>& heights = part().rowHeights;
+            const bool withCells = block == FBlock && !FCells.empty();
+            auto cell = FCells.cbegin();
+            for (int row = block * 32; row < block * 32 + 32; ++row) {
+                const int height = size_t(row) < heights.size() ? heights[size_t(row)] : 0;
                 int firstCol = 0, lastCol = -1;
-                if (blockCells != part.cells.end() && blockCells->row == row) {
-                    firstCol = blockCells->column;
-                    while (blockCells != part.cells.end() && blockCells->row == row)
-                        lastCol = (blockCells++)->column;
+                if (withCells && cell != FCells.cend() && int(cell->row) == row) {
+                    firstCol = int(cell->column);
+                    while (cell != FCells.cend() && int(cell->row) == row)
+                        lastCol = int((cell++)->column);
                 }
-                const int height = size_t(row) < part.rowHeights.size() ? part.rowHeights[size_t(row)] : 0;
+                if (lastCol < 0 && height <= 0)
+                    continue;
                 const bool custom = height > 0;
                 Bytes b;
                 b.u16(unsigned(row)).u16(unsigned(firstCol)).u16(unsigned(lastCol + 1));
                 b.u16(custom ? unsigned(height) : unsigned(DefaultRowHeightTwips | 0x8000));
                 b.u16(0).u16(0);
                 b.u32((custom ? 0x40 : 0) | 0x100 | (uint32_t(DefaultCellXf) << 16));
-                out.record(rRow, b);
-                ++end;
+                FOut.record(rRow, b);
             }
-            for (; cell != blockCells; ++cell) {
+            if (!withCells)
+                return;
+            for (const OutCell& c : FCells) {
                 Bytes b;
-                b.u16(unsigned(cell->row)).u16(cell->column).u16(cell->xf);
-                if (cell->sst == NoString) {
-                    out.record(rBlank, b);
+                b.u16(unsigned(c.row)).u16(unsigned(c.column)).u16(unsigned(c.xf));
+                if (c.sst == NoString) {
+                    FOut.record(rBlank, b);
                 } else {
-                    b.u32(cell->sst);
-                    out.record(rLabelSst, b);
+                    b.u32(uint32_t(c.sst));
+                    FOut.record(rLabelSst, b);
                 }
             }
-            i = end;
+            FCells.clear();
         }
-    }
+
+        WorkbookBuilder& FBuilder;
+        RecordWriter& FOut;
+        const SheetEntry& FEntry;
+        size_t FPart = 0;
+        bool FStarted = false;
+        size_t FFiller = 0;
+        int FBlock = -1;             // the block of the cells held
+        int FDone = -1;              // the last block written or passed
+        std::vector<OutCell> FCells; // of the block FBlock
+    };
 
     const XlsWorkbook& FBook;
     const std::vector<const XlsCellSource*>& FSources;
@@ -875,6 +1005,7 @@ private:
     Formats FFormats;
     SharedStrings FStrings;
     std::vector<SheetPart> FParts;
+    std::vector<SheetEntry> FSheets;
     QSet<QString> FNames;
 };
 
