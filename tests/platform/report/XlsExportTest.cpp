@@ -191,6 +191,40 @@ TEST_F(XlsExportTest, AReportBecomesCellsMergesAndStyles)
     EXPECT_EQ(num(format(book, cell(sh, 3, 0)), "fillPattern"), 0);
 }
 
+TEST_F(XlsExportTest, OfObjectsAtOnePlaceTheFirstPrintedKeepsTheCell)
+{
+    // Objects in print order, not reading order. Columns [40, 340) and [340, 740),
+    // rows at 40, 60, 80 and 100.
+    PreparedReport r;
+    r.pages.resize(1);
+    r.pages[0].width = 800;
+    r.pages[0].height = 200;
+    put(r, 0, 340, 40, 400, 20, S("B"), BandKind::DetailData);
+    put(r, 0, 40, 40, 300, 20, S("A"), BandKind::DetailData);
+    put(r, 0, 40, 60, 300, 20, QString(), BandKind::DetailData);
+    r.pages[0].objects.back().kind = ObjectKind::Picture; // takes the place, makes no cell
+    put(r, 0, 40, 60, 300, 20, S("under the picture"), BandKind::DetailData);
+    put(r, 0, 340, 60, 400, 40, S("C"), BandKind::DetailData, folderStyle()); // two rows
+    put(r, 0, 340, 60, 400, 20, S("under C"), BandKind::DetailData);
+    put(r, 0, 40, 80, 300, 20, S("D"), BandKind::DetailData);
+    put(r, 0, 40, 100, 300, 20, S("E"), BandKind::DetailData);
+    put(r, 0, 40, 100, 700, 20, S("under E"), BandKind::DetailData); // its merge goes with it
+    r.complete = true;
+
+    const QJsonObject book = exportAndRead(XlsExportOptions(), r);
+    const QJsonObject sh = sheet(book, 0);
+    EXPECT_EQ(num(sh, "textCells"), 5);
+    EXPECT_EQ(text(sh, 0, 0), S("A"));
+    EXPECT_EQ(text(sh, 0, 1), S("B"));
+    EXPECT_TRUE(cell(sh, 1, 0).isEmpty());
+    EXPECT_EQ(text(sh, 1, 1), S("C"));
+    EXPECT_EQ(text(sh, 2, 0), S("D"));
+    EXPECT_EQ(text(sh, 3, 0), S("E"));
+    EXPECT_EQ(sh.value(QStringLiteral("merged")).toArray(), (QJsonArray{QJsonArray{1, 3, 1, 2}}));
+    EXPECT_EQ(num(cell(sh, 2, 1), "type"), Blank); // covered by C, in C's format
+    EXPECT_EQ(num(cell(sh, 2, 1), "xf"), num(cell(sh, 1, 1), "xf"));
+}
+
 TEST_F(XlsExportTest, AnEndlessPageKeepsItsPaperCode)
 {
     // The report builder makes every spreadsheet page one endless page; the sheet

@@ -327,6 +327,26 @@ TEST_F(XlsWriterTest, RowsPastTheSheetLimitContinueOnAFurtherSheet)
     EXPECT_EQ(num(obj(second, "rowHeights"), "0"), 270);
 }
 
+TEST_F(XlsWriterTest, ATextMetAgainIsSharedOnce)
+{
+    // Far more texts than the table of shared texts starts with, each met three
+    // times, the cells given in no order: every cell reads back its own text, and
+    // the workbook holds each text once.
+    const int distinct = 5000;
+    XlsSheet sheet;
+    for (int k = 0; k < 3; ++k)
+        for (int i = distinct - 1; i >= 0; --i)
+            sheet.cells.push_back({i, k, QStringLiteral("Text %1").arg(i * 7919 % distinct)});
+    const QJsonObject book = readBack(write(XlsWorkbook{{}, {}, {sheet}}));
+    EXPECT_EQ(num(book, "sharedStrings"), distinct);
+    const QJsonObject sh = xlstest::sheet(book, 0);
+    ASSERT_EQ(num(sh, "textCells"), 3 * distinct);
+    for (const QJsonValue v : sh.value(QStringLiteral("cells")).toArray()) {
+        const QJsonObject c = v.toObject();
+        EXPECT_EQ(str(c, "text"), QStringLiteral("Text %1").arg(num(c, "row") * 7919 % distinct));
+    }
+}
+
 TEST_F(XlsWriterTest, FailuresReachTheCaller)
 {
     QString error;

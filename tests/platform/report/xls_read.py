@@ -119,6 +119,7 @@ def main():
     out["codepage"] = book.codepage
     out["xfCount"] = len(book.xf_list)
     out["extSstOk"] = check_ext_sst(stream, subs[0][1], book._sharedstrings)
+    out["sharedStrings"] = len(book._sharedstrings)
     sheet_recs = [recs for t, recs in subs if t == 0x0010]
     sheets = []
     for index, sh in enumerate(book.sheets()):
