@@ -130,7 +130,9 @@ public:
         FCells.erase(std::remove_if(FCells.begin(), FCells.end(),
                                     [&](const Cell& c) { return object(c.object).kind != ObjectKind::Text; }),
                      FCells.end());
-        FCells.shrink_to_fit();
+        // Given back only when much was left out: giving back copies the list.
+        if (FCells.size() < FCells.capacity() / 4 * 3)
+            FCells.shrink_to_fit();
 
         // Report style index -> workbook style index, made on first use.
         if (options.exportStyles) {

@@ -7,7 +7,9 @@
 #include <QString>
 
 // The XLS export of a prepared report: the report's table grid (TableMatrix) as
-// a binary spreadsheet workbook.
+// a binary spreadsheet workbook. The export lays the grid out page by page
+// (MatrixPages) and keeps 12 bytes a cell; the writer reads the texts from the
+// report, so a long report is written without a copy of its grid or cells.
 //
 // Every cell is text, as the report holds formatted texts. The pages form one
 // continuous sheet (no page breaks, no page background), which continues on
