@@ -116,9 +116,11 @@ private:
     void InitValues();
     void SplitPath();
 
-    TFileType FFileType = ftUnknown;
-    TFolderSizeOption FFolderSizeOption = fsoEmptyStr;
-    TSubDirType FSubDirType = sdtSubsIncluded;
+    // A byte each (a listing holds a million of these): the three and their
+    // padding take 8 bytes instead of 16.
+    TFileType FFileType : 8 = ftUnknown;
+    TFolderSizeOption FFolderSizeOption : 8 = fsoEmptyStr;
+    TSubDirType FSubDirType : 8 = sdtSubsIncluded;
     TFileAttributes FFileAttributes;
     int FFileCount = 0;
     int FFolderCount = 0;

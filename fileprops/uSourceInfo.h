@@ -7,6 +7,7 @@
 #include "rtl/FileSystem.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <unordered_map>
@@ -31,13 +32,15 @@
 /// insertion and lookup hashes the long paths of its neighbours again and compares
 /// them whole.
 struct TPathHash {
-    size_t operator()(const QString& APath) const { return std::hash<QString>{}(APath); }
+    size_t operator()(QStringView APath) const { return std::hash<QStringView>{}(APath); }
 };
 
 class TFMInfo : public IAmFilterable {
 public:
-    /// A folder's listed files, keyed by each file's full path.
-    using TChildDict = std::unordered_map<QString, std::unique_ptr<TFMInfo>, TPathHash>;
+    /// A folder's listed files, keyed by each file's full path. A key views the
+    /// characters of its own item's FullPath (an item's paths never change once it
+    /// is a child), so a key costs no string of its own.
+    using TChildDict = std::unordered_map<QStringView, std::unique_ptr<TFMInfo>, TPathHash>;
 
     /// Empty paths, no values, the shared empty metadata; reads nothing.
     TFMInfo();
@@ -63,7 +66,8 @@ public:
     TFMInfo& operator=(const TFMInfo&) = delete;
 
     /// Takes Valid, the file-system values and the metadata values (shared, as
-    /// they never change); not the children.
+    /// they never change); not the children. Not for an item that is already a
+    /// folder's child: its key in the folder views its path.
     void Assign(const TFMInfo& Source);
     /// A new item with the same values and Valid flag but no children.
     [[nodiscard]] std::unique_ptr<TFMInfo> GetCopy() const;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <taglib/id3v1tag.h>
 
 using namespace imagefixtures;
@@ -276,6 +278,46 @@ TEST_F(SourceInfoTest, WalkedSiblingsShareTheirParentPath)
         EXPECT_EQ(item->FifoInfo().Path(), parent);
         EXPECT_EQ(item->FifoInfo().Path().constData(), parent.constData());
         EXPECT_EQ(item->FifoInfo().FullPath().constData(), item->FifoInfo().ExtendedPath().constData());
+    }
+}
+
+// The filtered listing holds a copy of every passing file, a million in a big
+// listing: a copy shares the original's strings and metadata, so what it costs is
+// its item, its entry in the folder copy's dictionary and its share of the
+// buckets. On this C library that is 176 + 48 + 8 bytes; an entry holding a path
+// string of its own (64 bytes) or a bigger item (192) goes over the bound.
+TEST_F(SourceInfoTest, AFolderCopyHoldsCopiesOfItsFilesSharingTheOriginalsStrings)
+{
+    Tree.MakeFolder("many");
+    Tree.MakeFile("many/f.txt", "1");
+    const QString parent = Q(Tree.Path("many")) + "/";
+    TFileStat stat;
+    ASSERT_EQ(TryStatPath(parent + "f.txt", stat), 0);
+    constexpr int Files = 2000;
+    TFMInfo folder(Q(Tree.Path("many")));
+    folder.ReserveChilds(Files);
+    for (int i = 0; i < Files; ++i) {
+        const QString path = parent + QStringLiteral("file number %1.txt").arg(i);
+        ASSERT_TRUE(folder.AddChild(std::make_unique<TFMInfo>(path, stat, parent)));
+    }
+
+    const size_t before = mallinfo2().uordblks;
+    const std::unique_ptr<TFMInfo> copy = folder.GetCopy();
+    copy->ReserveChilds(folder.ChildDict().size());
+    for (const auto& [key, file] : folder.ChildDict())
+        copy->AddChild(file->GetCopy());
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LE(double(after - before) / Files, 240.0);
+
+    ASSERT_EQ(copy->ChildDict().size(), size_t(Files));
+    for (const auto& [key, file] : copy->ChildDict()) {
+        const TFMInfo& original = *folder.ChildDict().at(key);
+        ASSERT_NE(&original, file.get());
+        EXPECT_EQ(key, file->FifoInfo().FullPath());
+        EXPECT_EQ(key.constData(), file->FifoInfo().FullPath().constData());
+        EXPECT_EQ(file->FifoInfo().FullPath().constData(), original.FifoInfo().FullPath().constData());
+        EXPECT_EQ(file->FifoInfo().Path().constData(), parent.constData());
+        EXPECT_EQ(file->GetData(sokName), original.GetData(sokName));
     }
 }
 
