@@ -247,11 +247,14 @@ void TFMInfo::Assign(const TFMInfo& Source)
     FMetaInfo = Source.FMetaInfo;
 }
 
+TFMInfo::TFMInfo(const TFMInfo& ASource, TCopyTag)
+    : FFifoInfo(ASource.FFifoInfo), FMetaInfo(ASource.FMetaInfo), FValid(ASource.FValid)
+{
+}
+
 std::unique_ptr<TFMInfo> TFMInfo::GetCopy() const
 {
-    auto copy = std::make_unique<TFMInfo>();
-    copy->Assign(*this);
-    return copy;
+    return std::unique_ptr<TFMInfo>(new TFMInfo(*this, TCopyTag{}));
 }
 
 const TFMInfo::TChildDict& TFMInfo::ChildDict() const

@@ -21,8 +21,9 @@
 /// Made on the scan thread and read on the user-interface thread once the scan
 /// has ended; afterwards only Valid changes.
 ///
-/// A listing may hold a million items, so a plain file's item stays small: the
-/// file-system values live inside the item, only files whose names ask for a
+/// A listing may hold a million items, and the filtered listing a copy of each,
+/// so a plain file's item stays small: the file-system values are one block that
+/// the item's copies share, only files whose names ask for a
 /// metadata reader (image, camera raw and audio extensions) own a TMetaInfo while
 /// every other item answers through one shared empty TMetaInfo, the child
 /// dictionary exists only once a child is added, and siblings share one parent
@@ -69,7 +70,9 @@ public:
     /// they never change); not the children. Not for an item that is already a
     /// folder's child: its key in the folder views its path.
     void Assign(const TFMInfo& Source);
-    /// A new item with the same values and Valid flag but no children.
+    /// A new item with the same values and Valid flag but no children. It shares
+    /// the values with this item (they are copied when either changes), so a copy
+    /// costs little more than the item object itself.
     [[nodiscard]] std::unique_ptr<TFMInfo> GetCopy() const;
 
     /// The display text of a property: the general properties from the
@@ -101,6 +104,11 @@ public:
     void SharePath(const QString& AParentPath) { FFifoInfo.SharePath(AParentPath); }
 
 private:
+    // A copy of ASource without its children: it shares the values and the
+    // metadata until either changes.
+    struct TCopyTag {};
+    TFMInfo(const TFMInfo& ASource, TCopyTag);
+
     // Metadata never change once read, so an item and its copies share them; the
     // shared empty metadata is pointed at without being owned.
     using TMetaPtr = std::shared_ptr<const TMetaInfo>;

@@ -282,11 +282,12 @@ TEST_F(SourceInfoTest, WalkedSiblingsShareTheirParentPath)
 }
 
 // The filtered listing holds a copy of every passing file, a million in a big
-// listing: a copy shares the original's strings and metadata, so what it costs is
-// its item, its entry in the folder copy's dictionary and its share of the
-// buckets. On this C library that is 176 + 48 + 8 bytes; an entry holding a path
-// string of its own (64 bytes) or a bigger item (192) goes over the bound.
-TEST_F(SourceInfoTest, AFolderCopyHoldsCopiesOfItsFilesSharingTheOriginalsStrings)
+// listing: a copy shares the original's values and metadata, so what it costs is
+// its item object, its entry in the folder copy's dictionary and its share of the
+// buckets: on this C library 64 + 48 + 8 bytes. A copy with values of its own
+// (144 bytes more) or an entry holding a path string of its own (16 more) goes
+// over the bound.
+TEST_F(SourceInfoTest, AFolderCopyHoldsCopiesOfItsFilesThatShareTheOriginalsValues)
 {
     Tree.MakeFolder("many");
     Tree.MakeFile("many/f.txt", "1");
@@ -307,7 +308,7 @@ TEST_F(SourceInfoTest, AFolderCopyHoldsCopiesOfItsFilesSharingTheOriginalsString
     for (const auto& [key, file] : folder.ChildDict())
         copy->AddChild(file->GetCopy());
     const size_t after = mallinfo2().uordblks;
-    EXPECT_LE(double(after - before) / Files, 240.0);
+    EXPECT_LE(double(after - before) / Files, 128.0);
 
     ASSERT_EQ(copy->ChildDict().size(), size_t(Files));
     for (const auto& [key, file] : copy->ChildDict()) {
@@ -315,9 +316,10 @@ TEST_F(SourceInfoTest, AFolderCopyHoldsCopiesOfItsFilesSharingTheOriginalsString
         ASSERT_NE(&original, file.get());
         EXPECT_EQ(key, file->FifoInfo().FullPath());
         EXPECT_EQ(key.constData(), file->FifoInfo().FullPath().constData());
-        EXPECT_EQ(file->FifoInfo().FullPath().constData(), original.FifoInfo().FullPath().constData());
+        EXPECT_EQ(&file->FifoInfo().FullPath(), &original.FifoInfo().FullPath());
         EXPECT_EQ(file->FifoInfo().Path().constData(), parent.constData());
         EXPECT_EQ(file->GetData(sokName), original.GetData(sokName));
+        EXPECT_EQ(file->GetData(sokSize), "1");
     }
 }
 
