@@ -58,50 +58,31 @@ QString FileAttributesToString(const TFileAttributes& attributes)
     return text;
 }
 
-TFifo::TFifo()
-{
-    InitValues();
-}
+TFifo::TFifo() : FValues(new TValues) {}
 
 TFifo::TFifo(const QString& AFullPath, TFolderSizeOption AFolderSizeOption, TSubDirType ASubDirType)
+    : FValues(new TValues)
 {
-    InitValues();
-    FExtendedPath = AFullPath;
-    FFullPath = RemoveLongPathPrefix(AFullPath);
-    if (FFullPath == FExtendedPath)
-        FFullPath = FExtendedPath; // one shared string
-    FFolderSizeOption = AFolderSizeOption;
-    FSubDirType = ASubDirType;
-}
-
-void TFifo::InitValues()
-{
-    FFullPath.clear();
-    FExtendedPath.clear();
-    FPath.clear();
-    FFileType = ftUnknown;
-    FCreationTime = TDateTime::NoDate();
-    FLastWriteTime = TDateTime::NoDate();
-    FLastAccessTime = TDateTime::NoDate();
-    FSize = 0;
-    FFileCount = 0;
-    FFolderCount = 0;
-    FSubDirType = sdtSubsIncluded;
-    FFolderSizeOption = fsoEmptyStr;
-    FFileAttributes = TFileAttributes{faNormal};
+    TValues& values = *FValues;
+    values.ExtendedPath = AFullPath;
+    values.FullPath = RemoveLongPathPrefix(AFullPath);
+    if (values.FullPath == values.ExtendedPath)
+        values.FullPath = values.ExtendedPath; // one shared string
+    values.FolderSizeOption = AFolderSizeOption;
+    values.SubDirType = ASubDirType;
 }
 
 void TFifo::SplitPath()
 {
-    FPath = GetParentPath(FFullPath);
+    FValues->Path = GetParentPath(FValues->FullPath);
 }
 
 void TFifo::ReadValues()
 {
     SplitPath();
-    CheckPath(FExtendedPath);
+    CheckPath(FValues->ExtendedPath);
     TFileStat stat;
-    const int err = TryStatPath(FExtendedPath, stat, lpNoFollow);
+    const int err = TryStatPath(FValues->ExtendedPath, stat, lpNoFollow);
     if (err != 0) {
         // Nothing there goes the folder way and fails as a missing folder.
         RaiseErrno(err, true);
@@ -113,33 +94,33 @@ void TFifo::ReadValues()
 
 void TFifo::ReadValuesFromStat(const TFileStat& stat)
 {
-    if (FPath.isEmpty())
-        FPath = GetParentPath(FFullPath);
+    if (FValues->Path.isEmpty())
+        FValues->Path = GetParentPath(FValues->FullPath);
     // The name as Name() makes it, without a copy: the full path after its
     // parent's, without a trailing "/".
-    QStringView name(FFullPath);
-    if (FFullPath.startsWith(FPath))
-        name = name.mid(FPath.size());
+    QStringView name(FValues->FullPath);
+    if (FValues->FullPath.startsWith(FValues->Path))
+        name = name.mid(FValues->Path.size());
     if (name.endsWith(PathDelim))
         name.chop(1);
-    FFileAttributes = FileAttributesOf(name, stat);
-    FFileType = stat.Kind == nkFolder ? ftFolder : ftFile;
-    FCreationTime = stat.HasBirthTime ? TDateTime::FromTimespec(stat.BirthTime) : TDateTime::NoDate();
-    FLastWriteTime = TDateTime::FromTimespec(stat.ModifyTime);
-    FLastAccessTime = TDateTime::FromTimespec(stat.AccessTime);
-    FSize = stat.Kind == nkFile ? int64_t(stat.Size) : 0;
+    FValues->FileAttributes = FileAttributesOf(name, stat);
+    FValues->FileType = stat.Kind == nkFolder ? ftFolder : ftFile;
+    FValues->CreationTime = stat.HasBirthTime ? TDateTime::FromTimespec(stat.BirthTime) : TDateTime::NoDate();
+    FValues->LastWriteTime = TDateTime::FromTimespec(stat.ModifyTime);
+    FValues->LastAccessTime = TDateTime::FromTimespec(stat.AccessTime);
+    FValues->Size = stat.Kind == nkFile ? int64_t(stat.Size) : 0;
 }
 
 void TFifo::SetFolderValues(int64_t ASize, int AFileCount, int AFolderCount)
 {
-    FSize = ASize;
-    FFileCount = AFileCount;
-    FFolderCount = AFolderCount;
+    FValues->Size = ASize;
+    FValues->FileCount = AFileCount;
+    FValues->FolderCount = AFolderCount;
 }
 
 void TFifo::RefreshFolderValues()
 {
-    const TFolderTotals totals = GetFolderTotals(FExtendedPath, FSubDirType);
+    const TFolderTotals totals = GetFolderTotals(FValues->ExtendedPath, FValues->SubDirType);
     const auto clampInt = [](int64_t v) { return int(std::min<int64_t>(v, INT_MAX)); };
     SetFolderValues(totals.Size, clampInt(totals.FileCount), clampInt(totals.FolderCount));
 }
@@ -160,7 +141,7 @@ QString TFifo::Name() const
 {
     // Made from the full path when asked for: a listing of a million items would
     // otherwise keep every name twice.
-    return GetLastPathPart(FFullPath);
+    return GetLastPathPart(FValues->FullPath);
 }
 
 QString TFifo::Extension() const
@@ -174,23 +155,23 @@ QString TFifo::GetData(TFileProperty AKind) const
     case sokName:
         return Name();
     case sokPath:
-        return FPath;
+        return FValues->Path;
     case sokFullPath:
-        return FFullPath;
+        return FValues->FullPath;
     case sokExtension:
         return Extension();
     case sokCreationDate:
-        return DateTimeToText(FCreationTime);
+        return DateTimeToText(FValues->CreationTime);
     case sokModificationDate:
-        return DateTimeToText(FLastWriteTime);
+        return DateTimeToText(FValues->LastWriteTime);
     case sokSize:
-        if (IsFolder() && FFolderSizeOption == fsoEmptyStr)
+        if (IsFolder() && FValues->FolderSizeOption == fsoEmptyStr)
             return QString();
-        return QString::number(FSize);
+        return QString::number(FValues->Size);
     case sokFileCount:
-        return QString::number(FFileCount);
+        return QString::number(FValues->FileCount);
     case sokFolderCount:
-        return QString::number(FFolderCount);
+        return QString::number(FValues->FolderCount);
     case sokFileAttributes:
         return FileAttributesAsString();
     default:

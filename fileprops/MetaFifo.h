@@ -7,6 +7,8 @@
 #include "rtl/IOUtils.h"
 #include "rtl/TypedSet.h"
 
+#include <QSharedData>
+#include <QSharedDataPointer>
 #include <QString>
 
 #include <cstdint>
@@ -61,6 +63,7 @@ using TFileAttributes = TSet<TFileAttribute>;
 
 /// The file-system values of one file or folder: paths, type, times, size, a
 /// folder's counts, attributes. Read once by the scan thread, then only read.
+/// A copy shares the values with its source until either of them changes.
 class TFifo {
 public:
     /// Empty paths, unknown type, no dates, size and counts 0, {faNormal}.
@@ -90,45 +93,57 @@ public:
 
     [[nodiscard]] QString Name() const;
     /// The parent folder with a trailing "/".
-    [[nodiscard]] const QString& Path() const { return FPath; }
-    [[nodiscard]] const QString& FullPath() const { return FFullPath; }
-    [[nodiscard]] const QString& ExtendedPath() const { return FExtendedPath; }
-    [[nodiscard]] TFileType FileType() const { return FFileType; }
-    [[nodiscard]] bool IsFolder() const { return FFileType == ftPartition || FFileType == ftFolder; }
-    [[nodiscard]] bool IsFile() const { return FFileType == ftFile; }
-    [[nodiscard]] TDateTime CreationTime() const { return FCreationTime; }
-    [[nodiscard]] TDateTime LastWriteTime() const { return FLastWriteTime; }
-    [[nodiscard]] TDateTime LastAccessTime() const { return FLastAccessTime; }
-    [[nodiscard]] int64_t Size() const { return FSize; }
-    [[nodiscard]] int FileCount() const { return FFileCount; }
-    [[nodiscard]] int FolderCount() const { return FFolderCount; }
+    [[nodiscard]] const QString& Path() const { return FValues->Path; }
+    [[nodiscard]] const QString& FullPath() const { return FValues->FullPath; }
+    [[nodiscard]] const QString& ExtendedPath() const { return FValues->ExtendedPath; }
+    [[nodiscard]] TFileType FileType() const { return FValues->FileType; }
+    [[nodiscard]] bool IsFolder() const
+    {
+        return FValues->FileType == ftPartition || FValues->FileType == ftFolder;
+    }
+    [[nodiscard]] bool IsFile() const { return FValues->FileType == ftFile; }
+    [[nodiscard]] TDateTime CreationTime() const { return FValues->CreationTime; }
+    [[nodiscard]] TDateTime LastWriteTime() const { return FValues->LastWriteTime; }
+    [[nodiscard]] TDateTime LastAccessTime() const { return FValues->LastAccessTime; }
+    [[nodiscard]] int64_t Size() const { return FValues->Size; }
+    [[nodiscard]] int FileCount() const { return FValues->FileCount; }
+    [[nodiscard]] int FolderCount() const { return FValues->FolderCount; }
     [[nodiscard]] QString Extension() const;
-    [[nodiscard]] const TFileAttributes& FileAttributes() const { return FFileAttributes; }
-    [[nodiscard]] QString FileAttributesAsString() const { return FileAttributesToString(FFileAttributes); }
-    [[nodiscard]] TFolderSizeOption FolderSizeOption() const { return FFolderSizeOption; }
-    [[nodiscard]] TSubDirType SubDirType() const { return FSubDirType; }
+    [[nodiscard]] const TFileAttributes& FileAttributes() const { return FValues->FileAttributes; }
+    [[nodiscard]] QString FileAttributesAsString() const
+    {
+        return FileAttributesToString(FValues->FileAttributes);
+    }
+    [[nodiscard]] TFolderSizeOption FolderSizeOption() const { return FValues->FolderSizeOption; }
+    [[nodiscard]] TSubDirType SubDirType() const { return FValues->SubDirType; }
 
     /// Sets the parent path the caller already holds (one shared string for all
     /// the items of a folder); it must equal the parent of FullPath.
-    void SharePath(const QString& AParentPath) { FPath = AParentPath; }
+    void SharePath(const QString& AParentPath) { FValues->Path = AParentPath; }
 
 private:
-    void InitValues();
+    // The values, shared by an item and its copies until one of them changes
+    // (a listing of a million files and its filtered copies keep one set each).
+    struct TValues : QSharedData {
+        // A byte each: the three fit beside the share count.
+        TFileType FileType : 8 = ftUnknown;
+        TFolderSizeOption FolderSizeOption : 8 = fsoEmptyStr;
+        TSubDirType SubDirType : 8 = sdtSubsIncluded;
+        TFileAttributes FileAttributes{faNormal};
+        int FileCount = 0;
+        int FolderCount = 0;
+        int64_t Size = 0;
+        TDateTime CreationTime = TDateTime::NoDate();
+        TDateTime LastWriteTime = TDateTime::NoDate();
+        TDateTime LastAccessTime = TDateTime::NoDate();
+        QString FullPath;
+        QString ExtendedPath;
+        QString Path;
+    };
+
     void SplitPath();
 
-    TFileType FFileType = ftUnknown;
-    TFolderSizeOption FFolderSizeOption = fsoEmptyStr;
-    TSubDirType FSubDirType = sdtSubsIncluded;
-    TFileAttributes FFileAttributes;
-    int FFileCount = 0;
-    int FFolderCount = 0;
-    int64_t FSize = 0;
-    TDateTime FCreationTime;
-    TDateTime FLastWriteTime;
-    TDateTime FLastAccessTime;
-    QString FFullPath;
-    QString FExtendedPath;
-    QString FPath;
+    QSharedDataPointer<TValues> FValues;
 };
 
 /// Registers "Ordner" with the translation manager.

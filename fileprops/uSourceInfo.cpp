@@ -11,7 +11,7 @@
 #include <vector>
 
 // The standard library keeps the hash of each key only for a hash that may throw.
-static_assert(!std::is_nothrow_invocable_v<const TPathHash&, const QString&>);
+static_assert(!std::is_nothrow_invocable_v<const TPathHash&, QStringView>);
 
 namespace {
 
@@ -247,11 +247,14 @@ void TFMInfo::Assign(const TFMInfo& Source)
     FMetaInfo = Source.FMetaInfo;
 }
 
+TFMInfo::TFMInfo(const TFMInfo& ASource, TCopyTag)
+    : FFifoInfo(ASource.FFifoInfo), FMetaInfo(ASource.FMetaInfo), FValid(ASource.FValid)
+{
+}
+
 std::unique_ptr<TFMInfo> TFMInfo::GetCopy() const
 {
-    auto copy = std::make_unique<TFMInfo>();
-    copy->Assign(*this);
-    return copy;
+    return std::unique_ptr<TFMInfo>(new TFMInfo(*this, TCopyTag{}));
 }
 
 const TFMInfo::TChildDict& TFMInfo::ChildDict() const
@@ -273,8 +276,9 @@ bool TFMInfo::AddChild(std::unique_ptr<TFMInfo> AChild)
 {
     if (!FDict)
         FDict = std::make_unique<TChildDict>();
-    // The key shares the child's own path string.
-    const QString key = AChild->FifoInfo().FullPath();
+    // The key views the child's own path; the child stays where it is when the
+    // pointer moves into the dictionary.
+    const QStringView key = AChild->FifoInfo().FullPath();
     return FDict->try_emplace(key, std::move(AChild)).second;
 }
 

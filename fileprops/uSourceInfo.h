@@ -7,6 +7,7 @@
 #include "rtl/FileSystem.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <memory>
 #include <unordered_map>
@@ -20,8 +21,9 @@
 /// Made on the scan thread and read on the user-interface thread once the scan
 /// has ended; afterwards only Valid changes.
 ///
-/// A listing may hold a million items, so a plain file's item stays small: the
-/// file-system values live inside the item, only files whose names ask for a
+/// A listing may hold a million items, and the filtered listing a copy of each,
+/// so a plain file's item stays small: the file-system values are one block that
+/// the item's copies share, only files whose names ask for a
 /// metadata reader (image, camera raw and audio extensions) own a TMetaInfo while
 /// every other item answers through one shared empty TMetaInfo, the child
 /// dictionary exists only once a child is added, and siblings share one parent
@@ -31,13 +33,15 @@
 /// insertion and lookup hashes the long paths of its neighbours again and compares
 /// them whole.
 struct TPathHash {
-    size_t operator()(const QString& APath) const { return std::hash<QString>{}(APath); }
+    size_t operator()(QStringView APath) const { return std::hash<QStringView>{}(APath); }
 };
 
 class TFMInfo : public IAmFilterable {
 public:
-    /// A folder's listed files, keyed by each file's full path.
-    using TChildDict = std::unordered_map<QString, std::unique_ptr<TFMInfo>, TPathHash>;
+    /// A folder's listed files, keyed by each file's full path. A key views the
+    /// characters of its own item's FullPath (an item's paths never change once it
+    /// is a child), so a key costs no string of its own.
+    using TChildDict = std::unordered_map<QStringView, std::unique_ptr<TFMInfo>, TPathHash>;
 
     /// Empty paths, no values, the shared empty metadata; reads nothing.
     TFMInfo();
@@ -63,9 +67,12 @@ public:
     TFMInfo& operator=(const TFMInfo&) = delete;
 
     /// Takes Valid, the file-system values and the metadata values (shared, as
-    /// they never change); not the children.
+    /// they never change); not the children. Not for an item that is already a
+    /// folder's child: its key in the folder views its path.
     void Assign(const TFMInfo& Source);
-    /// A new item with the same values and Valid flag but no children.
+    /// A new item with the same values and Valid flag but no children. It shares
+    /// the values with this item (they are copied when either changes), so a copy
+    /// costs little more than the item object itself.
     [[nodiscard]] std::unique_ptr<TFMInfo> GetCopy() const;
 
     /// The display text of a property: the general properties from the
@@ -97,6 +104,11 @@ public:
     void SharePath(const QString& AParentPath) { FFifoInfo.SharePath(AParentPath); }
 
 private:
+    // A copy of ASource without its children: it shares the values and the
+    // metadata until either changes.
+    struct TCopyTag {};
+    TFMInfo(const TFMInfo& ASource, TCopyTag);
+
     // Metadata never change once read, so an item and its copies share them; the
     // shared empty metadata is pointed at without being owned.
     using TMetaPtr = std::shared_ptr<const TMetaInfo>;

@@ -136,7 +136,7 @@ struct TListing {
         for (const auto& folder : Filter().FilterInfo().ValidItems()) {
             paths.insert(folder->FifoInfo().FullPath().mid(Root().size()));
             for (const auto& [key, file] : folder->ChildDict())
-                paths.insert(key.mid(Root().size()));
+                paths.insert(key.mid(Root().size()).toString());
         }
         return paths;
     }
@@ -565,7 +565,7 @@ TEST(uFilterTest, AScannedTreeIsFilteredThroughTheSchedulerAndTheReportFollows)
     for (const auto& folder : filter.FilterInfo().ValidItems()) {
         paths.insert(folder->FifoInfo().FullPath().mid(root.size()));
         for (const auto& [key, file] : folder->ChildDict())
-            paths.insert(key.mid(root.size()));
+            paths.insert(key.mid(root.size()).toString());
     }
     EXPECT_EQ(paths, Set({"", "Docs/", "Docs/letter.odt"}));
     EXPECT_EQ(filter.ExclusionFilter().FilteredOutCount(), 1);

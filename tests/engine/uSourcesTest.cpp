@@ -118,7 +118,7 @@ std::set<QString> ChildKeys(const TFMInfo& folder)
     std::set<QString> keys;
     for (const auto& [key, child] : folder.ChildDict()) {
         EXPECT_EQ(key, child->FifoInfo().FullPath());
-        keys.insert(key);
+        keys.insert(key.toString());
     }
     return keys;
 }
@@ -652,7 +652,7 @@ std::vector<QString> Snapshot(const TSourceInfoRoot& tree, const TIOReader& erro
         out.push_back(values(*folder));
         std::map<QString, const TFMInfo*> files;
         for (const auto& [key, child] : folder->ChildDict())
-            files.emplace(key, child.get());
+            files.emplace(key.toString(), child.get());
         for (const auto& [key, file] : files)
             out.push_back(values(*file));
     }

@@ -159,3 +159,27 @@ TEST(MetaFifoTest, NameWithInvalidBytesIsReadAndShown)
 }
 
 } // namespace
+
+// Shared values are copied when one side changes: the other keeps what it had.
+TEST(MetaFifoTest, ACopyKeepsItsValuesWhenTheOriginalChanges)
+{
+    TFifo original(QStringLiteral("/data/photos/"), fsoSize, sdtSubsIncluded);
+    original.SetFolderValues(10, 2, 1);
+    TFifo copy;
+    copy.Assign(original);
+    EXPECT_EQ(&copy.FullPath(), &original.FullPath());
+    original.SetFolderValues(20, 3, 4);
+    original.SharePath(QStringLiteral("/data/"));
+    EXPECT_EQ(copy.Size(), 10);
+    EXPECT_EQ(copy.FileCount(), 2);
+    EXPECT_EQ(copy.FolderCount(), 1);
+    EXPECT_EQ(copy.Path(), QString());
+    EXPECT_EQ(copy.FullPath(), QStringLiteral("/data/photos/"));
+    EXPECT_EQ(original.Size(), 20);
+    EXPECT_EQ(original.FileCount(), 3);
+    EXPECT_EQ(original.FolderCount(), 4);
+    EXPECT_EQ(original.Path(), QStringLiteral("/data/"));
+    const std::unique_ptr<TFifo> second = original.GetCopy();
+    original.SetFolderValues(30, 0, 0);
+    EXPECT_EQ(second->Size(), 20);
+}

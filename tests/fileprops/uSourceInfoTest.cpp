@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <taglib/id3v1tag.h>
 
 using namespace imagefixtures;
@@ -276,6 +278,48 @@ TEST_F(SourceInfoTest, WalkedSiblingsShareTheirParentPath)
         EXPECT_EQ(item->FifoInfo().Path(), parent);
         EXPECT_EQ(item->FifoInfo().Path().constData(), parent.constData());
         EXPECT_EQ(item->FifoInfo().FullPath().constData(), item->FifoInfo().ExtendedPath().constData());
+    }
+}
+
+// The filtered listing holds a copy of every passing file, a million in a big
+// listing: a copy shares the original's values and metadata, so what it costs is
+// its item object, its entry in the folder copy's dictionary and its share of the
+// buckets: on this C library 64 + 48 + 8 bytes. A copy with values of its own
+// (144 bytes more) or an entry holding a path string of its own (16 more) goes
+// over the bound.
+TEST_F(SourceInfoTest, AFolderCopyHoldsCopiesOfItsFilesThatShareTheOriginalsValues)
+{
+    Tree.MakeFolder("many");
+    Tree.MakeFile("many/f.txt", "1");
+    const QString parent = Q(Tree.Path("many")) + "/";
+    TFileStat stat;
+    ASSERT_EQ(TryStatPath(parent + "f.txt", stat), 0);
+    constexpr int Files = 2000;
+    TFMInfo folder(Q(Tree.Path("many")));
+    folder.ReserveChilds(Files);
+    for (int i = 0; i < Files; ++i) {
+        const QString path = parent + QStringLiteral("file number %1.txt").arg(i);
+        ASSERT_TRUE(folder.AddChild(std::make_unique<TFMInfo>(path, stat, parent)));
+    }
+
+    const size_t before = mallinfo2().uordblks;
+    const std::unique_ptr<TFMInfo> copy = folder.GetCopy();
+    copy->ReserveChilds(folder.ChildDict().size());
+    for (const auto& [key, file] : folder.ChildDict())
+        copy->AddChild(file->GetCopy());
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LE(double(after - before) / Files, 128.0);
+
+    ASSERT_EQ(copy->ChildDict().size(), size_t(Files));
+    for (const auto& [key, file] : copy->ChildDict()) {
+        const TFMInfo& original = *folder.ChildDict().at(key);
+        ASSERT_NE(&original, file.get());
+        EXPECT_EQ(key, file->FifoInfo().FullPath());
+        EXPECT_EQ(key.constData(), file->FifoInfo().FullPath().constData());
+        EXPECT_EQ(&file->FifoInfo().FullPath(), &original.FifoInfo().FullPath());
+        EXPECT_EQ(file->FifoInfo().Path().constData(), parent.constData());
+        EXPECT_EQ(file->GetData(sokName), original.GetData(sokName));
+        EXPECT_EQ(file->GetData(sokSize), "1");
     }
 }
 
