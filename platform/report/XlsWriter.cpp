@@ -354,7 +354,7 @@ private:
 };
 
 // The texts of the cells, each once, in order of first use. The table of
-// indices (open addressing, at most half full) holds 4 bytes a slot; the texts
+// indices (open addressing, at most half full) holds 8 bytes a slot; the texts
 // share their characters with the cells'.
 class SharedStrings {
 public:
@@ -364,18 +364,19 @@ public:
         if (2 * (FStrings.size() + 1) > FSlots.size())
             grow();
         const size_t mask = FSlots.size() - 1;
-        for (size_t i = qHash(s) & mask;; i = (i + 1) & mask) {
-            const uint32_t slot = FSlots[i];
-            if (slot == EmptySlot) {
+        const size_t hash = qHash(s);
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot slot = FSlots[i];
+            if (slot.index == EmptySlot) {
                 const auto index = uint32_t(FStrings.size());
                 if (index >= MaxStrings)
                     throw FileWriteError("too many texts for a workbook");
-                FSlots[i] = index;
+                FSlots[i] = {index, uint32_t(hash)};
                 FStrings.push_back(s);
                 return index;
             }
-            if (FStrings[slot] == s)
-                return slot;
+            if (slot.hash == uint32_t(hash) && FStrings[slot.index] == s)
+                return slot.index;
         }
     }
 
@@ -385,12 +386,13 @@ public:
         if (FSlots.empty())
             return NoString;
         const size_t mask = FSlots.size() - 1;
-        for (size_t i = qHash(s) & mask;; i = (i + 1) & mask) {
-            const uint32_t slot = FSlots[i];
-            if (slot == EmptySlot)
+        const size_t hash = qHash(s);
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot slot = FSlots[i];
+            if (slot.index == EmptySlot)
                 return NoString;
-            if (FStrings[slot] == s)
-                return slot;
+            if (slot.hash == uint32_t(hash) && FStrings[slot.index] == s)
+                return slot.index;
         }
     }
 
@@ -441,22 +443,31 @@ public:
 
 private:
     static constexpr uint32_t EmptySlot = 0xFFFFFFFF;
+    /// A text's index and the low bits of its hash, so that a slot of another
+    /// text is passed over without reading that text.
+    struct Slot {
+        uint32_t index = EmptySlot;
+        uint32_t hash = 0;
+    };
 
+    // Doubles the table; each slot's hash moves with it, so no text is read again.
     void grow()
     {
-        std::vector<uint32_t> table(std::max<size_t>(1024, 2 * FSlots.size()), EmptySlot);
+        std::vector<Slot> table(std::max<size_t>(1024, 2 * FSlots.size()), Slot{});
         const size_t mask = table.size() - 1;
-        for (size_t index = 0; index < FStrings.size(); ++index) {
-            size_t i = qHash(FStrings[index]) & mask;
-            while (table[i] != EmptySlot)
+        for (const Slot& slot : FSlots) {
+            if (slot.index == EmptySlot)
+                continue;
+            size_t i = slot.hash & mask;
+            while (table[i].index != EmptySlot)
                 i = (i + 1) & mask;
-            table[i] = uint32_t(index);
+            table[i] = slot;
         }
         FSlots = std::move(table);
     }
 
     std::deque<QString> FStrings; // grows without moving what it holds
-    std::vector<uint32_t> FSlots;
+    std::vector<Slot> FSlots;
     uint32_t FTotal = 0;
 };
 
@@ -498,6 +509,7 @@ struct SheetEntry {
     const XlsCellSource* source = nullptr;
     size_t firstPart = 0;
     size_t parts = 0;
+    size_t firstText = 0; ///< where its cells' shared-text indices begin in the builder's list
 };
 
 QString validSheetName(const QString& name, int number)
@@ -610,6 +622,7 @@ private:
         entry.sheet = &sheet;
         entry.source = source;
         entry.firstPart = FParts.size();
+        entry.firstText = FCellTexts.size();
         entry.parts = size_t(lastRow / MaxRows) + 1;
         const QString base = validSheetName(sheet.name, number);
         for (int p = 0; p <= lastRow / MaxRows; ++p) {
@@ -655,6 +668,7 @@ private:
             return row >= 0 && column >= 0 && column < MaxColumns;
         };
         int previousRow = -1, previousColumn = -1;
+        size_t nextText = entry.firstText;
         const auto place = [&](int row, int column, const QString& cellText, int style) {
             if (row == previousRow && column == previousColumn)
                 return;
@@ -668,7 +682,12 @@ private:
             out.row = unsigned(row % MaxRows);
             out.column = unsigned(column);
             out.xf = FFormats.cellXf(style, text.contains(QLatin1Char('\n')));
-            out.sst = text.isEmpty() ? NoString : firstPass ? FStrings.add(text) : FStrings.find(text);
+            if (text.isEmpty())
+                out.sst = NoString;
+            else if (firstPass)
+                FCellTexts.push_back(out.sst = FStrings.add(text));
+            else // the cells come in the same order in every pass
+                out.sst = nextText < FCellTexts.size() ? FCellTexts[nextText++] : FStrings.find(text);
             fn(size_t(row / MaxRows), out);
         };
         if (entry.source) {
@@ -1004,6 +1023,10 @@ private:
     Palette FPalette;
     Formats FFormats;
     SharedStrings FStrings;
+    /// The shared-text index of every written text cell, in the order the first
+    /// pass met them: the writing pass reads them in turn instead of looking each
+    /// text up again.
+    std::vector<uint32_t> FCellTexts;
     std::vector<SheetPart> FParts;
     std::vector<SheetEntry> FSheets;
     QSet<QString> FNames;
