@@ -61,9 +61,7 @@ int main(int argc, char** argv)
     }
     // The builders are made after the scan: no report is built through the scheduler.
     Settings().SetRealtimePreview(false);
-    Planner().BookAddItems({QString::fromStdString(root)});
-    bench::TickUntilDone(ActionStates().AddItems());
-    bench::TickUntilDone(ActionStates().UpdateFilter());
+    bench::ScanAndFilter(root);
     const double rows = double(bench::FolderCount) * (bench::FilesPerFolder + 1);
 
     const std::vector<bench::TSide> sides = {

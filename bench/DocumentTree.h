@@ -53,4 +53,12 @@ inline void TickUntilDone(TActionState& AAction)
     }
 }
 
+/// Books the tree and lets the scheduler scan and filter it.
+inline void ScanAndFilter(const std::string& ARoot)
+{
+    Planner().BookAddItems({QString::fromStdString(ARoot)});
+    TickUntilDone(ActionStates().AddItems());
+    TickUntilDone(ActionStates().UpdateFilter());
+}
+
 } // namespace bench

@@ -17,6 +17,7 @@
 // No preview is open: the program's preview keeps the report it shows while the
 // next one is built, which is not counted here.
 #include "bench/DocumentTree.h"
+#include "bench/MediaFixtures.h"
 #include "bench/Sides.h"
 #include "engine/ExportSettings.h"
 #include "engine/ProcessObjects.h"
@@ -47,22 +48,6 @@ using bench::TickUntilDone;
 constexpr int Folders = 1'000;
 constexpr double GoalBytes = 1024.0 * 1024.0 * 1024.0;
 
-// A field of /proc/self/status given in kB ("VmHWM:"), in bytes; -1 when it
-// cannot be read.
-long StatusBytes(const char* AField)
-{
-    long bytes = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t length = std::strlen(AField);
-        while (std::fgets(line, sizeof line, f) != nullptr)
-            if (std::strncmp(line, AField, length) == 0)
-                bytes = std::atol(line + length) * 1024;
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 // Sets VmHWM back to the present resident size; false where the kernel does not allow it.
 bool ResetPeak()
 {
@@ -90,9 +75,8 @@ public:
         const bool apart = ResetPeak();
         bool done = false;
         const double seconds = SecondsOf([&] { done = AWork(); });
-        const long stage = StatusBytes("VmHWM:");
-        const struct mallinfo2 heap = mallinfo2();
-        const double inUse = MiB(long(heap.uordblks + heap.hblkhd));
+        const long stage = bench::StatusBytes("VmHWM:");
+        const double inUse = MiB(long(bench::HeapInUse()));
         FPeak = std::max(FPeak, stage);
         if (apart)
             std::printf("Job memory: %-22s peak of the stage %7.1f MiB, of the job so far %7.1f MiB "
@@ -212,21 +196,13 @@ int main(int argc, char** argv)
         const int status = RunApart(1, argv, root, keep);
         return status == 3 ? 0 : status;
     }
-    char pattern[] = "/tmp/qm-job-XXXXXX";
-    if (!::mkdtemp(pattern)) {
-        std::fprintf(stderr, "cannot make a folder in /tmp\n");
-        return 1;
-    }
-    const std::string dir = pattern;
-    const std::string root = dir + "/tree";
+    const benchmedia::TTempRoot dir("qm-job");
+    const std::string root = dir.Path() + "/tree";
     int status = 1;
     if (!bench::MakeDocumentTree(root, false, Folders))
         std::fprintf(stderr, "cannot write the tree in %s\n", root.c_str());
     else
-        status = RunApart(1, argv, root, dir);
-    const std::string remove = "rm -rf '" + dir + "'";
-    if (std::system(remove.c_str()) != 0)
-        std::fprintf(stderr, "cannot remove %s\n", dir.c_str());
+        status = RunApart(1, argv, root, dir.Path());
     // A missed goal is a figure, not a failure of the benchmark.
     return status == 3 ? 0 : status;
 }

@@ -38,28 +38,6 @@ constexpr int FilesPerFolder = 1000;
 constexpr size_t PathLength = 85;
 constexpr double GoalBytesPerItem = 600;
 
-size_t HeapInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
-}
-
-// A field of /proc/self/status given in kB ("VmHWM:", "VmRSS:"), in bytes; -1
-// when it cannot be read.
-long StatusBytes(const char* AField)
-{
-    long bytes = -1;
-    if (FILE* f = std::fopen("/proc/self/status", "r")) {
-        char line[256];
-        const size_t length = std::strlen(AField);
-        while (std::fgets(line, sizeof line, f) != nullptr)
-            if (std::strncmp(line, AField, length) == 0)
-                bytes = std::atol(line + length) * 1024;
-        std::fclose(f);
-    }
-    return bytes;
-}
-
 // A file name ending in ATail that makes a path of PathLength characters in a
 // folder whose path with its "/" is AStemLength characters long.
 std::string FileName(size_t AStemLength, const std::string& ATail)
@@ -152,11 +130,11 @@ bool Measure(const char* AShape, const std::string& ARoot, size_t AExpected)
     double seconds = 0;
     {
         TSourceInfoRoot tree(errors);
-        before = StatusBytes("VmRSS:");
-        const size_t heapBefore = HeapInUse();
+        before = bench::StatusBytes("VmRSS:");
+        const size_t heapBefore = bench::HeapInUse();
         seconds = SecondsOf([&] { tree.AddFolderTree(QString::fromStdString(ARoot), cancel); });
-        peak = StatusBytes("VmHWM:");
-        heapDelta = HeapInUse() - heapBefore;
+        peak = bench::StatusBytes("VmHWM:");
+        heapDelta = bench::HeapInUse() - heapBefore;
         items = size_t(tree.ContentInfo().Count());
     }
     std::printf("ListedItems: %s: %zu items listed of %zu (paths of %zu characters) in %.2f s, %zu read "

@@ -29,7 +29,6 @@
 namespace {
 
 using bench::SecondsOf;
-using bench::TickUntilDone;
 
 constexpr int SmallFolders = 50;
 constexpr int Growth = 10;
@@ -60,9 +59,7 @@ int RunStages(const std::string& ARoot)
     if (!dir.isValid())
         return 1;
     Settings().SetRealtimePreview(false);
-    Planner().BookAddItems({QString::fromStdString(ARoot)});
-    TickUntilDone(ActionStates().AddItems());
-    TickUntilDone(ActionStates().UpdateFilter());
+    bench::ScanAndFilter(ARoot);
     std::array<double, Stages.size()> seconds{};
     if (!BuildAndExport(expXls, dir.path() + QStringLiteral("/report.xls"), seconds[0], seconds[1]) ||
         !BuildAndExport(expCsv, dir.path() + QStringLiteral("/report.csv"), seconds[2], seconds[3])) {

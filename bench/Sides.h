@@ -13,11 +13,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -199,6 +201,29 @@ inline void PrintSides(const char* APrefix, const char* AUnit, double AUnits,
                     APrefix, ASides[i].Name.c_str(), AUnits / t.MinWall(), AUnit, t.MinWall(), t.MedianWall(),
                     t.MinProcessor(), t.MedianProcessor(), t.Wall.size());
     }
+}
+
+/// The bytes the allocator has handed out and not taken back.
+inline size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+/// A field of /proc/self/status given in kB ("VmHWM:", "VmRSS:"), in bytes; -1
+/// when it cannot be read.
+inline long StatusBytes(const char* AField)
+{
+    long bytes = -1;
+    if (FILE* f = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        const size_t length = std::strlen(AField);
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::strncmp(line, AField, length) == 0)
+                bytes = std::atol(line + length) * 1024;
+        std::fclose(f);
+    }
+    return bytes;
 }
 
 /// What is printed beside a goal.

@@ -70,7 +70,7 @@ public:
     {
         FAny = true;
         // Neighbouring rows often repeat a value (a type, a day).
-        if (AText.size() == FLast.size() && AText == FLast)
+        if (AText == FLast)
             return;
         FLast = AText;
         double width = 0;

@@ -94,21 +94,22 @@ void TFifo::ReadValues()
 
 void TFifo::ReadValuesFromStat(const TFileStat& stat)
 {
-    if (FValues->Path.isEmpty())
-        FValues->Path = GetParentPath(FValues->FullPath);
+    TValues& values = *FValues; // one check for a shared block, not one a field
+    if (values.Path.isEmpty())
+        values.Path = GetParentPath(values.FullPath);
     // The name as Name() makes it, without a copy: the full path after its
     // parent's, without a trailing "/".
-    QStringView name(FValues->FullPath);
-    if (FValues->FullPath.startsWith(FValues->Path))
-        name = name.mid(FValues->Path.size());
+    QStringView name(values.FullPath);
+    if (values.FullPath.startsWith(values.Path))
+        name = name.mid(values.Path.size());
     if (name.endsWith(PathDelim))
         name.chop(1);
-    FValues->FileAttributes = FileAttributesOf(name, stat);
-    FValues->FileType = stat.Kind == nkFolder ? ftFolder : ftFile;
-    FValues->CreationTime = stat.HasBirthTime ? TDateTime::FromTimespec(stat.BirthTime) : TDateTime::NoDate();
-    FValues->LastWriteTime = TDateTime::FromTimespec(stat.ModifyTime);
-    FValues->LastAccessTime = TDateTime::FromTimespec(stat.AccessTime);
-    FValues->Size = stat.Kind == nkFile ? int64_t(stat.Size) : 0;
+    values.FileAttributes = FileAttributesOf(name, stat);
+    values.FileType = stat.Kind == nkFolder ? ftFolder : ftFile;
+    values.CreationTime = stat.HasBirthTime ? TDateTime::FromTimespec(stat.BirthTime) : TDateTime::NoDate();
+    values.LastWriteTime = TDateTime::FromTimespec(stat.ModifyTime);
+    values.LastAccessTime = TDateTime::FromTimespec(stat.AccessTime);
+    values.Size = stat.Kind == nkFile ? int64_t(stat.Size) : 0;
 }
 
 void TFifo::SetFolderValues(int64_t ASize, int AFileCount, int AFolderCount)

@@ -28,13 +28,6 @@ namespace {
 /// The mark of a text shortened to fit its box.
 const QString Ellipsis = QString(QChar(0x2026));
 
-/// Characters that every text font holds itself and that lay out as one glyph of
-/// their own: printable Latin-1 but the soft hyphen.
-bool plainLatin(char16_t c)
-{
-    return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD);
-}
-
 /// The glyphs of plain Latin characters in a painter's font as the painter
 /// resolves it for its device, with their advances and the kerning of each pair,
 /// learned from the font as they are first met. The painter lays out Latin text

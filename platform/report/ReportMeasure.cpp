@@ -104,14 +104,12 @@ namespace {
 
 constexpr double Unknown = std::numeric_limits<double>::quiet_NaN();
 
-/// Characters that every text font holds itself and that lay out as one glyph of
-/// their own: printable Latin-1 but the soft hyphen.
+} // namespace
+
 bool plainLatin(char16_t c)
 {
     return (c >= 0x20 && c < 0x7F) || (c >= 0xA0 && c <= 0xFF && c != 0xAD);
 }
-
-} // namespace
 
 double LineAdvances::charAdvance(char16_t c)
 {

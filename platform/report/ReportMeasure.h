@@ -66,6 +66,10 @@ struct TabbedPiece {
 double layoutLine(const QFontMetricsF& metrics, const QString& line,
                   std::vector<TabbedPiece>* pieces = nullptr);
 
+/// Characters that every text font holds itself and that lay out as one glyph of
+/// their own: printable Latin-1 but the soft hyphen.
+[[nodiscard]] bool plainLatin(char16_t c);
+
 /// Advances of text lines in one font as layoutLine gives them, summed from the
 /// advance of each character and the kerning of each pair of neighbours, both
 /// learned from the metrics as they are first met. Latin text is laid out

@@ -380,22 +380,6 @@ public:
         }
     }
 
-    // The index of a text added before.
-    [[nodiscard]] uint32_t find(const QString& s) const
-    {
-        if (FSlots.empty())
-            return NoString;
-        const size_t mask = FSlots.size() - 1;
-        const size_t hash = qHash(s);
-        for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot slot = FSlots[i];
-            if (slot.index == EmptySlot)
-                return NoString;
-            if (slot.hash == uint32_t(hash) && FStrings[slot.index] == s)
-                return slot.index;
-        }
-    }
-
     // SST and EXTSST. A string's length and flags never split; its characters may,
     // and the continuing record then begins with a new flag byte. Each record is
     // written as soon as it is full.
@@ -686,8 +670,10 @@ private:
                 out.sst = NoString;
             else if (firstPass)
                 FCellTexts.push_back(out.sst = FStrings.add(text));
-            else // the cells come in the same order in every pass
-                out.sst = nextText < FCellTexts.size() ? FCellTexts[nextText++] : FStrings.find(text);
+            else if (nextText < FCellTexts.size()) // the cells come in the same order in every pass
+                out.sst = FCellTexts[nextText++];
+            else
+                throw FileWriteError("the cells changed while the workbook was written");
             fn(size_t(row / MaxRows), out);
         };
         if (entry.source) {
@@ -912,6 +898,8 @@ private:
         {
             nextPart();
             FBuilder.forEachOutCell(FEntry, false, [this](size_t p, const OutCell& c) {
+                if (p < FPart || p >= FEntry.parts)
+                    throw FileWriteError("the cells of a sheet are not in order");
                 while (FPart != p)
                     nextPart();
                 while (FFiller < part().fillers.size() && byPosition(part().fillers[FFiller], c))
