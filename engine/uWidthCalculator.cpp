@@ -154,51 +154,92 @@ double HeaderWidth(TMeasureContext& AContext, const TColumnInfo& AColumn)
     return widest.Result();
 }
 
-// With AKeep set the texts are kept there for the report being built.
-double FolderRowsWidth(TMeasureContext& AContext, TFileProperty AKind, const TFilterInfo::TItems& AFolders,
-                       bool ABesideIcon, TRowTexts* AKeep)
-{
-    if (!AContext.Folder.Checked())
-        return 0;
-    TWidest widest(AContext, PrintedBox(AContext.Folder.Display(), ABesideIcon));
-    for (size_t i = 0; i < AFolders.size(); ++i) {
-        QString text = ReportHelper().GetFolderRowText(*AFolders[i], AKind);
-        widest.Add(text);
-        if (AKeep)
-            AKeep->KeepFolderText(i, AKind, std::move(text));
+// One column being measured: its widest folder and file row texts.
+struct TMeasuredColumn {
+    const TColumnInfo& Column;
+    bool First;
+    bool FolderIcon;
+    bool FileIcon;
+    // A folder row's name column shows the full path when no column shows a path.
+    TFileProperty FolderKind;
+    // An earlier measured column showing the same folder (file) texts, whose
+    // text each row reuses; -1 for none.
+    int SameFolderTexts = -1;
+    int SameFileTexts = -1;
+    TWidest Folders;
+    TWidest Files;
+
+    TMeasuredColumn(TMeasureContext& AContext, const TColumnInfo& AColumn, bool AFirst, bool AFolderIcon,
+                    bool AFileIcon, TFileProperty AFolderKind)
+        : Column(AColumn), First(AFirst), FolderIcon(AFolderIcon), FileIcon(AFileIcon), FolderKind(AFolderKind),
+          Folders(AContext, PrintedBox(AContext.Folder.Display(), AFolderIcon)),
+          Files(AContext, PrintedBox(AColumn.Display(), AFileIcon))
+    {
     }
-    return widest.Result();
+};
+
+// The folder rows, one row at a time with every column's text, so that a folder
+// is read once for all columns. With AKeep set the texts are kept there for the
+// report being built.
+void MeasureFolderRows(std::vector<TMeasuredColumn>& AColumns, const TFilterInfo::TItems& AFolders,
+                       TRowTexts* AKeep)
+{
+    std::vector<QString> texts(AColumns.size());
+    for (size_t i = 0; i < AFolders.size(); ++i) {
+        for (size_t c = 0; c < AColumns.size(); ++c) {
+            TMeasuredColumn& column = AColumns[c];
+            if (column.SameFolderTexts < 0)
+                texts[c] = ReportHelper().GetFolderRowText(*AFolders[i], column.FolderKind);
+            column.Folders.Add(texts[column.SameFolderTexts < 0 ? c : size_t(column.SameFolderTexts)]);
+        }
+        if (!AKeep)
+            continue;
+        for (size_t c = 0; c < AColumns.size(); ++c)
+            if (AColumns[c].SameFolderTexts < 0)
+                AKeep->KeepFolderText(i, AColumns[c].FolderKind, std::move(texts[c]));
+    }
 }
 
 // Every file the folder items hold is printed: they hold only those that passed
-// the filter at its last rebuild. Kept texts follow the files in the report's order.
-double FileRowsWidth(TMeasureContext& AContext, const TColumnInfo& AColumn,
-                     const TFilterInfo::TItems& AFolders, bool ABesideIcon, TRowTexts* AKeep)
+// the filter at its last rebuild. The files are walked one row at a time with
+// every column's text, so that a file's values are read once for all columns
+// while they are at hand. Kept texts follow the files in the report's order.
+void MeasureFileRows(std::vector<TMeasuredColumn>& AColumns, const TFilterInfo::TItems& AFolders,
+                     TRowTexts* AKeep)
 {
-    if (!AContext.File.Checked())
-        return 0;
-    TWidest widest(AContext, PrintedBox(AColumn.Display(), ABesideIcon));
-    const TFileProperty kind = AColumn.Kind();
+    std::vector<QString> texts(AColumns.size());
+    const auto measureRow = [&](const TFMInfo& AFile) {
+        for (size_t c = 0; c < AColumns.size(); ++c) {
+            TMeasuredColumn& column = AColumns[c];
+            if (column.SameFileTexts < 0)
+                texts[c] = ReportHelper().GetItemText(AFile, column.Column.Kind());
+            column.Files.Add(texts[column.SameFileTexts < 0 ? c : size_t(column.SameFileTexts)]);
+        }
+    };
     for (size_t i = 0; i < AFolders.size(); ++i) {
         const TFMInfo& folder = *AFolders[i];
         if (!folder.HasChilds())
             continue;
         if (!AKeep) {
             for (const auto& [key, file] : folder.ChildDict())
-                widest.Add(ReportHelper().GetItemText(*file, kind));
+                measureRow(*file);
             continue;
         }
         const std::vector<TFMInfo*>& files = AKeep->SortedFiles(i);
-        TRowTexts::TTextColumn texts;
-        texts.Reserve(files.size());
+        std::vector<TRowTexts::TTextColumn> kept(AColumns.size());
+        for (size_t c = 0; c < AColumns.size(); ++c)
+            if (AColumns[c].SameFileTexts < 0)
+                kept[c].Reserve(files.size());
         for (const TFMInfo* file : files) {
-            const QString text = ReportHelper().GetItemText(*file, kind);
-            widest.Add(text);
-            texts.Append(text);
+            measureRow(*file);
+            for (size_t c = 0; c < AColumns.size(); ++c)
+                if (AColumns[c].SameFileTexts < 0)
+                    kept[c].Append(texts[c]);
         }
-        AKeep->KeepFileTexts(i, kind, std::move(texts));
+        for (size_t c = 0; c < AColumns.size(); ++c)
+            if (AColumns[c].SameFileTexts < 0)
+                AKeep->KeepFileTexts(i, AColumns[c].Column.Kind(), std::move(kept[c]));
     }
-    return widest.Result();
 }
 
 } // namespace
@@ -212,38 +253,54 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
     FColWidthInfoDict.clear();
 
     TMeasureContext context(profile);
-    const double indent = std::max(0, profile.Indent());
+    std::vector<TMeasuredColumn> measured;
+    measured.reserve(size_t(std::max(0, columns.Count())));
     for (int i = 0; i < columns.Count(); ++i) {
         const TColumnInfo& column = columns[i];
         if (!context.Csv && !column.AutoWidth())
             continue;
         const bool first = i == 0 && !context.Csv;
-        const bool folderIcon = first && context.Folder.ShowIcon() && context.CanShowIcon;
-        const bool fileIcon = first && context.File.ShowIcon() && context.CanShowIcon;
-        // A folder row's name column shows the full path when no column shows a path.
         const TFileProperty folderKind =
             FFolderKindProp == sokName && column.Kind() == sokName ? sokFullPath : column.Kind();
+        TMeasuredColumn& added =
+            measured.emplace_back(context, column, first, first && context.Folder.ShowIcon() && context.CanShowIcon,
+                                  first && context.File.ShowIcon() && context.CanShowIcon, folderKind);
+        for (size_t c = 0; c + 1 < measured.size(); ++c) {
+            if (added.SameFolderTexts < 0 && measured[c].SameFolderTexts < 0 && measured[c].FolderKind == folderKind)
+                added.SameFolderTexts = int(c);
+            if (added.SameFileTexts < 0 && measured[c].SameFileTexts < 0 &&
+                measured[c].Column.Kind() == column.Kind())
+                added.SameFileTexts = int(c);
+        }
+    }
 
+    // Texts are kept only for the folders the report is built over.
+    TRowTexts* keep = FKeepTexts && &FKeepTexts->Folders() == &AFolders ? FKeepTexts : nullptr;
+    if (context.Folder.Checked())
+        MeasureFolderRows(measured, AFolders, keep);
+    if (context.File.Checked())
+        MeasureFileRows(measured, AFolders, keep);
+
+    const double indent = std::max(0, profile.Indent());
+    for (const TMeasuredColumn& column : measured) {
         TColumnParts parts;
-        parts.Header = HeaderWidth(context, column);
-        // Texts are kept only for the folders the report is built over.
-        TRowTexts* keep = FKeepTexts && &FKeepTexts->Folders() == &AFolders ? FKeepTexts : nullptr;
-        parts.Folders = FolderRowsWidth(context, folderKind, AFolders, folderIcon, keep);
-        parts.Files = FileRowsWidth(context, column, AFolders, fileIcon, keep);
+        parts.Header = HeaderWidth(context, column.Column);
+        parts.Folders = context.Folder.Checked() ? column.Folders.Result() : 0;
+        parts.Files = context.File.Checked() ? column.Files.Result() : 0;
 
-        if (first) {
+        if (column.First) {
             // The first column also holds the indentation and, left of its text,
             // the icon: a square as high as the row.
             if (context.Folder.Checked()) {
                 parts.Folders += FMaxFolderLevel * indent;
-                if (folderIcon)
+                if (column.FolderIcon)
                     parts.Folders +=
                         ReportHelper().GetRowHeight(context.Folder.Display().Font().ToFontSpec()) +
                         (context.Html ? HtmlIconRoom : 0);
             }
             if (context.File.Checked()) {
                 parts.Files += (FMaxFolderLevel + 1) * indent;
-                if (fileIcon)
+                if (column.FileIcon)
                     parts.Files += columns.GetMaxFontHeight(ReportHelper().GetDefaultTextHeight()) +
                                    (context.Html ? HtmlIconRoom : 0);
             }
@@ -256,7 +313,7 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
         }
 
         const double width = std::max({parts.Header, parts.Folders, parts.Files});
-        double& stored = FColWidthInfoDict[column.Kind()];
+        double& stored = FColWidthInfoDict[column.Column.Kind()];
         stored = std::max(stored, width);
     }
 }

@@ -325,6 +325,18 @@ TEST_F(WidthCalculatorTest, PropertyInTwoColumnsHasOneWidthThatFitsBoth)
     EXPECT_DOUBLE_EQ(Calculate(folders, 0, sokName), expected);
     EXPECT_DOUBLE_EQ(small.WidthAsExtended(), expected);
     EXPECT_DOUBLE_EQ(large.WidthAsExtended(), expected);
+
+    // The same while a build keeps the texts, which hold the names once.
+    TRowTexts texts(folders);
+    WidthCalculator().KeepTextsIn(&texts);
+    EXPECT_DOUBLE_EQ(Calculate(folders, 0, sokName), expected);
+    WidthCalculator().KeepTextsIn(nullptr);
+    const TRowTexts::TFileRows rows = texts.TakeFileRows(0);
+    ASSERT_EQ(rows.Files.size(), 1u);
+    QString name;
+    EXPECT_TRUE(rows.Text(0, sokName, name));
+    EXPECT_EQ(name, "name.txt");
+    EXPECT_EQ(rows.Texts.size(), 1u); // the extension column has a fixed width
 }
 
 TEST_F(WidthCalculatorTest, RecomputesOverTheFilteredListingOnRequestAndAnnouncesIt)
