@@ -12,8 +12,28 @@
 
 // --- Parts of a path ---
 
+namespace {
+
+// Where the last part of a path without an extended-length prefix ends: before
+// one trailing delimiter.
+qsizetype LastPartEnd(const QString& APath)
+{
+    return APath.endsWith(PathDelim) ? APath.size() - 1 : APath.size();
+}
+
+} // namespace
+
 QString GetParentPath(const QString& APath)
 {
+    // Both extended-length prefixes start with a backslash; a path without one
+    // is cut with a single copy (the filter asks for every file's name).
+    if (!APath.startsWith(u'\\')) {
+        const qsizetype end = LastPartEnd(APath);
+        const qsizetype last = QStringView(APath).first(end).lastIndexOf(PathDelim);
+        if (last < 0)
+            return end < APath.size() ? APath : APath + PathDelim;
+        return APath.left(last + 1);
+    }
     const TPathPrefixKind kind = GetPathPrefixKind(APath);
     const QString fallback = APath.endsWith(PathDelim) ? APath : APath + PathDelim;
     QString rest = APath;
@@ -36,6 +56,13 @@ QString IncludeTrailingPathDelimiter(const QString& APath)
 
 QString GetLastPathPart(const QString& APath)
 {
+    if (!APath.startsWith(u'\\')) {
+        const qsizetype end = LastPartEnd(APath);
+        const qsizetype last = QStringView(APath).first(end).lastIndexOf(PathDelim);
+        if (last < 0)
+            return end < APath.size() ? QString() : APath;
+        return APath.mid(last + 1, end - last - 1);
+    }
     const QString parent = GetParentPath(APath);
     // The parent, when it is found at all, is the path's own beginning.
     QString rest = APath.startsWith(parent) ? APath.mid(parent.size()) : APath;
