@@ -53,6 +53,10 @@ constexpr TColor LinkOnLight = 0xA65300;
 constexpr TColor LinkOnLightActive = 0xC86400;
 constexpr TColor LinkOnDark = 0xFFD296;
 constexpr TColor LinkOnDarkActive = 0xFFE8CD;
+// The filter counts: black on a light bar, white on a dark one (as the cancel
+// button's text).
+constexpr TColor CountsOnLight = 0x000000;
+constexpr TColor CountsOnDark = 0xFFFFFF;
 
 TFilterCounts GlobalFilterCounts()
 {
@@ -248,10 +252,10 @@ void TFormStatusBar::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     // The bar takes its colour from its host.
     if (event->type() == QEvent::PaletteChange && lblWarnings != nullptr)
-        UpdateLinkColors();
+        UpdateTextColors();
 }
 
-void TFormStatusBar::UpdateLinkColors()
+void TFormStatusBar::UpdateTextColors()
 {
     const bool dark = qGray(ColorToQColor(pnlStatus->ParentColor()).rgb()) < 128;
     TCustomLinkColors& colors = lblWarnings->CustomLinkColors();
@@ -259,12 +263,13 @@ void TFormStatusBar::UpdateLinkColors()
     colors.SetInactive(dark ? LinkOnDark : LinkOnLight);
     colors.SetActive(dark ? LinkOnDarkActive : LinkOnLightActive);
     lblWarnings->update();
+    lblFilterCount->SetFontColor(dark ? CountsOnDark : CountsOnLight);
 }
 
 void TFormStatusBar::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    UpdateLinkColors();
+    UpdateTextColors();
     ShowCounts();
     lblDescr->setGeometry(lblDescr->x(), 1, lblDescr->width(), pnlStatus->height() - 2);
 }
@@ -302,7 +307,7 @@ void TFormStatusBar::OnMessage(const TMsgInfo& AMsg)
         break;
     case msgColumnsWiderThanPage:
         if (!pnlWarnings->isVisibleTo(this)) {
-            UpdateLinkColors();
+            UpdateTextColors();
             pnlWarnings->setVisible(true);
             ArrangeRight();
         }

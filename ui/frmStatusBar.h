@@ -71,9 +71,9 @@ private:
     /// Lines up the right-hand parts from the right edge: the switch, the counts,
     /// the warning when shown, the cancel button when shown.
     void ArrangeRight();
-    /// Gives the warning link colours that read on the bar's colour, resting and
-    /// under the mouse.
-    void UpdateLinkColors();
+    /// Gives the warning link (resting and under the mouse) and the filter counts
+    /// colours that read on the bar's colour.
+    void UpdateTextColors();
     void btnCancelClick();
     void lblWarningsClick();
     void chkRealTimePreviewClick();

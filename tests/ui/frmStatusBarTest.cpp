@@ -182,8 +182,8 @@ double ContrastRatio(QRgb AFirst, QRgb ASecond)
     return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
 }
 
-/// How well the link's text stands out from the bar: the highest contrast of a pixel
-/// of the link's area against the bar colour at the area's corner.
+/// How well a label's text stands out from the bar: the highest contrast of a pixel
+/// of the label's area against the bar colour at the area's corner.
 double LinkContrast(QWidget& AHost, const TKIVLabel& ALink)
 {
     const QImage image = AHost.grab().toImage();
@@ -206,9 +206,30 @@ void PrintTo(const TBarColourCase& ACase, std::ostream* AOut)
     *AOut << ACase.Name;
 }
 
-class StatusBarLink : public ::testing::TestWithParam<TBarColourCase> {};
+class StatusBarText : public ::testing::TestWithParam<TBarColourCase> {};
 
-TEST_P(StatusBarLink, ReadsOnTheBarAtRestAndUnderTheMouse)
+TEST_P(StatusBarText, FilterCountsReadOnTheBar)
+{
+    TickUntilIdle();
+    QWidget host;
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, ColorToQColor(GetParam().Bar));
+    host.setPalette(palette);
+    host.setAutoFillBackground(true);
+    host.resize(900, 40);
+    auto* bar = new TFormStatusBar(&host);
+    bar->setGeometry(0, 0, 900, bar->height());
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    auto* counts = bar->findChild<TKIVLabel*>(QStringLiteral("lblFilterCount"));
+    ASSERT_NE(counts, nullptr);
+    ASSERT_TRUE(counts->Caption().startsWith(QStringLiteral("Filter: ")));
+    const QImage shown = host.grab().toImage();
+    ASSERT_EQ(QColor(shown.pixel(counts->mapTo(&host, QPoint(0, 0)))), ColorToQColor(GetParam().Bar));
+    EXPECT_GE(LinkContrast(host, *counts), 4.5);
+}
+
+TEST_P(StatusBarText, LinkReadsOnTheBarAtRestAndUnderTheMouse)
 {
     TickUntilIdle();
     qmtest::TScopedRecordingUiServices ui;
@@ -240,7 +261,7 @@ TEST_P(StatusBarLink, ReadsOnTheBarAtRestAndUnderTheMouse)
 }
 
 // The main window's page colour shows through the bar; the panels' own colour is light.
-INSTANTIATE_TEST_SUITE_P(Bars, StatusBarLink,
+INSTANTIATE_TEST_SUITE_P(Bars, StatusBarText,
                          ::testing::Values(TBarColourCase{"MainWindowPage", 0x544B3D},
                                            TBarColourCase{"LightPanel", 0xFAF1EB}),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
