@@ -206,55 +206,58 @@ void PrintTo(const TBarColourCase& ACase, std::ostream* AOut)
     *AOut << ACase.Name;
 }
 
-class StatusBarText : public ::testing::TestWithParam<TBarColourCase> {};
+// A status bar on a host of the case's colour, shown.
+class StatusBarText : public ::testing::TestWithParam<TBarColourCase> {
+protected:
+    void SetUp() override
+    {
+        TickUntilIdle();
+        QPalette palette = Host.palette();
+        palette.setColor(QPalette::Window, ColorToQColor(GetParam().Bar));
+        Host.setPalette(palette);
+        Host.setAutoFillBackground(true);
+        Host.resize(900, 40);
+        Bar = new TFormStatusBar(&Host);
+        Bar->setGeometry(0, 0, 900, Bar->height());
+        Host.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&Host));
+    }
+
+    // The label by name, after checking that the bar shows the host's colour at
+    // its corner: the colour the contrast is measured against.
+    TKIVLabel* ShownLabel(const char* AName)
+    {
+        auto* label = Bar->findChild<TKIVLabel*>(QString::fromLatin1(AName));
+        if (label == nullptr || !label->isVisible())
+            return nullptr;
+        const QImage shown = Host.grab().toImage();
+        EXPECT_EQ(QColor(shown.pixel(label->mapTo(&Host, QPoint(0, 0)))), ColorToQColor(GetParam().Bar));
+        return label;
+    }
+
+    qmtest::TScopedRecordingUiServices Ui;
+    QWidget Host;
+    TFormStatusBar* Bar = nullptr;
+};
 
 TEST_P(StatusBarText, FilterCountsReadOnTheBar)
 {
-    TickUntilIdle();
-    QWidget host;
-    QPalette palette = host.palette();
-    palette.setColor(QPalette::Window, ColorToQColor(GetParam().Bar));
-    host.setPalette(palette);
-    host.setAutoFillBackground(true);
-    host.resize(900, 40);
-    auto* bar = new TFormStatusBar(&host);
-    bar->setGeometry(0, 0, 900, bar->height());
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
-    auto* counts = bar->findChild<TKIVLabel*>(QStringLiteral("lblFilterCount"));
+    TKIVLabel* counts = ShownLabel("lblFilterCount");
     ASSERT_NE(counts, nullptr);
     ASSERT_TRUE(counts->Caption().startsWith(QStringLiteral("Filter: ")));
-    const QImage shown = host.grab().toImage();
-    ASSERT_EQ(QColor(shown.pixel(counts->mapTo(&host, QPoint(0, 0)))), ColorToQColor(GetParam().Bar));
-    EXPECT_GE(LinkContrast(host, *counts), 4.5);
+    EXPECT_GE(LinkContrast(Host, *counts), 4.5);
 }
 
 TEST_P(StatusBarText, LinkReadsOnTheBarAtRestAndUnderTheMouse)
 {
-    TickUntilIdle();
-    qmtest::TScopedRecordingUiServices ui;
-    QWidget host;
-    QPalette palette = host.palette();
-    palette.setColor(QPalette::Window, ColorToQColor(GetParam().Bar));
-    host.setPalette(palette);
-    host.setAutoFillBackground(true);
-    host.resize(900, 40);
-    auto* bar = new TFormStatusBar(&host);
-    bar->setGeometry(0, 0, 900, bar->height());
-    host.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     Messenger().InformReceivers(msgColumnsWiderThanPage, 1);
-    auto* link = bar->findChild<TKIVLabel*>(QStringLiteral("lblWarnings"));
+    TKIVLabel* link = ShownLabel("lblWarnings");
     ASSERT_NE(link, nullptr);
-    ASSERT_TRUE(link->isVisible());
-    // The bar shows the host's colour: the grab's corner is the colour under test.
-    const QImage shown = host.grab().toImage();
-    ASSERT_EQ(QColor(shown.pixel(link->mapTo(&host, QPoint(0, 0)))), ColorToQColor(GetParam().Bar));
 
-    EXPECT_GE(LinkContrast(host, *link), 4.5) << "at rest";
+    EXPECT_GE(LinkContrast(Host, *link), 4.5) << "at rest";
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(link, &enter);
-    EXPECT_GE(LinkContrast(host, *link), 4.5) << "under the mouse";
+    EXPECT_GE(LinkContrast(Host, *link), 4.5) << "under the mouse";
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(link, &leave);
     Messenger().InformReceivers(msgColumnsFitPage);
