@@ -18,16 +18,22 @@ namespace {
 // one trailing delimiter.
 qsizetype LastPartEnd(const QString& APath)
 {
-    return APath.endsWith(PathDelim) ? APath.size() - 1 : APath.size();
+    return !APath.isEmpty() && APath.back() == PathDelim ? APath.size() - 1 : APath.size();
+}
+
+// Both extended-length prefixes start with a backslash.
+bool StartsWithBackslash(const QString& APath)
+{
+    return !APath.isEmpty() && APath.front() == u'\\';
 }
 
 } // namespace
 
 QString GetParentPath(const QString& APath)
 {
-    // Both extended-length prefixes start with a backslash; a path without one
-    // is cut with a single copy (the filter asks for every file's name).
-    if (!APath.startsWith(u'\\')) {
+    // A path without an extended-length prefix is cut with a single copy (the
+    // filter asks for every file's name).
+    if (!StartsWithBackslash(APath)) {
         const qsizetype end = LastPartEnd(APath);
         const qsizetype last = QStringView(APath).first(end).lastIndexOf(PathDelim);
         if (last < 0)
@@ -56,7 +62,7 @@ QString IncludeTrailingPathDelimiter(const QString& APath)
 
 QString GetLastPathPart(const QString& APath)
 {
-    if (!APath.startsWith(u'\\')) {
+    if (!StartsWithBackslash(APath)) {
         const qsizetype end = LastPartEnd(APath);
         const qsizetype last = QStringView(APath).first(end).lastIndexOf(PathDelim);
         if (last < 0)
