@@ -28,7 +28,14 @@ public:
     /// and each row's text is made anew when it is printed.
     class TTextColumn {
     public:
-        void Reserve(size_t ARows) { FEnds.reserve(ARows); }
+        /// Room for ARows texts of AChars characters in all.
+        void Reserve(size_t ARows, size_t AChars)
+        {
+            FEnds.reserve(ARows);
+            FJoined.reserve(qsizetype(AChars));
+        }
+        /// The characters of all texts.
+        [[nodiscard]] size_t Chars() const { return size_t(FJoined.size()); }
         void Append(QStringView AText);
         [[nodiscard]] size_t Count() const { return FEnds.size(); }
         /// The text of a row (ARow < Count()).

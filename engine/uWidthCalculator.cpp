@@ -216,6 +216,10 @@ void MeasureFileRows(std::vector<TMeasuredColumn>& AColumns, const TFilterInfo::
             column.Files.Add(texts[column.SameFileTexts < 0 ? c : size_t(column.SameFileTexts)]);
         }
     };
+    // The kept texts of a folder get room for as many characters a row as the
+    // folders before had.
+    size_t keptRows = 0;
+    std::vector<size_t> keptChars(AColumns.size());
     for (size_t i = 0; i < AFolders.size(); ++i) {
         const TFMInfo& folder = *AFolders[i];
         if (!folder.HasChilds())
@@ -229,16 +233,19 @@ void MeasureFileRows(std::vector<TMeasuredColumn>& AColumns, const TFilterInfo::
         std::vector<TRowTexts::TTextColumn> kept(AColumns.size());
         for (size_t c = 0; c < AColumns.size(); ++c)
             if (AColumns[c].SameFileTexts < 0)
-                kept[c].Reserve(files.size());
+                kept[c].Reserve(files.size(), keptRows == 0 ? 0 : files.size() * (keptChars[c] / keptRows + 1));
         for (const TFMInfo* file : files) {
             measureRow(*file);
             for (size_t c = 0; c < AColumns.size(); ++c)
                 if (AColumns[c].SameFileTexts < 0)
                     kept[c].Append(texts[c]);
         }
+        keptRows += files.size();
         for (size_t c = 0; c < AColumns.size(); ++c)
-            if (AColumns[c].SameFileTexts < 0)
+            if (AColumns[c].SameFileTexts < 0) {
+                keptChars[c] += kept[c].Chars();
                 AKeep->KeepFileTexts(i, AColumns[c].Column.Kind(), std::move(kept[c]));
+            }
     }
 }
 
@@ -276,9 +283,10 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
 
     // Texts are kept only for the folders the report is built over.
     TRowTexts* keep = FKeepTexts && &FKeepTexts->Folders() == &AFolders ? FKeepTexts : nullptr;
-    if (context.Folder.Checked())
+    // With no automatic column nothing is walked; the report then sorts its files itself.
+    if (context.Folder.Checked() && !measured.empty())
         MeasureFolderRows(measured, AFolders, keep);
-    if (context.File.Checked())
+    if (context.File.Checked() && !measured.empty())
         MeasureFileRows(measured, AFolders, keep);
 
     const double indent = std::max(0, profile.Indent());

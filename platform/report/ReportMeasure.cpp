@@ -136,19 +136,24 @@ double LineAdvances::kerning(char16_t left, char16_t right)
 
 bool LineAdvances::summed(QStringView text, double& advance)
 {
-    double sum = 0;
     const qsizetype n = text.size();
+    const char16_t* chars = text.utf16();
+    if (!std::all_of(chars, chars + n, plainLatin))
+        return false;
+    if (FChars.empty())
+        FChars.assign(256, Unknown);
+    if (FKerning.empty())
+        FKerning.assign(256 * 256, float(Unknown));
+    // Learned values are read straight from the tables; only a value not met
+    // before goes to the metrics.
+    double sum = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = text[i].unicode();
-        if (!plainLatin(c))
-            return false;
-        sum += charAdvance(c);
+        const char16_t c = chars[i];
+        const double a = FChars[c];
+        sum += std::isnan(a) ? charAdvance(c) : a;
         if (i + 1 < n) {
-            const char16_t next = text[i + 1].unicode();
-            // A pair with a character that is laid out is never looked up.
-            if (!plainLatin(next))
-                return false;
-            sum += kerning(c, next);
+            const float k = FKerning[c * 256 + chars[i + 1]];
+            sum += std::isnan(k) ? kerning(c, chars[i + 1]) : double(k);
         }
     }
     advance = sum;
