@@ -28,9 +28,12 @@ constexpr int StyleXfCount = 15;
 constexpr int MaxXfCount = 4000;
 constexpr int MaxFontCount = 500;
 // A cell keeps its shared text's index in 28 bits; the last value marks a blank
-// cell. (A workbook with that many texts would pass the stream's 2 GiB anyway.)
+// cell.
 constexpr uint32_t NoString = 0x0FFFFFFF;
-constexpr uint32_t MaxStrings = NoString;
+// The index of shared texts (EXTSST) has at most 1,024 buckets of at most 65,535
+// texts each; the texts a workbook may hold stay within both limits.
+constexpr size_t MaxExtSstBuckets = 1024;
+constexpr uint32_t MaxStrings = uint32_t(std::min<size_t>(NoString, MaxExtSstBuckets * 0xFFFF));
 // Column widths count in the width of "0" in the 10 pt default font: 7 px at 96 dpi.
 constexpr double DigitWidthPx = 7.0;
 constexpr double TwipsPerPx = 15.0;
@@ -386,7 +389,7 @@ public:
     void write(RecordWriter& out) const
     {
         const size_t n = FStrings.size();
-        const size_t perBucket = std::max<size_t>(8, (n + 127) / 128);
+        const size_t perBucket = xlsTextsPerIndexBucket(n);
         Bytes ext;
         ext.u16(unsigned(perBucket));
         Bytes current;
@@ -472,14 +475,12 @@ struct SheetPart {
     std::vector<OutCell> fillers;    // covered cells of merges, sorted by row and column
     QHash<qint64, uint16_t> anchors; // the first cell of each merge -> its cell format
     std::vector<int> rowHeights;     // twips by row within the part; 0: the default height
-    // The cells, fillers included: their number and the rows and columns they take.
-    size_t cells = 0;
+    // The rows and columns its cells and fillers take (lastRow -1: none).
     int firstRow = MaxRows, lastRow = -1, firstColumn = MaxColumns, lastColumn = -1;
     uint64_t boundSheetAt = 0;
 
     void count(const OutCell& c)
     {
-        ++cells;
         firstRow = std::min<int>(firstRow, c.row);
         lastRow = std::max<int>(lastRow, c.row);
         firstColumn = std::min<int>(firstColumn, c.column);
@@ -532,22 +533,22 @@ public:
     WorkbookBuilder(const XlsWorkbook& book, const std::vector<const XlsCellSource*>& sources)
         : FBook(book), FSources(sources), FFormats(book, FPalette)
     {
-        matchPalette();
+        surveyCells();
     }
 
     void build()
     {
         static const XlsSheet emptySheet;
         if (FBook.sheets.empty()) {
-            addSheet(emptySheet, nullptr, 1);
+            addSheet(emptySheet, nullptr, 1, 0);
             return;
         }
         for (size_t i = 0; i < FBook.sheets.size(); ++i)
-            addSheet(FBook.sheets[i], source(i), int(i) + 1);
+            addSheet(FBook.sheets[i], source(i), int(i) + 1, FLastCellRows[i]);
     }
 
-    // The cells are read from their sheets a second time as they are written:
-    // none is held here.
+    // The cells are read from their sheets again as they are written: none is
+    // held here.
     void write(RecordWriter& out)
     {
         writeGlobals(out);
@@ -561,19 +562,23 @@ private:
         return sheet < FSources.size() ? FSources[sheet] : nullptr;
     }
 
-    void matchPalette()
+    // One walk over every sheet's cells before anything is built: how often each
+    // style is used, which picks the palette, and the last row of each sheet.
+    void surveyCells()
     {
         std::vector<size_t> uses(FBook.styles.size(), 0);
-        const auto use = [&](int style) {
-            if (style >= 0 && size_t(style) < uses.size())
-                ++uses[size_t(style)];
-        };
+        FLastCellRows.assign(FBook.sheets.size(), 0);
         for (size_t i = 0; i < FBook.sheets.size(); ++i) {
+            const auto survey = [&](int row, int style) {
+                FLastCellRows[i] = std::max(FLastCellRows[i], row);
+                if (style >= 0 && size_t(style) < uses.size())
+                    ++uses[size_t(style)];
+            };
             if (const XlsCellSource* cells = source(i))
-                cells->forEach([&](int, int, const QString&, int style) { use(style); });
+                cells->forEach([&](int row, int, const QString&, int style) { survey(row, style); });
             else
                 for (const XlsCell& cell : FBook.sheets[i].cells)
-                    use(cell.style);
+                    survey(cell.row, cell.style);
         }
         QHash<uint32_t, size_t> counts;
         for (size_t i = 0; i < uses.size(); ++i) {
@@ -591,14 +596,9 @@ private:
         FPalette.match(std::move(used));
     }
 
-    void addSheet(const XlsSheet& sheet, const XlsCellSource* source, int number)
+    void addSheet(const XlsSheet& sheet, const XlsCellSource* source, int number, int lastCellRow)
     {
-        int lastRow = 0;
-        if (source)
-            source->forEach([&](int row, int, const QString&, int) { lastRow = std::max(lastRow, row); });
-        else
-            for (const XlsCell& c : sheet.cells)
-                lastRow = std::max(lastRow, c.row);
+        int lastRow = lastCellRow;
         for (size_t r = 0; r < sheet.rowHeights.size(); ++r)
             if (sheet.rowHeights[r] > 0)
                 lastRow = std::max(lastRow, int(r));
@@ -654,6 +654,8 @@ private:
         int previousRow = -1, previousColumn = -1;
         size_t nextText = entry.firstText;
         const auto place = [&](int row, int column, const QString& cellText, int style) {
+            if (row < previousRow || (row == previousRow && column < previousColumn))
+                throw FileWriteError("the cells of a sheet are not in order");
             if (row == previousRow && column == previousColumn)
                 return;
             previousRow = row;
@@ -848,7 +850,7 @@ private:
         }
 
         Bytes dim;
-        if (part.cells == 0) {
+        if (part.lastRow < 0) {
             dim.u32(0).u32(0).u16(0).u16(0).u16(0);
         } else {
             dim.u32(uint32_t(part.firstRow)).u32(uint32_t(part.lastRow + 1));
@@ -898,8 +900,8 @@ private:
         {
             nextPart();
             FBuilder.forEachOutCell(FEntry, false, [this](size_t p, const OutCell& c) {
-                if (p < FPart || p >= FEntry.parts)
-                    throw FileWriteError("the cells of a sheet are not in order");
+                if (p >= FEntry.parts)
+                    throw FileWriteError("the cells changed while the workbook was written");
                 while (FPart != p)
                     nextPart();
                 while (FFiller < part().fillers.size() && byPosition(part().fillers[FFiller], c))
@@ -1015,12 +1017,19 @@ private:
     /// pass met them: the writing pass reads them in turn instead of looking each
     /// text up again.
     std::vector<uint32_t> FCellTexts;
+    std::vector<int> FLastCellRows; ///< by sheet: the last row its cells take (0 for none)
     std::vector<SheetPart> FParts;
     std::vector<SheetEntry> FSheets;
     QSet<QString> FNames;
 };
 
 } // namespace
+
+size_t xlsTextsPerIndexBucket(size_t texts)
+{
+    const size_t perBucket = std::max<size_t>(8, (texts + 127) / 128);
+    return perBucket <= 0xFFFF ? perBucket : (texts + MaxExtSstBuckets - 1) / MaxExtSstBuckets;
+}
 
 void writeXlsWorkbook(const XlsWorkbook& book, const std::vector<const XlsCellSource*>& cells,
                       QIODevice& device)

@@ -108,6 +108,11 @@ public:
 /// Writes the workbook into an empty, seekable device. Throws FileWriteError.
 void writeXlsWorkbook(const XlsWorkbook& book, QIODevice& device);
 
+/// How many texts each bucket of the index of shared texts covers for a workbook
+/// of `texts` shared texts: at least 8, in at most 128 buckets while a bucket's
+/// 16-bit count allows, else in up to 1,024.
+[[nodiscard]] size_t xlsTextsPerIndexBucket(size_t texts);
+
 /// Writes the workbook with the cells of sheet i from cells[i] instead of the
 /// sheet's list (a null or missing entry: the list). Throws FileWriteError.
 void writeXlsWorkbook(const XlsWorkbook& book, const std::vector<const XlsCellSource*>& cells,

@@ -347,6 +347,67 @@ TEST_F(XlsWriterTest, ATextMetAgainIsSharedOnce)
     }
 }
 
+TEST(XlsWriterIndexTest, TheIndexOfSharedTextsFitsItsRecordForAsManyTextsAsAWorkbookTakes)
+{
+    // A bucket counts its texts in 16 bits, and the index record holds at most
+    // 1,024 buckets; past 128 buckets of 65,535 texts, more buckets are needed.
+    const size_t fullBuckets = 128 * 0xFFFF;
+    for (const size_t texts : {size_t(0), size_t(1), size_t(1024), size_t(1025), fullBuckets, fullBuckets + 1,
+                               size_t(20'000'000), size_t(1024) * 0xFFFF}) {
+        const size_t perBucket = xlsTextsPerIndexBucket(texts);
+        EXPECT_GE(perBucket, 8u) << texts;
+        EXPECT_LE(perBucket, 0xFFFFu) << texts;
+        EXPECT_LE((texts + perBucket - 1) / perBucket, 1024u) << texts;
+    }
+    EXPECT_EQ(xlsTextsPerIndexBucket(1024), 8u);
+    EXPECT_EQ(xlsTextsPerIndexBucket(1025), 9u);
+}
+
+// Cells handed over where they are kept, in the order given.
+class ListedCells : public XlsCellSource {
+public:
+    explicit ListedCells(std::vector<XlsCell> ACells) : FCells(std::move(ACells)) {}
+    void forEach(const Visit& visit) const override
+    {
+        for (const XlsCell& c : FCells)
+            visit(c.row, c.column, c.text, c.style);
+    }
+
+private:
+    std::vector<XlsCell> FCells;
+};
+
+TEST_F(XlsWriterTest, CellsHandedOverOutOfOrderFailTheWriteInsteadOfGoingMissing)
+{
+    const XlsWorkbook book{{}, {}, {XlsSheet{}}};
+    const struct {
+        const char* Name;
+        std::vector<XlsCell> Cells;
+    } cases[] = {
+        {"an earlier row in the same block", {{40, 0, "forty"}, {3, 0, "three"}}},
+        {"an earlier column in the same row", {{5, 2, "right"}, {5, 1, "left"}}},
+        {"an earlier part of a long sheet", {{70'000, 0, "late"}, {10, 0, "early"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const ListedCells cells(c.Cells);
+        QBuffer buffer;
+        ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+        EXPECT_THROW(writeXlsWorkbook(book, {&cells}, buffer), FileWriteError);
+    }
+    // The same cells in order are written whole.
+    const ListedCells ordered({{3, 0, "three"}, {5, 1, "left"}, {5, 2, "right"}, {40, 0, "forty"}});
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::ReadWrite));
+    writeXlsWorkbook(book, {&ordered}, buffer);
+    QFile file(FDir.filePath(QStringLiteral("ordered.xls")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(buffer.data());
+    file.close();
+    const QJsonObject sh = xlstest::sheet(readBack(file.fileName()), 0);
+    EXPECT_EQ(num(sh, "textCells"), 4);
+}
+
 TEST_F(XlsWriterTest, FailuresReachTheCaller)
 {
     QString error;
