@@ -9,17 +9,14 @@
 #include "bench/Sides.h"
 #include "engine/ExportSettings.h"
 #include "engine/ProcessObjects.h"
-#include "engine/uActionHandler.h"
 #include "engine/uProfile.h"
 #include "engine/uReportGenerator.h"
-#include "engine/uSources.h"
 #include "engine/uUser.h"
 
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,10 +30,10 @@ constexpr double GoalRatio = 1.1;
 bench::TTimes TimedBuild(TExportType AType)
 {
     Profile().SetExportType(AType);
-    auto generator = std::make_unique<TReportGenerator>(nullptr, nullptr);
-    generator->SetProcessEvents({});
-    const bench::TTimes times = bench::TimeInProcess([&] { generator->GenerateReport(); });
-    const auto report = generator->Report();
+    TReportGenerator generator(nullptr, nullptr);
+    generator.SetProcessEvents({});
+    const bench::TTimes times = bench::TimeInProcess([&] { generator.GenerateReport(); });
+    const auto report = generator.Report();
     if (!report || !report->complete) {
         std::fprintf(stderr, "the report was not built\n");
         std::exit(1);
@@ -54,11 +51,9 @@ int main(int argc, char** argv)
     if (!bench::NoArguments(argc, argv))
         return 2;
     QTemporaryDir dir;
-    const std::string root = dir.path().toStdString() + "/tree";
-    if (!dir.isValid() || !bench::MakeDocumentTree(root, true)) {
-        std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
+    const std::string root = bench::WriteDocumentTree(dir, true);
+    if (root.empty())
         return 1;
-    }
     // The builders are made after the scan: no report is built through the scheduler.
     Settings().SetRealtimePreview(false);
     bench::ScanAndFilter(root);

@@ -8,8 +8,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 
 #include <cstddef>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -41,6 +43,18 @@ inline bool MakeDocumentTree(const std::string& ARoot, bool AWithContent, int AF
         }
     }
     return true;
+}
+
+/// Writes the tree (see MakeDocumentTree) as ADir/AName and gives its root; empty,
+/// with a message on the error output, when it cannot be written.
+[[nodiscard]] inline std::string WriteDocumentTree(const QTemporaryDir& ADir, bool AWithContent,
+                                                   int AFolders = FolderCount, const char* AName = "tree")
+{
+    const std::string root = ADir.path().toStdString() + "/" + AName;
+    if (ADir.isValid() && MakeDocumentTree(root, AWithContent, AFolders))
+        return root;
+    std::fprintf(stderr, "cannot write the tree in %s\n", ADir.path().toLocal8Bit().constData());
+    return {};
 }
 
 /// Ticks the scheduler until the action has run since it was last planned.

@@ -57,11 +57,9 @@ int main(int argc, char** argv)
     if (!bench::NoArguments(argc, argv))
         return 2;
     QTemporaryDir dir;
-    const std::string root = dir.path().toStdString() + "/tree";
-    if (!dir.isValid() || !bench::MakeDocumentTree(root, false)) {
-        std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
+    const std::string root = bench::WriteDocumentTree(dir, false);
+    if (root.empty())
         return 1;
-    }
     Settings().SetRealtimePreview(false);
     TFormPreviewFR form;
     form.resize(900, 700);

@@ -12,21 +12,14 @@
 #include "engine/uSources.h"
 #include "engine/uUser.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
-
-namespace {
 
 using bench::SecondsOf;
 using bench::TickUntilDone;
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -36,11 +29,9 @@ int main(int argc, char** argv)
     if (!bench::NoArguments(argc, argv))
         return 2;
     QTemporaryDir dir;
-    const std::string root = dir.path().toStdString() + "/tree";
-    if (!dir.isValid() || !bench::MakeDocumentTree(root, true)) {
-        std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
+    const std::string root = bench::WriteDocumentTree(dir, true);
+    if (root.empty())
         return 1;
-    }
     Profile().SetExportType(expPdf);
     // The builder is made after the scan: no report is built through the scheduler.
     Settings().SetRealtimePreview(false);

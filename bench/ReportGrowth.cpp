@@ -1,28 +1,23 @@
 // How the report's stages grow with the rows: the document tree of 50 folders
 // (50,000 files) and of 500 folders (500,000 files), both written once, each
-// scanned and reported in a process of its own, the two sizes taking turns. For every stage (the build for
-// XLS and its export, the build for CSV and its export) the least time of the
-// rounds at ten times the rows over the least at the small size; the goal is at
-// most 11 for ten times the rows.
+// scanned and reported in a process of its own, the two sizes taking turns. For
+// every stage (the build for XLS and its export, the build for CSV and its
+// export) the least time of the rounds at ten times the rows over the least at
+// the small size; the goal is at most 11 for ten times the rows.
 #include "bench/DocumentTree.h"
 #include "bench/Sides.h"
 #include "engine/ExportSettings.h"
 #include "engine/ProcessObjects.h"
-#include "engine/uActionHandler.h"
 #include "engine/uProfile.h"
 #include "engine/uReportGenerator.h"
-#include "engine/uSources.h"
 #include "engine/uUser.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <array>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,13 +94,10 @@ int main(int argc, char** argv)
 
     const std::array<int, 2> folders = {SmallFolders, SmallFolders * Growth};
     QTemporaryDir dir;
-    const std::array<std::string, 2> roots = {dir.path().toStdString() + "/small",
-                                              dir.path().toStdString() + "/large"};
-    for (size_t size = 0; size < roots.size(); ++size)
-        if (!dir.isValid() || !bench::MakeDocumentTree(roots[size], true, folders[size])) {
-            std::fprintf(stderr, "cannot write the tree in %s\n", dir.path().toLocal8Bit().constData());
-            return 1;
-        }
+    const std::array<std::string, 2> roots = {bench::WriteDocumentTree(dir, true, folders[0], "small"),
+                                              bench::WriteDocumentTree(dir, true, folders[1], "large")};
+    if (roots[0].empty() || roots[1].empty())
+        return 1;
     std::array<std::array<std::vector<double>, Stages.size()>, 2> times;
     for (int round = 0; round < Rounds; ++round) {
         for (int k = 0; k < 2; ++k) {

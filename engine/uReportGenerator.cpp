@@ -334,12 +334,11 @@ void TReportGenerator::Build()
     FMasterNavigator->UpdateList(folders);
     FMasterNavigator->UseTexts(&texts);
     FDefinition = MakeDefinition();
-    // Folder rows and file rows of the listing: an output that grows as one long
-    // page makes room for them at once.
+    // The file rows of the listing: an output that grows as one long page makes
+    // room for them (and the folder rows) at once.
     size_t files = 0;
     for (const auto& folder : folders)
         files += folder->ChildDict().size();
-    FDefinition.expectedMasterRows = int(std::min<size_t>(folders.size(), INT_MAX));
     FDefinition.expectedDetailRows = int(std::min<size_t>(files, INT_MAX));
     FPlannedAtBuild = ActionStates().GenerateReport().Planned();
     std::shared_ptr<rpt::PreparedReport> report = FEngine.prepare(FDefinition, MakePrintHooks());

@@ -162,16 +162,18 @@ struct TMeasuredColumn {
     bool FileIcon;
     // A folder row's name column shows the full path when no column shows a path.
     TFileProperty FolderKind;
-    // An earlier measured column showing the same folder (file) texts, whose
-    // text each row reuses; -1 for none.
-    int SameFolderTexts = -1;
-    int SameFileTexts = -1;
+    // The measured column whose folder (file) text each row shows here: this
+    // column's own index when it formats the text, else the first column showing
+    // the same texts.
+    size_t FolderTextsOf;
+    size_t FileTextsOf;
     TWidest Folders;
     TWidest Files;
 
     TMeasuredColumn(TMeasureContext& AContext, const TColumnInfo& AColumn, bool AFirst, bool AFolderIcon,
-                    bool AFileIcon, TFileProperty AFolderKind)
-        : Column(AColumn), First(AFirst), FolderIcon(AFolderIcon), FileIcon(AFileIcon), FolderKind(AFolderKind),
+                    bool AFileIcon, TFileProperty AFolderKind, size_t AFolderTextsOf, size_t AFileTextsOf)
+        : Column(AColumn), First(AFirst), FolderIcon(AFolderIcon), FileIcon(AFileIcon),
+          FolderKind(AFolderKind), FolderTextsOf(AFolderTextsOf), FileTextsOf(AFileTextsOf),
           Folders(AContext, PrintedBox(AContext.Folder.Display(), AFolderIcon)),
           Files(AContext, PrintedBox(AColumn.Display(), AFileIcon))
     {
@@ -188,14 +190,14 @@ void MeasureFolderRows(std::vector<TMeasuredColumn>& AColumns, const TFilterInfo
     for (size_t i = 0; i < AFolders.size(); ++i) {
         for (size_t c = 0; c < AColumns.size(); ++c) {
             TMeasuredColumn& column = AColumns[c];
-            if (column.SameFolderTexts < 0)
+            if (column.FolderTextsOf == c)
                 texts[c] = ReportHelper().GetFolderRowText(*AFolders[i], column.FolderKind);
-            column.Folders.Add(texts[column.SameFolderTexts < 0 ? c : size_t(column.SameFolderTexts)]);
+            column.Folders.Add(texts[column.FolderTextsOf]);
         }
         if (!AKeep)
             continue;
         for (size_t c = 0; c < AColumns.size(); ++c)
-            if (AColumns[c].SameFolderTexts < 0)
+            if (AColumns[c].FolderTextsOf == c)
                 AKeep->KeepFolderText(i, AColumns[c].FolderKind, std::move(texts[c]));
     }
 }
@@ -211,9 +213,9 @@ void MeasureFileRows(std::vector<TMeasuredColumn>& AColumns, const TFilterInfo::
     const auto measureRow = [&](const TFMInfo& AFile) {
         for (size_t c = 0; c < AColumns.size(); ++c) {
             TMeasuredColumn& column = AColumns[c];
-            if (column.SameFileTexts < 0)
+            if (column.FileTextsOf == c)
                 texts[c] = ReportHelper().GetItemText(AFile, column.Column.Kind());
-            column.Files.Add(texts[column.SameFileTexts < 0 ? c : size_t(column.SameFileTexts)]);
+            column.Files.Add(texts[column.FileTextsOf]);
         }
     };
     // The kept texts of a folder get room for as many characters a row as the
@@ -232,17 +234,18 @@ void MeasureFileRows(std::vector<TMeasuredColumn>& AColumns, const TFilterInfo::
         const std::vector<TFMInfo*>& files = AKeep->SortedFiles(i);
         std::vector<TRowTexts::TTextColumn> kept(AColumns.size());
         for (size_t c = 0; c < AColumns.size(); ++c)
-            if (AColumns[c].SameFileTexts < 0)
-                kept[c].Reserve(files.size(), keptRows == 0 ? 0 : files.size() * (keptChars[c] / keptRows + 1));
+            if (AColumns[c].FileTextsOf == c)
+                kept[c].Reserve(files.size(),
+                                keptRows == 0 ? 0 : files.size() * (keptChars[c] / keptRows + 1));
         for (const TFMInfo* file : files) {
             measureRow(*file);
             for (size_t c = 0; c < AColumns.size(); ++c)
-                if (AColumns[c].SameFileTexts < 0)
+                if (AColumns[c].FileTextsOf == c)
                     kept[c].Append(texts[c]);
         }
         keptRows += files.size();
         for (size_t c = 0; c < AColumns.size(); ++c)
-            if (AColumns[c].SameFileTexts < 0) {
+            if (AColumns[c].FileTextsOf == c) {
                 keptChars[c] += kept[c].Chars();
                 AKeep->KeepFileTexts(i, AColumns[c].Column.Kind(), std::move(kept[c]));
             }
@@ -269,16 +272,18 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
         const bool first = i == 0 && !context.Csv;
         const TFileProperty folderKind =
             FFolderKindProp == sokName && column.Kind() == sokName ? sokFullPath : column.Kind();
-        TMeasuredColumn& added =
-            measured.emplace_back(context, column, first, first && context.Folder.ShowIcon() && context.CanShowIcon,
-                                  first && context.File.ShowIcon() && context.CanShowIcon, folderKind);
-        for (size_t c = 0; c + 1 < measured.size(); ++c) {
-            if (added.SameFolderTexts < 0 && measured[c].SameFolderTexts < 0 && measured[c].FolderKind == folderKind)
-                added.SameFolderTexts = int(c);
-            if (added.SameFileTexts < 0 && measured[c].SameFileTexts < 0 &&
-                measured[c].Column.Kind() == column.Kind())
-                added.SameFileTexts = int(c);
-        }
+        // A property shown in two columns has the same texts in both: the first
+        // column showing them formats them (the new one when none does yet).
+        const auto firstShowing = [&measured](auto AShows) {
+            return size_t(std::find_if(measured.begin(), measured.end(), AShows) - measured.begin());
+        };
+        const size_t folderTextsOf = firstShowing(
+            [folderKind](const TMeasuredColumn& AOther) { return AOther.FolderKind == folderKind; });
+        const size_t fileTextsOf = firstShowing(
+            [&column](const TMeasuredColumn& AOther) { return AOther.Column.Kind() == column.Kind(); });
+        measured.emplace_back(
+            context, column, first, first && context.Folder.ShowIcon() && context.CanShowIcon,
+            first && context.File.ShowIcon() && context.CanShowIcon, folderKind, folderTextsOf, fileTextsOf);
     }
 
     // Texts are kept only for the folders the report is built over.
@@ -293,8 +298,8 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
     for (const TMeasuredColumn& column : measured) {
         TColumnParts parts;
         parts.Header = HeaderWidth(context, column.Column);
-        parts.Folders = context.Folder.Checked() ? column.Folders.Result() : 0;
-        parts.Files = context.File.Checked() ? column.Files.Result() : 0;
+        parts.Folders = column.Folders.Result(); // 0 when no row was measured
+        parts.Files = column.Files.Result();
 
         if (column.First) {
             // The first column also holds the indentation and, left of its text,

@@ -15,19 +15,6 @@
 // One listed file or folder: its file-system values, its metadata and, for a
 // folder, the listed files in it.
 
-/// One listed file or folder. Filter, sort, column widths and the report read its
-/// values through GetData, which is also its IAmFilterable operation.
-///
-/// Made on the scan thread and read on the user-interface thread once the scan
-/// has ended; afterwards only Valid changes.
-///
-/// A listing may hold a million items, and the filtered listing a copy of each,
-/// so a plain file's item stays small: the file-system values are one block that
-/// the item's copies share, only files whose names ask for a
-/// metadata reader (image, camera raw and audio extensions) own a TMetaInfo while
-/// every other item answers through one shared empty TMetaInfo, the child
-/// dictionary exists only once a child is added, and siblings share one parent
-/// path string.
 /// The hash of a listed path (the standard one). Not declared noexcept, so that a
 /// dictionary keyed by paths keeps each key's hash beside it: otherwise every
 /// insertion and lookup hashes the long paths of its neighbours again and compares
@@ -36,6 +23,18 @@ struct TPathHash {
     size_t operator()(QStringView APath) const { return std::hash<QStringView>{}(APath); }
 };
 
+/// One listed file or folder. Filter, sort, column widths and the report read its
+/// values through GetData, which is also its IAmFilterable operation.
+///
+/// Made on the scan thread and read on the user-interface thread once the scan
+/// has ended; afterwards only Valid changes.
+///
+/// A listing may hold a million items, and the filtered listing a copy of each,
+/// so a plain file's item stays small: the file-system values are one block that
+/// the item's copies share, only files whose names ask for a metadata reader
+/// (image, camera raw and audio extensions) own a TMetaInfo while every other
+/// item answers through one shared empty TMetaInfo, the child dictionary exists
+/// only once a child is added, and siblings share one parent path string.
 class TFMInfo : public IAmFilterable {
 public:
     /// A folder's listed files, keyed by each file's full path. A key views the

@@ -14,17 +14,23 @@
 
 namespace {
 
-// Where the last part of a path without an extended-length prefix ends: before
-// one trailing delimiter.
-qsizetype LastPartEnd(const QString& APath)
-{
-    return !APath.isEmpty() && APath.back() == PathDelim ? APath.size() - 1 : APath.size();
-}
-
 // Both extended-length prefixes start with a backslash.
 bool StartsWithBackslash(const QString& APath)
 {
     return !APath.isEmpty() && APath.front() == u'\\';
+}
+
+// The last part of a path without an extended-length prefix: it ends before one
+// trailing delimiter and starts after the delimiter before that end (-1: none).
+struct TLastPart {
+    qsizetype Delimiter;
+    qsizetype End;
+};
+
+TLastPart LastPartOf(const QString& APath)
+{
+    const qsizetype end = !APath.isEmpty() && APath.back() == PathDelim ? APath.size() - 1 : APath.size();
+    return {QStringView(APath).first(end).lastIndexOf(PathDelim), end};
 }
 
 } // namespace
@@ -34,11 +40,10 @@ QString GetParentPath(const QString& APath)
     // A path without an extended-length prefix is cut with a single copy (the
     // filter asks for every file's name).
     if (!StartsWithBackslash(APath)) {
-        const qsizetype end = LastPartEnd(APath);
-        const qsizetype last = QStringView(APath).first(end).lastIndexOf(PathDelim);
-        if (last < 0)
-            return end < APath.size() ? APath : APath + PathDelim;
-        return APath.left(last + 1);
+        const TLastPart part = LastPartOf(APath);
+        if (part.Delimiter < 0)
+            return part.End < APath.size() ? APath : APath + PathDelim;
+        return APath.left(part.Delimiter + 1);
     }
     const TPathPrefixKind kind = GetPathPrefixKind(APath);
     const QString fallback = APath.endsWith(PathDelim) ? APath : APath + PathDelim;
@@ -63,11 +68,10 @@ QString IncludeTrailingPathDelimiter(const QString& APath)
 QString GetLastPathPart(const QString& APath)
 {
     if (!StartsWithBackslash(APath)) {
-        const qsizetype end = LastPartEnd(APath);
-        const qsizetype last = QStringView(APath).first(end).lastIndexOf(PathDelim);
-        if (last < 0)
-            return end < APath.size() ? QString() : APath;
-        return APath.mid(last + 1, end - last - 1);
+        const TLastPart part = LastPartOf(APath);
+        if (part.Delimiter < 0)
+            return part.End < APath.size() ? QString() : APath;
+        return APath.mid(part.Delimiter + 1, part.End - part.Delimiter - 1);
     }
     const QString parent = GetParentPath(APath);
     // The parent, when it is found at all, is the path's own beginning.

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,12 +36,14 @@ const QString Ellipsis = QString(QChar(0x2026));
 class LatinGlyphs {
 public:
     explicit LatinGlyphs(const QFont& deviceFont)
-        : FFont(QRawFont::fromFont(deviceFont)), FMetrics(deviceFont),
+        : FFont(QRawFont::fromFont(deviceFont)), FMetrics(deviceFont), FAdvances(FMetrics),
           // Lines are decorated by the painter's text drawing.
           FUsable(FFont.isValid() && !deviceFont.underline() && !deviceFont.strikeOut() &&
                   !deviceFont.overline())
     {
     }
+    LatinGlyphs(const LatinGlyphs&) = delete;
+    LatinGlyphs& operator=(const LatinGlyphs&) = delete;
 
     [[nodiscard]] const QRawFont& font() const { return FFont; }
 
@@ -66,9 +67,9 @@ public:
             glyphs.append(glyph(c));
             positions.append(QPointF(at, baseline));
             // Advances are whole 64ths of a pixel: the sums are exact.
-            at += advance(c);
+            at += FAdvances.charAdvance(c);
             if (i + 1 < text.size())
-                at += kerning(c, text[i + 1].unicode());
+                at += FAdvances.kerning(c, text[i + 1].unicode());
         }
         return true;
     }
@@ -85,35 +86,12 @@ private:
         }
         return g;
     }
-    double advance(char16_t c)
-    {
-        if (FAdvances.empty())
-            FAdvances.assign(256, std::numeric_limits<double>::quiet_NaN());
-        double& a = FAdvances[c];
-        if (std::isnan(a))
-            a = FMetrics.horizontalAdvance(QString(QChar(c)));
-        return a;
-    }
-    double kerning(char16_t left, char16_t right)
-    {
-        if (FKerning.empty())
-            FKerning.assign(256 * 256, std::numeric_limits<float>::quiet_NaN());
-        float& k = FKerning[left * 256 + right];
-        if (std::isnan(k)) {
-            const QChar pair[] = {QChar(left), QChar(right)};
-            // Whole 64ths of a pixel: the difference is exact as a float.
-            k = float(FMetrics.horizontalAdvance(QString(pair, 2)) - advance(left) - advance(right));
-        }
-        return double(k);
-    }
-
     static constexpr quint32 UnknownGlyph = UINT32_MAX;
     QRawFont FFont;
     QFontMetricsF FMetrics;
+    LineAdvances FAdvances; ///< in FMetrics: the object stays where it is made
     bool FUsable;
-    std::vector<quint32> FGlyphs;  ///< by Latin-1 code; 0 when the font lacks it
-    std::vector<double> FAdvances; ///< by Latin-1 code, NaN until met
-    std::vector<float> FKerning;   ///< by pair of Latin-1 codes, NaN until met
+    std::vector<quint32> FGlyphs; ///< by Latin-1 code; 0 when the font lacks it
 };
 
 /// Glyphs waiting to be drawn in one font and colour: the lines of the texts
@@ -423,16 +401,12 @@ void paintFrame(FrameBatch& frames, const QRectF& r, const Style& s)
 }
 
 /// Whether the text's advance is at most its length times the font's widest
-/// glyph: printable Latin-1 without tabs, which every text font holds itself
+/// glyph: plain Latin-1 or the soft hyphen, which every text font holds itself
 /// (a glyph from a fallback font, or a tab, can be wider).
 bool boundedByWidestGlyph(const QString& text)
 {
-    for (const QChar ch : text) {
-        const char16_t c = ch.unicode();
-        if (c < 0x20 || (c >= 0x7F && c < 0xA0) || c > 0xFF)
-            return false;
-    }
-    return true;
+    return std::all_of(text.begin(), text.end(),
+                       [](QChar c) { return plainLatin(c.unicode()) || c.unicode() == 0xAD; });
 }
 
 /// One line as the box shows it: the whole line, or its start followed by the

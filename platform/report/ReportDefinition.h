@@ -31,7 +31,8 @@ public:
     [[nodiscard]] virtual bool eof() = 0;
     /// The current row's value of a named field.
     [[nodiscard]] virtual QVariant value(const QString& field) = 0;
-    /// The number of rows when the source knows it, else -1 (used for progress only).
+    /// The number of rows when the source knows it, else -1 (used for progress and,
+    /// for a master band, to make room for its rows beforehand).
     [[nodiscard]] virtual int recordCount() { return -1; }
 };
 
@@ -143,11 +144,11 @@ struct ReportDefinition {
     std::optional<Band> pageFooter;
     std::optional<Band> masterData;
     std::optional<Band> detailData;
-    /// The rows the master and the detail band will print over the whole report,
-    /// when the caller knows them (0: not known). A page of endless height then
-    /// makes room for all its objects at once instead of growing as they come,
-    /// which for a long report would for a moment hold its objects twice over.
-    int expectedMasterRows = 0;
+    /// The rows the detail band will print over the whole report, when the caller
+    /// knows them (0: not known); the master band's rows are its source's record
+    /// count. A page of endless height then makes room for all its objects at
+    /// once instead of growing as they come, which for a long report would for a
+    /// moment hold its objects twice over.
     int expectedDetailRows = 0;
 
     /// Sets the band of the band's kind (replacing one set before) and returns it.

@@ -211,9 +211,10 @@ private:
     {
         if (!FDef.page.endlessHeight)
             return FReport->pages.empty() ? 0 : FReport->pages.back().objects.size();
+        // The rows counted for the progress are the master band's when there is one.
+        const size_t masterRows = FDef.masterData ? size_t(std::max(0, FProgressTotal)) : 0;
         return visibleViews(FDef.pageHeader) + visibleViews(FDef.title) + visibleViews(FDef.columnHeader) +
-               visibleViews(FDef.pageFooter) +
-               size_t(std::max(0, FDef.expectedMasterRows)) * visibleViews(FDef.masterData) +
+               visibleViews(FDef.pageFooter) + masterRows * visibleViews(FDef.masterData) +
                size_t(std::max(0, FDef.expectedDetailRows)) * visibleViews(FDef.detailData);
     }
 

@@ -85,11 +85,14 @@ public:
     /// nothing measured, for any other text, which has to be laid out.
     [[nodiscard]] bool summed(QStringView text, double& advance);
     [[nodiscard]] const QFontMetricsF& metrics() const { return FMetrics; }
+    /// The advance of one Latin-1 character, learned when first met.
+    [[nodiscard]] double charAdvance(char16_t c);
+    /// What a pair of Latin-1 characters adds to their own advances when they
+    /// stand side by side, learned when first met.
+    [[nodiscard]] double kerning(char16_t left, char16_t right);
 
 private:
     [[nodiscard]] double piece(QStringView text);
-    [[nodiscard]] double charAdvance(char16_t c);
-    [[nodiscard]] double kerning(char16_t left, char16_t right);
 
     const QFontMetricsF& FMetrics;
     std::vector<double> FChars;  ///< by Latin-1 code, NaN until met

@@ -24,15 +24,20 @@ namespace {
 
 constexpr double Mm = ReportPixelsPerMillimetre;
 
-// Widths by hand: the text box the report prints, rounded up to whole millimetres
-// by counting millimetres (independent of the rounding under test).
-double BoxMm(const QString& AText, const rpt::FontSpec& AFont, rpt::FrameLines AFrame)
+// A width rounded up to whole millimetres by counting them (independent of the
+// rounding under test).
+double WholeMm(double APx)
 {
-    const double px = rpt::textBoxWidth(AText, AFont, AFrame);
     int n = 0;
-    while (n * Mm < px)
+    while (n * Mm < APx)
         ++n;
     return n * Mm;
+}
+
+// Widths by hand: the text box the report prints, in whole millimetres.
+double BoxMm(const QString& AText, const rpt::FontSpec& AFont, rpt::FrameLines AFrame)
+{
+    return WholeMm(rpt::textBoxWidth(AText, AFont, AFrame));
 }
 
 // The same box the plain way: every line laid out whole by the font's metrics at
@@ -47,10 +52,7 @@ double PlainBoxMm(const QString& AText, const rpt::FontSpec& AFont, rpt::FrameLi
     for (const QString& line : rpt::splitLines(AText))
         px = std::max(px, rpt::layoutLine(metrics, line));
     px += 2 * rpt::TextGapX + ((AFrame & rpt::FrameLeft) ? 1 : 0) + ((AFrame & rpt::FrameRight) ? 1 : 0);
-    int n = 0;
-    while (n * Mm < px)
-        ++n;
-    return n * Mm;
+    return WholeMm(px);
 }
 
 rpt::FontSpec Font(const QString& AFamily, double APoints, bool ABold = false)

@@ -158,8 +158,6 @@ TEST(MetaFifoTest, NameWithInvalidBytesIsReadAndShown)
     EXPECT_EQ(EncodeFileName(fifo.Name()), QByteArray("bad\xff.txt"));
 }
 
-} // namespace
-
 // Shared values are copied when one side changes: the other keeps what it had.
 TEST(MetaFifoTest, ACopyKeepsItsValuesWhenTheOriginalChanges)
 {
@@ -183,3 +181,5 @@ TEST(MetaFifoTest, ACopyKeepsItsValuesWhenTheOriginalChanges)
     original.SetFolderValues(30, 0, 0);
     EXPECT_EQ(second->Size(), 20);
 }
+
+} // namespace

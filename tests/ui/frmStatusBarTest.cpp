@@ -184,10 +184,10 @@ double ContrastRatio(QRgb AFirst, QRgb ASecond)
 
 /// How well a label's text stands out from the bar: the highest contrast of a pixel
 /// of the label's area against the bar colour at the area's corner.
-double LinkContrast(QWidget& AHost, const TKIVLabel& ALink)
+double LabelContrast(QWidget& AHost, const TKIVLabel& ALabel)
 {
     const QImage image = AHost.grab().toImage();
-    const QRect area(ALink.mapTo(&AHost, QPoint(0, 0)), ALink.size());
+    const QRect area(ALabel.mapTo(&AHost, QPoint(0, 0)), ALabel.size());
     const QRgb bar = image.pixel(area.topLeft());
     double best = 1;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -245,7 +245,7 @@ TEST_P(StatusBarText, FilterCountsReadOnTheBar)
     TKIVLabel* counts = ShownLabel("lblFilterCount");
     ASSERT_NE(counts, nullptr);
     ASSERT_TRUE(counts->Caption().startsWith(QStringLiteral("Filter: ")));
-    EXPECT_GE(LinkContrast(Host, *counts), 4.5);
+    EXPECT_GE(LabelContrast(Host, *counts), 4.5);
 }
 
 TEST_P(StatusBarText, LinkReadsOnTheBarAtRestAndUnderTheMouse)
@@ -254,10 +254,10 @@ TEST_P(StatusBarText, LinkReadsOnTheBarAtRestAndUnderTheMouse)
     TKIVLabel* link = ShownLabel("lblWarnings");
     ASSERT_NE(link, nullptr);
 
-    EXPECT_GE(LinkContrast(Host, *link), 4.5) << "at rest";
+    EXPECT_GE(LabelContrast(Host, *link), 4.5) << "at rest";
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(link, &enter);
-    EXPECT_GE(LinkContrast(Host, *link), 4.5) << "under the mouse";
+    EXPECT_GE(LabelContrast(Host, *link), 4.5) << "under the mouse";
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(link, &leave);
     Messenger().InformReceivers(msgColumnsFitPage);

@@ -413,7 +413,6 @@ TEST(ReportEngineTest, PagesHoldNoMoreRoomThanTheirObjectsNeed)
         def.setBand(textBand(BandKind::PageFooter, 20, "[Page#]"));
         def.setBand(dataBand(BandKind::MasterData, 20, &folders));
         def.setBand(dataBand(BandKind::DetailData, 18, &details));
-        def.expectedMasterRows = 30;
         def.expectedDetailRows = 30 * 9;
         ReportEngine engine;
         const auto r = engine.prepare(def);
