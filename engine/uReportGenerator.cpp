@@ -178,10 +178,16 @@ TReportGenerator::~TReportGenerator()
 
 void TReportGenerator::OnMessage(const TMsgInfo& AMsg)
 {
-    if (AMsg.Msg == msgPrint)
+    if (AMsg.Msg == msgPrint) {
         Print();
-    else if (AMsg.Msg == msgReportRequested)
+    } else if (AMsg.Msg == msgReportRequested) {
         StopPreparation();
+    } else if (AMsg.Msg == msgLanguageChanged) {
+        // Captions, the title and the summaries are translated when the report is
+        // built: a report of the old language is stale like any other.
+        StopPreparation();
+        ActionStates().GenerateReport().MarkAsPlanned();
+    }
 }
 
 void TReportGenerator::OnStateChanged()

@@ -101,7 +101,8 @@ public:
     TReportGenerator(const TReportGenerator&) = delete;
     TReportGenerator& operator=(const TReportGenerator&) = delete;
 
-    /// 2037 prints; 2042 stops a running preparation. Other numbers are ignored.
+    /// 2037 prints; 2042 stops a running preparation; 2040 (language changed) stops it
+    /// and asks for a new report. Other numbers are ignored.
     void OnMessage(const TMsgInfo& AMsg) override;
     /// Runs "GenerateReport" when the scheduler dispatches it; builds only while
     /// the real-time preview is on, and marks the action executed either way.
