@@ -28,11 +28,10 @@ namespace {
 const QString Ellipsis = QString(QChar(0x2026));
 
 /// The glyphs of plain Latin characters in a painter's font as the painter
-/// resolves it for its device, with their advances and the kerning of each pair,
-/// learned from the font as they are first met. The painter lays out Latin text
-/// glyph by glyph with pair kerning (the font prefers no shaping), so a line
-/// placed from these lands glyph for glyph where the painter's own text layout
-/// puts it, without that layout's cost for each text.
+/// resolves it for its device, with their advances, learned from the font as they
+/// are first met. The painter sets text glyph after glyph at each one's advance
+/// (see deviceFont()), so a line placed from these lands glyph for glyph where
+/// the painter's own text layout puts it, without that layout's cost for each text.
 class LatinGlyphs {
 public:
     explicit LatinGlyphs(const QFont& deviceFont)
@@ -52,9 +51,7 @@ public:
     /// when the text holds anything else than plain Latin the font has glyphs for.
     bool place(QStringView text, double x, double baseline, QList<quint32>& glyphs, QList<QPointF>& positions)
     {
-        // The painter's layout cuts very long texts into pieces not kerned together.
-        constexpr qsizetype MaxLength = 1000;
-        if (!FUsable || text.size() > MaxLength)
+        if (!FUsable)
             return false;
         for (const QChar ch : text) {
             if (!plainLatin(ch.unicode()) || glyph(ch.unicode()) == 0)
@@ -68,8 +65,6 @@ public:
             positions.append(QPointF(at, baseline));
             // Advances are whole 64ths of a pixel: the sums are exact.
             at += FAdvances.charAdvance(c);
-            if (i + 1 < text.size())
-                at += FAdvances.kerning(c, text[i + 1].unicode());
         }
         return true;
     }

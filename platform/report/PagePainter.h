@@ -37,7 +37,7 @@ void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPa
                const QRectF& exposed = {});
 
 /// Paints pages of one report on one device as paintPage() does, keeping what it
-/// learns of the report's fonts (glyphs, advances, kerning) from page to page:
+/// learns of the report's fonts (glyphs, advances) from page to page:
 /// for painting many pages in a row. The painter must be on the same device for
 /// every page.
 class PagePainter {

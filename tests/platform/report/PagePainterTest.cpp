@@ -397,7 +397,7 @@ TEST(PagePainterTest, ATextTooWideForItsBoxEndsWithAMarkWhateverItsAlignment)
 
 TEST(PagePainterTest, LatinLinesLandGlyphForGlyphWhereThePaintersTextDrawingPutsThem)
 {
-    // Lines with kerned pairs, accented letters, digits and a tab, at places off
+    // Lines with pairs a font kerns, accented letters, digits and a tab, at places off
     // the pixel grid, in styles that follow each other and repeat; every line fits
     // its box. The page painter places their glyphs itself: on a PDF device and
     // on an image they land where the painter's own text drawing puts them.
