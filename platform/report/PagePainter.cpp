@@ -414,6 +414,14 @@ struct ShownLine {
     double width = 0; ///< px, the mark included
 };
 
+/// The width a line aligned in a text box's inner gaps (`content`) can take
+/// before it reaches the frame line or the box's edge: the gap on the side it
+/// grows towards is added, both gaps for a centred line.
+double lineRoom(const QRectF& content, HAlign align)
+{
+    return content.width() + (align == HAlign::Center ? 2 : 1) * TextGapX;
+}
+
 /// The grapheme boundaries of `text` from `from` on, `from` and the end included.
 std::vector<qsizetype> boundariesFrom(const QString& text, qsizetype from)
 {
@@ -551,10 +559,13 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
     const bool linesLeftOut = count < lines.size();
     const double blockHeight = lineHeight * double(count);
 
+    // Only a line that would reach past the frame line or the box's edge, and be
+    // clipped there, is shortened; the start and the mark then keep the gaps.
+    const double room = lineRoom(content, s.align);
     // Measuring every text is costly for huge reports: a left-aligned text whose
     // length times the widest glyph fits needs no measuring. Every other line is
     // laid out as the measurer does (tabs included) and shortened with the mark
-    // when it is wider than the box.
+    // when it has not room enough.
     const bool aligned = s.align != HAlign::Left;
     const double ellipsisWidth = cache.ellipsisWidth(o.style, fm);
     bool clip = blockHeight > box.height() + 0.01 || ellipsisWidth > content.width() + 0.01;
@@ -564,11 +575,10 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         ShownLine& line = shown[i];
         line.text = text;
         const bool last = linesLeftOut && i == count - 1;
-        if (!last && !aligned && double(text.size()) * fm.maxWidth() <= content.width() &&
-            boundedByWidestGlyph(text))
+        if (!last && !aligned && double(text.size()) * fm.maxWidth() <= room && boundedByWidestGlyph(text))
             continue;
         line.width = advances.line(text);
-        if (!last && line.width <= content.width() + 0.01)
+        if (!last && line.width <= room + 0.01)
             continue;
         const qsizetype end = line.width + ellipsisWidth <= content.width() + 0.01
                                   ? text.size()
