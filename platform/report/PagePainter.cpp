@@ -28,11 +28,10 @@ namespace {
 const QString Ellipsis = QString(QChar(0x2026));
 
 /// The glyphs of plain Latin characters in a painter's font as the painter
-/// resolves it for its device, with their advances and the kerning of each pair,
-/// learned from the font as they are first met. The painter lays out Latin text
-/// glyph by glyph with pair kerning (the font prefers no shaping), so a line
-/// placed from these lands glyph for glyph where the painter's own text layout
-/// puts it, without that layout's cost for each text.
+/// resolves it for its device, with their advances, learned from the font as they
+/// are first met. The painter sets text glyph after glyph at each one's advance
+/// (see deviceFont()), so a line placed from these lands glyph for glyph where
+/// the painter's own text layout puts it, without that layout's cost for each text.
 class LatinGlyphs {
 public:
     explicit LatinGlyphs(const QFont& deviceFont)
@@ -52,9 +51,7 @@ public:
     /// when the text holds anything else than plain Latin the font has glyphs for.
     bool place(QStringView text, double x, double baseline, QList<quint32>& glyphs, QList<QPointF>& positions)
     {
-        // The painter's layout cuts very long texts into pieces not kerned together.
-        constexpr qsizetype MaxLength = 1000;
-        if (!FUsable || text.size() > MaxLength)
+        if (!FUsable)
             return false;
         for (const QChar ch : text) {
             if (!plainLatin(ch.unicode()) || glyph(ch.unicode()) == 0)
@@ -68,8 +65,6 @@ public:
             positions.append(QPointF(at, baseline));
             // Advances are whole 64ths of a pixel: the sums are exact.
             at += FAdvances.charAdvance(c);
-            if (i + 1 < text.size())
-                at += FAdvances.kerning(c, text[i + 1].unicode());
         }
         return true;
     }
@@ -419,6 +414,14 @@ struct ShownLine {
     double width = 0; ///< px, the mark included
 };
 
+/// The width a line aligned in a text box's inner gaps (`content`) can take
+/// before it reaches the frame line or the box's edge: the gap on the side it
+/// grows towards is added, both gaps for a centred line.
+double lineRoom(const QRectF& content, HAlign align)
+{
+    return content.width() + (align == HAlign::Center ? 2 : 1) * TextGapX;
+}
+
 /// The grapheme boundaries of `text` from `from` on, `from` and the end included.
 std::vector<qsizetype> boundariesFrom(const QString& text, qsizetype from)
 {
@@ -556,10 +559,13 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
     const bool linesLeftOut = count < lines.size();
     const double blockHeight = lineHeight * double(count);
 
+    // Only a line that would reach past the frame line or the box's edge, and be
+    // clipped there, is shortened; the start and the mark then keep the gaps.
+    const double room = lineRoom(content, s.align);
     // Measuring every text is costly for huge reports: a left-aligned text whose
     // length times the widest glyph fits needs no measuring. Every other line is
     // laid out as the measurer does (tabs included) and shortened with the mark
-    // when it is wider than the box.
+    // when it has not room enough.
     const bool aligned = s.align != HAlign::Left;
     const double ellipsisWidth = cache.ellipsisWidth(o.style, fm);
     bool clip = blockHeight > box.height() + 0.01 || ellipsisWidth > content.width() + 0.01;
@@ -569,11 +575,10 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         ShownLine& line = shown[i];
         line.text = text;
         const bool last = linesLeftOut && i == count - 1;
-        if (!last && !aligned && double(text.size()) * fm.maxWidth() <= content.width() &&
-            boundedByWidestGlyph(text))
+        if (!last && !aligned && double(text.size()) * fm.maxWidth() <= room && boundedByWidestGlyph(text))
             continue;
         line.width = advances.line(text);
-        if (!last && line.width <= content.width() + 0.01)
+        if (!last && line.width <= room + 0.01)
             continue;
         const qsizetype end = line.width + ellipsisWidth <= content.width() + 0.01
                                   ? text.size()

@@ -26,9 +26,11 @@ class PageFonts;
 ///
 /// Text boxes: fill, then the text lines centred vertically and aligned left,
 /// right or centred inside the inner gaps with tabs at the measurer's stops
-/// (layoutLine), then the frame lines (drawn inside the box). A line wider than
-/// the box, or the last line there is room for when lines are left out, shows
-/// its start and "…", whatever the alignment, so a cut value never reads as
+/// (layoutLine), then the frame lines (drawn inside the box). A line a little
+/// wider than the room between the gaps runs into the gap it grows towards (both
+/// when centred). A line that would reach past the frame line or the box's edge,
+/// or the last line there is room for when lines are left out, shows its start
+/// and "…" inside the gaps, whatever the alignment, so a cut value never reads as
 /// another one. On a PDF device the "…" is drawn as an outline and the text it
 /// stands for goes invisibly into the text layer in its place: copied or
 /// searched, the value is whole. Pictures: background, image
@@ -37,7 +39,7 @@ void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPa
                const QRectF& exposed = {});
 
 /// Paints pages of one report on one device as paintPage() does, keeping what it
-/// learns of the report's fonts (glyphs, advances, kerning) from page to page:
+/// learns of the report's fonts (glyphs, advances) from page to page:
 /// for painting many pages in a row. The painter must be on the same device for
 /// every page.
 class PagePainter {

@@ -47,9 +47,12 @@ QFont deviceFont(const FontSpec& font, double deviceDpi)
     // Hinting snaps advances to whole device pixels, which differ per resolution;
     // unhinted glyphs scale linearly, so one measurement holds for every device.
     f.setHintingPreference(QFont::PreferNoHinting);
-    f.setKerning(true);
-    // Latin text needs no shaping: without it no optional ligature stands for
-    // "fi" or "fl", so a PDF's text reads letter for letter (and is laid out faster).
+    // Report text is set without shaping, glyph after glyph at each one's own
+    // advance: no ligatures and no kerning (Qt kerns only while shaping). Latin
+    // text needs neither; without ligatures no glyph stands for "fi" or "fl", so a
+    // PDF's text reads letter for letter, and a Latin line's width is the sum of
+    // its characters' advances, which the measurer and the painter keep by
+    // character instead of laying out every text.
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
@@ -121,19 +124,6 @@ double LineAdvances::charAdvance(char16_t c)
     return a;
 }
 
-double LineAdvances::kerning(char16_t left, char16_t right)
-{
-    if (FKerning.empty())
-        FKerning.assign(256 * 256, float(Unknown));
-    float& k = FKerning[left * 256 + right];
-    if (std::isnan(k)) {
-        const QChar pair[] = {QChar(left), QChar(right)};
-        // Advances are whole 64ths of a pixel: the difference is exact as a float.
-        k = float(FMetrics.horizontalAdvance(QString(pair, 2)) - charAdvance(left) - charAdvance(right));
-    }
-    return double(k);
-}
-
 bool LineAdvances::summed(QStringView text, double& advance)
 {
     const qsizetype n = text.size();
@@ -142,19 +132,12 @@ bool LineAdvances::summed(QStringView text, double& advance)
         return false;
     if (FChars.empty())
         FChars.assign(256, Unknown);
-    if (FKerning.empty())
-        FKerning.assign(256 * 256, float(Unknown));
-    // Learned values are read straight from the tables; only a value not met
+    // Learned advances are read straight from the table; only a character not met
     // before goes to the metrics.
     double sum = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = chars[i];
-        const double a = FChars[c];
-        sum += std::isnan(a) ? charAdvance(c) : a;
-        if (i + 1 < n) {
-            const float k = FKerning[c * 256 + chars[i + 1]];
-            sum += std::isnan(k) ? kerning(c, chars[i + 1]) : double(k);
-        }
+        const double a = FChars[chars[i]];
+        sum += std::isnan(a) ? charAdvance(chars[i]) : a;
     }
     advance = sum;
     return true;

@@ -37,7 +37,8 @@ inline constexpr double TextGapY = 1.0;
 
 /// A QFont for painting on a device of the given logical resolution whose painter
 /// maps report px to device pixels (painter scale = dpi / 96, times any zoom):
-/// point size x 96 / dpi, unhinted, so glyphs land where they were measured.
+/// point size x 96 / dpi, unhinted, so glyphs land where they were measured, and
+/// set without shaping: no ligatures, no kerning.
 [[nodiscard]] QFont deviceFont(const FontSpec& font, double deviceDpi);
 /// The QFont at report resolution (96 dpi).
 [[nodiscard]] inline QFont measureFont(const FontSpec& font)
@@ -71,10 +72,9 @@ double layoutLine(const QFontMetricsF& metrics, const QString& line,
 [[nodiscard]] bool plainLatin(char16_t c);
 
 /// Advances of text lines in one font as layoutLine gives them, summed from the
-/// advance of each character and the kerning of each pair of neighbours, both
-/// learned from the metrics as they are first met. Latin text is laid out
-/// without shaping, glyph by glyph with pair kerning, so the sums are the same;
-/// any other text is laid out by the metrics.
+/// advance of each character, learned from the metrics when first met. Latin text
+/// is set glyph by glyph without shaping (see deviceFont()), so the sums are the
+/// same; any other text is laid out by the metrics.
 class LineAdvances {
 public:
     explicit LineAdvances(const QFontMetricsF& metrics) : FMetrics(metrics) {}
@@ -87,16 +87,12 @@ public:
     [[nodiscard]] const QFontMetricsF& metrics() const { return FMetrics; }
     /// The advance of one Latin-1 character, learned when first met.
     [[nodiscard]] double charAdvance(char16_t c);
-    /// What a pair of Latin-1 characters adds to their own advances when they
-    /// stand side by side, learned when first met.
-    [[nodiscard]] double kerning(char16_t left, char16_t right);
 
 private:
     [[nodiscard]] double piece(QStringView text);
 
     const QFontMetricsF& FMetrics;
-    std::vector<double> FChars;  ///< by Latin-1 code, NaN until met
-    std::vector<float> FKerning; ///< by pair of Latin-1 codes, NaN until met
+    std::vector<double> FChars; ///< by Latin-1 code, NaN until met
 };
 
 /// Measures texts at 96 dpi (a QImage of 3780 dots per metre) with unhinted fonts.

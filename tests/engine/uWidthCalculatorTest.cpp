@@ -41,7 +41,7 @@ double BoxMm(const QString& AText, const rpt::FontSpec& AFont, rpt::FrameLines A
 }
 
 // The same box the plain way: every line laid out whole by the font's metrics at
-// 96 dpi (shaping and kerning by the font engine, nothing summed or remembered).
+// 96 dpi (by the font engine, nothing summed or remembered).
 double PlainBoxMm(const QString& AText, const rpt::FontSpec& AFont, rpt::FrameLines AFrame)
 {
     QImage device(1, 1, QImage::Format_ARGB32_Premultiplied);

@@ -397,7 +397,7 @@ TEST(PagePainterTest, ATextTooWideForItsBoxEndsWithAMarkWhateverItsAlignment)
 
 TEST(PagePainterTest, LatinLinesLandGlyphForGlyphWhereThePaintersTextDrawingPutsThem)
 {
-    // Lines with kerned pairs, accented letters, digits and a tab, at places off
+    // Lines with pairs a font kerns, accented letters, digits and a tab, at places off
     // the pixel grid, in styles that follow each other and repeat; every line fits
     // its box. The page painter places their glyphs itself: on a PDF device and
     // on an image they land where the painter's own text drawing puts them.
@@ -497,5 +497,93 @@ TEST(PagePainterTest, TextsKeepTheirColoursAndABoxPaintedLaterCoversTheTextsUnde
         const auto [redRowReds, redRowBlues] = inks(img, scale, 70);
         EXPECT_GT(redRowReds, 100);
         EXPECT_EQ(redRowBlues, 0);
+    }
+}
+
+TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesIsShortened)
+{
+    // Dates in a framed column of 40 mm (151.18 px) in DejaVu Sans at 10 pt (the
+    // desktop's interface font, which a column's format starts with: digits
+    // 8.266 px, space 4.125, ":" 4.375, "D" 10, "e" 7.984, "c" 7.141, "M" 11.203,
+    // "a" 7.953, "y" 7.688, "U" 9.5, "T" 7.938, "C" 9.063, "…" 13). Inside the gaps
+    // are 145.18 px, between the frame lines 149.18: a line left- or right-aligned
+    // may take 147.18, a centred one 149.18. "13 Dec 2026 10:22:40" (145.44) and
+    // "28 May 2026 20:08:08" (147.16) stand whole; "13 Dec 2026 10:22:40 UTC"
+    // (176.06) keeps "13 Dec 2026 10:22:" (128.91, + 13 fits in 145.18; with "4"
+    // 137.17 + 13 would not). Painted on a PDF device and on images, the page looks
+    // like one whose texts are drawn by the painter's own text drawing.
+    Style date;
+    date.font.family = QStringLiteral("DejaVu Sans");
+    date.frame = FrameAll;
+    date.frameColor = FrameBlue;
+    struct Row {
+        HAlign align;
+        QString value;
+        QString shown;
+    };
+    const QString mark = QString(QChar(0x2026));
+    const QString wide = QStringLiteral("13 Dec 2026 10:22:40 UTC");
+    const Row rows[] = {
+        {HAlign::Left, QStringLiteral("13 Dec 2026 10:22:40"), QStringLiteral("13 Dec 2026 10:22:40")},
+        {HAlign::Right, QStringLiteral("13 Dec 2026 10:22:40"), QStringLiteral("13 Dec 2026 10:22:40")},
+        {HAlign::Center, QStringLiteral("13 Dec 2026 10:22:40"), QStringLiteral("13 Dec 2026 10:22:40")},
+        {HAlign::Left, QStringLiteral("28 May 2026 20:08:08"), QStringLiteral("28 May 2026 20:08:08")},
+        {HAlign::Right, QStringLiteral("28 May 2026 20:08:08"), QStringLiteral("28 May 2026 20:08:08")},
+        {HAlign::Left, wide, QStringLiteral("13 Dec 2026 10:22:") + mark},
+        {HAlign::Right, wide, QStringLiteral("13 Dec 2026 10:22:") + mark},
+    };
+    std::vector<Placed> boxes, empty;
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        Style s = date;
+        s.align = rows[i].align;
+        const QRectF box(10, 5 + 20 * double(i), mmToPx(40), 18);
+        boxes.push_back({box, rows[i].value, s});
+        empty.push_back({box, QString(), s});
+    }
+    const PreparedReport report = placedReport(boxes);
+    const PreparedReport frames = placedReport(empty);
+    auto expected = [&](QPainter& p, double dpi) {
+        paintPage(p, frames, frames.pages[0], dpi);
+        TextMeasurer m;
+        const QFontMetricsF& fm = m.metrics(date.font);
+        p.setFont(deviceFont(date.font, dpi));
+        p.setPen(Qt::black);
+        for (size_t i = 0; i < std::size(rows); ++i) {
+            const QRectF content = textContentRect(boxes[i].box, date.frame);
+            const double w = m.textWidth(rows[i].shown, date.font);
+            const double x = rows[i].align == HAlign::Left    ? content.left()
+                             : rows[i].align == HAlign::Right ? content.right() - w
+                                                              : content.center().x() - w / 2;
+            p.drawText(QPointF(x, content.top() + (content.height() - fm.height()) / 2 + fm.ascent()),
+                       rows[i].shown);
+        }
+    };
+    auto painted = [&](QPainter& p, double dpi) { paintPage(p, report, report.pages[0], dpi); };
+
+    for (const double scale : {1.0, 2.0})
+        EXPECT_TRUE(paintImage(scale, painted) == paintImage(scale, expected)) << "at scale " << scale;
+
+    // On the PDF device the mark is an outline: its edges are smoothed a little
+    // differently from the glyph's. Each row is compared on its own.
+    QTemporaryDir dir;
+    paintPdf(dir.filePath("painted.pdf"), painted);
+    paintPdf(dir.filePath("expected.pdf"), expected);
+    const QImage shown = pdfPage(dir.filePath("painted.pdf"), 192);
+    const QImage wanted = pdfPage(dir.filePath("expected.pdf"), 192);
+    ASSERT_FALSE(shown.isNull());
+    ASSERT_EQ(shown.size(), wanted.size());
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        // The text between the frame lines, 2 px (device) inside them.
+        const QRect inside(2 * 11 + 2, 2 * int(6 + 20 * i) + 2, 2 * int(mmToPx(40) - 2) - 4, 2 * 16 - 4);
+        int differing = 0, ink = 0;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const int a = qGray(shown.pixel(x, y)), b = qGray(wanted.pixel(x, y));
+                ink += b < 128 ? 1 : 0;
+                differing += std::abs(a - b) > 96 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 500) << rows[i].value.toStdString();
+        EXPECT_LT(differing * 50, ink) << rows[i].value.toStdString() << ": " << differing << " of " << ink;
     }
 }
