@@ -32,6 +32,15 @@ QByteArray num(qint64 v)
     return QByteArray::number(v);
 }
 
+/// The font size as \fs takes it, in half points: the largest not above the
+/// size the report lays texts out at (10 pt: 9.75 pt, written as 9.5 pt). A
+/// word processor lays out the nominal size wider than the report, and a text
+/// that fills its box in the report would wrap in its cell.
+qint64 halfPoints(const FontSpec& font)
+{
+    return std::max<qint64>(1, qint64(std::floor(laidOutPointSize(font) * 2 + 1e-9)));
+}
+
 /// The Windows-1252 byte of a character, or '?' when that code page lacks it.
 char ansiFallback(char16_t c)
 {
@@ -205,11 +214,15 @@ private:
         const MatrixRow& row = FMatrix.rows()[r];
         const std::vector<double>& edges = FMatrix.columnEdges();
         // Heights from rounded edges, so a page of rows adds up to its height exactly.
+        // They are minimum heights: in a word processor a line of text and the cell's
+        // frame lines can need more than the report's row (where the text may reach
+        // into its gaps and frame lines), and a row of exact height would cut off
+        // descenders and underscores and hide the part of a text that wraps. Texts
+        // are centred vertically, so cells get no inner gap above and below: it
+        // would only make more rows grow.
         const qint64 height = twipsY(row.top + row.height) - twipsY(row.top);
-        FOut
-            << "\\trowd\\trgaph0\\trleft" << num(twipsX(edges.front())) << "\\trrh-"
-            << num(std::max<qint64>(1, height))
-            << "\\trpaddl30\\trpaddr30\\trpaddt15\\trpaddb15\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3\r\n";
+        FOut << "\\trowd\\trgaph0\\trleft" << num(twipsX(edges.front())) << "\\trrh"
+             << num(std::max<qint64>(1, height)) << "\\trpaddl30\\trpaddr30\\trpaddfl3\\trpaddfr3\r\n";
         for (const GridSlot& slot : rowSlots) {
             if (slot.kind == GridSlot::Cell && slot.rowSpan > 1)
                 FOut << "\\clvmgf";
@@ -262,8 +275,8 @@ private:
             return;
         }
         const FontSpec f = resolvedFont(s.font);
-        FOut << "\\plain\\f" << num(fontIndex(f.family)) << "\\fs" << num(std::lround(f.pointSize * 2))
-             << "\\cf" << num(colorIndex(s.textColor));
+        FOut << "\\plain\\f" << num(fontIndex(f.family)) << "\\fs" << num(halfPoints(f)) << "\\cf"
+             << num(colorIndex(s.textColor));
         if (f.bold)
             FOut << "\\b";
         if (f.italic)

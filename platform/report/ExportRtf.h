@@ -10,10 +10,12 @@ class QIODevice;
 // The RTF writer: each prepared page as a table on the table matrix.
 //
 // The document carries a font and a colour table, the paper size, margins and
-// orientation. Every matrix row becomes one table row of exactly its height
-// (gaps included, so objects keep their places on the page); every column edge
-// a cell edge. Cells get their frame lines, fill, font, colour and alignment,
-// text centred vertically; pictures (row icons) are PNG pictures. Texts outside
+// orientation. Every matrix row becomes one table row of at least its height
+// (gaps included, so objects keep their places on the page; a word processor
+// grows a row whose text needs more room); every column edge a cell edge. Cells
+// get their frame lines, fill, font, colour and alignment, text centred
+// vertically, fonts at the half point size at or below the size the report lays
+// them out at; pictures (row icons) are PNG pictures. Texts outside
 // ASCII are written as \u escapes with a Windows-1252 fallback, so the file
 // itself is 7-bit. 1 px is 15 twips.
 

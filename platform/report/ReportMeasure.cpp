@@ -57,6 +57,12 @@ QFont deviceFont(const FontSpec& font, double deviceDpi)
     return f;
 }
 
+double laidOutPointSize(const FontSpec& font)
+{
+    // Qt rounds the pixel size a point size comes to at the font's resolution.
+    return std::round(font.pointSize * ReportDpi / 72.0) * 72.0 / ReportDpi;
+}
+
 QStringList splitLines(const QString& text)
 {
     if (!text.contains(u'\n') && !text.contains(u'\r'))

@@ -46,6 +46,11 @@ inline constexpr double TextGapY = 1.0;
     return deviceFont(font, ReportDpi);
 }
 
+/// The size texts of the font are laid out at, pt: the font's whole pixel size at
+/// report resolution (10 pt is 13 px, so 9.75 pt). Readers that size fonts in
+/// points lay the nominal size out wider than the report does.
+[[nodiscard]] double laidOutPointSize(const FontSpec& font);
+
 /// The lines of a text: split at CR LF, LF or a lone CR. An empty text is one
 /// empty line.
 [[nodiscard]] QStringList splitLines(const QString& text);

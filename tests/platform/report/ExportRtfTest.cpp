@@ -1,11 +1,21 @@
 #include "platform/report/ExportRtf.h"
 
 #include "ExportTestSupport.h"
+#include "platform/report/ReportMeasure.h"
+#include "support/OutsideReaders.h"
 
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
+#include <QPainterPath>
+#include <QRawFont>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <tuple>
 
 using namespace rpt;
 using namespace exporttest;
@@ -62,9 +72,192 @@ QJsonArray color(const QJsonObject& read, int index)
     return read.value("colors").toArray().at(index).toArray();
 }
 
+/// A file list like the default profile's on a landscape A4 page: Name 110 mm,
+/// Typ 20 mm, Erstelldatum 40 mm, Geändert am as wide as its widest date (the
+/// automatic width, in whole millimetres) and Größe 20 mm (right-aligned from the
+/// dates on); the default font, grey lines between the rows, rows as high as a
+/// line.
+std::shared_ptr<PreparedReport> fileListReport(const std::vector<QStringList>& files)
+{
+    qmtest::TCountingRows rows(
+        int(files.size()), [files](const QString& field, int i) { return files[size_t(i)][field.toInt()]; });
+    ReportDefinition def;
+    def.page.widthMm = 297;
+    def.page.heightMm = 210;
+    def.page.landscape = true;
+    TextMeasurer m;
+    double modifiedPx = 0;
+    for (const QStringList& f : files)
+        modifiedPx = std::max(modifiedPx, m.textBoxWidth(f[3], defaultFont(), FrameTop | FrameBottom));
+    const double widthsMm[] = {110, 20, 40, std::ceil(modifiedPx / mmToPx(1)), 20};
+    Band data;
+    data.kind = BandKind::MasterData;
+    data.height = std::ceil(m.textHeight(defaultFont()));
+    data.dataSource = &rows;
+    double x = 0;
+    for (int c = 0; c < 5; ++c) {
+        Style look;
+        look.frame = FrameTop | FrameBottom;
+        look.frameColor = qRgb(0x80, 0x80, 0x80);
+        look.align = c >= 2 ? HAlign::Right : HAlign::Left;
+        const double w = mmToPx(widthsMm[c]);
+        data.add(View::makeField(QRectF(x, 0, w, data.height), &rows, QString::number(c), look));
+        x += w;
+    }
+    def.setBand(data);
+    ReportEngine engine;
+    return engine.prepare(def);
+}
+
+/// A word pdftotext finds on a page, with its box in points.
+struct PdfWord {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+
+std::vector<PdfWord> pdfWords(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QString html = QString::fromUtf8(p.readAllStandardOutput());
+    static const QRegularExpression item(QStringLiteral(
+        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    std::vector<PdfWord> words;
+    int page = -1;
+    for (auto it = item.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch w = it.next();
+        if (w.captured(0) == QStringLiteral("<page ")) {
+            ++page;
+            continue;
+        }
+        words.push_back({page,
+                         QRectF(QPointF(w.captured(1).toDouble(), w.captured(2).toDouble()),
+                                QPointF(w.captured(3).toDouble(), w.captured(4).toDouble())),
+                         w.captured(5)});
+    }
+    return words;
+}
+
+/// Resolution the pages are looked at: fine enough to tell a glyph cut off by
+/// a fraction of a point from a whole one.
+constexpr double Dpi = 600;
+
+/// The top of the first page of a PDF, down to `heightPt`, as a grey image.
+QImage renderTopOfFirstPage(const QString& pdf, const QString& outDir, double heightPt)
+{
+    const QString prefix = QDir(outDir).filePath(QStringLiteral("page"));
+    QProcess p;
+    p.start(QStringLiteral("pdftoppm"),
+            {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-singlefile"), QStringLiteral("-r"),
+             QString::number(Dpi), QStringLiteral("-gray"), QStringLiteral("-png"), QStringLiteral("-H"),
+             QString::number(int(heightPt * Dpi / 72)), pdf, prefix});
+    EXPECT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+/// The lowest row of the rectangle (pixels) that holds a black pixel, or -1:
+/// glyphs are black, the frame lines grey.
+int inkBottom(const QImage& page, const QRect& px)
+{
+    for (int y = std::min(page.height() - 1, px.bottom()); y >= std::max(0, px.top()); --y) {
+        for (int x = std::max(0, px.left()); x <= std::min(page.width() - 1, px.right()); ++x) {
+            if (qGray(page.pixel(x, y)) < 100)
+                return y;
+        }
+    }
+    return -1;
+}
+
 } // namespace
 
-TEST(ExportRtfTest, TablesOfExactRowsWithTheReportsLook)
+TEST(ExportRtfTest, WriterShowsEveryValueWholeWithItsDescendersAndUnderscores)
+{
+    const std::vector<QStringList> files = {
+        {"Notiz_294.pdf", "PDF", "12/13/2026 11:18:58 AM", "10/28/2026 11:18:58 PM", "26.227.354 B"},
+        {"gjpqy_Ablage.txt", "TXT", "1/2/2026 9:05:07 PM", "12/23/2026 1:08:58 PM", "1.000.000 B"},
+        {"Bericht_2026_final.docx", "DOCX", "12/1/2026 10:00:00 AM", "11/2/2026 9:05:07 AM", "123.456.789 B"},
+    };
+    const std::shared_ptr<PreparedReport> report = fileListReport(files);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("list.rtf");
+    ASSERT_TRUE(exportRtf(*report, {.exportPageBreaks = true}, QFile::encodeName(path)));
+    const QString pdf = qmtest::OpenInOfficeAsPdf(path, dir.path(), QStringLiteral("en_US.UTF-8"));
+    ASSERT_FALSE(pdf.isEmpty());
+    const std::vector<PdfWord> words = pdfWords(pdf);
+    const QString layout = qmtest::PdfLayoutText(pdf);
+    double wordsBottom = 0;
+    for (const PdfWord& w : words)
+        wordsBottom = std::max(wordsBottom, w.page == 0 ? w.box.bottom() : 0.0);
+    const QImage page = renderTopOfFirstPage(pdf, dir.path(), wordsBottom + 10);
+    ASSERT_FALSE(page.isNull());
+
+    TextMeasurer m;
+    std::map<double, QStringList> columns; // the texts of each column, top down
+    for (const PreparedObject& o : report->pages.at(0).objects) {
+        columns[o.x] << o.text;
+        // A value that fits its box in the report stands on one line.
+        if (m.textBoxWidth(o.text, defaultFont()) <= o.width)
+            EXPECT_TRUE(layout.contains(o.text)) << o.text.toStdString() << " in\n" << layout.toStdString();
+    }
+    // Every value whole: the words standing in each column's cells (Writer moves the
+    // table left by the cells' inner gap, 1.5 pt) are the column's values.
+    for (const auto& [x, texts] : columns) {
+        const PreparedObject& o =
+            *std::find_if(report->pages[0].objects.begin(), report->pages[0].objects.end(),
+                          [&](const PreparedObject& b) { return b.x == x; });
+        std::vector<const PdfWord*> inColumn;
+        for (const PdfWord& w : words) {
+            if (w.box.center().x() >= x * 0.75 - 1.5 && w.box.center().x() < (x + o.width) * 0.75 - 1.5)
+                inColumn.push_back(&w);
+        }
+        std::sort(inColumn.begin(), inColumn.end(), [](const PdfWord* a, const PdfWord* b) {
+            return std::tuple(a->page, a->box.top(), a->box.left()) <
+                   std::tuple(b->page, b->box.top(), b->box.left());
+        });
+        QStringList shown;
+        for (const PdfWord* w : inColumn)
+            shown << w->text;
+        EXPECT_EQ(shown.join(u' ').toStdString(), texts.join(u' ').toStdString());
+    }
+    // Descenders and underscores drawn whole: under each, ink as far below the
+    // baseline as the glyph's outline reaches. The baseline is where the letters
+    // standing on it put it: their lowest ink less how far their outlines dip.
+    const QRawFont outlines = QRawFont::fromFont(measureFont(defaultFont()));
+    auto outline = [&](QChar c) {
+        return outlines.pathForGlyph(outlines.glyphIndexesForString(QString(c)).at(0)).boundingRect();
+    };
+    const QFontMetricsF& fm = m.metrics(defaultFont());
+    const QString descending = QStringLiteral("_gjpqy");
+    for (const PdfWord& w : words) {
+        const double scale =
+            w.box.width() / m.textWidth(w.text, defaultFont()) * Dpi / 72; // page px per report px
+        const int top = int(w.box.top() * Dpi / 72), bottom = int(w.box.bottom() * Dpi / 72);
+        // The room the letter takes across, or the middle half of it.
+        auto across = [&](qsizetype i, double part) {
+            const double left = w.box.left() * Dpi / 72 + m.textWidth(w.text.left(i), defaultFont()) * scale;
+            const double width = fm.horizontalAdvance(w.text.at(i)) * scale;
+            return QRect(int(left + width * (1 - part) / 2), top, std::max(1, int(width * part)),
+                         bottom - top + 1);
+        };
+        double baseline = -1;
+        for (qsizetype i = 0; i < w.text.size(); ++i) {
+            if (!descending.contains(w.text.at(i)))
+                baseline = std::max(baseline,
+                                    inkBottom(page, across(i, 0.5)) - outline(w.text.at(i)).bottom() * scale);
+        }
+        for (qsizetype i = 0; i < w.text.size(); ++i) {
+            if (descending.contains(w.text.at(i))) {
+                EXPECT_GE(inkBottom(page, across(i, 1)),
+                          baseline + outline(w.text.at(i)).bottom() * scale - 1.5)
+                    << w.text.toStdString() << " at " << i;
+            }
+        }
+    }
+}
+
+TEST(ExportRtfTest, TablesOfRowsAtLeastAsHighAsTheReportsWithItsLook)
 {
     const QJsonObject read = exportAndRead(fixtureReport(), {});
     EXPECT_EQ(read.value("generator").toString(), "Quillmere");
@@ -80,11 +273,12 @@ TEST(ExportRtfTest, TablesOfExactRowsWithTheReportsLook)
     EXPECT_FALSE(doc.contains("landscape"));
 
     EXPECT_EQ(rowTexts(read), fixtureCells());
-    // Every printed row and the gap under the title, at 15 twips per px.
+    // Every printed row and the gap under the title, at 15 twips per px, as
+    // minimum heights.
     ASSERT_EQ(rows(read).size(), 10);
-    EXPECT_EQ(row(read, 0).value("trrh").toInt(), -510);
-    EXPECT_EQ(row(read, 1).value("trrh").toInt(), -90);
-    EXPECT_EQ(row(read, 2).value("trrh").toInt(), -270);
+    EXPECT_EQ(row(read, 0).value("trrh").toInt(), 510);
+    EXPECT_EQ(row(read, 1).value("trrh").toInt(), 90);
+    EXPECT_EQ(row(read, 2).value("trrh").toInt(), 270);
 
     // Header: Name over the icon and name columns, then size and comment.
     const QJsonObject header = row(read, 2);
@@ -98,10 +292,11 @@ TEST(ExportRtfTest, TablesOfExactRowsWithTheReportsLook)
         EXPECT_EQ(color(read, c.toInt()), (QJsonArray{128, 128, 128}));
     const QJsonObject nameFormat = header.value("formats").toArray().at(0).toObject();
     EXPECT_TRUE(nameFormat.value("b").toBool());
-    EXPECT_EQ(nameFormat.value("fs").toInt(), 20);
+    // 10 pt is laid out at 13 px (9.75 pt); 9.5 pt is the half point size below.
+    EXPECT_EQ(nameFormat.value("fs").toInt(), 19);
     EXPECT_EQ(read.value("fonts").toArray().at(nameFormat.value("f").toInt()).toString(), "Liberation Sans");
 
-    // Title: 12 pt bold in its own font.
+    // Title: 12 pt bold in its own font (16 px, a whole half point size).
     const QJsonObject titleFormat = row(read, 0).value("formats").toArray().at(0).toObject();
     EXPECT_EQ(titleFormat.value("fs").toInt(), 24);
     EXPECT_EQ(read.value("fonts").toArray().at(titleFormat.value("f").toInt()).toString(), "DejaVu Sans");

@@ -90,6 +90,25 @@ TEST(ReportMeasureTest, BiggerAndBoldFontsAreWider)
     EXPECT_GT(m.textWidth("Report", bold), normal);
 }
 
+TEST(ReportMeasureTest, TextsAreLaidOutAtTheirWholePixelSize)
+{
+    // Unhinted advances scale with the size a font is laid out at: per point of
+    // that size a text is as wide at every size. 12 pt is 16 px exactly.
+    TextMeasurer m;
+    const QString text = QStringLiteral("26.227.354 B Notiz_294.pdf");
+    FontSpec twelve = defaultFont();
+    twelve.pointSize = 12;
+    const double perPoint = m.textWidth(text, twelve) / 12;
+    const std::pair<double, double> sizes[] = {{7, 6.75},  {8, 8.25},   {9, 9},
+                                               {10, 9.75}, {11, 11.25}, {20, 20.25}};
+    for (const auto& [nominal, laidOut] : sizes) {
+        FontSpec f = defaultFont();
+        f.pointSize = nominal;
+        EXPECT_DOUBLE_EQ(laidOutPointSize(f), laidOut) << nominal;
+        EXPECT_NEAR(m.textWidth(text, f) / laidOut, perPoint, perPoint * 0.002) << nominal;
+    }
+}
+
 TEST(ReportMeasureTest, SplitsLinesAtEveryKindOfBreak)
 {
     struct Case {
