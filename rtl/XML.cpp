@@ -20,6 +20,7 @@ constexpr const char* BytesAttribute = "bytes";
 
 const char* const CannotReadText = "Die Datei \"%s1\" kann nicht gelesen werden: %s2";
 const char* const NotXmlText = "Die Datei \"%s1\" ist kein gültiges XML-Dokument (Fehler an Byte %s2).";
+const char* const TooLargeText = "Sie ist größer als %s1 MB.";
 
 QString ChildText(pugi::xml_node element, const QString& name, bool& found)
 {
@@ -225,7 +226,8 @@ QString ReadTextElement(pugi::xml_node element)
 
 void InitXml()
 {
-    LanguageManager().Add({QString::fromUtf8(CannotReadText), QString::fromUtf8(NotXmlText)});
+    LanguageManager().Add(
+        {QString::fromUtf8(CannotReadText), QString::fromUtf8(NotXmlText), QString::fromUtf8(TooLargeText)});
 }
 
 void LoadXmlDocument(const QString& fileName, pugi::xml_document& document)
@@ -233,9 +235,13 @@ void LoadXmlDocument(const QString& fileName, pugi::xml_document& document)
     const QString shown = DisplayFileName(fileName);
     QByteArray content;
     try {
+        uint64_t size = 0;
+        TFileHandle handle = OpenFileForReading(fileName, lpFollow, &size);
+        if (size > uint64_t(MaxXmlFileSize))
+            throw EQmError(ekUnknown,
+                           Translate(QString::fromUtf8(TooLargeText), QString::number(MaxXmlFileSize >> 20)));
         QFile file;
-        if (!file.open(OpenFileForReading(fileName, lpFollow).Release(), QIODevice::ReadOnly,
-                       QFileDevice::AutoCloseHandle))
+        if (!file.open(handle.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             throw EQmError(ekUnknown, file.errorString());
         content = file.readAll();
         if (file.error() != QFileDevice::NoError)

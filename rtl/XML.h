@@ -133,9 +133,15 @@ void WriteTextElement(pugi::xml_node element, const QString& text);
 /// Base64.
 [[nodiscard]] QString ReadTextElement(pugi::xml_node element);
 
+/// The largest file LoadXmlDocument reads: the program's files are far smaller,
+/// and a parsed document takes several times its file's size in memory.
+inline constexpr qint64 MaxXmlFileSize = qint64(64) << 20;
+
 /// Reads the file with the exact bytes of its name (FileNames.h) and parses it with
-/// white space kept in text. Raises EQmError naming the file when it cannot be read
-/// (the kind of its errno) or is not well-formed XML (ekUnknown).
+/// white space kept in text. Only a regular file is read (a link is followed), and
+/// opening it never waits (OpenFileForReading). Raises EQmError naming the file when
+/// it cannot be read (the kind of its errno; ekUnknown for a FIFO, a device or a file
+/// over MaxXmlFileSize) or is not well-formed XML (ekUnknown).
 void LoadXmlDocument(const QString& fileName, pugi::xml_document& document);
 
 /// Registers the German messages of this unit with the translation manager.

@@ -12,6 +12,8 @@
 
 #include <sstream>
 
+#include <unistd.h>
+
 namespace {
 
 // A settings object with one property of each kind.
@@ -394,6 +396,25 @@ TEST(XMLTest, LoadXmlDocumentNamesTheFileItCannotUse)
             EXPECT_EQ(e.Kind(), c.Kind);
             EXPECT_TRUE(e.Message().contains(DisplayFileName(name))) << e.Message().toStdString();
         }
+    }
+}
+
+// A file over the limit is refused by its size, before a byte of it is read; the
+// file here is sparse, so it takes no room on the disk.
+TEST(XMLTest, LoadXmlDocumentRefusesAFileOverTheSizeLimit)
+{
+    qmtest::TTempTree tree;
+    tree.MakeFile("big.xml", "<S>");
+    ASSERT_EQ(::truncate(tree.Path("big.xml").constData(), MaxXmlFileSize + 1), 0);
+    const QString name = DecodeFileName(tree.Path("big.xml"));
+    pugi::xml_document doc;
+    try {
+        LoadXmlDocument(name, doc);
+        ADD_FAILURE() << "read";
+    } catch (const EQmError& e) {
+        EXPECT_EQ(e.Kind(), ekUnknown);
+        EXPECT_EQ(e.Message().toStdString(), "Die Datei \"" + name.toStdString() +
+                                                 "\" kann nicht gelesen werden: Sie ist größer als 64 MB.");
     }
 }
 
