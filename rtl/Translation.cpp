@@ -1,6 +1,8 @@
 #include "rtl/Translation.h"
 
+#include "rtl/Exceptions.h"
 #include "rtl/StringsUtils.h"
+#include "rtl/XML.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -66,16 +68,17 @@ TLanguageManager::TLanguageManager() : FPropArray{"Caption", "Hint", "Descriptio
 void TLanguageManager::Load(const QString& AFileName)
 {
     FFileName = AFileName;
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    const QByteArray content = file.readAll();
     pugi::xml_document doc;
-    const pugi::xml_parse_result parsed = doc.load_buffer(content.constData(), size_t(content.size()),
-                                                          pugi::parse_default | pugi::parse_ws_pcdata);
-    // A damaged table is read not at all rather than in part: the program starts in
+    // Read as the user's files are: a FIFO in the table's place would stop the start
+    // waiting for a writer, a device would be read without end. Such a table, like a
+    // damaged one, is read not at all rather than in part: the program starts in
     // German, as without a table.
-    if (!parsed || !doc.document_element())
+    try {
+        LoadXmlDocument(AFileName, doc);
+    } catch (const EQmError&) {
+        return;
+    }
+    if (!doc.document_element())
         return;
     for (const pugi::xml_node entry : doc.document_element().children()) {
         if (entry.type() != pugi::node_element)

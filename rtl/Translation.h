@@ -55,9 +55,12 @@ public:
 
     /// Reads the table file "languages.xml": under a root element of any name, one
     /// element per entry whose children "lngDe" and "lngEn" hold the German key and
-    /// its English text, white space kept. A missing or damaged file changes nothing;
-    /// an entry without a German text is skipped; an empty language text leaves that
-    /// text untranslated; a later entry for the same German text wins.
+    /// its English text, white space kept. The file is read as LoadXmlDocument reads
+    /// (a regular file only, never waiting, up to its size limit): a missing, damaged
+    /// or too large file, or anything else in its place (a FIFO, a device, a link to
+    /// one), changes nothing. An entry without a German text is skipped; an empty
+    /// language text leaves that text untranslated; a later entry for the same German
+    /// text wins.
     void Load(const QString& AFileName);
 
     /// Registers a German source text; a text without a letter (empty, a dash, a

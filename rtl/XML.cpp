@@ -20,6 +20,16 @@ constexpr const char* BytesAttribute = "bytes";
 
 const char* const CannotReadText = "Die Datei \"%s1\" kann nicht gelesen werden: %s2";
 const char* const NotXmlText = "Die Datei \"%s1\" ist kein gültiges XML-Dokument (Fehler an Byte %s2).";
+const char* const TooLargeText = "Sie ist größer als %s1 MB.";
+
+/// What RaiseConvertError says of each kind of value, in the order of TConvertFault.
+const char* const ConvertFaultTexts[] = {
+    "'%s1' ist keine gültige Ganzzahl",   "'%s1' ist kein gültiger Wahrheitswert",
+    "'%s1' ist kein gültiger Bezeichner", "'%s1' ist keine gültige Menge",
+    "'%s1' ist kein einzelnes Zeichen",   "'%s1' ist keine gültige Gleitkommazahl",
+    "'%s1' ist kein gültiges Base64",
+};
+static_assert(std::size(ConvertFaultTexts) == size_t(TConvertFault::Base64) + 1);
 
 QString ChildText(pugi::xml_node element, const QString& name, bool& found)
 {
@@ -86,7 +96,7 @@ qint64 ParseInteger(const QString& text, qint64 minimum, qint64 maximum)
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     if (!ok || value < minimum || value > maximum)
-        throw EConvertError("'" + text.toStdString() + "' is not a valid integer value");
+        RaiseConvertError(TConvertFault::Integer, text);
     return value;
 }
 
@@ -129,7 +139,7 @@ TTextCodec<bool> BoolCodec()
                 bool ok = false;
                 const qint64 number = t.toLongLong(&ok);
                 if (!ok)
-                    throw EConvertError("'" + text.toStdString() + "' is not a valid boolean value");
+                    RaiseConvertError(TConvertFault::Boolean, text);
                 return number != 0;
             }};
 }
@@ -157,7 +167,7 @@ TTextCodec<QChar> CharCodec()
     return {[](const QChar& v) { return QString(v); },
             [](const QString& text) {
                 if (text.size() != 1)
-                    throw EConvertError("'" + text.toStdString() + "' is not a single character");
+                    RaiseConvertError(TConvertFault::Character, text);
                 return text.at(0);
             }};
 }
@@ -189,7 +199,7 @@ TTextCodec<double> FloatCodec()
                 bool ok = false;
                 const double value = QLocale::c().toDouble(t, &ok);
                 if (!ok)
-                    throw EConvertError("'" + text.toStdString() + "' is not a valid floating point value");
+                    RaiseConvertError(TConvertFault::Float, text);
                 return value;
             }};
 }
@@ -219,13 +229,21 @@ QString ReadTextElement(pugi::xml_node element)
     const QByteArray::FromBase64Result decoded =
         QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
-        throw EConvertError("'" + encoded.toStdString() + "' is not valid Base64");
+        RaiseConvertError(TConvertFault::Base64, QString::fromUtf8(encoded));
     return DecodeFileName(*decoded);
+}
+
+void RaiseConvertError(TConvertFault fault, const QString& text)
+{
+    throw EConvertError(Translate(QString::fromUtf8(ConvertFaultTexts[size_t(fault)]), text));
 }
 
 void InitXml()
 {
-    LanguageManager().Add({QString::fromUtf8(CannotReadText), QString::fromUtf8(NotXmlText)});
+    for (const char* text : ConvertFaultTexts)
+        LanguageManager().Add(QString::fromUtf8(text));
+    LanguageManager().Add(
+        {QString::fromUtf8(CannotReadText), QString::fromUtf8(NotXmlText), QString::fromUtf8(TooLargeText)});
 }
 
 void LoadXmlDocument(const QString& fileName, pugi::xml_document& document)
@@ -233,9 +251,13 @@ void LoadXmlDocument(const QString& fileName, pugi::xml_document& document)
     const QString shown = DisplayFileName(fileName);
     QByteArray content;
     try {
+        uint64_t size = 0;
+        TFileHandle handle = OpenFileForReading(fileName, lpFollow, &size);
+        if (size > uint64_t(MaxXmlFileSize))
+            throw EQmError(ekUnknown,
+                           Translate(QString::fromUtf8(TooLargeText), QString::number(MaxXmlFileSize >> 20)));
         QFile file;
-        if (!file.open(OpenFileForReading(fileName, lpFollow).Release(), QIODevice::ReadOnly,
-                       QFileDevice::AutoCloseHandle))
+        if (!file.open(handle.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
             throw EQmError(ekUnknown, file.errorString());
         content = file.readAll();
         if (file.error() != QFileDevice::NoError)

@@ -16,14 +16,19 @@
 // Published properties of settings objects and their storage in XML elements: one
 // child element per property, named like it, holding its value as text.
 
-/// A text that does not convert to the property's type.
+/// A text that does not convert to the property's type; its message is in the
+/// current language (RaiseConvertError).
 class EConvertError : public EQmError {
 public:
-    explicit EConvertError(const std::string& message)
-        : EQmError(ekInvalidArgument, QString::fromStdString(message))
-    {
-    }
+    explicit EConvertError(QString message) : EQmError(ekInvalidArgument, std::move(message)) {}
 };
+
+/// The kinds of value a text can fail to be.
+enum class TConvertFault { Integer, Boolean, Member, Set, Character, Float, Base64 };
+
+/// Raises EConvertError saying, in the current language, that the text is no value
+/// of that kind; the text is quoted as it is.
+[[noreturn]] void RaiseConvertError(TConvertFault fault, const QString& text);
 
 /// A property name the object does not publish, asked for in a save.
 class EPropertyError : public EQmError {
@@ -99,7 +104,7 @@ template <NamedEnum E> [[nodiscard]] TTextCodec<E> EnumCodec()
                 const std::optional<E> value =
                     EnumFromName<E>(QStringView(text).trimmed(), TNameMatch::IgnoreAsciiCase);
                 if (!value)
-                    throw EConvertError("'" + text.toStdString() + "' is not a valid member identifier");
+                    RaiseConvertError(TConvertFault::Member, text);
                 return *value;
             }};
 }
@@ -111,7 +116,7 @@ template <NamedEnum E> [[nodiscard]] TTextCodec<TSet<E>> SetCodec()
             [](const QString& text) {
                 const std::optional<TSet<E>> value = TSet<E>::FromText(text, TNameMatch::IgnoreAsciiCase);
                 if (!value)
-                    throw EConvertError("'" + text.toStdString() + "' is not a valid set");
+                    RaiseConvertError(TConvertFault::Set, text);
                 return *value;
             },
             true};
@@ -133,12 +138,19 @@ void WriteTextElement(pugi::xml_node element, const QString& text);
 /// Base64.
 [[nodiscard]] QString ReadTextElement(pugi::xml_node element);
 
+/// The largest file LoadXmlDocument reads: the program's files are far smaller,
+/// and a parsed document takes several times its file's size in memory.
+inline constexpr qint64 MaxXmlFileSize = qint64(64) << 20;
+
 /// Reads the file with the exact bytes of its name (FileNames.h) and parses it with
-/// white space kept in text. Raises EQmError naming the file when it cannot be read
-/// (the kind of its errno) or is not well-formed XML (ekUnknown).
+/// white space kept in text. Only a regular file is read (a link is followed), and
+/// opening it never waits (OpenFileForReading). Raises EQmError naming the file when
+/// it cannot be read (the kind of its errno; ekUnknown for a FIFO, a device or a file
+/// over MaxXmlFileSize) or is not well-formed XML (ekUnknown).
 void LoadXmlDocument(const QString& fileName, pugi::xml_document& document);
 
-/// Registers the German messages of this unit with the translation manager.
+/// Registers the German messages of this unit, those of RaiseConvertError too, with
+/// the translation manager.
 void InitXml();
 
 /// A value that may be unknown: written as the empty text when it is, so reading

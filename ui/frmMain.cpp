@@ -13,14 +13,13 @@
 #include "ui/UiServices.h"
 #include "ui/uFormAccess.h"
 #include "ui/uHints.h"
+#include "ui/uWindowPlace.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QScreen>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
@@ -151,34 +150,18 @@ QSize ClientMinimumFor(const QSize& AWindowMinimum, const QSize& AFrameExtent)
 }
 
 TMainWindowBounds PlaceMainWindow(const TWindowPlace& APlace, TWindowPosition APosition,
-                                  const QRect& ADefault, const QList<QRect>& AScreens)
+                                  const QRect& ADefault, const QList<QRect>& AScreens, const QSize& AMinimum)
 {
     TMainWindowBounds result;
-    const QRect primary = AScreens.isEmpty() ? QRect() : AScreens.first();
-    QRect bounds = ADefault;
     if (APosition == poScreenCenter) {
-        if (!primary.isEmpty())
-            bounds.moveCenter(primary.center());
-        result.Normal = bounds;
+        QRect centred = ADefault;
+        if (!AScreens.isEmpty())
+            centred.moveCenter(AScreens.first().center());
+        result.Normal = HoldToScreens(TWindowPlace(), centred, AMinimum, AScreens);
         return result;
     }
-    if (APlace.Left())
-        bounds.moveLeft(*APlace.Left());
-    if (APlace.Top())
-        bounds.moveTop(*APlace.Top());
-    if (APlace.Width() && *APlace.Width() > 0)
-        bounds.setWidth(*APlace.Width());
-    if (APlace.Height() && *APlace.Height() > 0)
-        bounds.setHeight(*APlace.Height());
+    result.Normal = HoldToScreens(APlace, ADefault, AMinimum, AScreens);
     result.Maximized = APlace.WindowState() == wsMaximized;
-    bool onScreen = AScreens.isEmpty();
-    for (const QRect& screen : AScreens)
-        onScreen = onScreen || screen.intersects(bounds);
-    if (!onScreen) {
-        bounds.setSize(bounds.size().boundedTo(primary.size()));
-        bounds.moveCenter(primary.center());
-    }
-    result.Normal = bounds;
     return result;
 }
 
@@ -385,17 +368,10 @@ void TFormMain::UpdateColors()
 
 void TFormMain::ApplyWindowSettings()
 {
-    QList<QRect> screens;
-    if (QScreen* primary = QGuiApplication::primaryScreen())
-        screens.append(primary->availableGeometry());
-    for (QScreen* screen : QGuiApplication::screens()) {
-        if (screen != QGuiApplication::primaryScreen())
-            screens.append(screen->availableGeometry());
-    }
     TSettings& settings = Settings();
     const QRect current = isMaximized() ? normalGeometry() : geometry();
-    const TMainWindowBounds bounds =
-        PlaceMainWindow(settings.MainWindow(), settings.MainWindowPosition(), current, screens);
+    const TMainWindowBounds bounds = PlaceMainWindow(settings.MainWindow(), settings.MainWindowPosition(),
+                                                     current, ScreenAreas(), minimumSize());
     setGeometry(bounds.Normal);
     if (bounds.Maximized)
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);

@@ -50,10 +50,12 @@ struct TMainWindowBounds {
 
 /// The bounds from the stored values: centred on the primary screen for
 /// poScreenCenter (no settings file), else the default bounds with the stored ones on
-/// top; a minimised state opens normal; bounds that touch no screen are moved onto
-/// the primary one. AScreens: the screens' geometries, the primary first.
+/// top; a minimised state opens normal. Either way they are held to the screens
+/// (HoldToScreens): bounds on no screen are centred on the primary one. AScreens: the
+/// screens' free areas, the primary first; AMinimum: the window's minimum size.
 [[nodiscard]] TMainWindowBounds PlaceMainWindow(const TWindowPlace& APlace, TWindowPosition APosition,
-                                                const QRect& ADefault, const QList<QRect>& AScreens);
+                                                const QRect& ADefault, const QList<QRect>& AScreens,
+                                                const QSize& AMinimum = {});
 
 /// Stores the normal bounds and the state.
 void CollectWindowPlace(TWindowPlace& APlace, const QRect& ANormal, bool AMaximized);

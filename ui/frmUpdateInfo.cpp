@@ -10,14 +10,13 @@
 #include "rtl/Translation.h"
 #include "ui/frmMenu.h"
 #include "ui/uFormParts.h"
+#include "ui/uWindowPlace.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 namespace {
 
@@ -154,9 +153,8 @@ void TFormUpdateInfo::OnMessage(const TMsgInfo& AMsg)
 
 void TFormUpdateInfo::ApplySize()
 {
-    const TWindowPlace& place = Settings().UpdateInfoWindow();
-    resize(std::max(place.Width().value_or(width()), minimumWidth()),
-           std::max(place.Height().value_or(height()), minimumHeight()));
+    // Only the size is stored; the notice is centred on the main window when shown.
+    resize(HoldToScreens(Settings().UpdateInfoWindow(), geometry(), minimumSize(), ScreenAreas()).size());
 }
 
 void TFormUpdateInfo::CollectSize()

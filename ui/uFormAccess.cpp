@@ -189,17 +189,22 @@ void LoadStartupState()
     if (dmData)
         dmData->Styler().UpdateDialogs(AllForms());
     // The forms scale themselves when they are built: no walk over them here.
+    // The options hold the interface's language, so they and the translation table
+    // come first: a message about a damaged file then speaks that language, the
+    // options' own in the language the program falls back to (the system's).
+    LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
+    if (Options().LanguageType() != LanguageManager().Language())
+        LanguageManager().SetLanguage(Options().LanguageType());
+    ShowingErrors([] { Options().Load(); });
+    LanguageManager().SetLanguage(Options().LanguageType());
     ShowingErrors([] { Settings().Load(); });
     // The profile's page lengths are in the options' length unit, and loading
     // holds them to what the output page allows in it.
-    ShowingErrors([] { Options().Load(); });
     ShowingErrors([] { Serializer().LoadDefault(); });
 }
 
 void InitLanguage()
 {
-    LanguageManager().Load(ProgramFolder() + QStringLiteral("languages.xml"));
-    LanguageManager().SetLanguage(Options().LanguageType());
     AddControlProperties();
     Messenger().InformReceivers(msgLanguageChanged);
     Messenger().InformReceivers(msgExclusionOptionsChanged);

@@ -86,12 +86,12 @@ void ShowSortSettings();
 /// Binds the main window's pager style to the data module's styler and sets the
 /// colour style again.
 void BindStyler();
-/// Styles the dialog panels of every form, then loads the settings, the options
-/// (the default profile's lengths are in their length unit) and the default
-/// profile. A load that fails shows its error; the start-up goes on.
+/// Styles the dialog panels of every form, loads the translation table, then the
+/// options and selects their language, then loads the settings and the default
+/// profile (its lengths are in the options' length unit). A load that fails shows
+/// its error, in the selected language; the start-up goes on.
 void LoadStartupState();
-/// Loads the translation table, selects the options' language,
-/// registers the windows' texts as German texts, sends 2040, 2028 and 2039 and
+/// Registers the windows' texts as German texts, sends 2040, 2028 and 2039 and
 /// starts the action scheduler.
 void InitLanguage();
 /// Saves the settings, the default profile and the options; each failure shows its

@@ -364,6 +364,41 @@ TEST(uUserTest, ADamagedSettingsFileIsKeptAndNotAnnounced)
               QList<QByteArray>({"Folder selection", "Profiles", "Settings.xml.damaged"}));
 }
 
+// The whole message of a value that does not convert speaks the interface's
+// language, the part that says what is wrong with the value too.
+TEST(uUserTest, TheDamagedValueMessageSpeaksOneLanguage)
+{
+    LanguageManager().Load(QM_SOURCE_DIR "/resources/languages.xml");
+    for (const TLanguageType language : {lngDe, lngEn}) {
+        LanguageManager().SetLanguage(language);
+        TDataHome home;
+        home.Tree().MakeFolder("data/Quillmere");
+        home.Tree().MakeFile("data/Quillmere/Settings.xml",
+                             "<Settings><PositionsAndDimensions><MainWindow>"
+                             "<Left>2147483648</Left>"
+                             "</MainWindow></PositionsAndDimensions></Settings>");
+        const std::string file = TSettings::FileName().toStdString();
+        const std::string expected =
+            language == lngDe
+                ? "Die Datei \"" + file +
+                      "\" enthält einen ungültigen Wert ('2147483648' ist keine gültige Ganzzahl)."
+                      " Sie wurde als \"" +
+                      file + ".damaged\" aufbewahrt."
+                : "The file \"" + file +
+                      "\" holds an invalid value ('2147483648' is not a valid integer value)."
+                      " It has been kept as \"" +
+                      file + ".damaged\".";
+        TSettings settings;
+        try {
+            settings.Load();
+            ADD_FAILURE() << expected;
+        } catch (const EQmError& e) {
+            EXPECT_EQ(e.Message().toStdString(), expected);
+        }
+    }
+    LanguageManager().SetLanguage(lngDe);
+}
+
 TEST(uUserTest, AFailedSaveKeepsTheOldFileAndSaysSo)
 {
     TDataHome home;

@@ -1,4 +1,5 @@
 #include "rtl/Translation.h"
+#include "support/TempTree.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,6 +10,10 @@
 #include <pugixml.hpp>
 
 #include <cstdlib>
+#include <fstream>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +107,44 @@ TEST(TranslationTest, MissingOrDamagedTableLeavesEverythingGerman)
     lm.Load(good.Path() + ".missing");
     lm.SetLanguage(lngEn);
     EXPECT_EQ(lm.Get("Größe"), "Size");
+}
+
+// Anything but a regular file in the table's place counts as a missing table: a
+// FIFO must not stop the start waiting for a writer, a device that never ends must
+// not be read without end. Run in a child process with an alarm and a cap on its
+// memory, so that a reader that blocks or grows fails the test instead of hanging
+// it or filling the machine.
+TEST(TranslationTest, ATableThatIsNoRegularFileCountsAsMissing)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    qmtest::TTempTree tree;
+    tree.MakeFolder("fifo");
+    tree.MakeFifo("fifo/languages.xml");
+    tree.MakeFolder("zero");
+    tree.MakeSymLink("zero/languages.xml", "/dev/zero");
+    tree.MakeFolder("good");
+    tree.MakeFile("good/languages.xml", SampleTable);
+    struct TCase {
+        const char* Folder;
+        bool Read;
+    };
+    for (const TCase& c : {TCase{"fifo", false}, TCase{"zero", false}, TCase{"good", true}}) {
+        const QString path = QString::fromLocal8Bit(tree.Path(c.Folder)) + "/languages.xml";
+        const auto loadInChild = [&path, &c] {
+            alarm(5);
+            long pages = 0;
+            std::ifstream("/proc/self/statm") >> pages;
+            const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+            const rlimit limit{cap, cap};
+            setrlimit(RLIMIT_AS, &limit);
+            TLanguageManager lm;
+            lm.Load(path);
+            lm.SetLanguage(lngEn);
+            const bool read = lm.Get("Größe") == "Size";
+            std::_Exit(read == c.Read && lm.Dict(lngDe).isEmpty() != c.Read ? 0 : 1);
+        };
+        EXPECT_EXIT(loadInChild(), ::testing::ExitedWithCode(0), "") << c.Folder;
+    }
 }
 
 TEST(TranslationTest, RegistersOnlyTextsWithALetter)

@@ -1,6 +1,7 @@
 #include "rtl/XML.h"
 
 #include "rtl/FileNames.h"
+#include "rtl/Translation.h"
 #include "support/TempTree.h"
 #include "support/XmlLint.h"
 
@@ -10,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+
+#include <unistd.h>
 
 namespace {
 
@@ -284,6 +288,53 @@ TEST(XMLTest, EmptiedSetStaysEmptyAndBadIdentifierRaises)
     EXPECT_THROW(LoadProperty(bad.child("L"), look, "First"), EConvertError);
 }
 
+// A text that does not convert is told of in the interface's language, the text
+// itself as it was, so that the message it ends up in speaks one language.
+TEST(XMLTest, ConversionErrorsSpeakTheInterfaceLanguage)
+{
+    struct TCase {
+        std::function<void()> Convert;
+        const char* German;
+        const char* English;
+    };
+    const TCase cases[] = {
+        {[] { (void)IntCodec().FromText("2147483648"); }, "'2147483648' ist keine gültige Ganzzahl",
+         "'2147483648' is not a valid integer value"},
+        {[] { (void)Int64Codec().FromText("zwölf"); }, "'zwölf' ist keine gültige Ganzzahl",
+         "'zwölf' is not a valid integer value"},
+        {[] { (void)BoolCodec().FromText("vielleicht"); }, "'vielleicht' ist kein gültiger Wahrheitswert",
+         "'vielleicht' is not a valid boolean value"},
+        {[] { (void)EnumCodec<TFrameLine>().FromText("linMiddle"); },
+         "'linMiddle' ist kein gültiger Bezeichner", "'linMiddle' is not a valid member identifier"},
+        {[] { (void)SetCodec<TFrameLine>().FromText("linTop,linMiddle"); },
+         "'linTop,linMiddle' ist keine gültige Menge", "'linTop,linMiddle' is not a valid set"},
+        {[] { (void)CharCodec().FromText(";;"); }, "';;' ist kein einzelnes Zeichen",
+         "';;' is not a single character"},
+        {[] { (void)FloatCodec().FromText("1,2,3"); }, "'1,2,3' ist keine gültige Gleitkommazahl",
+         "'1,2,3' is not a valid floating point value"},
+        {[] {
+             pugi::xml_document doc;
+             ASSERT_TRUE(doc.load_string("<T bytes=\"@@\">x</T>"));
+             (void)ReadTextElement(doc.child("T"));
+         },
+         "'@@' ist kein gültiges Base64", "'@@' is not valid Base64"},
+    };
+    LanguageManager().Load(QM_SOURCE_DIR "/resources/languages.xml");
+    for (const TLanguageType language : {lngDe, lngEn}) {
+        LanguageManager().SetLanguage(language);
+        for (const TCase& c : cases) {
+            const std::string expected = language == lngDe ? c.German : c.English;
+            try {
+                c.Convert();
+                ADD_FAILURE() << expected;
+            } catch (const EConvertError& e) {
+                EXPECT_EQ(e.Message().toStdString(), expected);
+            }
+        }
+    }
+    LanguageManager().SetLanguage(lngDe);
+}
+
 TEST(XMLTest, FloatsFollowTheUserDecimalSeparator)
 {
     qmtest::TPinnedLocale german("de_DE.UTF-8", "Europe/Berlin");
@@ -394,6 +445,25 @@ TEST(XMLTest, LoadXmlDocumentNamesTheFileItCannotUse)
             EXPECT_EQ(e.Kind(), c.Kind);
             EXPECT_TRUE(e.Message().contains(DisplayFileName(name))) << e.Message().toStdString();
         }
+    }
+}
+
+// A file over the limit is refused by its size, before a byte of it is read; the
+// file here is sparse, so it takes no room on the disk.
+TEST(XMLTest, LoadXmlDocumentRefusesAFileOverTheSizeLimit)
+{
+    qmtest::TTempTree tree;
+    tree.MakeFile("big.xml", "<S>");
+    ASSERT_EQ(::truncate(tree.Path("big.xml").constData(), MaxXmlFileSize + 1), 0);
+    const QString name = DecodeFileName(tree.Path("big.xml"));
+    pugi::xml_document doc;
+    try {
+        LoadXmlDocument(name, doc);
+        ADD_FAILURE() << "read";
+    } catch (const EQmError& e) {
+        EXPECT_EQ(e.Kind(), ekUnknown);
+        EXPECT_EQ(e.Message().toStdString(), "Die Datei \"" + name.toStdString() +
+                                                 "\" kann nicht gelesen werden: Sie ist größer als 64 MB.");
     }
 }
 

@@ -10,9 +10,13 @@
 #include "ui/uFormAccess.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QTest>
+
+#include <limits>
 
 namespace {
 
@@ -84,6 +88,8 @@ TEST(MainWindowGeometry, ClientMinimumIsTheWindowMinimumLessTheFrame)
 
 TEST(MainWindowGeometry, PlacementFromTheStoredValues)
 {
+    constexpr int IntMin = std::numeric_limits<int>::min();
+    constexpr int IntMax = std::numeric_limits<int>::max();
     const QRect primary(0, 0, 1920, 1080);
     const QRect second(1920, 0, 1280, 1024);
     const QRect design(0, 0, 1132, 742);
@@ -128,6 +134,53 @@ TEST(MainWindowGeometry, PlacementFromTheStoredValues)
          false},
         // (1920 - 1132) / 2 = 394, (1080 - 742) / 2 = 169.
         {"no settings file", TWindowPlace(), poScreenCenter, {394, 169, 1132, 742}, false},
+        // Sizes of 0 or less are no sizes: the designed ones stay.
+        {"smallest int everywhere",
+         place(IntMin, IntMin, IntMin, IntMin, wsNormal),
+         poDefaultPosOnly,
+         {394, 169, 1132, 742},
+         false},
+        {"no size", place(100, 50, 0, -5, wsNormal), poDefaultPosOnly, {100, 50, 1132, 742}, false},
+        // Out of sight: centred on the primary screen, no larger than it.
+        {"largest int everywhere",
+         place(IntMax, IntMax, IntMax, IntMax, wsNormal),
+         poDefaultPosOnly,
+         {0, 0, 1920, 1080},
+         false},
+        {"smallest place",
+         place(IntMin, IntMin, 1200, 800, wsNormal),
+         poDefaultPosOnly,
+         {360, 140, 1200, 800},
+         false},
+        {"largest place",
+         place(IntMax, IntMax, 1200, 800, wsNormal),
+         poDefaultPosOnly,
+         {360, 140, 1200, 800},
+         false},
+        // From (100, 50) on, the primary screen holds 1820 x 1030 of it, the second
+        // 1280 x 974: the primary one takes it, whole.
+        {"largest size",
+         place(100, 50, IntMax, IntMax, wsNormal),
+         poDefaultPosOnly,
+         {0, 0, 1920, 1080},
+         false},
+        // Partly off a screen: moved onto it.
+        {"above and left of the primary screen",
+         place(-100, -50, 1200, 800, wsNormal),
+         poDefaultPosOnly,
+         {0, 0, 1200, 800},
+         false},
+        // 3200 - 1200 = 2000, 1024 - 800 = 224.
+        {"past the second screen's corner",
+         place(3000, 500, 1200, 800, wsNormal),
+         poDefaultPosOnly,
+         {2000, 224, 1200, 800},
+         false},
+        {"larger than the second screen",
+         place(2000, 0, 1600, 1200, wsNormal),
+         poDefaultPosOnly,
+         {1920, 0, 1280, 1024},
+         false},
     };
     for (const Case& c : cases) {
         const TMainWindowBounds bounds = PlaceMainWindow(c.stored, c.position, design, {primary, second});
@@ -269,7 +322,7 @@ TEST_F(FormMainTest, WindowSettingsAreAppliedAndCollected)
         stored.SetLeft(30);
         stored.SetTop(40);
         stored.SetWidth(1200);
-        stored.SetHeight(800);
+        stored.SetHeight(700);
         stored.SetWindowState(wsNormal);
     }
     Settings().LeftSideBar().SetWidth(ScaleValue(300));
@@ -278,7 +331,15 @@ TEST_F(FormMainTest, WindowSettingsAreAppliedAndCollected)
     FinalizeUser();
     InitUser();
     Show();
-    EXPECT_EQ(FormMain->geometry(), QRect(30, 40, 1200, 800));
+    // The offscreen screen is narrower than the window's minimum width, and high
+    // enough for the stored top and height: the window opens at the screen's left edge
+    // with its minimum width, its top and height as stored.
+    const QRect screen = FormMain->screen()->availableGeometry();
+    ASSERT_LT(screen.width(), FormMain->minimumWidth());
+    ASSERT_GE(screen.height(), 40 + 700);
+    EXPECT_EQ(FormMain->frameGeometry().left(), screen.left());
+    EXPECT_EQ(FormMain->geometry().top(), 40);
+    EXPECT_EQ(FormMain->size(), QSize(FormMain->minimumWidth(), 700));
     EXPECT_EQ(FormMain->pnlLeft->width(), ScaleValue(300));
     EXPECT_EQ(FormMain->pnlFilter->height(), ScaleValue(320));
 
@@ -294,5 +355,59 @@ TEST_F(FormMainTest, WindowSettingsAreAppliedAndCollected)
     EXPECT_EQ(Settings().LeftSideBar().Width(), ScaleValue(300));
     EXPECT_EQ(Settings().Filter().Height(), ScaleValue(320));
 }
+
+/// The main window's bounds as the settings file holds them.
+struct TStoredBounds {
+    const char* Name;
+    const char* Left;
+    const char* Top;
+    const char* Width;
+    const char* Height;
+};
+
+void PrintTo(const TStoredBounds& ABounds, std::ostream* AOut)
+{
+    *AOut << ABounds.Name;
+}
+
+class StoredMainWindowBounds : public FormMainTest, public ::testing::WithParamInterface<TStoredBounds> {};
+
+// Whatever bounds the settings file holds, the main window opens on the screen: its
+// top-left corner on it, no larger than the screen unless its minimum is.
+TEST_P(StoredMainWindowBounds, OpenTheWindowOnTheScreen)
+{
+    const TStoredBounds& b = GetParam();
+    QFile file(UserFile("Settings.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("<Settings><PositionsAndDimensions><MainWindow><Left>%1</Left><Top>%2</Top>"
+                              "<Width>%3</Width><Height>%4</Height><WindowState>wsNormal</WindowState>"
+                              "</MainWindow></PositionsAndDimensions></Settings>")
+                   .arg(b.Left, b.Top, b.Width, b.Height)
+                   .toUtf8());
+    file.close();
+    Show();
+    const QRect screen = FormMain->screen()->availableGeometry();
+    const QRect bounds = FormMain->geometry();
+    const QString shown = QStringLiteral("%1,%2 %3x%4")
+                              .arg(bounds.x())
+                              .arg(bounds.y())
+                              .arg(bounds.width())
+                              .arg(bounds.height());
+    EXPECT_TRUE(screen.contains(bounds.topLeft())) << shown.toStdString();
+    EXPECT_LE(bounds.width(), std::max(screen.width(), FormMain->minimumWidth())) << shown.toStdString();
+    EXPECT_LE(bounds.height(), std::max(screen.height(), FormMain->minimumHeight())) << shown.toStdString();
+    EXPECT_TRUE(Ui->Calls.isEmpty()); // every value is an int: nothing is damaged
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, StoredMainWindowBounds,
+    ::testing::Values(TStoredBounds{"SmallestInt", "-2147483648", "-2147483648", "-2147483648",
+                                    "-2147483648"},
+                      TStoredBounds{"LargestInt", "2147483647", "2147483647", "2147483647", "2147483647"},
+                      TStoredBounds{"SmallestPlace", "-2147483648", "-2147483648", "700", "500"},
+                      TStoredBounds{"LargestSize", "0", "0", "2147483647", "2147483647"},
+                      TStoredBounds{"FarOff", "-5000", "40000", "700", "500"},
+                      TStoredBounds{"PartlyOff", "-300", "-200", "700", "500"}),
+    [](const ::testing::TestParamInfo<TStoredBounds>& AInfo) { return std::string(AInfo.param.Name); });
 
 } // namespace

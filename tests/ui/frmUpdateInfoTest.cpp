@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QUrl>
+
+#include <limits>
 
 namespace {
 
@@ -145,6 +148,36 @@ TEST_F(TUpdateInfoTest, SizeComesFromTheSettingsAndGoesBackOnClose)
     EXPECT_FALSE(Notice().isVisible());
     EXPECT_EQ(Settings().UpdateInfoWindow().Width(), 650);
     EXPECT_EQ(Settings().UpdateInfoWindow().Height(), 480);
+}
+
+// Whatever size the settings hold, the notice opens no larger than the screen and
+// not below its minimum; a width or height of 0 or less leaves the one it has.
+TEST_F(TUpdateInfoTest, AStoredSizeIsHeldToTheScreen)
+{
+    MakeNotice();
+    const QSize designed = Notice().size();
+    const QSize screen = Notice().screen()->availableGeometry().size();
+    struct TCase {
+        int Width;
+        int Height;
+        QSize Expected;
+    };
+    const TCase cases[] = {
+        {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(), designed},
+        {0, -1, designed},
+        {700, 520, {700, 520}},
+        {std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), screen},
+        {10, 100000, {Notice().minimumWidth(), screen.height()}},
+    };
+    for (const TCase& c : cases) {
+        Settings().UpdateInfoWindow().SetWidth(c.Width);
+        Settings().UpdateInfoWindow().SetHeight(c.Height);
+        Messenger().InformReceivers(msgStartUpFinished);
+        EXPECT_EQ(Notice().width(), c.Expected.width()) << c.Width << " x " << c.Height;
+        EXPECT_EQ(Notice().height(), c.Expected.height()) << c.Width << " x " << c.Height;
+    }
+    ShowNotice();
+    EXPECT_TRUE(Notice().screen()->availableGeometry().contains(Notice().geometry().topLeft()));
 }
 
 TEST_F(TUpdateInfoTest, WithoutStoredSizeTheDesignedSizeStays)

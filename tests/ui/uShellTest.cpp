@@ -376,6 +376,47 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFile,
                                                               "DefaultProfile.qmrx"),
                                             ::testing::Values("", "<Settings><broken")));
 
+// A settings file found damaged at start is told of in the language the options
+// hold, the whole message: the options and the translation table are read first.
+struct TDamagedValueCase {
+    const char* Name;
+    TLanguageType Language;
+    const char* Expected;
+};
+
+void PrintTo(const TDamagedValueCase& ACase, std::ostream* AOut)
+{
+    *AOut << ACase.Name;
+}
+
+class DamagedValueAtStart : public TShellTest, public ::testing::WithParamInterface<TDamagedValueCase> {};
+
+TEST_P(DamagedValueAtStart, IsToldOfInTheOptionsLanguage)
+{
+    QFile file(UserFile("Settings.xml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<Settings><PositionsAndDimensions><MainWindow><Left>2147483648</Left>"
+               "</MainWindow></PositionsAndDimensions></Settings>");
+    file.close();
+    MakeShellIn(GetParam().Language);
+    const QList<qmtest::TUiCall> errors = Ui->CallsOf(QStringLiteral("ShowError"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors[0].Text.toStdString(),
+              QString::fromUtf8(GetParam().Expected).arg(UserFile("Settings.xml")).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, DamagedValueAtStart,
+    ::testing::Values(
+        TDamagedValueCase{"German", lngDe,
+                          "Die Datei \"%1\" enthält einen ungültigen Wert ('2147483648' ist keine gültige "
+                          "Ganzzahl). Sie wurde als \"%1.damaged\" aufbewahrt."},
+        TDamagedValueCase{
+            "English", lngEn,
+            "The file \"%1\" holds an invalid value ('2147483648' is not a valid integer value). "
+            "It has been kept as \"%1.damaged\"."}),
+    [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
 TEST_F(TShellTest, TheDefaultProfileLoadsInTheLengthUnitOfTheOptions)
 {
     TProfile before;
