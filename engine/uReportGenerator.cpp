@@ -20,11 +20,16 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const QString PageCountText = QStringLiteral("Seite %s1 von %s2");
 const QString NotCompleteText = QStringLiteral("Der Bericht konnte nicht vollständig erstellt werden.");
+const QString NotSavedText =
+    QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht gespeichert.");
+const QString NotPrintedText =
+    QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht gedruckt.");
 
 const QString FolderLevelField = QStringLiteral("FolderLevel");
 const QString PathForIconField = QStringLiteral("PathForIcon");
@@ -187,19 +192,34 @@ void TReportGenerator::OnMessage(const TMsgInfo& AMsg)
 void TReportGenerator::OnStateChanged()
 {
     TActionStates& states = ActionStates();
-    if (states.ActionToExecute() != states.GenerateReport().Description())
+    const QString& action = states.ActionToExecute();
+    // A reading ends cancelled with one of these two: the listing that a print
+    // or an export waits for will not come.
+    if (action == states.CancelAddItems().Description() || action == states.ClearList().Description()) {
+        DropWaiting();
+        return;
+    }
+    if (action != states.GenerateReport().Description())
         return;
     states.GenerateReport().MarkAsStarted();
     if (FBusy == 0)
         FAborted = false;
-    if (Settings().RealtimePreview()) {
-        const bool outer = FBusy == 0;
-        if (outer)
-            FSchedulerBuild = true;
-        GenerateReport();
-        if (outer)
+    if (Settings().RealtimePreview() && FBusy > 0) {
+        GenerateReport(); // queued behind what runs
+    } else if (Settings().RealtimePreview()) {
+        // Only this build stops on the scheduler's cancel flag; a print or an
+        // export that waited for the listing runs after it on its own builds.
+        TBusyGuard busy(*this);
+        FSchedulerBuild = true;
+        try {
+            Build();
+        } catch (...) {
             FSchedulerBuild = false;
+            throw;
+        }
+        FSchedulerBuild = false;
     }
+    RunPending();
     states.GenerateReport().MarkAsExecuted();
 }
 
@@ -232,7 +252,7 @@ void TReportGenerator::GenerateReport()
 
 void TReportGenerator::Print()
 {
-    if (FBusy > 0) {
+    if (FBusy > 0 || ActionStates().ListingChanging()) {
         Queue([](TPending& APending) { APending.Print = true; });
         return;
     }
@@ -245,7 +265,7 @@ void TReportGenerator::Print()
 
 void TReportGenerator::ExportReport(const QString& AFileName)
 {
-    if (FBusy > 0) {
+    if (FBusy > 0 || ActionStates().ListingChanging()) {
         Queue([&AFileName](TPending& APending) { APending.Exports.append(AFileName); });
         return;
     }
@@ -266,6 +286,8 @@ void TReportGenerator::RunPending()
         if (FPending.Build) {
             FPending.Build = false;
             Build();
+        } else if (ActionStates().ListingChanging()) {
+            break; // prints and exports wait for the listing
         } else if (FPending.Print) {
             FPending.Print = false;
             DoPrint();
@@ -281,6 +303,19 @@ void TReportGenerator::RunPending()
             break;
         }
     }
+}
+
+void TReportGenerator::DropWaiting()
+{
+    const bool print = std::exchange(FPending.Print, false);
+    const bool save = !FPending.Exports.isEmpty();
+    FPending.Exports.clear();
+    if (!FView)
+        return;
+    if (save)
+        FView->ShowError(NotSavedText);
+    if (print)
+        FView->ShowError(NotPrintedText);
 }
 
 void TReportGenerator::Clear()
@@ -357,7 +392,10 @@ void TReportGenerator::DoPrint()
     if (!Settings().RealtimePreview())
         Build();
     if (!MakeFresh()) {
-        if (FView)
+        // Stopped by a change of the listing planned meanwhile: wait for it.
+        if (ActionStates().ListingChanging())
+            FPending.Print = true;
+        else if (FView)
             FView->ShowError(NotCompleteText);
         return;
     }
@@ -383,8 +421,13 @@ void TReportGenerator::DoExport(const QString& AFileName)
 {
     if (!Settings().RealtimePreview())
         Build();
-    if (!MakeFresh())
-        throw EQmError(ekUnknown, NotCompleteText);
+    if (!MakeFresh()) {
+        // Stopped by a change of the listing planned meanwhile: wait for it.
+        if (!ActionStates().ListingChanging())
+            throw EQmError(ekUnknown, NotCompleteText);
+        FPending.Exports.prepend(AFileName);
+        return;
+    }
     {
         // Held only while it is written: the build below does not keep it beside the new one.
         const std::shared_ptr<const rpt::PreparedReport> report = FReport;
@@ -691,5 +734,5 @@ void TReportGenerator::DrawRowIcon(rpt::ViewInstance& AView)
 
 void InitReportGenerator()
 {
-    LanguageManager().Add({PageCountText, NotCompleteText});
+    LanguageManager().Add({PageCountText, NotCompleteText, NotSavedText, NotPrintedText});
 }
