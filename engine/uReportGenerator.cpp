@@ -8,6 +8,7 @@
 #include "engine/uRowTexts.h"
 #include "engine/uUser.h"
 #include "engine/uWidthCalculator.h"
+#include "platform/report/ExportProgress.h"
 #include "rtl/Exceptions.h"
 #include "rtl/GraphicColors.h"
 #include "rtl/Metrics.h"
@@ -140,6 +141,37 @@ public:
 
 private:
     TReportGenerator& FOwner;
+};
+
+/// While a report is written or printed: the scheduler holds back every action
+/// (nothing changes the listing meanwhile), the view's progress bar shows the
+/// writing, and pending events run between pages, as during a preparation.
+/// Requests that come in meanwhile wait: the builder is busy.
+class TReportGenerator::TWriting {
+public:
+    explicit TWriting(TReportGenerator& AOwner)
+        : FReading(ActionHandler()), FView(AOwner.FView), FProgress([&AOwner](int APercent) {
+              if (APercent >= 0 && AOwner.FView)
+                  AOwner.FView->ProgressValue(APercent);
+              if (AOwner.FProcessEvents)
+                  AOwner.FProcessEvents();
+          })
+    {
+        if (FView)
+            FView->ProgressStart();
+    }
+    ~TWriting()
+    {
+        if (FView)
+            FView->ProgressStop();
+    }
+    TWriting(const TWriting&) = delete;
+    TWriting& operator=(const TWriting&) = delete;
+
+private:
+    TListingReadGuard FReading;
+    IReportView* FView;
+    rpt::ExportProgress FProgress;
 };
 
 TReportGenerator::TReportGenerator(IReportView* AView, IPrintDialog* APrintDialog)
@@ -412,6 +444,7 @@ void TReportGenerator::DoPrint()
         job.Copies = FPrintDialog->Copies();
         job.Collate = FPrintDialog->Collate();
         job.Duplex = DuplexModeFor(FPrintDialog->Duplex(), Profile().Page().Orientation());
+        const TWriting writing(*this);
         FPrintDialog->Print(*report, job);
     }
     Build();
@@ -431,6 +464,7 @@ void TReportGenerator::DoExport(const QString& AFileName)
     {
         // Held only while it is written: the build below does not keep it beside the new one.
         const std::shared_ptr<const rpt::PreparedReport> report = FReport;
+        const TWriting writing(*this);
         Settings().FrExport().ExportReport(*report, AFileName, Profile().ExportType());
     }
     Build();

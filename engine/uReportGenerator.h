@@ -64,7 +64,8 @@ public:
     virtual void Print(const rpt::PreparedReport& AReport, const TPrintJob& AJob) = 0;
 };
 
-/// The preview: shows prepared reports and the progress of a preparation.
+/// The preview: shows prepared reports and the progress of a preparation, a
+/// print or an export.
 class IReportView {
 public:
     virtual ~IReportView() = default;
@@ -138,7 +139,8 @@ public:
     [[nodiscard]] bool IsPreparing() const { return FEngine.isPreparing(); }
     /// Asks a running preparation to stop; its report is not shown.
     void StopPreparation();
-    /// What lets pending events run during a preparation (processEvents by default).
+    /// What lets pending events run during a preparation, a print or an export
+    /// (processEvents by default).
     void SetProcessEvents(std::function<void()> AHook) { FProcessEvents = std::move(AHook); }
     /// The hooks that indent rows and draw row icons while the engine prints.
     [[nodiscard]] rpt::PrintHooks MakePrintHooks();
@@ -150,6 +152,7 @@ private:
         QStringList Exports;
     };
     class TBusyGuard;
+    class TWriting;
 
     void Build();
     [[nodiscard]] bool IsFresh() const;
