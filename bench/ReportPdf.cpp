@@ -4,12 +4,17 @@
 // alone, one with a rectangle around each cell as well. The three sides take turns
 // in each round; the times are the PDF writing alone (the report is prepared once,
 // before the rounds). Goals: the report writer reaches at least 0.6 of the
-// text-only loop's speed and at least the speed of the loop with frames.
+// text-only loop's speed and at least the speed of the loop with frames. Last, one
+// more write with a progress listener as the program installs one (every 50 ms at
+// most) shows the longest the window would wait for its events while the file is
+// written; goal: at most 250 ms.
 #include "bench/Sides.h"
+#include "platform/report/ExportProgress.h"
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportMeasure.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageSize>
@@ -168,6 +173,32 @@ int main(int argc, char** argv)
         "Report PDF: speed against the bare loop with frames %.2f (median of the rounds; %.2f by least "
         "times), goal >= 1.00: %s\n",
         vsFramed, framed.MinWall() / written.MinWall(), bench::Verdict(vsFramed >= 1.0));
+
+    // The pauses between two calls of a listener as the program's, from the start
+    // of the write to its end.
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    int calls = 0;
+    const auto pause = [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    };
+    {
+        const rpt::ExportProgress listening(
+            [&](int) {
+                ++calls;
+                pause();
+            },
+            50);
+        clock.start();
+        rpt::writePdf(*report, reportPath, {});
+        pause();
+    }
+    std::printf(
+        "Report PDF: with a progress listener, %d calls in %.2f s; longest pause between two %lld ms, "
+        "goal <= 250 ms: %s\n",
+        calls, clock.elapsed() / 1000.0, static_cast<long long>(longest), bench::Verdict(longest <= 250));
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("Report PDF: prepared report about %.1f MiB; process peak resident size %.1f MiB\n",

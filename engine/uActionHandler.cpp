@@ -55,6 +55,16 @@ TActionStates::TActionStates(TStampSource::Clock clock) : FStamps(std::move(cloc
     FUpdateFileIcons = std::make_unique<TActionState>(actUpdateFileIcons, FStamps);
 }
 
+bool TActionStates::ListingChanging() const
+{
+    for (const TActionState* state :
+         {FAddItems.get(), FCancelAddItems.get(), FClearList.get(), FUpdateFilter.get()}) {
+        if (state->IsRunning() || state->NeedsUpdate())
+            return true;
+    }
+    return false;
+}
+
 TActionHandler::TActionHandler(TActionStates& states, QObject* parent)
     : QObject(parent), FStates(states), FTimer(new QTimer(this))
 {

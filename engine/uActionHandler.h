@@ -76,6 +76,11 @@ public:
     [[nodiscard]] TActionState& UpdateFileIcons() { return *FUpdateFileIcons; }
     [[nodiscard]] TActionState& GenerateReport() { return *FGenerateReport; }
 
+    /// Whether an action that changes the listing or the source tree ("AddItems",
+    /// "CancelAddItems", "ClearList", "UpdateFilter") runs or is planned: a report
+    /// made now would not show the listing the user is waiting for.
+    [[nodiscard]] bool ListingChanging() const;
+
     /// User-interface thread only.
     [[nodiscard]] const QString& ActionToExecute() const { return FActionToExecute; }
     void SetActionToExecute(const QString& value) { FActionToExecute = value; }

@@ -8,6 +8,7 @@
 #include "engine/uRowTexts.h"
 #include "engine/uUser.h"
 #include "engine/uWidthCalculator.h"
+#include "platform/report/ExportProgress.h"
 #include "rtl/Exceptions.h"
 #include "rtl/GraphicColors.h"
 #include "rtl/Metrics.h"
@@ -20,11 +21,16 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const QString PageCountText = QStringLiteral("Seite %s1 von %s2");
 const QString NotCompleteText = QStringLiteral("Der Bericht konnte nicht vollständig erstellt werden.");
+const QString NotSavedText =
+    QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht gespeichert.");
+const QString NotPrintedText =
+    QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht gedruckt.");
 
 const QString FolderLevelField = QStringLiteral("FolderLevel");
 const QString PathForIconField = QStringLiteral("PathForIcon");
@@ -137,6 +143,37 @@ private:
     TReportGenerator& FOwner;
 };
 
+/// While a report is written or printed: the scheduler holds back every action
+/// (nothing changes the listing meanwhile), the view's progress bar shows the
+/// writing, and pending events run between pages, as during a preparation.
+/// Requests that come in meanwhile wait: the builder is busy.
+class TReportGenerator::TWriting {
+public:
+    explicit TWriting(TReportGenerator& AOwner)
+        : FReading(ActionHandler()), FView(AOwner.FView), FProgress([&AOwner](int APercent) {
+              if (APercent >= 0 && AOwner.FView)
+                  AOwner.FView->ProgressValue(APercent);
+              if (AOwner.FProcessEvents)
+                  AOwner.FProcessEvents();
+          })
+    {
+        if (FView)
+            FView->ProgressStart();
+    }
+    ~TWriting()
+    {
+        if (FView)
+            FView->ProgressStop();
+    }
+    TWriting(const TWriting&) = delete;
+    TWriting& operator=(const TWriting&) = delete;
+
+private:
+    TListingReadGuard FReading;
+    IReportView* FView;
+    rpt::ExportProgress FProgress;
+};
+
 TReportGenerator::TReportGenerator(IReportView* AView, IPrintDialog* APrintDialog)
     : FView(AView), FPrintDialog(APrintDialog), FProcessEvents([] { QCoreApplication::processEvents(); })
 {
@@ -193,19 +230,34 @@ void TReportGenerator::OnMessage(const TMsgInfo& AMsg)
 void TReportGenerator::OnStateChanged()
 {
     TActionStates& states = ActionStates();
-    if (states.ActionToExecute() != states.GenerateReport().Description())
+    const QString& action = states.ActionToExecute();
+    // A reading ends cancelled with one of these two: the listing that a print
+    // or an export waits for will not come.
+    if (action == states.CancelAddItems().Description() || action == states.ClearList().Description()) {
+        DropWaiting();
+        return;
+    }
+    if (action != states.GenerateReport().Description())
         return;
     states.GenerateReport().MarkAsStarted();
     if (FBusy == 0)
         FAborted = false;
-    if (Settings().RealtimePreview()) {
-        const bool outer = FBusy == 0;
-        if (outer)
-            FSchedulerBuild = true;
-        GenerateReport();
-        if (outer)
+    if (Settings().RealtimePreview() && FBusy > 0) {
+        GenerateReport(); // queued behind what runs
+    } else if (Settings().RealtimePreview()) {
+        // Only this build stops on the scheduler's cancel flag; a print or an
+        // export that waited for the listing runs after it on its own builds.
+        TBusyGuard busy(*this);
+        FSchedulerBuild = true;
+        try {
+            Build();
+        } catch (...) {
             FSchedulerBuild = false;
+            throw;
+        }
+        FSchedulerBuild = false;
     }
+    RunPending();
     states.GenerateReport().MarkAsExecuted();
 }
 
@@ -238,7 +290,7 @@ void TReportGenerator::GenerateReport()
 
 void TReportGenerator::Print()
 {
-    if (FBusy > 0) {
+    if (FBusy > 0 || ActionStates().ListingChanging()) {
         Queue([](TPending& APending) { APending.Print = true; });
         return;
     }
@@ -251,7 +303,7 @@ void TReportGenerator::Print()
 
 void TReportGenerator::ExportReport(const QString& AFileName)
 {
-    if (FBusy > 0) {
+    if (FBusy > 0 || ActionStates().ListingChanging()) {
         Queue([&AFileName](TPending& APending) { APending.Exports.append(AFileName); });
         return;
     }
@@ -272,6 +324,8 @@ void TReportGenerator::RunPending()
         if (FPending.Build) {
             FPending.Build = false;
             Build();
+        } else if (ActionStates().ListingChanging()) {
+            break; // prints and exports wait for the listing
         } else if (FPending.Print) {
             FPending.Print = false;
             DoPrint();
@@ -287,6 +341,19 @@ void TReportGenerator::RunPending()
             break;
         }
     }
+}
+
+void TReportGenerator::DropWaiting()
+{
+    const bool print = std::exchange(FPending.Print, false);
+    const bool save = !FPending.Exports.isEmpty();
+    FPending.Exports.clear();
+    if (!FView)
+        return;
+    if (save)
+        FView->ShowError(NotSavedText);
+    if (print)
+        FView->ShowError(NotPrintedText);
 }
 
 void TReportGenerator::Clear()
@@ -363,7 +430,10 @@ void TReportGenerator::DoPrint()
     if (!Settings().RealtimePreview())
         Build();
     if (!MakeFresh()) {
-        if (FView)
+        // Stopped by a change of the listing planned meanwhile: wait for it.
+        if (ActionStates().ListingChanging())
+            FPending.Print = true;
+        else if (FView)
             FView->ShowError(NotCompleteText);
         return;
     }
@@ -380,6 +450,7 @@ void TReportGenerator::DoPrint()
         job.Copies = FPrintDialog->Copies();
         job.Collate = FPrintDialog->Collate();
         job.Duplex = DuplexModeFor(FPrintDialog->Duplex(), Profile().Page().Orientation());
+        const TWriting writing(*this);
         FPrintDialog->Print(*report, job);
     }
     Build();
@@ -389,11 +460,17 @@ void TReportGenerator::DoExport(const QString& AFileName)
 {
     if (!Settings().RealtimePreview())
         Build();
-    if (!MakeFresh())
-        throw EQmError(ekUnknown, NotCompleteText);
+    if (!MakeFresh()) {
+        // Stopped by a change of the listing planned meanwhile: wait for it.
+        if (!ActionStates().ListingChanging())
+            throw EQmError(ekUnknown, NotCompleteText);
+        FPending.Exports.prepend(AFileName);
+        return;
+    }
     {
         // Held only while it is written: the build below does not keep it beside the new one.
         const std::shared_ptr<const rpt::PreparedReport> report = FReport;
+        const TWriting writing(*this);
         Settings().FrExport().ExportReport(*report, AFileName, Profile().ExportType());
     }
     Build();
@@ -697,5 +774,5 @@ void TReportGenerator::DrawRowIcon(rpt::ViewInstance& AView)
 
 void InitReportGenerator()
 {
-    LanguageManager().Add({PageCountText, NotCompleteText});
+    LanguageManager().Add({PageCountText, NotCompleteText, NotSavedText, NotPrintedText});
 }

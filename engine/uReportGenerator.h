@@ -64,7 +64,8 @@ public:
     virtual void Print(const rpt::PreparedReport& AReport, const TPrintJob& AJob) = 0;
 };
 
-/// The preview: shows prepared reports and the progress of a preparation.
+/// The preview: shows prepared reports and the progress of a preparation, a
+/// print or an export.
 class IReportView {
 public:
     virtual ~IReportView() = default;
@@ -72,8 +73,9 @@ public:
     virtual void ProgressStart() = 0;
     virtual void ProgressValue(int APercent) = 0;
     virtual void ProgressStop() = 0;
-    /// The German message of a failed export that was asked for while a report
-    /// was being prepared and ran later (its caller could not be told).
+    /// The German message of a print or an export that was asked for while a
+    /// report was being prepared or the listing read, and that failed or was
+    /// dropped later (its caller could not be told).
     virtual void ShowError(const QString& AMessage) = 0;
 };
 
@@ -90,6 +92,12 @@ public:
 /// the preparation (whose report is then not shown) and runs after it has
 /// returned. Printing and exporting never use a report that was stopped or that a
 /// newer "GenerateReport" request has made stale: they build first.
+///
+/// A print or an export asked for while an action that changes the listing runs
+/// or is planned (a folder reading, a filter run) waits for the listing: it runs
+/// when the scheduler next dispatches "GenerateReport", which follows every such
+/// change. When the reading ends cancelled instead ("CancelAddItems" or
+/// "ClearList" is dispatched), what waits is dropped and the view says so.
 ///
 /// Threads: the user-interface thread only.
 class TReportGenerator : public IReceiveMessages, public IReadStateInfo {
@@ -110,12 +118,14 @@ public:
 
     /// Builds the report anew and shows it.
     void GenerateReport();
-    /// Prints the report through the print dialog, then builds again.
+    /// Prints the report through the print dialog, then builds again; waits
+    /// while the builder is busy or the listing changes (see the class).
     void Print();
     /// Exports the report to the file in the profile's output type, then builds
     /// again. A failed write raises EQmError. Asked for while the builder is busy
-    /// (from inside a preparation or the print dialog), the export runs when that
-    /// has ended, and a failure goes to the view's ShowError.
+    /// (from inside a preparation or the print dialog) or while the listing
+    /// changes, the export runs later (see the class), and a failure goes to the
+    /// view's ShowError.
     void ExportReport(const QString& AFileName);
     /// Forgets the definition of the last build.
     void Clear();
@@ -130,7 +140,8 @@ public:
     [[nodiscard]] bool IsPreparing() const { return FEngine.isPreparing(); }
     /// Asks a running preparation to stop; its report is not shown.
     void StopPreparation();
-    /// What lets pending events run during a preparation (processEvents by default).
+    /// What lets pending events run during a preparation, a print or an export
+    /// (processEvents by default).
     void SetProcessEvents(std::function<void()> AHook) { FProcessEvents = std::move(AHook); }
     /// The hooks that indent rows and draw row icons while the engine prints.
     [[nodiscard]] rpt::PrintHooks MakePrintHooks();
@@ -142,6 +153,7 @@ private:
         QStringList Exports;
     };
     class TBusyGuard;
+    class TWriting;
 
     void Build();
     [[nodiscard]] bool IsFresh() const;
@@ -151,6 +163,8 @@ private:
     void DoPrint();
     void DoExport(const QString& AFileName);
     void RunPending();
+    /// Drops the prints and exports that wait, telling the view.
+    void DropWaiting();
     void Queue(const std::function<void(TPending&)>& AAdd);
 
     [[nodiscard]] rpt::ReportDefinition MakeDefinition();

@@ -127,6 +127,12 @@ TSourceInfoRoot::TSourceInfoRoot(TIOReader& AErrors) : FErrors(AErrors) {}
 
 TSourceInfoRoot::~TSourceInfoRoot() = default;
 
+TContentInfo TSourceInfoRoot::ContentInfo() const
+{
+    QMutexLocker lock(&FMonitor);
+    return FContentInfo;
+}
+
 TFMInfo* TSourceInfoRoot::FindFolder(const QString& AKey) const
 {
     return FDict.value(AKey, nullptr);
@@ -195,8 +201,8 @@ TFMInfo* TSourceInfoRoot::AppendFolder(const QString& AKey, const TFileStat& ASt
         folder = FList.back().get();
         FDict.insert(folder->FifoInfo().FullPath(), folder);
         FLevels.clear(); // a new folder can raise the levels of those below it
+        FContentInfo.AddFolder();
     }
-    FContentInfo.AddFolder();
     FFoldersRead.fetch_add(1, std::memory_order_relaxed);
     if (FOnFolderAdded)
         FOnFolderAdded(AKey);
@@ -214,13 +220,12 @@ TFMInfo* TSourceInfoRoot::AddListedFolder(std::unique_ptr<TFMInfo> AFolder)
         FList.push_back(std::move(AFolder));
         FDict.insert(key, folder);
         FLevels.clear();
+        FContentInfo.AddFolder();
+        for (const auto& [path, file] : folder->ChildDict())
+            FContentInfo.AddFile(file->FifoInfo().Size());
     }
-    FContentInfo.AddFolder();
     FFoldersRead.fetch_add(1, std::memory_order_relaxed);
-    for (const auto& [path, file] : folder->ChildDict()) {
-        FContentInfo.AddFile(file->FifoInfo().Size());
-        FFilesRead.fetch_add(1, std::memory_order_relaxed);
-    }
+    FFilesRead.fetch_add(int(folder->ChildDict().size()), std::memory_order_relaxed);
     return folder;
 }
 
@@ -236,7 +241,10 @@ void TSourceInfoRoot::AddFileItem(TFMInfo& AFolder, const QString& APath, const 
     const int64_t size = file->FifoInfo().Size();
     if (!AFolder.AddChild(std::move(file)))
         return;
-    FContentInfo.AddFile(size);
+    {
+        QMutexLocker lock(&FMonitor);
+        FContentInfo.AddFile(size);
+    }
     FFilesRead.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -71,7 +71,9 @@ public:
     TSourceInfoRoot& operator=(const TSourceInfoRoot&) = delete;
 
     [[nodiscard]] const TItemList& List() const { return FList; }
-    [[nodiscard]] const TContentInfo& ContentInfo() const { return FContentInfo; }
+    /// The counts and size of everything listed, copied under the monitor: the scan
+    /// thread adds to them while a report title reads them.
+    [[nodiscard]] TContentInfo ContentInfo() const;
     /// The folder item under a folder key, or null.
     [[nodiscard]] TFMInfo* FindFolder(const QString& AKey) const;
 
@@ -163,8 +165,8 @@ private:
     // both record, so it has a lock of its own.
     QMutex FRecordedLock;
     QSet<QString> FRecorded;
-    // Guards the folder list, its dictionary and the level cache against a print
-    // or export that reads levels while the walk adds folders.
+    // Guards the folder list, its dictionary, the level cache and the content
+    // counts against a print or export that reads them while the walk adds items.
     mutable QMutex FMonitor;
     TItemList FList;
     QHash<QString, TFMInfo*> FDict;

@@ -76,8 +76,10 @@ public:
     void write(const PreparedReport& report)
     {
         FOut << "\xEF\xBB\xBF";
-        for (const PreparedPage& page : report.pages)
-            forEachRecord(page, [this](const Record& record) { writeRecord(record); });
+        for (size_t p = 0; p < report.pages.size(); ++p) {
+            forEachRecord(report.pages[p], [this](const Record& record) { writeRecord(record); });
+            exportProgress(qint64(p + 1), qint64(report.pages.size()));
+        }
         FOut.flush();
     }
 

@@ -190,28 +190,14 @@ struct TempFile {
     }
 };
 
+bool checkTarget(QByteArray& target, struct stat& old, bool& exists, QString& error);
+
 bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, QString& error)
 {
-    if (target.isEmpty() || target.endsWith('/')) {
-        error = QStringLiteral("no file name given");
-        return false;
-    }
-    if (!resolveLinks(target, error))
-        return false;
     struct stat old {};
-    const bool exists = ::stat(target.constData(), &old) == 0;
-    if (!exists && errno != ENOENT) {
-        error = qt_error_string(errno);
+    bool exists = false;
+    if (!checkTarget(target, old, exists, error))
         return false;
-    }
-    if (exists && S_ISDIR(old.st_mode)) {
-        error = qt_error_string(EISDIR);
-        return false;
-    }
-    if (exists && ::access(target.constData(), W_OK) != 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
 
     // A new file is made with 0666 and the kernel takes away the umask (or applies
     // the folder's default ACL) as it creates it: nothing reads or changes the
@@ -278,6 +264,107 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
     return true;
 }
 
+/// The checks writeFile makes on a target, with the links resolved; the old
+/// file's values in old when it exists.
+bool checkTarget(QByteArray& target, struct stat& old, bool& exists, QString& error)
+{
+    if (target.isEmpty() || target.endsWith('/')) {
+        error = QStringLiteral("no file name given");
+        return false;
+    }
+    if (!resolveLinks(target, error))
+        return false;
+    exists = ::stat(target.constData(), &old) == 0;
+    if (!exists && errno != ENOENT) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    if (exists && S_ISDIR(old.st_mode)) {
+        error = qt_error_string(EISDIR);
+        return false;
+    }
+    if (exists && ::access(target.constData(), W_OK) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    return true;
+}
+
+/// Flushes a file that a library wrote under a scratch name and renames it over
+/// the target, then flushes the folder.
+bool commitNamed(const QByteArray& scratch, const QByteArray& target, const struct stat* old, QString& error)
+{
+    const int fd = ::open(scratch.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    const bool synced = (!old || ::fchmod(fd, old->st_mode & 0777) == 0) && ::fsync(fd) == 0;
+    const int syncError = errno;
+    ::close(fd);
+    if (!synced) {
+        error = qt_error_string(syncError);
+        return false;
+    }
+    if (gFailNextCommit.exchange(false)) {
+        error = QStringLiteral("stopped before the rename");
+        return false;
+    }
+    if (::rename(scratch.constData(), target.constData()) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+bool writeNamedFile(QByteArray target, const std::function<bool(const QByteArray&)>& write, QString& error)
+{
+    struct stat old {};
+    bool exists = false;
+    if (!checkTarget(target, old, exists, error))
+        return false;
+    if (!mayCreate()) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    // A free name only: the library makes the file, with the usual permissions.
+    QByteArray scratch;
+    const auto isFree = [](const QByteArray& candidate) {
+        struct stat st {};
+        if (::lstat(candidate.constData(), &st) == 0) {
+            errno = EEXIST;
+            return false;
+        }
+        return errno == ENOENT;
+    };
+    if (!takeSiblingName(target, isFree, scratch)) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    struct Scratch {
+        const QByteArray& path;
+        bool keep = false;
+        ~Scratch()
+        {
+            if (!keep)
+                ::unlink(path.constData());
+        }
+    } remove{scratch};
+    if (!write(scratch)) {
+        error = QStringLiteral("the file could not be written");
+        return false;
+    }
+    if (!commitNamed(scratch, target, exists ? &old : nullptr, error))
+        return false;
+    remove.keep = true;
+    return true;
+}
+
 } // namespace
 
 ExportFileDevice::ExportFileDevice(int fd) : FFd(fd)
@@ -325,6 +412,14 @@ qint64 ExportFileDevice::readData(char*, qint64)
 
 qint64 ExportFileDevice::writeData(const char* data, qint64 size)
 {
+    // The listener may end the write by throwing; that must not pass through the
+    // library that writes here (Qt's PDF engine, qpdf): it fails the device.
+    try {
+        exportKeepAlive();
+    } catch (...) {
+        fail(ECANCELED);
+        return -1;
+    }
     if (FGathered.size() + size > ExportFileBlock && !flush())
         return -1;
     if (failed())
@@ -434,6 +529,16 @@ bool writeExportFile(const QByteArray& path, const std::function<void(QIODevice&
     const bool ok = writeFile(path, write, error);
     if (!ok && error.trimmed().isEmpty())
         error = QStringLiteral("the file could not be written");
+    if (errorText)
+        *errorText = ok ? QString() : error;
+    return ok;
+}
+
+bool writeExportFileByName(const QByteArray& path, const std::function<bool(const QByteArray&)>& write,
+                           QString* errorText)
+{
+    QString error;
+    const bool ok = writeNamedFile(path, write, error);
     if (errorText)
         *errorText = ok ? QString() : error;
     return ok;

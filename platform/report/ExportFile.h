@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/report/ExportProgress.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QIODevice>
@@ -14,8 +16,9 @@
 class QImage;
 
 // What every file writer of the report shares: an error type, a buffered UTF-8
-// output stream and the safe way to a file (a temporary file beside the target,
-// renamed over it only when everything was written).
+// output stream, the safe way to a file (a temporary file beside the target,
+// renamed over it only when everything was written) and the progress of a write
+// (ExportProgress.h).
 
 namespace rpt {
 
@@ -106,6 +109,17 @@ private:
 /// the system's own words ("No space left on device") when the system refused.
 [[nodiscard]] bool writeExportFile(const QByteArray& path, const std::function<void(QIODevice&)>& write,
                                    QString* errorText = nullptr);
+
+/// writeExportFile for a library that makes the file itself from a name (a
+/// printer printing to a PDF file): `write` is given a free name in the target's
+/// folder, writes the whole file under it and returns true when it is complete;
+/// that file is then flushed and renamed over `path`, keeping the permissions of
+/// a file it replaces. When `write` returns false or throws, the file of that
+/// name is removed (what was thrown goes on to the caller), and an existing file
+/// at `path` stays as it was.
+[[nodiscard]] bool writeExportFileByName(const QByteArray& path,
+                                         const std::function<bool(const QByteArray& AScratchPath)>& write,
+                                         QString* errorText = nullptr);
 
 /// Makes the next writeExportFile fail after everything was written and flushed,
 /// just before the rename: lets tests show that a failed write keeps the old file.

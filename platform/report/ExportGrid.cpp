@@ -1,5 +1,7 @@
 #include "platform/report/ExportGrid.h"
 
+#include "platform/report/ExportProgress.h"
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -29,6 +31,8 @@ const std::vector<GridSlot>& GridWalker::rowSlots(int row)
         throw std::logic_error("GridWalker: rows must be walked in order");
     ++FNextRow;
     FSlots.clear();
+    // The rows are written after the grid was laid out: the second half.
+    exportProgress(row + 1, FMatrix.rowCount(), 1, 2);
 
     const int columns = FMatrix.columnCount();
     const std::vector<int>& starting = FMatrix.rows()[row].cells;

@@ -1,6 +1,7 @@
 #include "platform/report/ExportText.h"
 
 #include "platform/report/ExportFile.h"
+#include "platform/report/ExportProgress.h"
 #include "platform/report/ReportMeasure.h"
 #include "platform/report/TableMatrix.h"
 
@@ -119,6 +120,7 @@ public:
             lineStart[r + 1] = lineStart[r] + rowLines(r);
 
         for (int r = 0; r < rows; ++r) {
+            exportProgress(r + 1, rows, 1, 2);
             FCanvas.flushBefore(lineStart[r]);
             const MatrixRow& row = FMatrix.rows()[r];
             if (FOptions.pageBreaks && row.firstOfPage && r > 0)

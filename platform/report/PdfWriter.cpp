@@ -111,6 +111,7 @@ void render(const PreparedReport& report, int fd, const QString& title, const QS
             painter.scale(scale, scale);
             pages.paint(painter, page);
             painter.restore();
+            exportProgress(qint64(i + 1), qint64(report.pages.size()));
         }
         painter.end();
     }

@@ -1,5 +1,7 @@
 #include "platform/report/TableMatrix.h"
 
+#include "platform/report/ExportProgress.h"
+
 #include <algorithm>
 #include <unordered_set>
 
@@ -163,6 +165,7 @@ TableMatrix::TableMatrix(const PreparedReport& report, const MatrixOptions& opti
                 row.cells.push_back(static_cast<int>(FCells.size()));
                 FCells.push_back(cell);
             });
+        exportProgress(p + 1, static_cast<int>(report.pages.size()), 0, 2);
     }
 
     for (MatrixRow& row : FRows) {

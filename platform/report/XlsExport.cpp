@@ -1,5 +1,6 @@
 #include "platform/report/XlsExport.h"
 
+#include "platform/report/ExportProgress.h"
 #include "platform/report/TableMatrix.h"
 
 #include <algorithm>
@@ -106,6 +107,7 @@ public:
                         merges.push_back(
                             {object, {c.row, c.column, c.row + c.rowSpan - 1, c.column + c.columnSpan - 1}});
                 });
+            exportProgress(p + 1, qint64(report.pages.size()), 0, 2);
         }
         const auto byPlace = [](const Cell& a, const Cell& b) {
             return a.row != b.row         ? a.row < b.row
@@ -149,7 +151,9 @@ public:
 
     void forEach(const Visit& visit) const override
     {
-        for (const Cell& c : FCells) {
+        for (size_t i = 0; i < FCells.size(); ++i) {
+            const Cell& c = FCells[i];
+            exportProgress(qint64(i + 1), qint64(FCells.size()), 1, 2);
             const PreparedObject& o = object(c.object);
             visit(int(c.row), int(c.column), o.text, o.style < FStyleOf.size() ? FStyleOf[o.style] : -1);
         }

@@ -1,8 +1,10 @@
 #include "platform/widgets/ReportPrinter.h"
 
+#include "platform/report/ExportFile.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PrintLayout.h"
 
+#include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -52,9 +54,7 @@ void paintSheet(QPainter& painter, QPrinter& printer, PagePainter& pages, const 
     painter.restore();
 }
 
-} // namespace
-
-bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOptions& options)
+bool printOn(QPrinter& printer, const PreparedReport& report, const PrintOptions& options)
 {
     const std::vector<PrintSheet> all = printSheets(report);
     const int count = static_cast<int>(all.size());
@@ -101,8 +101,29 @@ bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOpt
             }
         }
         paintSheet(painter, printer, pages, report, *order[i]);
+        exportProgress(qint64(i + 1), qint64(order.size()));
     }
     return painter.end();
+}
+
+} // namespace
+
+bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOptions& options)
+{
+    const QString target = printer.outputFileName();
+    if (target.isEmpty())
+        return printOn(printer, report, options);
+    // To a file: under a scratch name beside it, renamed over it once complete, so
+    // a print broken off leaves no cut file under the chosen name.
+    struct Restore {
+        QPrinter& printer;
+        QString name;
+        ~Restore() { printer.setOutputFileName(name); }
+    } restore{printer, target};
+    return writeExportFileByName(QFile::encodeName(target), [&](const QByteArray& AScratch) {
+        printer.setOutputFileName(QFile::decodeName(AScratch));
+        return printOn(printer, report, options);
+    });
 }
 
 } // namespace rpt

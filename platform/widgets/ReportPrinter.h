@@ -23,7 +23,10 @@ struct PrintOptions {
 /// range, copies, collation and duplex mode of the options. When the printer
 /// cannot make copies itself (PDF output), the pages are sent once per copy, in
 /// collated or uncollated order. Returns false when the printer cannot be started
-/// or the range holds no sheet.
+/// or the range holds no sheet. Printed to a file, the file appears under its
+/// name only once complete: a print that fails or is broken off (an exception,
+/// from the progress listener of ExportProgress.h too) leaves an old file of that
+/// name as it was. Each printed sheet is told to that listener.
 bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOptions& options);
 
 } // namespace rpt

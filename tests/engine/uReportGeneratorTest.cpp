@@ -658,9 +658,8 @@ TEST_F(ReportGeneratorTest, PrintAndExportLetGoOfTheirReportBeforeTheyBuildAgain
         view.Watched = view.Showing;
         view.Showing.reset();
         use(generator);
-        ASSERT_EQ(view.GoneAtStart.size(), 2u);
-        EXPECT_TRUE(view.GoneAtStart[1]);
-        EXPECT_TRUE(view.Showing); // and the new report is shown
+        EXPECT_EQ(view.GoneAtStart, (std::vector<bool>{true, false, true})); // build, writing, next build
+        EXPECT_TRUE(view.Showing);                                           // and the new report is shown
     }
     EXPECT_EQ(Dialog.Printed.size(), 1u);
 }

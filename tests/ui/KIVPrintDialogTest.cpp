@@ -4,7 +4,9 @@
 #include "support/GlobalProfileGuard.h"
 #include "support/TempTree.h"
 
+#include "engine/uActionHandler.h"
 #include "engine/uProfile.h"
+#include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "rtl/Translation.h"
 #include "ui/frmPreviewFR.h"
@@ -119,6 +121,15 @@ protected:
     qmtest::TGlobalProfileGuard Guard;
     bool RealtimeBefore = Settings().RealtimePreview();
     TPrinterOrientation OrientationBefore = Profile().Page().Orientation();
+    PrintThroughBuilderTest()
+    {
+        // A filter run planned before (by a test that made the shell) would hold
+        // the print back until the scheduler has run it: run it now.
+        for (int i = 0; i < 20 && ActionStates().ListingChanging(); ++i) {
+            ActionHandler().DispatchTick();
+            Planner().WaitForScan();
+        }
+    }
     ~PrintThroughBuilderTest() override
     {
         Settings().SetRealtimePreview(RealtimeBefore);

@@ -7,6 +7,7 @@
 #include "controls/KIVDropDownButton.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIV_Scaling.h"
+#include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
 #include "engine/uProfile.h"
 #include "engine/uSerialization.h"
@@ -39,6 +40,9 @@ protected:
         MakeShell();
         Header = qobject_cast<TFormHeader*>(FormHeader.data());
         ASSERT_NE(Header, nullptr);
+        // The start plans a filter run; a save or a print asked for before it has
+        // run would wait for it.
+        ASSERT_TRUE(QTest::qWaitFor([] { return !ActionStates().ListingChanging(); }, 10000));
         Ui->Calls.clear();
     }
     void TearDown() override

@@ -1,13 +1,18 @@
 #include "platform/widgets/ReportPrinter.h"
 
+#include "platform/report/ExportProgress.h"
 #include "platform/report/ReportEngine.h"
 #include "support/ReportFixtures.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace rpt;
 
@@ -157,4 +162,57 @@ TEST(ReportPrinterTest, ATabStopsWhereItWasMeasured)
                        .match(run("pdftotext", {"-bbox", out.file, "-"}));
     ASSERT_TRUE(m.hasMatch());
     EXPECT_NEAR(m.captured(1).toDouble(), (mmToPx(10) + 82) * 0.75, 0.5);
+}
+
+TEST(ReportPrinterTest, APrintToAFileBrokenOffLeavesNoCutFileAndKeepsTheOldOne)
+{
+    const auto r = report(200, PageSetup{});
+    ASSERT_GE(r->pages.size(), 3u);
+    PrinterToPdf out;
+    {
+        QFile old(out.file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    // Broken off after the first sheet, as a failure or a stop during the print ends it.
+    std::vector<int> figures;
+    const ExportProgress progress(
+        [&figures](int APercent) {
+            figures.push_back(APercent);
+            throw std::runtime_error("stopped");
+        },
+        0);
+    EXPECT_THROW((void)printReport(out.printer, *r, {}), std::runtime_error);
+    EXPECT_EQ(figures.size(), 1u);
+    QFile kept(out.file);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+    const QStringList files = QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_EQ(files, QStringList{"printed.pdf"});
+    EXPECT_EQ(out.printer.outputFileName(), out.file);
+}
+
+TEST(ReportPrinterTest, APrintToAFileTellsEachSheetAndReplacesTheOldFileWhole)
+{
+    const auto r = report(200, PageSetup{});
+    PrinterToPdf out;
+    {
+        QFile old(out.file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+    std::vector<int> figures;
+    {
+        const ExportProgress progress(
+            [&figures](int APercent) {
+                if (APercent >= 0)
+                    figures.push_back(APercent);
+            },
+            0);
+        ASSERT_TRUE(printReport(out.printer, *r, {}));
+    }
+    EXPECT_EQ(int(figures.size()), int(r->pages.size()));
+    EXPECT_EQ(figures.back(), 100);
+    EXPECT_EQ(sheetNumbers(out.file).size(), r->pages.size());
+    EXPECT_EQ(QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"printed.pdf"});
 }

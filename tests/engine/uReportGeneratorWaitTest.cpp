@@ -1,0 +1,275 @@
+// A save or a print asked for while the folders are read: it waits for the whole
+// listing, or is dropped with a message when the reading is cancelled.
+
+#include "engine/uReportGenerator.h"
+
+#include "engine/uActionHandler.h"
+#include "engine/uProfile.h"
+#include "engine/uSources.h"
+#include "engine/uUser.h"
+#include "rtl/Translation.h"
+#include "support/GlobalProfileGuard.h"
+#include "support/TempTree.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+class TRecordingView : public IReportView {
+public:
+    QStringList Errors;
+    void ShowReport(std::shared_ptr<const rpt::PreparedReport>) override {}
+    void ProgressStart() override {}
+    void ProgressValue(int) override {}
+    void ProgressStop() override {}
+    void ShowError(const QString& AMessage) override { Errors.append(AMessage); }
+};
+
+/// Accepts at once and keeps the texts of every page printed.
+class TRecordingPrintDialog : public IPrintDialog {
+public:
+    int Executions = 0;
+    QStringList Texts;
+    bool Execute(int) override
+    {
+        ++Executions;
+        return true;
+    }
+    bool Duplex() const override { return false; }
+    bool AllPages() const override { return true; }
+    int FromPage() const override { return 0; }
+    int ToPage() const override { return 0; }
+    int Copies() const override { return 1; }
+    bool Collate() const override { return true; }
+    void Print(const rpt::PreparedReport& AReport, const TPrintJob&) override
+    {
+        for (const rpt::PreparedPage& page : AReport.pages)
+            for (const rpt::PreparedObject& object : page.objects)
+                Texts.append(object.text);
+    }
+};
+
+constexpr int Folders = 12;
+constexpr int FilesPerFolder = 15;
+
+/// A tree of folders with files, read by the process's scan through the
+/// process's scheduler, held after its fourth folder until the test lets it go.
+class ReportWhileReadingTest : public ::testing::Test {
+protected:
+    qmtest::TGlobalProfileGuard Guard;
+    bool RealtimeBefore = Settings().RealtimePreview();
+    TLanguageType LanguageBefore = LanguageManager().Language();
+    qmtest::TTempTree Disk;
+    qmtest::TTempTree Out;
+    QStringList FileNames;
+    QSemaphore Reached;
+    QSemaphore Gate;
+    std::atomic<int> FolderCalls{0};
+    TRecordingView View;
+    TRecordingPrintDialog Dialog;
+
+    ReportWhileReadingTest()
+    {
+        LanguageManager().SetLanguage(lngDe);
+        for (int i = 0; i < Folders; ++i) {
+            const QByteArray folder = "d" + QByteArray::number(i);
+            Disk.MakeFolder(folder);
+            for (int f = 0; f < FilesPerFolder; ++f) {
+                const QByteArray name = folder + "_f" + QByteArray::number(f) + ".dat";
+                Disk.MakeFile(folder + "/" + name, "x");
+                FileNames.append(QString::fromLatin1(name));
+            }
+        }
+        TProfile& profile = Profile();
+        profile.Columns().Clear();
+        profile.Columns().Add(sokName).SetWidth(80);
+        TPeInfoDict& pe = profile.PeInfoDict();
+        for (TPageElement e : {peColumnHeader, peFolderSummary, peHeader, peFooter})
+            profile.GetPeInfo(e).SetChecked(false);
+        pe.PeInfoTitle().SetChecked(true);
+        pe.PeInfoTitle().SetHeadLine(QString());
+        pe.PeInfoTitle().SetShowDate(false);
+        pe.PeInfoTitle().SetShowSummary(true);
+        pe.PeInfoFolderInfo().SetChecked(true);
+        pe.PeInfoFolderInfo().SetShowIcon(false);
+        pe.PeInfoFileInfo().SetChecked(true);
+        pe.PeInfoFileInfo().SetShowIcon(false);
+        profile.Page().SetPaperSize(9);
+        SourceTree().SetOnFolderAdded([this](const QString&) {
+            if (FolderCalls.fetch_add(1) == 3) {
+                Reached.release();
+                Gate.acquire();
+            }
+        });
+    }
+    ~ReportWhileReadingTest() override
+    {
+        Gate.release();
+        Planner().WaitForScan();
+        SourceTree().SetOnFolderAdded({});
+        ActionHandler().Reset();
+        Settings().SetRealtimePreview(RealtimeBefore);
+        LanguageManager().SetLanguage(LanguageBefore);
+    }
+
+    /// Starts the reading and returns once the scan is held in the middle.
+    bool StartReading()
+    {
+        Planner().BookAddItems({QString::fromUtf8(Disk.Root())});
+        ActionHandler().DispatchTick();
+        return Reached.tryAcquire(1, 30000);
+    }
+
+    /// Lets the scan go on and the scheduler tick until nothing is left to do.
+    static void LetTheSchedulerFinish(QSemaphore& AGate)
+    {
+        AGate.release();
+        for (int i = 0; i < 60; ++i) {
+            ActionHandler().DispatchTick();
+            Planner().WaitForScan();
+            QCoreApplication::sendPostedEvents();
+            if (!ActionHandler().GetRunningAction() && !ActionHandler().GetNextAction() &&
+                ActionStates().ActionToExecute().isEmpty())
+                return;
+        }
+        ADD_FAILURE() << "the scheduler did not come to rest";
+    }
+
+    QString Target(const char* AExtension) const
+    {
+        return QString::fromUtf8(Out.Root()) + QStringLiteral("/report.") + QLatin1String(AExtension);
+    }
+
+    /// The title line a complete listing shows.
+    static QString CompleteTitle()
+    {
+        return QStringLiteral("# Ordner: %1 Dateien: %2 ").arg(Folders + 1).arg(Folders * FilesPerFolder);
+    }
+};
+
+/// The texts of an exported file as an independent reader sees them, one per line.
+QStringList ReadBack(const char* AKind, const QString& AFile)
+{
+    QStringList args{QStringLiteral(QM_SOURCE_DIR "/tests/engine/report_readback.py"), QLatin1String(AKind),
+                     AFile};
+    if (QLatin1String(AKind) == QLatin1String("csv"))
+        args.append(Settings().FrExport().CSVInfo().Delimiter());
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/python3"), args);
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    return QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+void ExpectEveryRow(const QStringList& ATexts, const QStringList& AFileNames, const QString& ATitle)
+{
+    const QSet<QString> texts(ATexts.begin(), ATexts.end());
+    int missing = 0;
+    for (const QString& name : AFileNames)
+        missing += texts.contains(name) ? 0 : 1;
+    EXPECT_EQ(missing, 0) << "of " << AFileNames.size() << " files";
+    EXPECT_TRUE(std::any_of(ATexts.begin(), ATexts.end(), [&](const QString& t) {
+        return t.startsWith(ATitle);
+    })) << ATexts.mid(0, 3).join(u'|').toStdString();
+}
+
+} // namespace
+
+TEST_F(ReportWhileReadingTest, SaveAndPrintAskedForWhileTheFoldersAreReadHoldEveryRow)
+{
+    const struct {
+        TExportType Type;
+        const char* Kind;
+        bool Realtime;
+    } cases[] = {{expCsv, "csv", true}, {expPdf, "pdf", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        Profile().SetExportType(c.Type);
+        Settings().SetRealtimePreview(c.Realtime);
+        TReportGenerator generator(&View, &Dialog);
+        ASSERT_TRUE(StartReading()) << "the scan never reached its fourth folder";
+
+        const QString target = Target(c.Kind);
+        ASSERT_NO_THROW(generator.ExportReport(target));
+        generator.Print();
+        // Nothing is written while the folders are read.
+        EXPECT_FALSE(QFile::exists(target));
+        EXPECT_EQ(Dialog.Executions, 0);
+
+        LetTheSchedulerFinish(Gate);
+        ASSERT_TRUE(QFile::exists(target));
+        ExpectEveryRow(ReadBack(c.Kind, target), FileNames, CompleteTitle());
+        EXPECT_EQ(Dialog.Executions, 1);
+        ExpectEveryRow(Dialog.Texts, FileNames, CompleteTitle());
+        EXPECT_TRUE(View.Errors.isEmpty()) << View.Errors.join(u'|').toStdString();
+
+        Dialog = TRecordingPrintDialog();
+        FolderCalls = 0;
+    }
+}
+
+TEST_F(ReportWhileReadingTest, CancelledReadingDropsTheWaitingSaveAndPrintWithAMessage)
+{
+    Profile().SetExportType(expPdf);
+    TReportGenerator generator(&View, &Dialog);
+    ASSERT_TRUE(StartReading()) << "the scan never reached its fourth folder";
+
+    const QString target = Target("pdf");
+    ASSERT_NO_THROW(generator.ExportReport(target));
+    generator.Print();
+    ActionStates().CancelAddItems().MarkAsPlanned(); // the status bar's cancel button
+    LetTheSchedulerFinish(Gate);
+
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(Dialog.Executions, 0);
+    EXPECT_EQ(
+        View.Errors,
+        QStringList({QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht "
+                                    "gespeichert."),
+                     QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht "
+                                    "gedruckt.")}));
+
+    // Asked for again once the listing is at rest, a save writes at once.
+    View.Errors.clear();
+    ASSERT_NO_THROW(generator.ExportReport(target));
+    EXPECT_TRUE(QFile::exists(target));
+}
+
+TEST(SourceTreeCountsTest, CountsAreReadWholeWhileTheScanAddsToThem)
+{
+    qmtest::TTempTree disk;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray folder = "d" + QByteArray::number(i);
+        disk.MakeFolder(folder);
+        for (int f = 0; f < 20; ++f)
+            disk.MakeFile(folder + "/f" + QByteArray::number(f), "xy");
+    }
+    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
+    ActionHandler().DispatchTick();
+    // Read as a report title reads them, while the scan thread adds to them.
+    int lastFiles = 0;
+    bool sizeFollowsFiles = true;
+    while (ActionStates().AddItems().IsRunning()) {
+        const TContentInfo counts = SourceTree().ContentInfo();
+        sizeFollowsFiles = sizeFollowsFiles && counts.Size() == 2 * counts.FileCount();
+        EXPECT_GE(counts.FileCount(), lastFiles);
+        lastFiles = counts.FileCount();
+    }
+    Planner().WaitForScan();
+    EXPECT_TRUE(sizeFollowsFiles);
+    EXPECT_EQ(SourceTree().ContentInfo().FolderCount(), 31);
+    EXPECT_EQ(SourceTree().ContentInfo().FileCount(), 600);
+    for (int i = 0; i < 6; ++i)
+        ActionHandler().DispatchTick();
+    ActionHandler().Reset();
+    SourceTree().Clear();
+    Profile().Filter().FilterInfo().Rebuild();
+}

@@ -1,0 +1,160 @@
+// While a report is saved or printed the window goes on: events run between
+// pages, the preview's progress bar shows the writing, and nothing that changes
+// the listing starts.
+
+#include "engine/uReportGenerator.h"
+
+#include "engine/uActionHandler.h"
+#include "engine/uProfile.h"
+#include "engine/uSources.h"
+#include "engine/uUser.h"
+#include "platform/report/ExportProgress.h"
+#include "rtl/Translation.h"
+#include "support/GlobalProfileGuard.h"
+#include "support/TempTree.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+/// Records the progress figures shown while no preparation runs (the writing).
+class TWritingView : public IReportView {
+public:
+    TReportGenerator* Generator = nullptr;
+    std::vector<int> WritingFigures;
+    QStringList Errors;
+    void ShowReport(std::shared_ptr<const rpt::PreparedReport>) override {}
+    void ProgressStart() override {}
+    void ProgressValue(int APercent) override
+    {
+        if (Generator && !Generator->IsPreparing())
+            WritingFigures.push_back(APercent);
+    }
+    void ProgressStop() override {}
+    void ShowError(const QString& AMessage) override { Errors.append(AMessage); }
+};
+
+/// Accepts at once and prints like a printer: sheet by sheet, each one told.
+class TSheetPrintDialog : public IPrintDialog {
+public:
+    int Printed = 0;
+    bool Execute(int) override { return true; }
+    bool Duplex() const override { return false; }
+    bool AllPages() const override { return true; }
+    int FromPage() const override { return 0; }
+    int ToPage() const override { return 0; }
+    int Copies() const override { return 1; }
+    bool Collate() const override { return true; }
+    void Print(const rpt::PreparedReport& AReport, const TPrintJob&) override
+    {
+        const qint64 sheets = qint64(AReport.pages.size());
+        for (qint64 i = 1; i <= sheets; ++i) {
+            QThread::msleep(60); // a sheet takes longer than the pause between two event runs
+            rpt::exportProgress(i, sheets);
+        }
+        ++Printed;
+    }
+};
+
+class TDispatchLog : public IReadStateInfo {
+public:
+    QStringList Names;
+    TDispatchLog() { ActionHandler().AddReceiver(this); }
+    ~TDispatchLog() override { ActionHandler().RemoveReceiver(this); }
+    void OnStateChanged() override
+    {
+        if (!ActionStates().ActionToExecute().isEmpty())
+            Names.append(ActionStates().ActionToExecute());
+    }
+};
+
+void TickUntilAtRest()
+{
+    for (int i = 0; i < 60; ++i) {
+        ActionHandler().DispatchTick();
+        Planner().WaitForScan();
+        QCoreApplication::sendPostedEvents();
+        if (!ActionHandler().GetRunningAction() && !ActionHandler().GetNextAction() &&
+            ActionStates().ActionToExecute().isEmpty())
+            return;
+    }
+    ADD_FAILURE() << "the scheduler did not come to rest";
+}
+
+} // namespace
+
+TEST(ReportWritingTest, ASaveOrPrintLetsEventsRunShowsItsProgressAndHoldsTheListing)
+{
+    qmtest::TGlobalProfileGuard guard;
+    const bool realtimeBefore = Settings().RealtimePreview();
+    const TLanguageType languageBefore = LanguageManager().Language();
+    LanguageManager().SetLanguage(lngDe);
+    Settings().SetRealtimePreview(true);
+    qmtest::TTempTree disk;
+    for (int f = 0; f < 400; ++f)
+        disk.MakeFile("file" + QByteArray::number(f) + ".dat", "x");
+    Profile().Columns().Clear();
+    Profile().Columns().Add(sokName).SetWidth(80);
+    Profile().Page().SetPaperSize(9);
+
+    TWritingView view;
+    TSheetPrintDialog dialog;
+    TReportGenerator generator(&view, &dialog);
+    view.Generator = &generator;
+    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
+    TickUntilAtRest();
+
+    qmtest::TTempTree out;
+    const struct {
+        const char* Name;
+        TExportType Type;
+        bool Print;
+    } cases[] = {{"pdf", expPdf, false}, {"csv", expCsv, false}, {"print", expPdf, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Profile().SetExportType(c.Type);
+        TickUntilAtRest();
+        view.WritingFigures.clear();
+        TDispatchLog log;
+        int writingEventRuns = 0;
+        bool heldWhileWriting = true;
+        generator.SetProcessEvents([&] {
+            QCoreApplication::processEvents();
+            if (generator.IsPreparing())
+                return;
+            ++writingEventRuns;
+            heldWhileWriting = heldWhileWriting && ActionHandler().GetRunningAction() != nullptr;
+            // A filter change while the report is written: the scheduler holds it back.
+            ActionStates().UpdateFilter().MarkAsPlanned();
+            ActionHandler().DispatchTick();
+        });
+        const QString target = QString::fromUtf8(out.Root()) + QStringLiteral("/report.") + c.Name;
+        if (c.Print)
+            generator.Print();
+        else
+            ASSERT_NO_THROW(generator.ExportReport(target));
+        generator.SetProcessEvents([] { QCoreApplication::processEvents(); });
+
+        EXPECT_GE(writingEventRuns, 1) << "no event ran while the report was written";
+        EXPECT_TRUE(heldWhileWriting);
+        EXPECT_FALSE(log.Names.contains(actUpdateFilter)) << log.Names.join(u' ').toStdString();
+        ASSERT_FALSE(view.WritingFigures.empty());
+        EXPECT_TRUE(std::is_sorted(view.WritingFigures.begin(), view.WritingFigures.end()));
+        EXPECT_EQ(view.WritingFigures.back(), 100);
+        EXPECT_TRUE(c.Print ? dialog.Printed == 1 : QFile::exists(target));
+        dialog.Printed = 0;
+        // What was held back runs once the writing is done.
+        TickUntilAtRest();
+        EXPECT_TRUE(log.Names.contains(actUpdateFilter));
+    }
+    EXPECT_TRUE(view.Errors.isEmpty()) << view.Errors.join(u'|').toStdString();
+    ActionHandler().Reset();
+    Settings().SetRealtimePreview(realtimeBefore);
+    LanguageManager().SetLanguage(languageBefore);
+}

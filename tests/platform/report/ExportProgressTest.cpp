@@ -1,0 +1,146 @@
+#include "platform/report/ExportProgress.h"
+
+#include "platform/report/ExportCsv.h"
+#include "platform/report/ExportHtml.h"
+#include "platform/report/ExportRtf.h"
+#include "platform/report/ExportSpreadsheetXml.h"
+#include "platform/report/ExportText.h"
+#include "platform/report/PdfWriter.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/XlsExport.h"
+#include "support/ReportFixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+
+using namespace rpt;
+
+namespace {
+
+// Rows of 20 px, two text boxes each, over several A4 pages.
+std::shared_ptr<PreparedReport> manyPages(int rows)
+{
+    qmtest::TCountingRows source(rows);
+    ReportDefinition def;
+    def.page.widthMm = 210;
+    def.page.heightMm = 297;
+    Band data;
+    data.kind = BandKind::MasterData;
+    data.height = 20;
+    data.dataSource = &source;
+    data.add(View::makeField(QRectF(0, 0, 200, 20), &source, "Name"));
+    data.add(View::makeField(QRectF(200, 0, 100, 20), &source, "Size"));
+    def.setBand(data);
+    ReportEngine engine;
+    return engine.prepare(def);
+}
+
+const struct {
+    const char* Name;
+    std::function<bool(const PreparedReport&, const QByteArray&)> Write;
+} Writers[] = {
+    {"csv", [](const PreparedReport& r, const QByteArray& p) { return exportCsv(r, {}, p); }},
+    {"pdf",
+     [](const PreparedReport& r, const QByteArray& p) {
+         writePdf(r, p, {});
+         return true;
+     }},
+    {"xls", [](const PreparedReport& r, const QByteArray& p) { return exportXls(r, p, {}); }},
+    {"txt", [](const PreparedReport& r, const QByteArray& p) { return exportText(r, {}, p); }},
+    {"html", [](const PreparedReport& r, const QByteArray& p) { return exportHtml(r, {}, p); }},
+    {"xml", [](const PreparedReport& r, const QByteArray& p) { return exportSpreadsheetXml(r, {}, p); }},
+    {"rtf", [](const PreparedReport& r, const QByteArray& p) { return exportRtf(r, {}, p); }},
+};
+
+} // namespace
+
+TEST(ExportProgressTest, EveryWriterLetsEventsRunAndTellsRisingFiguresUpToTheEnd)
+{
+    const std::shared_ptr<PreparedReport> report = manyPages(600);
+    ASSERT_GE(report->pages.size(), 5u);
+    QTemporaryDir dir;
+    for (const auto& w : Writers) {
+        SCOPED_TRACE(w.Name);
+        bool fired = false;
+        QTimer::singleShot(0, [&fired] { fired = true; });
+        std::vector<int> figures;
+        bool firedBeforeEnd = false;
+        {
+            const ExportProgress progress(
+                [&](int APercent) {
+                    if (APercent >= 0)
+                        figures.push_back(APercent);
+                    QCoreApplication::processEvents();
+                },
+                0);
+            ASSERT_TRUE(w.Write(*report, QFile::encodeName(dir.filePath(QString("r.") + w.Name))));
+            firedBeforeEnd = fired;
+        }
+        EXPECT_TRUE(firedBeforeEnd) << "no event ran while the file was written";
+        ASSERT_GE(figures.size(), 5u);
+        EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end(), std::less_equal<int>()) &&
+                    std::adjacent_find(figures.begin(), figures.end()) == figures.end());
+        EXPECT_EQ(figures.back(), 100);
+        QCoreApplication::processEvents();
+    }
+}
+
+TEST(ExportProgressTest, AWriteBrokenOffByTheListenerKeepsTheOldFile)
+{
+    const std::shared_ptr<PreparedReport> report = manyPages(600);
+    QTemporaryDir dir;
+    for (const auto& w : Writers) {
+        SCOPED_TRACE(w.Name);
+        const QString file = dir.filePath(QString("r.") + w.Name);
+        {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        const ExportProgress progress(
+            [](int APercent) {
+                if (APercent >= 50)
+                    throw std::runtime_error("stopped");
+            },
+            0);
+        bool written = true;
+        try {
+            written = w.Write(*report, QFile::encodeName(file));
+        } catch (const std::exception&) {
+            written = false;
+        }
+        EXPECT_FALSE(written);
+        QFile kept(file);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), "old");
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1)
+            << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(' ').toStdString();
+        QFile::remove(file);
+    }
+}
+
+TEST(ExportProgressTest, FiguresNeverGoBackAndOnlyTheNewestListenerHears)
+{
+    std::vector<int> outer, inner;
+    const ExportProgress outerProgress([&](int p) { outer.push_back(p); }, 0);
+    exportProgress(1, 4);
+    {
+        const ExportProgress innerProgress([&](int p) { inner.push_back(p); }, 0);
+        exportProgress(1, 2, 1, 2); // 75 %
+        exportProgress(1, 2, 0, 2); // 25 %: no new figure
+        exportKeepAlive();
+        exportProgress(2, 2, 1, 2);
+    }
+    exportProgress(2, 4);
+    EXPECT_EQ(inner, (std::vector<int>{75, -1, -1, 100}));
+    EXPECT_EQ(outer, (std::vector<int>{25, 50}));
+}
