@@ -1,6 +1,7 @@
 #include "platform/report/ExportGrid.h"
 
 #include "platform/report/ExportProgress.h"
+#include "platform/report/ReportMeasure.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -91,6 +92,60 @@ const std::vector<GridSlot>& GridWalker::rowSlots(int row)
         c = end;
     }
     return FSlots;
+}
+
+ColumnFit::ColumnFit(const PreparedReport& report, std::vector<double> widths, bool styled, ReaderRoom room)
+    : FReport(report), FWidths(std::move(widths)), FStyled(styled), FRoom(room),
+      FMeasurer(std::make_unique<TextMeasurer>())
+{
+}
+
+ColumnFit::~ColumnFit() = default;
+
+const ColumnFit::Look& ColumnFit::look(uint32_t style)
+{
+    if (FLooks.size() <= style)
+        FLooks.resize(size_t(style) + 1);
+    Look& l = FLooks[style];
+    if (l.advances == nullptr) {
+        const Style& s = FReport.styles().at(style);
+        const FontSpec font = FStyled ? s.font : defaultFont();
+        l.advances = &FMeasurer->advances(font);
+        l.box =
+            FMeasurer->textBoxWidth(QString(), font, FStyled ? s.frame : FrameLines(FrameNone), s.frameWidth);
+    }
+    return l;
+}
+
+void ColumnFit::add(int column, int columnSpan, const PreparedObject& object)
+{
+    const int columns = int(FWidths.size());
+    if (object.kind != ObjectKind::Text || object.text.isEmpty() || column < 0 || column >= columns)
+        return;
+    columnSpan = std::clamp(columnSpan, 1, columns - column);
+    const Look& l = look(object.style);
+    double text = 0;
+    if (!object.text.contains(u'\n') && !object.text.contains(u'\r'))
+        text = l.advances->line(object.text);
+    else
+        for (const QString& line : splitLines(object.text))
+            text = std::max(text, l.advances->line(line));
+    double& need = FNeeds[{columnSpan, column}];
+    need = std::max(need, text * (1 + FRoom.perTextPx) + l.box + FRoom.px);
+}
+
+std::vector<double> ColumnFit::widths() const
+{
+    std::vector<double> widths = FWidths;
+    for (const auto& [run, need] : FNeeds) {
+        const auto [span, first] = run;
+        double have = 0;
+        for (int c = first; c < first + span; ++c)
+            have += widths[size_t(c)];
+        if (need > have)
+            widths[size_t(first + span - 1)] += need - have;
+    }
+    return widths;
 }
 
 } // namespace rpt

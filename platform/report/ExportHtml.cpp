@@ -5,11 +5,19 @@
 #include "platform/report/ReportMeasure.h"
 #include "platform/report/TableMatrix.h"
 
+#include <QFontInfo>
+
+#include <numeric>
 #include <vector>
 
 namespace rpt {
 
 namespace {
+
+/// A browser pads a cell as the report's inner gaps do; Chromium lays a text out
+/// up to a few hundredths wider than the report measures it (2.2% for a 730 px
+/// name), as it rounds glyph advances.
+constexpr ReaderRoom BrowserRoom{2, 0.03};
 
 /// Characters HTML forbids (controls other than tab, line breaks and the two
 /// non-characters) are left out.
@@ -58,11 +66,27 @@ QString cssFamily(const QString& family)
     return out;
 }
 
+/// The font family as the browser should ask for it: the family the report's
+/// measuring resolves it to (a name such as "Sans Serif" is no family a browser
+/// knows), then the CSS generic family of that font for a browser without it.
+QString cssFontFamily(const FontSpec& font)
+{
+    const QFontInfo info(measureFont(font));
+    const QString family = info.family();
+    const char* generic = "sans-serif";
+    if (info.fixedPitch())
+        generic = "monospace";
+    else if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) &&
+             !family.contains(QLatin1String("Sans"), Qt::CaseInsensitive))
+        generic = "serif";
+    return u'"' + cssFamily(family) + QLatin1String("\", ") + QLatin1String(generic);
+}
+
 QString cssRule(const Style& s)
 {
     const FontSpec f = resolvedFont(s.font);
-    QString r = QStringLiteral("font-family: \"%1\"; font-size: %2pt;")
-                    .arg(cssFamily(f.family), exportNumber(f.pointSize));
+    QString r =
+        QStringLiteral("font-family: %1; font-size: %2pt;").arg(cssFontFamily(f), exportNumber(f.pointSize));
     if (f.bold)
         r += QLatin1String(" font-weight: bold;");
     if (f.italic)
@@ -122,9 +146,8 @@ private:
         for (const MatrixCell& cell : FMatrix.cells())
             used[cell.object->style] = 1;
         FOut << "<style type=\"text/css\">\r\n"
-                "table.report { border-collapse: collapse; table-layout: fixed; }\r\n"
-                "table.report td { padding: 1px 2px; white-space: pre; overflow: hidden; "
-                "vertical-align: middle; }\r\n"
+                "table.report { border-collapse: collapse; }\r\n"
+                "table.report td { padding: 1px 2px; white-space: pre; vertical-align: middle; }\r\n"
                 "table.report td.picture { padding: 0; }\r\n";
         for (size_t i = 0; i < used.size(); ++i) {
             if (used[i])
@@ -134,22 +157,38 @@ private:
         FOut << "</style>\r\n";
     }
 
+    /// The layout's column widths, widened to the texts of the cells, px.
+    [[nodiscard]] std::vector<double> columnWidths() const
+    {
+        std::vector<double> widths;
+        for (int c = 0; c < FMatrix.columnCount(); ++c)
+            widths.push_back(FMatrix.columnWidth(c));
+        ColumnFit fit(FReport, std::move(widths), true, BrowserRoom);
+        GridWalker walker(FMatrix);
+        for (int r = 0; r < FMatrix.rowCount(); ++r)
+            for (const GridSlot& slot : walker.rowSlots(r))
+                if (slot.kind == GridSlot::Cell)
+                    fit.add(slot.column, slot.columnSpan, *slot.cell->object);
+        return fit.widths();
+    }
+
     void writeTable()
     {
-        const std::vector<double>& edges = FMatrix.columnEdges();
         FOut << "<table";
+        std::vector<double> widths;
         if (FOptions.exportStyles) {
-            const double width = edges.empty() ? 0 : edges.back() - edges.front();
+            widths = columnWidths();
+            const double width = std::accumulate(widths.begin(), widths.end(), 0.0);
             FOut << " class=\"report\" cellspacing=\"0\" cellpadding=\"0\" width=\"" << exportNumber(width)
                  << '"';
         }
         if (FOptions.centered)
             FOut << " align=\"center\"";
         FOut << ">\r\n";
-        if (FOptions.exportStyles && FMatrix.columnCount() > 0) {
+        if (!widths.empty()) {
             FOut << "<colgroup>";
-            for (int c = 0; c < FMatrix.columnCount(); ++c)
-                FOut << "<col width=\"" << exportNumber(FMatrix.columnWidth(c)) << "\">";
+            for (double width : widths)
+                FOut << "<col width=\"" << exportNumber(width) << "\">";
             FOut << "</colgroup>\r\n";
         }
         GridWalker walker(FMatrix);

@@ -14,8 +14,12 @@ class QIODevice;
 // head and the body with the table. With styles, every look the report uses
 // becomes a CSS class (font, text colour, fill, frame line per side, alignment),
 // columns and rows get their widths and heights, and pictures (row icons) are
-// inline PNG images as data URIs. Without styles the table is plain. Texts are
-// escaped; line breaks become <br>. UTF-8, lines end with CR LF.
+// inline PNG images as data URIs. A class names the font family the report's
+// measuring resolves the look's family to, then the CSS generic family of that
+// font. Each column is as wide as the layout made it or as its widest text needs
+// in that font, whichever is wider; texts do not wrap, and the browser widens a
+// column further rather than cut a text. Without styles the table is plain.
+// Texts are escaped; line breaks become <br>. UTF-8, lines end with CR LF.
 
 namespace rpt {
 

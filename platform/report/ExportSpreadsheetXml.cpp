@@ -164,9 +164,9 @@ private:
         FOut << "<Table ss:ExpandedColumnCount=\"" << QString::number(std::max(1, FMatrix.columnCount()))
              << "\" ss:ExpandedRowCount=\"" << QString::number(std::max(1, FMatrix.rowCount()))
              << "\" x:FullColumns=\"1\" x:FullRows=\"1\">\r\n";
-        for (int c = 0; c < FMatrix.columnCount(); ++c)
-            FOut << "<Column ss:AutoFitWidth=\"0\" ss:Width=\""
-                 << exportNumber(FMatrix.columnWidth(c) * PointsPerPx) << "\"/>\r\n";
+        for (double width : columnWidths())
+            FOut << "<Column ss:AutoFitWidth=\"0\" ss:Width=\"" << exportNumber(width * PointsPerPx)
+                 << "\"/>\r\n";
         GridWalker walker(FMatrix);
         for (int r = 0; r < FMatrix.rowCount(); ++r) {
             FOut << "<Row ss:AutoFitHeight=\"0\" ss:Height=\""
@@ -181,6 +181,21 @@ private:
             FOut << "</Row>\r\n";
         }
         FOut << "</Table>\r\n";
+    }
+
+    /// The layout's column widths, widened to the texts of the cells written, px.
+    [[nodiscard]] std::vector<double> columnWidths() const
+    {
+        std::vector<double> widths;
+        for (int c = 0; c < FMatrix.columnCount(); ++c)
+            widths.push_back(FMatrix.columnWidth(c));
+        ColumnFit fit(FReport, std::move(widths), FOptions.exportStyles, SpreadsheetRoom);
+        GridWalker walker(FMatrix);
+        for (int r = 0; r < FMatrix.rowCount(); ++r)
+            for (const GridSlot& slot : walker.rowSlots(r))
+                if (slot.kind == GridSlot::Cell)
+                    fit.add(slot.column, slot.columnSpan, *slot.cell->object);
+        return fit.widths();
     }
 
     /// Empty cells are written only where they show something: a look or a merge.

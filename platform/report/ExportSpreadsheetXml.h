@@ -9,10 +9,11 @@ class QIODevice;
 
 // The Excel XML writer (SpreadsheetML 2003): one worksheet laid on the table
 // matrix. Every column and row of the matrix is a column and row of the sheet,
-// with its width and height; an object spanning several of them becomes a
-// merged cell. All cells are text cells. The page setup (orientation, margins,
-// paper) goes into the worksheet options. Characters XML cannot hold are left
-// out, unpaired surrogates become U+FFFD; line breaks stay line breaks.
+// with its height, and with its width or, where wider, the width its widest
+// text needs in its font (see ColumnFit), so the spreadsheet program cuts no
+// text; an object spanning several of them becomes a merged cell. All cells are text cells. The page setup
+// (orientation, margins, paper) goes into the worksheet options. Characters XML cannot hold are left out,
+// unpaired surrogates become U+FFFD; line breaks stay line breaks.
 
 namespace rpt {
 

@@ -1,5 +1,6 @@
 #include "platform/report/XlsExport.h"
 
+#include "platform/report/ExportGrid.h"
 #include "platform/report/ExportProgress.h"
 #include "platform/report/TableMatrix.h"
 
@@ -80,6 +81,7 @@ public:
         const std::vector<double>& edges = pages.columnEdges();
         for (size_t c = 0; c + 1 < edges.size(); ++c)
             sheet.columnWidths.push_back(edges[c + 1] - edges[c]);
+        ColumnFit fit(report, sheet.columnWidths, options.exportStyles, SpreadsheetRoom);
 
         // Every object that may make a cell, by row and column and then in print
         // order: the first at a row and column keeps the cell.
@@ -102,6 +104,7 @@ public:
                     const auto object =
                         uint32_t(FPageStart[size_t(p)] + size_t(c.object - page.objects.data()));
                     FCells.push_back({uint32_t(c.row), uint32_t(c.column), object});
+                    fit.add(c.column, c.columnSpan, *c.object);
                     if (options.mergeCells && (c.rowSpan > 1 || c.columnSpan > 1) &&
                         c.object->kind == ObjectKind::Text)
                         merges.push_back(
@@ -109,6 +112,7 @@ public:
                 });
             exportProgress(p + 1, qint64(report.pages.size()), 0, 2);
         }
+        sheet.columnWidths = fit.widths();
         const auto byPlace = [](const Cell& a, const Cell& b) {
             return a.row != b.row         ? a.row < b.row
                    : a.column != b.column ? a.column < b.column

@@ -11,7 +11,9 @@
 // (MatrixPages) and keeps 12 bytes a cell; the writer reads the texts from the
 // report, so a long report is written without a copy of its grid or cells.
 //
-// Every cell is text, as the report holds formatted texts. The pages form one
+// Every cell is text, as the report holds formatted texts. A column has the
+// grid's width or, where wider, the width its widest text needs in its font (see
+// ColumnFit), so the spreadsheet program cuts no text. The pages form one
 // continuous sheet (no page breaks, no page background), which continues on
 // further sheets past 65,536 rows. Pictures are not exported. The sheet takes
 // the report's orientation, margins and paper code (a code outside the printer

@@ -1,6 +1,8 @@
 #include "platform/report/ExportHtml.h"
 
 #include "ExportTestSupport.h"
+#include "support/OutsideReaders.h"
+#include "support/PinnedLocale.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -94,7 +96,7 @@ TEST(ExportHtmlTest, StylesGiveClassesSizesAndInlineIcons)
     const QJsonObject name = css(read, header.at(0).toObject());
     EXPECT_EQ(name.value("background-color").toString(), "#e0e0e0");
     EXPECT_EQ(name.value("font-weight").toString(), "bold");
-    EXPECT_EQ(name.value("font-family").toString(), "\"Liberation Sans\"");
+    EXPECT_EQ(name.value("font-family").toString(), "\"Liberation Sans\", sans-serif");
     EXPECT_EQ(name.value("font-size").toString(), "10pt");
     for (const char* side : {"border-left", "border-top", "border-right", "border-bottom"})
         EXPECT_EQ(name.value(side).toString(), "1px solid #808080") << side;
@@ -103,7 +105,7 @@ TEST(ExportHtmlTest, StylesGiveClassesSizesAndInlineIcons)
     EXPECT_EQ(css(read, header.at(2).toObject()).value("text-align").toString(), "center");
 
     const QJsonObject title = css(read, cells(read, 0).at(0).toObject());
-    EXPECT_EQ(title.value("font-family").toString(), "\"DejaVu Sans\"");
+    EXPECT_EQ(title.value("font-family").toString(), "\"DejaVu Sans\", sans-serif");
     EXPECT_EQ(title.value("font-size").toString(), "12pt");
     EXPECT_FALSE(title.contains("background-color"));
 
@@ -158,10 +160,61 @@ TEST(ExportHtmlTest, OptionTable)
     }
 }
 
+// A browser knows no family "Sans Serif" and would fall back to its serif font:
+// each class names the installed family the report measured with (fontconfig
+// matches "Sans Serif" and "Helvetica" to these), then the generic family.
+TEST(ExportHtmlTest, ClassesNameTheFamilyTheReportMeasuredWithThenItsGenericFamily)
+{
+    const struct {
+        const char* family;
+        const char* css;
+    } cases[] = {
+        {"", "\"Liberation Sans\", sans-serif"},
+        {"Sans Serif", "\"DejaVu Sans\", sans-serif"},
+        {"Helvetica", "\"Liberation Sans\", sans-serif"},
+        {"Liberation Serif", "\"Liberation Serif\", serif"},
+        {"DejaVu Serif", "\"DejaVu Serif\", serif"},
+        {"Liberation Mono", "\"Liberation Mono\", monospace"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        PreparedReport r;
+        r.pages.emplace_back();
+        PreparedObject o;
+        o.width = 100;
+        o.height = 18;
+        o.text = QStringLiteral("a");
+        Style s;
+        s.font.family = QString::fromUtf8(c.family);
+        o.style = r.internStyle(s);
+        r.pages[0].objects.push_back(o);
+        const QJsonObject read = exportAndRead(r, {});
+        EXPECT_EQ(css(read, cells(read, 0).at(0).toObject()).value("font-family").toString(),
+                  QString::fromUtf8(c.css));
+    }
+}
+
 TEST(ExportHtmlTest, AReportWithoutObjectsIsAnEmptyTable)
 {
     PreparedReport empty;
     empty.pages.emplace_back();
     const QJsonObject read = exportAndRead(empty, {});
     EXPECT_TRUE(rows(read).isEmpty());
+}
+
+// The default columns are narrower than these values; Chromium prints each of
+// them whole.
+TEST(ExportHtmlInChromiumTest, EveryValueOfTheDefaultColumnsStandsWhole)
+{
+    for (const ReaderCase& reader : ReaderCases) {
+        SCOPED_TRACE(std::string(reader.locale) + " " + reader.family);
+        const qmtest::TPinnedLocale pin(reader.locale, "Europe/Berlin");
+        const std::vector<ListedFile> files = wideListedFiles();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("liste.htm"));
+        ASSERT_TRUE(exportHtml(*defaultColumnsReport(files, QString::fromUtf8(reader.family)), {},
+                               QFile::encodeName(path)));
+        const QString pdf = qmtest::PrintWithChromium(path, dir.path(), QString::fromUtf8(reader.language));
+        expectEveryValueWhole(qmtest::PdfLayoutText(pdf), files);
+    }
 }

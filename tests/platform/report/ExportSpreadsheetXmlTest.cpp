@@ -1,6 +1,8 @@
 #include "platform/report/ExportSpreadsheetXml.h"
 
 #include "ExportTestSupport.h"
+#include "support/OutsideReaders.h"
+#include "support/PinnedLocale.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -223,5 +225,22 @@ TEST(ExportSpreadsheetXmlTest, TextsLongerThanACellHoldsAreCutAtAWholeCharacter)
         const QString text = cells(read, 0).at(0).toObject().value("text").toString();
         EXPECT_EQ(text.size(), c.expected.size());
         EXPECT_EQ(text, c.expected);
+    }
+}
+
+// The default columns are narrower than these values; Calc shows each of them
+// whole.
+TEST(ExportSpreadsheetXmlInCalcTest, EveryValueOfTheDefaultColumnsStandsWhole)
+{
+    for (const ReaderCase& reader : ReaderCases) {
+        SCOPED_TRACE(std::string(reader.locale) + " " + reader.family);
+        const qmtest::TPinnedLocale pin(reader.locale, "Europe/Berlin");
+        const std::vector<ListedFile> files = wideListedFiles();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("liste.xml"));
+        ASSERT_TRUE(exportSpreadsheetXml(*defaultColumnsReport(files, QString::fromUtf8(reader.family)), {},
+                                         QFile::encodeName(path)));
+        const QString pdf = qmtest::OpenInOfficeAsPdf(path, dir.path(), QString::fromUtf8(reader.locale));
+        expectEveryValueWhole(qmtest::PdfLayoutText(pdf), files);
     }
 }

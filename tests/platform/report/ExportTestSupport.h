@@ -1,7 +1,11 @@
 #pragma once
 
+#include "engine/uOtherSettings.h"
+#include "fileprops/MetaSize.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportEngine.h"
+#include "rtl/DateTime.h"
+#include "rtl/FormatSettings.h"
 #include "support/ReportFixtures.h"
 
 #include <QJsonArray>
@@ -312,6 +316,121 @@ inline std::shared_ptr<rpt::PreparedReport> valueListReport(const QString& famil
     def.setBand(data);
     ReportEngine engine;
     return engine.prepare(def);
+}
+
+/// One file as a list of the default columns prints it.
+struct ListedFile {
+    QString name;
+    QString type;
+    QString created;
+    QString size;
+};
+
+/// Files whose values are wider than the default columns give them, as the
+/// program formats them in the locale pinned now: sizes in bytes with the
+/// separators the program takes from the locale, the creation date as date and
+/// long time, and a name of 94 characters in words (so that the widened table
+/// still fits the page a reader prints it on, shrunk as browsers shrink it).
+inline std::vector<ListedFile> wideListedFiles()
+{
+    const auto size = [](int64_t bytes) {
+        return TSizeInfo::Create(bytes).FormatSize(suByte, DefaultDecSepType(), 0, DefaultThousSepType());
+    };
+    const QString created = DateTimeToStr(*TDateTime::TryEncode(2026, 12, 13, 11, 18, 58));
+    return {
+        {QString::fromUtf8("Jahresbericht der Abteilung Forschung und Entwicklung mit allen Anhängen und "
+                           "Tabellen 2026.pdf"),
+         QStringLiteral("pdf"), created, size(123'456'789)},
+        {QStringLiteral("Sicherung.tar"), QStringLiteral("tar"), created, size(26'227'354)},
+        {QStringLiteral("Film.mkv"), QStringLiteral("mkv"), created, size(5'000'000'000)},
+    };
+}
+
+/// A list as the default profile lays it out, prepared by the report engine: A4
+/// with 10 mm margins, a title across the page, a column header and one band per
+/// file; the columns Name (110 mm, left-aligned), Typ (20 mm, left-aligned),
+/// Erstelldatum (40 mm) and Größe (20 mm, both right-aligned), every box framed
+/// in grey, in the font family given at 10 pt (by default the desktop's "Sans
+/// Serif", which the profile's fonts take; empty for the report's default).
+inline std::shared_ptr<rpt::PreparedReport>
+defaultColumnsReport(const std::vector<ListedFile>& files,
+                     const QString& family = QStringLiteral("Sans Serif"))
+{
+    using namespace rpt;
+    qmtest::TCountingRows rows(int(files.size()), [files](const QString& field, int i) {
+        const ListedFile& f = files[size_t(i)];
+        return field == "Name"           ? f.name
+               : field == "Typ"          ? f.type
+               : field == "Erstelldatum" ? f.created
+                                         : f.size;
+    });
+    ReportDefinition def;
+    Style look;
+    look.font.family = family;
+    look.frame = FrameAll;
+    look.frameColor = qRgb(0x80, 0x80, 0x80);
+    Style bold = look;
+    bold.font.bold = true;
+    const struct {
+        const char* caption;
+        double mm;
+        HAlign align;
+    } columns[] = {{"Name", 110, HAlign::Left},
+                   {"Typ", 20, HAlign::Left},
+                   {"Erstelldatum", 40, HAlign::Right},
+                   {"Größe", 20, HAlign::Right}};
+
+    Band title;
+    title.kind = BandKind::Title;
+    title.height = 20;
+    title.add(View::makeText(QRectF(0, 0, def.page.bandWidthPx(), 20), QStringLiteral("# Liste"), bold));
+    def.setBand(title);
+    Band header;
+    header.kind = BandKind::ColumnHeader;
+    header.height = 18;
+    Band data;
+    data.kind = BandKind::MasterData;
+    data.height = 18;
+    data.dataSource = &rows;
+    double x = 0;
+    for (const auto& column : columns) {
+        const QRectF box(x, 0, mmToPx(column.mm), 18);
+        const QString caption = QString::fromUtf8(column.caption);
+        Style headerLook = bold;
+        headerLook.align = column.align;
+        Style valueLook = look;
+        valueLook.align = column.align;
+        header.add(View::makeText(box, caption, headerLook));
+        data.add(View::makeField(box, &rows, caption, valueLook));
+        x += box.width();
+    }
+    def.setBand(header);
+    def.setBand(data);
+    ReportEngine engine;
+    return engine.prepare(def);
+}
+
+/// How a list is formatted and read: the locale of the program and of the
+/// reader (LANG for LibreOffice, the interface language for Chromium), and the
+/// font family of the list's boxes.
+struct ReaderCase {
+    const char* locale;
+    const char* language;
+    const char* family;
+};
+inline constexpr ReaderCase ReaderCases[] = {{"de_DE.UTF-8", "de", "Sans Serif"},
+                                             {"en_US.UTF-8", "en-US", "Sans Serif"},
+                                             {"de_DE.UTF-8", "de", ""},
+                                             {"en_US.UTF-8", "en-US", ""}};
+
+/// Expects every name, date and size of the files to stand whole in the text a
+/// reader laid out.
+inline void expectEveryValueWhole(const QString& shown, const std::vector<ListedFile>& files)
+{
+    for (const ListedFile& f : files)
+        for (const QString& value : {f.name, f.created, f.size})
+            EXPECT_TRUE(shown.contains(value)) << value.toStdString() << " is not whole in:\n"
+                                               << shown.toStdString();
 }
 
 /// The box whose text is `text`; fails the test when there is none.

@@ -1,6 +1,9 @@
 #include "platform/report/XlsExport.h"
 
+#include "ExportTestSupport.h"
 #include "XlsReadBack.h"
+#include "support/OutsideReaders.h"
+#include "support/PinnedLocale.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -330,3 +333,20 @@ TEST(XlsExportPaperTest, PaperCodesOutsideThePrinterCodesBecomeZeroWhateverThePa
 }
 
 } // namespace
+
+// The default columns are narrower than these values; Calc shows each of them
+// whole instead of cutting a size or a date at the left into another value.
+TEST(XlsExportInCalcTest, EveryValueOfTheDefaultColumnsStandsWhole)
+{
+    for (const exporttest::ReaderCase& reader : exporttest::ReaderCases) {
+        SCOPED_TRACE(std::string(reader.locale) + " " + reader.family);
+        const qmtest::TPinnedLocale pin(reader.locale, "Europe/Berlin");
+        const std::vector<exporttest::ListedFile> files = exporttest::wideListedFiles();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("liste.xls"));
+        ASSERT_TRUE(exportXls(*exporttest::defaultColumnsReport(files, QString::fromUtf8(reader.family)),
+                              QFile::encodeName(path), XlsExportOptions()));
+        const QString pdf = qmtest::OpenInOfficeAsPdf(path, dir.path(), QString::fromUtf8(reader.locale));
+        exporttest::expectEveryValueWhole(qmtest::PdfLayoutText(pdf), files);
+    }
+}
