@@ -7,6 +7,7 @@
 
 #include <QFontInfo>
 
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -18,6 +19,12 @@ namespace {
 /// up to a few hundredths wider than the report measures it (2.2% for a 730 px
 /// name), as it rounds glyph advances.
 constexpr ReaderRoom BrowserRoom{2, 0.03};
+// The printed page of a table wider than a sheet: A4's height, margins of 10 mm
+// around the body's own (8 px each side).
+constexpr double A4WidthMm = 210;
+constexpr double A4HeightMm = 297;
+constexpr double PrintMarginMm = 10;
+constexpr double BodyMarginMm = 5;
 
 /// Characters HTML forbids (controls other than tab, line breaks and the two
 /// non-characters) are left out.
@@ -131,8 +138,10 @@ public:
         for (const QString& line : FOptions.documentBegin)
             FOut << line << "\r\n";
         FOut << "<title></title>\r\n";
-        if (FOptions.exportStyles)
+        if (FOptions.exportStyles) {
+            FWidths = columnWidths();
             writeStyleSheet();
+        }
         FOut << "</head>\r\n<body>\r\n";
         writeTable();
         FOut << "</body>\r\n</html>\r\n";
@@ -149,12 +158,27 @@ private:
                 "table.report { border-collapse: collapse; }\r\n"
                 "table.report td { padding: 1px 2px; white-space: pre; vertical-align: middle; }\r\n"
                 "table.report td.picture { padding: 0; }\r\n";
+        writePrintedPage();
         for (size_t i = 0; i < used.size(); ++i) {
             if (used[i])
                 FOut << ".s" << QByteArray::number(qulonglong(i)) << " { " << cssRule(FReport.styles()[i])
                      << " }\r\n";
         }
         FOut << "</style>\r\n";
+    }
+
+    /// A table wider than a sheet of A4 is printed on a page as wide as it, which
+    /// the print dialog can fit to the paper: a browser cuts off what runs past
+    /// the edge of the page.
+    void writePrintedPage()
+    {
+        const double tableMm = pxToMm(std::accumulate(FWidths.begin(), FWidths.end(), 0.0));
+        const double pageMm = std::ceil(tableMm + 2 * PrintMarginMm + BodyMarginMm);
+        if (pageMm <= A4WidthMm)
+            return;
+        FOut << "@page { size: " << QByteArray::number(pageMm, 'f', 0) << "mm "
+             << QByteArray::number(A4HeightMm, 'f', 0)
+             << "mm; margin: " << QByteArray::number(PrintMarginMm, 'f', 0) << "mm; }\r\n";
     }
 
     /// The layout's column widths, widened to the texts of the cells, px.
@@ -175,9 +199,8 @@ private:
     void writeTable()
     {
         FOut << "<table";
-        std::vector<double> widths;
+        const std::vector<double>& widths = FWidths;
         if (FOptions.exportStyles) {
-            widths = columnWidths();
             const double width = std::accumulate(widths.begin(), widths.end(), 0.0);
             FOut << " class=\"report\" cellspacing=\"0\" cellpadding=\"0\" width=\"" << exportNumber(width)
                  << '"';
@@ -255,6 +278,8 @@ private:
     const HtmlExportOptions& FOptions;
     ExportStream FOut;
     TableMatrix FMatrix;
+    /// The column widths in px, with styles only (a plain table has none).
+    std::vector<double> FWidths;
     EncodedPngCache FImages{[](const QByteArray& png) { return png.toBase64(); }};
 };
 

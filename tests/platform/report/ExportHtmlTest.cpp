@@ -218,3 +218,19 @@ TEST(ExportHtmlInChromiumTest, EveryValueOfTheDefaultColumnsStandsWhole)
         expectEveryValueWhole(qmtest::PdfLayoutText(pdf), files);
     }
 }
+
+// A name that makes the table wider than a sheet of A4: the printed page takes the
+// table's width, so the columns right of it are not cut off at the sheet's edge.
+TEST(ExportHtmlInChromiumTest, ATableWiderThanASheetPrintsEveryColumn)
+{
+    const qmtest::TPinnedLocale pin("en_US.UTF-8", "Europe/Berlin");
+    std::vector<ListedFile> files = wideListedFiles();
+    files[0].name = QStringLiteral("Ein sehr langer Dateiname mit vielen Woertern der weit ueber jede Spalte "
+                                   "hinausreicht und trotzdem ganz gelesen werden muss Version 17 "
+                                   "final_korrigiert.docx");
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("breit.htm"));
+    ASSERT_TRUE(exportHtml(*defaultColumnsReport(files), {}, QFile::encodeName(path)));
+    const QString pdf = qmtest::PrintWithChromium(path, dir.path(), QStringLiteral("en-US"));
+    expectEveryValueWhole(qmtest::PdfLayoutText(pdf), files);
+}
