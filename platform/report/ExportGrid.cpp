@@ -148,4 +148,19 @@ std::vector<double> ColumnFit::widths() const
     return widths;
 }
 
+std::vector<double> fittedColumnWidths(const PreparedReport& report, const TableMatrix& matrix, bool styled,
+                                       ReaderRoom room)
+{
+    std::vector<double> widths;
+    for (int c = 0; c < matrix.columnCount(); ++c)
+        widths.push_back(matrix.columnWidth(c));
+    ColumnFit fit(report, std::move(widths), styled, room);
+    GridWalker walker(matrix);
+    for (int r = 0; r < matrix.rowCount(); ++r)
+        for (const GridSlot& slot : walker.rowSlots(r))
+            if (slot.kind == GridSlot::Cell)
+                fit.add(slot.column, slot.columnSpan, *slot.cell->object);
+    return fit.widths();
+}
+
 } // namespace rpt

@@ -109,4 +109,8 @@ private:
     std::map<std::pair<int, int>, double> FNeeds; ///< (span, first column) -> px
 };
 
+/// The matrix's column widths fitted to every cell's text, as ColumnFit fits them.
+[[nodiscard]] std::vector<double> fittedColumnWidths(const PreparedReport& report, const TableMatrix& matrix,
+                                                     bool styled, ReaderRoom room);
+
 } // namespace rpt

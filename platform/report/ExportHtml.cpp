@@ -184,16 +184,7 @@ private:
     /// The layout's column widths, widened to the texts of the cells, px.
     [[nodiscard]] std::vector<double> columnWidths() const
     {
-        std::vector<double> widths;
-        for (int c = 0; c < FMatrix.columnCount(); ++c)
-            widths.push_back(FMatrix.columnWidth(c));
-        ColumnFit fit(FReport, std::move(widths), true, BrowserRoom);
-        GridWalker walker(FMatrix);
-        for (int r = 0; r < FMatrix.rowCount(); ++r)
-            for (const GridSlot& slot : walker.rowSlots(r))
-                if (slot.kind == GridSlot::Cell)
-                    fit.add(slot.column, slot.columnSpan, *slot.cell->object);
-        return fit.widths();
+        return fittedColumnWidths(FReport, FMatrix, true, BrowserRoom);
     }
 
     void writeTable()

@@ -10,6 +10,7 @@
 #include "support/GlobalProfileGuard.h"
 #include "support/ImageFixtures.h"
 #include "support/PinnedLocale.h"
+#include "support/SchedulerSteps.h"
 #include "support/TempTree.h"
 
 #include <QCoreApplication>
@@ -804,12 +805,6 @@ QString CreationText(const QByteArray& APath)
 
 namespace {
 
-bool SchedulerAtRest()
-{
-    return !ActionHandler().GetRunningAction() && !ActionHandler().GetNextAction() &&
-           ActionStates().ActionToExecute().isEmpty();
-}
-
 /// Lets events run until the condition holds; false when it did not within a minute.
 bool WaitUntil(const std::function<bool()>& ACondition)
 {
@@ -823,7 +818,7 @@ public:
     TTimedScheduler() : FTimer(ActionHandler().findChild<QTimer*>()) { ActionHandler().StartTimer(); }
     ~TTimedScheduler()
     {
-        EXPECT_TRUE(WaitUntil(SchedulerAtRest));
+        EXPECT_TRUE(WaitUntil(qmtest::SchedulerAtRest));
         Planner().WaitForScan();
         ActionHandler().Reset();
     }
@@ -842,19 +837,6 @@ public:
 
 private:
     QTimer* FTimer;
-};
-
-/// Logs the name of every dispatched action.
-class TDispatchLog : public IReadStateInfo {
-public:
-    QStringList Names;
-    TDispatchLog() { ActionHandler().AddReceiver(this); }
-    ~TDispatchLog() override { ActionHandler().RemoveReceiver(this); }
-    void OnStateChanged() override
-    {
-        if (!ActionStates().ActionToExecute().isEmpty())
-            Names.append(ActionStates().ActionToExecute());
-    }
 };
 
 // Folders below the root, two levels deep, each with files named after it.
@@ -1045,11 +1027,11 @@ TEST_F(ReportGeneratorTest, ListingChangesPlannedWhilePrintOrExportPreparesRunAf
         Settings().SetRealtimePreview(print);
 
         TReportGenerator generator(&View, &Dialog);
-        TDispatchLog log;
+        qmtest::TDispatchLog log;
         {
             TTimedScheduler scheduler;
             Planner().BookAddItems({firstRoot});
-            ASSERT_TRUE(WaitUntil(SchedulerAtRest));
+            ASSERT_TRUE(WaitUntil(qmtest::SchedulerAtRest));
             ASSERT_FALSE(Profile().Filter().FilterInfo().ValidItems().empty());
 
             // In the middle of a folder's file rows, once the engine lets events
@@ -1085,8 +1067,8 @@ TEST_F(ReportGeneratorTest, ListingChangesPlannedWhilePrintOrExportPreparesRunAf
             ASSERT_FALSE(armed);
 
             // Once the print or export has returned, the filter and the scan run.
-            ASSERT_TRUE(
-                WaitUntil([&] { return SchedulerAtRest() && log.Names.count(actUpdateFilter) >= 2; }));
+            ASSERT_TRUE(WaitUntil(
+                [&] { return qmtest::SchedulerAtRest() && log.Names.count(actUpdateFilter) >= 2; }));
             EXPECT_EQ(log.Names.mid(0, 3), QStringList({Done, actUpdateFilter, actAddItems}));
             const auto& listed = Profile().Filter().FilterInfo().ValidItems();
             EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&second](const auto& AFolder) {

@@ -9,6 +9,7 @@
 #include "engine/uUser.h"
 #include "rtl/Translation.h"
 #include "support/GlobalProfileGuard.h"
+#include "support/SchedulerSteps.h"
 #include "support/TempTree.h"
 
 #include <QCoreApplication>
@@ -132,15 +133,7 @@ protected:
     static void LetTheSchedulerFinish(QSemaphore& AGate)
     {
         AGate.release();
-        for (int i = 0; i < 60; ++i) {
-            ActionHandler().DispatchTick();
-            Planner().WaitForScan();
-            QCoreApplication::sendPostedEvents();
-            if (!ActionHandler().GetRunningAction() && !ActionHandler().GetNextAction() &&
-                ActionStates().ActionToExecute().isEmpty())
-                return;
-        }
-        ADD_FAILURE() << "the scheduler did not come to rest";
+        qmtest::TickUntilAtRest();
     }
 
     QString Target(const char* AExtension) const

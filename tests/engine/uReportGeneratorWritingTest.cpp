@@ -11,6 +11,7 @@
 #include "platform/report/ExportProgress.h"
 #include "rtl/Translation.h"
 #include "support/GlobalProfileGuard.h"
+#include "support/SchedulerSteps.h"
 #include "support/TempTree.h"
 
 #include <QCoreApplication>
@@ -62,31 +63,6 @@ public:
     }
 };
 
-class TDispatchLog : public IReadStateInfo {
-public:
-    QStringList Names;
-    TDispatchLog() { ActionHandler().AddReceiver(this); }
-    ~TDispatchLog() override { ActionHandler().RemoveReceiver(this); }
-    void OnStateChanged() override
-    {
-        if (!ActionStates().ActionToExecute().isEmpty())
-            Names.append(ActionStates().ActionToExecute());
-    }
-};
-
-void TickUntilAtRest()
-{
-    for (int i = 0; i < 60; ++i) {
-        ActionHandler().DispatchTick();
-        Planner().WaitForScan();
-        QCoreApplication::sendPostedEvents();
-        if (!ActionHandler().GetRunningAction() && !ActionHandler().GetNextAction() &&
-            ActionStates().ActionToExecute().isEmpty())
-            return;
-    }
-    ADD_FAILURE() << "the scheduler did not come to rest";
-}
-
 } // namespace
 
 TEST(ReportWritingTest, ASaveOrPrintLetsEventsRunShowsItsProgressAndHoldsTheListing)
@@ -108,7 +84,7 @@ TEST(ReportWritingTest, ASaveOrPrintLetsEventsRunShowsItsProgressAndHoldsTheList
     TReportGenerator generator(&view, &dialog);
     view.Generator = &generator;
     Planner().BookAddItems({QString::fromUtf8(disk.Root())});
-    TickUntilAtRest();
+    qmtest::TickUntilAtRest();
 
     qmtest::TTempTree out;
     const struct {
@@ -119,9 +95,9 @@ TEST(ReportWritingTest, ASaveOrPrintLetsEventsRunShowsItsProgressAndHoldsTheList
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         Profile().SetExportType(c.Type);
-        TickUntilAtRest();
+        qmtest::TickUntilAtRest();
         view.WritingFigures.clear();
-        TDispatchLog log;
+        qmtest::TDispatchLog log;
         int writingEventRuns = 0;
         bool heldWhileWriting = true;
         generator.SetProcessEvents([&] {
@@ -150,7 +126,7 @@ TEST(ReportWritingTest, ASaveOrPrintLetsEventsRunShowsItsProgressAndHoldsTheList
         EXPECT_TRUE(c.Print ? dialog.Printed == 1 : QFile::exists(target));
         dialog.Printed = 0;
         // What was held back runs once the writing is done.
-        TickUntilAtRest();
+        qmtest::TickUntilAtRest();
         EXPECT_TRUE(log.Names.contains(actUpdateFilter));
     }
     EXPECT_TRUE(view.Errors.isEmpty()) << view.Errors.join(u'|').toStdString();
