@@ -8,8 +8,9 @@
 
 namespace rpt {
 
-GridWalker::GridWalker(const TableMatrix& matrix)
-    : FMatrix(matrix), FCoveredUntil(matrix.columnCount(), 0), FCoveringCell(matrix.columnCount())
+GridWalker::GridWalker(const TableMatrix& matrix, bool writing)
+    : FMatrix(matrix), FWriting(writing), FCoveredUntil(matrix.columnCount(), 0),
+      FCoveringCell(matrix.columnCount())
 {
 }
 
@@ -33,7 +34,10 @@ const std::vector<GridSlot>& GridWalker::rowSlots(int row)
     ++FNextRow;
     FSlots.clear();
     // The rows are written after the grid was laid out: the second half.
-    exportProgress(row + 1, FMatrix.rowCount(), 1, 2);
+    if (FWriting)
+        exportProgress(row + 1, FMatrix.rowCount(), 1, 2);
+    else
+        exportKeepAlive();
 
     const int columns = FMatrix.columnCount();
     const std::vector<int>& starting = FMatrix.rows()[row].cells;
@@ -155,7 +159,7 @@ std::vector<double> fittedColumnWidths(const PreparedReport& report, const Table
     for (int c = 0; c < matrix.columnCount(); ++c)
         widths.push_back(matrix.columnWidth(c));
     ColumnFit fit(report, std::move(widths), styled, room);
-    GridWalker walker(matrix);
+    GridWalker walker(matrix, false);
     for (int r = 0; r < matrix.rowCount(); ++r)
         for (const GridSlot& slot : walker.rowSlots(r))
             if (slot.kind == GridSlot::Cell)

@@ -37,7 +37,10 @@ struct GridSlot {
 
 class GridWalker {
 public:
-    explicit GridWalker(const TableMatrix& matrix);
+    /// `writing`: the rows walked are written, and the walk tells how far the
+    /// writing has come; a walk that only looks at the rows keeps the listener
+    /// running without a figure.
+    explicit GridWalker(const TableMatrix& matrix, bool writing = true);
 
     /// The slots of a row, left to right. Rows must be asked for in order,
     /// starting at 0; the result is valid until the next call.
@@ -47,6 +50,7 @@ private:
     [[nodiscard]] int clippedRowSpan(int row, int column, int columnSpan, int rowSpan) const;
 
     const TableMatrix& FMatrix;
+    bool FWriting;
     int FNextRow = 0;
     std::vector<GridSlot> FSlots;
     /// Per column: the first row no longer covered by a cell from above, and that cell.

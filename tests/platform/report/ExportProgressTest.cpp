@@ -44,21 +44,25 @@ std::shared_ptr<PreparedReport> manyPages(int rows)
     return engine.prepare(def);
 }
 
+// `RowsToTheEnd`: the figures follow the rows written up to the last one; the PDF
+// and XLS writers end with a pass over the whole file that runs at 100.
 const struct {
     const char* Name;
+    bool RowsToTheEnd;
     std::function<bool(const PreparedReport&, const QByteArray&)> Write;
 } Writers[] = {
-    {"csv", [](const PreparedReport& r, const QByteArray& p) { return exportCsv(r, {}, p); }},
-    {"pdf",
+    {"csv", true, [](const PreparedReport& r, const QByteArray& p) { return exportCsv(r, {}, p); }},
+    {"pdf", false,
      [](const PreparedReport& r, const QByteArray& p) {
          writePdf(r, p, {});
          return true;
      }},
-    {"xls", [](const PreparedReport& r, const QByteArray& p) { return exportXls(r, p, {}); }},
-    {"txt", [](const PreparedReport& r, const QByteArray& p) { return exportText(r, {}, p); }},
-    {"html", [](const PreparedReport& r, const QByteArray& p) { return exportHtml(r, {}, p); }},
-    {"xml", [](const PreparedReport& r, const QByteArray& p) { return exportSpreadsheetXml(r, {}, p); }},
-    {"rtf", [](const PreparedReport& r, const QByteArray& p) { return exportRtf(r, {}, p); }},
+    {"xls", false, [](const PreparedReport& r, const QByteArray& p) { return exportXls(r, p, {}); }},
+    {"txt", true, [](const PreparedReport& r, const QByteArray& p) { return exportText(r, {}, p); }},
+    {"html", true, [](const PreparedReport& r, const QByteArray& p) { return exportHtml(r, {}, p); }},
+    {"xml", true,
+     [](const PreparedReport& r, const QByteArray& p) { return exportSpreadsheetXml(r, {}, p); }},
+    {"rtf", true, [](const PreparedReport& r, const QByteArray& p) { return exportRtf(r, {}, p); }},
 };
 
 } // namespace
@@ -73,10 +77,15 @@ TEST(ExportProgressTest, EveryWriterLetsEventsRunAndTellsRisingFiguresUpToTheEnd
         bool fired = false;
         QTimer::singleShot(0, [&fired] { fired = true; });
         std::vector<int> figures;
+        int callsAtTheEnd = 0; // calls once 100 was told: the writing should be over
+        int calls = 0;
         bool firedBeforeEnd = false;
         {
             const ExportProgress progress(
                 [&](int APercent) {
+                    ++calls;
+                    if (!figures.empty() && figures.back() == 100)
+                        ++callsAtTheEnd;
                     if (APercent >= 0)
                         figures.push_back(APercent);
                     QCoreApplication::processEvents();
@@ -90,6 +99,10 @@ TEST(ExportProgressTest, EveryWriterLetsEventsRunAndTellsRisingFiguresUpToTheEnd
         EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end(), std::less_equal<int>()) &&
                     std::adjacent_find(figures.begin(), figures.end()) == figures.end());
         EXPECT_EQ(figures.back(), 100);
+        // A walk that only measures the rows (widening columns) tells no figure:
+        // the bar is not full while the rows are still to be written.
+        if (w.RowsToTheEnd)
+            EXPECT_LE(callsAtTheEnd, 2) << "of " << calls << " calls";
         QCoreApplication::processEvents();
     }
 }
