@@ -2,6 +2,7 @@
 
 #include "rtl/System.h"
 
+#include <QScopeGuard>
 #include <QThread>
 
 #include <algorithm>
@@ -188,6 +189,8 @@ void TActionHandler::DispatchTick()
 
 void TActionHandler::InformReceivers()
 {
+    ++FDispatching;
+    const auto done = qScopeGuard([this] { --FDispatching; });
     // By position, the end tested anew: receivers may come and go meanwhile.
     for (size_t i = 0;; ++i) {
         IReadStateInfo* receiver;

@@ -150,6 +150,10 @@ public:
     void BeginListingRead() { ++FListingReads; }
     void EndListingRead() { --FListingReads; }
 
+    /// Whether a tick is telling the receivers of an action: true for whatever a
+    /// receiver's action lets run meanwhile (the events of a long write).
+    [[nodiscard]] bool IsDispatching() const { return FDispatching > 0; }
+
     [[nodiscard]] bool Enabled() const { return FEnabled; }
     [[nodiscard]] int Interval() const { return FTimer->interval(); }
     [[nodiscard]] bool TimerActive() const { return FTimer->isActive(); }
@@ -163,6 +167,7 @@ private:
     QTimer* FTimer;
     bool FEnabled = true;
     int FListingReads = 0;
+    int FDispatching = 0;
 };
 
 /// Holds a reading of the listing open for its lifetime.

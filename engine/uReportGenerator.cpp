@@ -232,8 +232,11 @@ void TReportGenerator::OnStateChanged()
     TActionStates& states = ActionStates();
     const QString& action = states.ActionToExecute();
     // A reading ends cancelled with one of these two: the listing that a print
-    // or an export waits for will not come.
-    if (action == states.CancelAddItems().Description() || action == states.ClearList().Description()) {
+    // or an export waits for will not come. A list cleared for a new booking is
+    // read again at once: what waits for it goes on waiting.
+    const bool readAgain = states.AddItems().NeedsUpdate();
+    if (action == states.CancelAddItems().Description() ||
+        (action == states.ClearList().Description() && !readAgain)) {
         DropWaiting();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "controls/KIVPanel.h"
 #include "controls/KivHints.h"
+#include "engine/uActionHandler.h"
 #include "platform/widgets/ReportPreview.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/AppDpi.h"
@@ -420,6 +421,15 @@ void TFormMain::UpdateMinimumSize()
 
 void TFormMain::closeEvent(QCloseEvent* AEvent)
 {
+    // Asked for inside an action (a report being written lets events run): the
+    // close would wait for that action, which cannot end before the close does.
+    // The scheduler starts nothing more, and the window closes once it has ended.
+    if (ActionHandler().IsDispatching()) {
+        AEvent->ignore();
+        ActionHandler().StopTimer(0);
+        QTimer::singleShot(50, this, &QWidget::close);
+        return;
+    }
     CollectWindowSettings();
     CloseQuery();
     AEvent->accept();

@@ -236,6 +236,28 @@ TEST_F(ReportWhileReadingTest, CancelledReadingDropsTheWaitingSaveAndPrintWithAM
     EXPECT_TRUE(QFile::exists(target));
 }
 
+TEST_F(ReportWhileReadingTest, ASaveWaitsThroughAReadingStartedAnewByANewBooking)
+{
+    Profile().SetExportType(expCsv);
+    TReportGenerator generator(&View, &Dialog);
+    ASSERT_TRUE(StartReading()) << "the scan never reached its fourth folder";
+
+    const QString target = Target("csv");
+    ASSERT_NO_THROW(generator.ExportReport(target));
+    // A folder ticked meanwhile: the reading stops and starts again on the new
+    // selection, through a cleared list.
+    Planner().BookAddItems({QString::fromUtf8(Disk.Root())});
+    ActionHandler().DispatchTick();
+    ASSERT_TRUE(ActionStates().Cancel());
+    qmtest::TDispatchLog log;
+    LetTheSchedulerFinish(Gate);
+
+    EXPECT_TRUE(log.Names.contains(actClearList)) << log.Names.join(u' ').toStdString();
+    EXPECT_TRUE(View.Errors.isEmpty()) << View.Errors.join(u'|').toStdString();
+    ASSERT_TRUE(QFile::exists(target));
+    ExpectEveryRow(ReadBack("csv", target), FileNames, CompleteTitle());
+}
+
 TEST(SourceTreeCountsTest, CountsAreReadWholeWhileTheScanAddsToThem)
 {
     qmtest::TTempTree disk;

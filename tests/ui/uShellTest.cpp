@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
 #include "engine/uProfile.h"
 #include "engine/uSerialization.h"
@@ -471,6 +472,55 @@ TEST_F(TShellTest, ClosingWaitsForTheCurrentActionAndSavesOnceAfterIt)
     for (const char* name : {"Settings.xml", "Options.xml", "DefaultProfile.qmrx"})
         EXPECT_TRUE(QFileInfo::exists(UserFile(name))) << name;
     EXPECT_TRUE(Ui->Calls.isEmpty());
+}
+
+/// Asks the main window to close from inside the first action dispatched to it,
+/// as a click on the close box does while a report being written lets events run.
+class TCloseInsideAnAction : public IReadStateInfo {
+public:
+    bool Asked = false;
+    bool ClosedAtOnce = false;
+    TCloseInsideAnAction() { ActionHandler().AddReceiver(this); }
+    ~TCloseInsideAnAction() override { ActionHandler().RemoveReceiver(this); }
+    TCloseInsideAnAction(const TCloseInsideAnAction&) = delete;
+    TCloseInsideAnAction& operator=(const TCloseInsideAnAction&) = delete;
+    void OnStateChanged() override
+    {
+        if (Asked || ActionStates().ActionToExecute().isEmpty())
+            return;
+        Asked = true;
+        ClosedAtOnce = FormMain->close();
+    }
+};
+
+TEST_F(TShellTest, ACloseAskedForInsideAnActionClosesOnceTheActionHasEnded)
+{
+    MakeShell();
+    FormMain->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ActionStates().ActionToExecute().isEmpty(); }, 10000));
+    // Without a way out the close would wait for the action it runs inside: the
+    // watchdog ends the wait so that the test fails instead of hanging.
+    bool hung = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        hung = true;
+        ActionStates().SetActionToExecute(QString());
+    });
+    watchdog.start(5000);
+    int saves = 0;
+    const TShutdownSaver before = SetShutdownSaver([&] { ++saves; });
+    {
+        TCloseInsideAnAction closer;
+        ActionStates().UpdateFilter().MarkAsPlanned();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return closer.Asked; }, 10000));
+        EXPECT_FALSE(hung) << "the close waited for the action it was asked for inside";
+        EXPECT_FALSE(closer.ClosedAtOnce);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !FormMain->isVisible(); }, 10000));
+    }
+    watchdog.stop();
+    SetShutdownSaver(before);
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(TShellTest, AFailingSaveShowsItsErrorsAndStillCloses)
