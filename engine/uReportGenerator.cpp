@@ -308,9 +308,12 @@ void TReportGenerator::Build()
     // the source tree: the scheduler holds back every action meanwhile.
     const TListingReadGuard reading(ActionHandler());
     FAborted = false;
-    // The last report is of no more use here (a preview showing it holds its own
-    // reference): it is not kept while the widths are measured and the next one is
-    // prepared, and when nobody else holds it its memory goes back to the system.
+    // The last report is of no more use here: neither the builder nor the preview
+    // keeps it while the widths are measured and the next one is prepared (two
+    // reports of a large listing do not fit beside it), and when nobody else holds
+    // it its memory goes back to the system.
+    if (FReport && FView)
+        FView->ShowReport(nullptr);
     const bool lastHolder = FReport.use_count() == 1;
     FReport.reset();
     if (lastHolder)

@@ -68,6 +68,7 @@ public:
 class IReportView {
 public:
     virtual ~IReportView() = default;
+    /// Shows the report; null shows none, and the view keeps no reference to the last one.
     virtual void ShowReport(std::shared_ptr<const rpt::PreparedReport> AReport) = 0;
     virtual void ProgressStart() = 0;
     virtual void ProgressValue(int APercent) = 0;
