@@ -36,6 +36,9 @@ const QString SummaryMemoName = QStringLiteral("memoSummary");
 // before a print or an export gives up.
 constexpr int FreshBuildTries = 3;
 
+// How often a running preparation gives back what it has freed, in milliseconds.
+constexpr qint64 TrimIntervalMs = 500;
+
 double UserLengthMm(int ALength)
 {
     return double(ConvertLength(Options().TypeUnit(), typMillimeter, ALength));
@@ -153,6 +156,13 @@ TReportGenerator::TReportGenerator(IReportView* AView, IPrintDialog* APrintDialo
             FView->ProgressStop();
     };
     FEngine.onProcessEvents = [this] {
+        // What a build lets go of as it goes (each folder's texts once its rows are
+        // printed) goes back to the system every so often: the objects of a report
+        // on one long page lie in a block of their own that cannot take it up.
+        if (FSinceTrim.hasExpired(TrimIntervalMs)) {
+            ReturnFreedMemory();
+            FSinceTrim.start();
+        }
         if (FProcessEvents)
             FProcessEvents();
         // The scheduler raises its cancel flag when newer work makes the
@@ -344,6 +354,7 @@ void TReportGenerator::Build()
         files += folder->ChildDict().size();
     FDefinition.expectedDetailRows = int(std::min<size_t>(files, INT_MAX));
     FPlannedAtBuild = ActionStates().GenerateReport().Planned();
+    FSinceTrim.start();
     std::shared_ptr<rpt::PreparedReport> report = FEngine.prepare(FDefinition, MakePrintHooks());
     // A stopped or superseded preparation is neither shown nor kept.
     if (FAborted)

@@ -8,6 +8,7 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportEngine.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -171,6 +172,8 @@ private:
     /// Row-icon squares by source image, side and background.
     std::map<std::tuple<qint64, int, QRgb>, QImage> FIconSquares;
     int64_t FPlannedAtBuild = 0;
+    /// Since the running preparation last gave back freed memory.
+    QElapsedTimer FSinceTrim;
     int FBusy = 0;
     bool FAborted = false;
     bool FSchedulerBuild = false;
