@@ -12,7 +12,7 @@
 // process so far and of the stage alone (the peak is reset to the present
 // resident size before each stage where the kernel allows it). The goal: under
 // 900 MiB at the peak of the whole job. It measures memory, not time, so every
-// stage runs once (about two minutes); the times are printed for orientation only.
+// stage runs once (about a minute); the times are printed for orientation only.
 //
 // With "--keep <folder>" the tree (written there unless an earlier run left it)
 // and the three files stay in that folder, to compare the outputs of two builds.
