@@ -1,35 +1,37 @@
 // The memory of the whole job at a million files: writes a tree of 1,000 folders
 // of 1,000 empty files once, then, in a process of its own started before any
-// thread, runs what a user does with it through the calls the program makes:
-// books the tree and lets the scheduler scan and filter it, then for PDF, CSV and
-// XLS in turn sets the output type, builds the report (each folder's files are
-// sorted as the build reaches them) and exports it through the report builder
-// (which builds once more after the export). After every stage it prints the
-// peak of the resident memory (VmHWM of /proc/self/status, as
-// `/usr/bin/time -v` tells it) of the whole process so far and of the stage
-// alone (the peak is reset to the present resident size before each stage where
-// the kernel allows it). The goal: at most 1 GiB at the peak of the whole job.
-// It measures memory, not time, so every stage runs once (about three minutes);
-// the times are printed for orientation only.
+// thread and in the German locale, does what a user does with it through the
+// program's own objects: the preview window with its report builder and the
+// scheduler with the real-time preview on. It books the tree and lets the
+// scheduler scan and filter it and build the preview for the profile's output
+// type (PDF), saves the PDF, then chooses CSV as the output type as the output
+// page does (the scheduler builds the preview anew), saves the CSV, and does the
+// same for XLS. Each save exports the report shown and builds once more, as the
+// builder does. After every stage it prints the peak of the resident memory
+// (VmHWM of /proc/self/status, as `/usr/bin/time -v` tells it) of the whole
+// process so far and of the stage alone (the peak is reset to the present
+// resident size before each stage where the kernel allows it). The goal: under
+// 900 MiB at the peak of the whole job. It measures memory, not time, so every
+// stage runs once (about a minute); the times are printed for orientation only.
 //
 // With "--keep <folder>" the tree (written there unless an earlier run left it)
 // and the three files stay in that folder, to compare the outputs of two builds.
-// No preview is open: the program's preview keeps the report it shows while the
-// next one is built, which is not counted here.
 #include "bench/DocumentTree.h"
 #include "bench/MediaFixtures.h"
 #include "bench/Sides.h"
-#include "engine/ExportSettings.h"
 #include "engine/ProcessObjects.h"
 #include "engine/uActionHandler.h"
+#include "engine/uMessages.h"
 #include "engine/uProfile.h"
 #include "engine/uReportGenerator.h"
 #include "engine/uSources.h"
-#include "engine/uUser.h"
+#include "platform/widgets/ReportPreview.h"
+#include "rtl/Exceptions.h"
+#include "ui/frmPreviewFR.h"
+#include "ui/uFormAccess.h"
 
+#include <QApplication>
 #include <QFileInfo>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +48,7 @@ using bench::SecondsOf;
 using bench::TickUntilDone;
 
 constexpr int Folders = 1'000;
-constexpr double GoalBytes = 1024.0 * 1024.0 * 1024.0;
+constexpr double GoalBytes = 900.0 * 1024.0 * 1024.0;
 
 // Sets VmHWM back to the present resident size; false where the kernel does not allow it.
 bool ResetPeak()
@@ -103,9 +105,17 @@ private:
 // stage ran and the goal was met, 1 when a stage failed, 3 when the goal was missed.
 int RunJob(const std::string& ARoot, const QString& AOutput)
 {
-    Settings().SetRealtimePreview(false);
     const size_t files = size_t(Folders) * bench::FilesPerFolder;
     TStages stages(files);
+    TFormPreviewFR preview;
+    preview.resize(900, 700);
+    preview.show();
+    TReportGenerator& generator = preview.ReportGenerator();
+    // The preview of the profile's output type, shown as the scheduler builds it.
+    const auto shown = [&](TExportType AType) {
+        return Profile().ExportType() == AType && preview.Preview().report() &&
+               preview.Preview().report()->complete && preview.Preview().report() == generator.Report();
+    };
     bool ran = stages.Run("book and scan", [&] {
         Planner().BookAddItems({QString::fromStdString(ARoot)});
         TickUntilDone(ActionStates().AddItems());
@@ -115,35 +125,45 @@ int RunJob(const std::string& ARoot, const QString& AOutput)
         TickUntilDone(ActionStates().UpdateFilter());
         return !Profile().Filter().FilterInfo().ValidItems().empty();
     });
-    {
-        // Made after the scan: no report is built through the scheduler.
-        TReportGenerator generator(nullptr, nullptr);
-        generator.SetProcessEvents({});
-        const struct {
-            TExportType Type;
-            const char* Build;
-            const char* Export;
-            const char* File;
-        } outputs[] = {{expPdf, "sort and build for PDF", "PDF export, build", "report.pdf"},
-                       {expCsv, "sort and build for CSV", "CSV export, build", "report.csv"},
-                       {expXls, "sort and build for XLS", "XLS export, build", "report.xls"}};
-        for (const auto& output : outputs) {
-            ran = ran && stages.Run(output.Build, [&] {
+    ran = ran && stages.Run("preview for PDF", [&] {
+        TickUntilDone(ActionStates().GenerateReport());
+        return shown(expPdf);
+    });
+    const struct {
+        TExportType Type;
+        const char* Choose;
+        const char* Save;
+        const char* File;
+    } outputs[] = {{expPdf, nullptr, "save PDF", "report.pdf"},
+                   {expCsv, "choose CSV, preview", "save CSV", "report.csv"},
+                   {expXls, "choose XLS, preview", "save XLS", "report.xls"}};
+    for (const auto& output : outputs) {
+        if (output.Choose)
+            ran = ran && stages.Run(output.Choose, [&] {
+                // What the output page does when another output type is chosen.
                 Profile().SetExportType(output.Type);
-                generator.GenerateReport();
-                return generator.Report() && generator.Report()->complete;
+                Messenger().InformReceivers(msgCheckColumnWidths);
+                RequestReport();
+                TickUntilDone(ActionStates().GenerateReport());
+                return shown(output.Type);
             });
-            ran = ran && stages.Run(output.Export, [&] {
-                generator.ExportReport(AOutput + u'/' + QString::fromLatin1(output.File));
-                return true;
-            });
-        }
+        ran = ran && stages.Run(output.Save, [&] {
+            const QString fileName = AOutput + u'/' + QString::fromLatin1(output.File);
+            // What saving does, but a failure is printed, not shown in a box.
+            try {
+                generator.ExportReport(fileName);
+            } catch (const EQmError& e) {
+                std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
+                return false;
+            }
+            return shown(output.Type);
+        });
     }
     if (!ran)
         return 1;
-    const bool met = stages.Peak() <= long(GoalBytes);
+    const bool met = stages.Peak() < long(GoalBytes);
     std::printf("Job memory: load average %s; %zu files: peak of the whole job %.1f MiB, %.0f B/item "
-                "(goal: at most 1 GiB: %s)\n",
+                "(goal: under 900 MiB: %s)\n",
                 bench::LoadAverage().c_str(), files, MiB(stages.Peak()),
                 double(stages.Peak()) / double(files), bench::Verdict(met));
     return met ? 0 : 3;
@@ -160,7 +180,7 @@ int RunApart(int argc, char** argv, const std::string& ARoot, const std::string&
     if (pid == 0) {
         int status = 1;
         {
-            QGuiApplication app(argc, argv);
+            QApplication app(argc, argv);
             TProcessObjects processObjects;
             status = RunJob(ARoot, QString::fromStdString(AOutput));
         }
@@ -178,6 +198,10 @@ int RunApart(int argc, char** argv, const std::string& ARoot, const std::string&
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The German locale, pinned as the tests pin it, before Qt reads it.
+    qputenv("LANG", "de_DE.UTF-8");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qputenv("TZ", "Europe/Berlin");
     std::string keep;
     if (argc == 3 && std::strcmp(argv[1], "--keep") == 0)
         keep = argv[2];

@@ -42,6 +42,9 @@ const QString SummaryMemoName = QStringLiteral("memoSummary");
 // before a print or an export gives up.
 constexpr int FreshBuildTries = 3;
 
+// How often a running preparation gives back what it has freed, in milliseconds.
+constexpr qint64 TrimIntervalMs = 500;
+
 double UserLengthMm(int ALength)
 {
     return double(ConvertLength(Options().TypeUnit(), typMillimeter, ALength));
@@ -190,6 +193,13 @@ TReportGenerator::TReportGenerator(IReportView* AView, IPrintDialog* APrintDialo
             FView->ProgressStop();
     };
     FEngine.onProcessEvents = [this] {
+        // What a build lets go of as it goes (each folder's texts once its rows are
+        // printed) goes back to the system every so often: the objects of a report
+        // on one long page lie in a block of their own that cannot take it up.
+        if (FSinceTrim.hasExpired(TrimIntervalMs)) {
+            ReturnFreedMemory();
+            FSinceTrim.start();
+        }
         if (FProcessEvents)
             FProcessEvents();
         // The scheduler raises its cancel flag when newer work makes the
@@ -384,9 +394,12 @@ void TReportGenerator::Build()
     // the source tree: the scheduler holds back every action meanwhile.
     const TListingReadGuard reading(ActionHandler());
     FAborted = false;
-    // The last report is of no more use here (a preview showing it holds its own
-    // reference): it is not kept while the widths are measured and the next one is
-    // prepared, and when nobody else holds it its memory goes back to the system.
+    // The last report is of no more use here: neither the builder nor the preview
+    // keeps it while the widths are measured and the next one is prepared (two
+    // reports of a large listing do not fit beside it), and when nobody else holds
+    // it its memory goes back to the system.
+    if (FReport && FView)
+        FView->ShowReport(nullptr);
     const bool lastHolder = FReport.use_count() == 1;
     FReport.reset();
     if (lastHolder)
@@ -417,6 +430,7 @@ void TReportGenerator::Build()
         files += folder->ChildDict().size();
     FDefinition.expectedDetailRows = int(std::min<size_t>(files, INT_MAX));
     FPlannedAtBuild = ActionStates().GenerateReport().Planned();
+    FSinceTrim.start();
     std::shared_ptr<rpt::PreparedReport> report = FEngine.prepare(FDefinition, MakePrintHooks());
     // A stopped or superseded preparation is neither shown nor kept.
     if (FAborted)

@@ -8,6 +8,7 @@
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportEngine.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -69,6 +70,7 @@ public:
 class IReportView {
 public:
     virtual ~IReportView() = default;
+    /// Shows the report; null shows none, and the view keeps no reference to the last one.
     virtual void ShowReport(std::shared_ptr<const rpt::PreparedReport> AReport) = 0;
     virtual void ProgressStart() = 0;
     virtual void ProgressValue(int APercent) = 0;
@@ -185,6 +187,8 @@ private:
     /// Row-icon squares by source image, side and background.
     std::map<std::tuple<qint64, int, QRgb>, QImage> FIconSquares;
     int64_t FPlannedAtBuild = 0;
+    /// Since the running preparation last gave back freed memory.
+    QElapsedTimer FSinceTrim;
     int FBusy = 0;
     bool FAborted = false;
     bool FSchedulerBuild = false;

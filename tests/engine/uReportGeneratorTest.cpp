@@ -47,7 +47,12 @@ public:
     TReportGenerator* Generator = nullptr;
     bool ActedWhilePreparing = false;
 
-    void ShowReport(std::shared_ptr<const rpt::PreparedReport> AReport) override { Shown.push_back(AReport); }
+    /// Records the reports shown (a null one only lets go of the last).
+    void ShowReport(std::shared_ptr<const rpt::PreparedReport> AReport) override
+    {
+        if (AReport)
+            Shown.push_back(std::move(AReport));
+    }
     void ProgressStart() override
     {
         if (DuringPreparation) {
@@ -640,14 +645,14 @@ public:
     void ProgressStart() override { GoneAtStart.push_back(Watched.expired()); }
 };
 
-TEST_F(ReportGeneratorTest, PrintAndExportLetGoOfTheirReportBeforeTheyBuildAgain)
+TEST_F(ReportGeneratorTest, NoBuildKeepsTheReportShownBesideTheNextOne)
 {
-    // The report printed or exported is used by nobody once that is done: the
-    // build that follows must not hold it beside the new one. (The preview lets
-    // go of it here, so only the builder could still hold it.)
+    // The report shown, printed or exported is used by nobody once the next build
+    // starts: neither the builder nor the preview holds it beside the new one.
     qmtest::TTempTree disk;
     Profile().SetExportType(expTxt);
     const std::function<void(TReportGenerator&)> uses[] = {
+        [](TReportGenerator& AGenerator) { AGenerator.GenerateReport(); },
         [](TReportGenerator& AGenerator) { AGenerator.Print(); },
         [&disk](TReportGenerator& AGenerator) {
             AGenerator.ExportReport(QString::fromUtf8(disk.Root()) + QStringLiteral("/list.txt"));
@@ -657,7 +662,6 @@ TEST_F(ReportGeneratorTest, PrintAndExportLetGoOfTheirReportBeforeTheyBuildAgain
         TReportGenerator generator(&view, &Dialog);
         generator.GenerateReport();
         view.Watched = view.Showing;
-        view.Showing.reset();
         use(generator);
         EXPECT_EQ(view.GoneAtStart, (std::vector<bool>{true, false, true})); // build, writing, next build
         EXPECT_TRUE(view.Showing);                                           // and the new report is shown
