@@ -23,6 +23,8 @@ public:
     QString LastTexts;
     void ShowReport(std::shared_ptr<const rpt::PreparedReport> AReport) override
     {
+        if (!AReport)
+            return; // the last report let go of before the next build
         LastTexts.clear();
         for (const auto& page : AReport->pages)
             for (const auto& object : page.objects)

@@ -651,20 +651,25 @@ TEST_F(ReportGeneratorTest, NoBuildKeepsTheReportShownBesideTheNextOne)
     // starts: neither the builder nor the preview holds it beside the new one.
     qmtest::TTempTree disk;
     Profile().SetExportType(expTxt);
-    const std::function<void(TReportGenerator&)> uses[] = {
-        [](TReportGenerator& AGenerator) { AGenerator.GenerateReport(); },
-        [](TReportGenerator& AGenerator) { AGenerator.Print(); },
-        [&disk](TReportGenerator& AGenerator) {
-            AGenerator.ExportReport(QString::fromUtf8(disk.Root()) + QStringLiteral("/list.txt"));
-        }};
+    // At each start of progress: the first build, the writing (which uses the
+    // watched report) where there is one, the next build.
+    const struct {
+        std::function<void(TReportGenerator&)> Use;
+        std::vector<bool> GoneAtStart;
+    } uses[] = {{[](TReportGenerator& AGenerator) { AGenerator.GenerateReport(); }, {true, true}},
+                {[](TReportGenerator& AGenerator) { AGenerator.Print(); }, {true, false, true}},
+                {[&disk](TReportGenerator& AGenerator) {
+                     AGenerator.ExportReport(QString::fromUtf8(disk.Root()) + QStringLiteral("/list.txt"));
+                 },
+                 {true, false, true}}};
     for (const auto& use : uses) {
         TShowingView view;
         TReportGenerator generator(&view, &Dialog);
         generator.GenerateReport();
         view.Watched = view.Showing;
-        use(generator);
-        EXPECT_EQ(view.GoneAtStart, (std::vector<bool>{true, false, true})); // build, writing, next build
-        EXPECT_TRUE(view.Showing);                                           // and the new report is shown
+        use.Use(generator);
+        EXPECT_EQ(view.GoneAtStart, use.GoneAtStart);
+        EXPECT_TRUE(view.Showing); // and the new report is shown
     }
     EXPECT_EQ(Dialog.Printed.size(), 1u);
 }
