@@ -1,6 +1,7 @@
 #include "platform/report/ExportProgress.h"
 
 #include "platform/report/ExportCsv.h"
+#include "platform/report/ExportFile.h"
 #include "platform/report/ExportHtml.h"
 #include "platform/report/ExportRtf.h"
 #include "platform/report/ExportSpreadsheetXml.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -156,4 +158,34 @@ TEST(ExportProgressTest, FiguresNeverGoBackAndOnlyTheNewestListenerHears)
     exportProgress(2, 4);
     EXPECT_EQ(inner, (std::vector<int>{75, -1, -1, 100}));
     EXPECT_EQ(outer, (std::vector<int>{25, 50}));
+}
+
+// The hook lets events run, and one of them may save a file (settings, a
+// profile): that write is heard by nobody, and the export goes on being heard.
+TEST(ExportProgressTest, AFileWrittenFromTheHookDoesNotCallItAgain)
+{
+    QTemporaryDir dir;
+    const QByteArray other = QFile::encodeName(dir.filePath("settings.xml"));
+    int depth = 0, deepest = 0, calls = 0;
+    bool written = false;
+    const ExportProgress progress(
+        [&](int) {
+            ++calls;
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (depth == 1 && !written)
+                written = writeExportFile(other, [](QIODevice& d) {
+                    ExportStream out(d);
+                    out << QString(100000, u'x');
+                    out.flush();
+                });
+            --depth;
+        },
+        0);
+    exportKeepAlive();
+    exportProgress(1, 2);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(QFileInfo(dir.filePath("settings.xml")).size(), 100000);
 }
