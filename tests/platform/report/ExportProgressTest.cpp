@@ -46,25 +46,21 @@ std::shared_ptr<PreparedReport> manyPages(int rows)
     return engine.prepare(def);
 }
 
-// `RowsToTheEnd`: the figures follow the rows written up to the last one; the PDF
-// and XLS writers end with a pass over the whole file that runs at 100.
 const struct {
     const char* Name;
-    bool RowsToTheEnd;
     std::function<bool(const PreparedReport&, const QByteArray&)> Write;
 } Writers[] = {
-    {"csv", true, [](const PreparedReport& r, const QByteArray& p) { return exportCsv(r, {}, p); }},
-    {"pdf", false,
+    {"csv", [](const PreparedReport& r, const QByteArray& p) { return exportCsv(r, {}, p); }},
+    {"pdf",
      [](const PreparedReport& r, const QByteArray& p) {
          writePdf(r, p, {});
          return true;
      }},
-    {"xls", false, [](const PreparedReport& r, const QByteArray& p) { return exportXls(r, p, {}); }},
-    {"txt", true, [](const PreparedReport& r, const QByteArray& p) { return exportText(r, {}, p); }},
-    {"html", true, [](const PreparedReport& r, const QByteArray& p) { return exportHtml(r, {}, p); }},
-    {"xml", true,
-     [](const PreparedReport& r, const QByteArray& p) { return exportSpreadsheetXml(r, {}, p); }},
-    {"rtf", true, [](const PreparedReport& r, const QByteArray& p) { return exportRtf(r, {}, p); }},
+    {"xls", [](const PreparedReport& r, const QByteArray& p) { return exportXls(r, p, {}); }},
+    {"txt", [](const PreparedReport& r, const QByteArray& p) { return exportText(r, {}, p); }},
+    {"html", [](const PreparedReport& r, const QByteArray& p) { return exportHtml(r, {}, p); }},
+    {"xml", [](const PreparedReport& r, const QByteArray& p) { return exportSpreadsheetXml(r, {}, p); }},
+    {"rtf", [](const PreparedReport& r, const QByteArray& p) { return exportRtf(r, {}, p); }},
 };
 
 } // namespace
@@ -101,10 +97,11 @@ TEST(ExportProgressTest, EveryWriterLetsEventsRunAndTellsRisingFiguresUpToTheEnd
         EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end(), std::less_equal<int>()) &&
                     std::adjacent_find(figures.begin(), figures.end()) == figures.end());
         EXPECT_EQ(figures.back(), 100);
-        // A walk that only measures the rows (widening columns) tells no figure:
-        // the bar is not full while the rows are still to be written.
-        if (w.RowsToTheEnd)
-            EXPECT_LE(callsAtTheEnd, 2) << "of " << calls << " calls";
+        // A walk that only measures the rows (widening columns, reading the cells
+        // ahead) tells no figure, and a last pass over the whole file (the PDF's,
+        // the workbook's directory) comes before the end: the bar is not full
+        // while the file is still being written.
+        EXPECT_LE(callsAtTheEnd, 2) << "of " << calls << " calls";
         QCoreApplication::processEvents();
     }
 }
