@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -251,17 +252,35 @@ void LoadXmlDocument(const QString& fileName, pugi::xml_document& document)
     const QString shown = DisplayFileName(fileName);
     QByteArray content;
     try {
+        const auto tooLarge = [] {
+            return EQmError(
+                ekUnknown, Translate(QString::fromUtf8(TooLargeText), QString::number(MaxXmlFileSize >> 20)));
+        };
         uint64_t size = 0;
         TFileHandle handle = OpenFileForReading(fileName, lpFollow, &size);
         if (size > uint64_t(MaxXmlFileSize))
-            throw EQmError(ekUnknown,
-                           Translate(QString::fromUtf8(TooLargeText), QString::number(MaxXmlFileSize >> 20)));
+            throw tooLarge();
         QFile file;
-        if (!file.open(handle.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        if (!file.open(handle.Release(), QIODevice::ReadOnly | QIODevice::Unbuffered,
+                       QFileDevice::AutoCloseHandle))
             throw EQmError(ekUnknown, file.errorString());
-        content = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            throw EQmError(ekUnknown, file.errorString());
+        // The size is only a first look: the file may grow after it was asked, and
+        // the kernel's files tell none. Reading stops one block past the limit.
+        // Whole blocks, as some of the kernel's files refuse odd lengths.
+        constexpr qint64 Block = 64 * 1024;
+        content.reserve(qsizetype(size) + Block);
+        while (content.size() <= MaxXmlFileSize) {
+            const qsizetype have = content.size();
+            content.resize(have + Block);
+            const qint64 got = file.read(content.data() + have, Block);
+            content.resize(have + std::max<qint64>(got, 0));
+            if (got < 0)
+                throw EQmError(ekUnknown, file.errorString());
+            if (got == 0)
+                break;
+        }
+        if (content.size() > MaxXmlFileSize)
+            throw tooLarge();
     } catch (const EQmError& e) {
         throw EQmError(e.Kind(), Translate(QString::fromUtf8(CannotReadText), shown, Translate(e.Message())));
     }

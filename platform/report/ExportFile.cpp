@@ -190,6 +190,46 @@ struct TempFile {
     }
 };
 
+/// Makes a complete temporary file the target: gives it the permissions of the
+/// file it replaces (old, when there is one), flushes it to the disk, gives it a
+/// name when it has none and renames it over the target, then flushes the folder.
+/// On failure temp still holds the file, and removes it.
+bool commit(TempFile& temp, const QByteArray& target, const struct stat* old, QString& error)
+{
+    if (old && ::fchmod(temp.fd, old->st_mode & 0777) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    if (::fsync(temp.fd) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    if (gFailNextCommit.exchange(false)) {
+        error = QStringLiteral("stopped before the rename");
+        return false;
+    }
+    if (temp.path.isEmpty() && !nameUnnamed(temp.fd, target, temp.path)) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    const int fd = std::exchange(temp.fd, -1);
+    if (::close(fd) != 0 || ::rename(temp.path.constData(), target.constData()) != 0) {
+        error = qt_error_string(errno);
+        return false;
+    }
+    temp.path.clear();
+
+    // The rename is durable only once the folder is flushed. The new file is in
+    // place already, so this is best effort and never turns a completed write into
+    // a reported failure.
+    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        (void)::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
 bool checkTarget(QByteArray& target, struct stat& old, bool& exists, QString& error);
 
 bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, QString& error)
@@ -230,38 +270,7 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
             return false;
         }
     }
-    if (exists && ::fchmod(temp.fd, old.st_mode & 0777) != 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    if (::fsync(temp.fd) != 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    if (gFailNextCommit.exchange(false)) {
-        error = QStringLiteral("stopped before the rename");
-        return false;
-    }
-    if (temp.path.isEmpty() && !nameUnnamed(temp.fd, target, temp.path)) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    const int fd = std::exchange(temp.fd, -1);
-    if (::close(fd) != 0 || ::rename(temp.path.constData(), target.constData()) != 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    temp.path.clear();
-
-    // The rename is durable only once the folder is flushed. The new file is in
-    // place already, so this is best effort and never turns a completed write into
-    // a reported failure.
-    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
-    return true;
+    return commit(temp, target, exists ? &old : nullptr, error);
 }
 
 /// The checks writeFile makes on a target, with the links resolved; the old
@@ -290,79 +299,32 @@ bool checkTarget(QByteArray& target, struct stat& old, bool& exists, QString& er
     return true;
 }
 
-/// Flushes a file that a library wrote under a scratch name and renames it over
-/// the target, then flushes the folder.
-bool commitNamed(const QByteArray& scratch, const QByteArray& target, const struct stat* old, QString& error)
-{
-    const int fd = ::open(scratch.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    const bool synced = (!old || ::fchmod(fd, old->st_mode & 0777) == 0) && ::fsync(fd) == 0;
-    const int syncError = errno;
-    ::close(fd);
-    if (!synced) {
-        error = qt_error_string(syncError);
-        return false;
-    }
-    if (gFailNextCommit.exchange(false)) {
-        error = QStringLiteral("stopped before the rename");
-        return false;
-    }
-    if (::rename(scratch.constData(), target.constData()) != 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    const int folder = ::open(folderOf(target).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        (void)::fsync(folder);
-        ::close(folder);
-    }
-    return true;
-}
-
 bool writeNamedFile(QByteArray target, const std::function<bool(const QByteArray&)>& write, QString& error)
 {
     struct stat old {};
     bool exists = false;
     if (!checkTarget(target, old, exists, error))
         return false;
-    if (!mayCreate()) {
+    // The name is taken here, as writeFile takes its file's, and the library
+    // writes over the empty file: no one else can put a file or a link under that
+    // name before it.
+    TempFile temp;
+    temp.fd = createSibling(target, O_WRONLY, exists ? 0600 : 0666, temp.path);
+    if (temp.fd < 0) {
         error = qt_error_string(errno);
         return false;
     }
-    // A free name only: the library makes the file, with the usual permissions.
-    QByteArray scratch;
-    const auto isFree = [](const QByteArray& candidate) {
-        struct stat st {};
-        if (::lstat(candidate.constData(), &st) == 0) {
-            errno = EEXIST;
-            return false;
-        }
-        return errno == ENOENT;
-    };
-    if (!takeSiblingName(target, isFree, scratch)) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    struct Scratch {
-        const QByteArray& path;
-        bool keep = false;
-        ~Scratch()
-        {
-            if (!keep)
-                ::unlink(path.constData());
-        }
-    } remove{scratch};
-    if (!write(scratch)) {
+    ::close(std::exchange(temp.fd, -1));
+    if (!write(temp.path)) {
         error = QStringLiteral("the file could not be written");
         return false;
     }
-    if (!commitNamed(scratch, target, exists ? &old : nullptr, error))
+    temp.fd = ::open(temp.path.constData(), O_RDONLY | O_CLOEXEC);
+    if (temp.fd < 0) {
+        error = qt_error_string(errno);
         return false;
-    remove.keep = true;
-    return true;
+    }
+    return commit(temp, target, exists ? &old : nullptr, error);
 }
 
 } // namespace

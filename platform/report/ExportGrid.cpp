@@ -128,12 +128,7 @@ void ColumnFit::add(int column, int columnSpan, const PreparedObject& object)
         return;
     columnSpan = std::clamp(columnSpan, 1, columns - column);
     const Look& l = look(object.style);
-    double text = 0;
-    if (!object.text.contains(u'\n') && !object.text.contains(u'\r'))
-        text = l.advances->line(object.text);
-    else
-        for (const QString& line : splitLines(object.text))
-            text = std::max(text, l.advances->line(line));
+    const double text = l.advances->widestLine(object.text);
     double& need = FNeeds[{columnSpan, column}];
     need = std::max(need, text * (1 + FRoom.perTextPx) + l.box + FRoom.px);
 }

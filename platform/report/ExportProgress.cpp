@@ -1,6 +1,7 @@
 #include "platform/report/ExportProgress.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace rpt {
 
@@ -33,8 +34,15 @@ void ExportProgress::tell(int percent)
     FNextCall = FClock.elapsed() + FIntervalMs;
     const int figure = FPercent > FTold ? FPercent : -1;
     FTold = FPercent;
-    if (FHook)
-        FHook(figure);
+    if (!FHook)
+        return;
+    // What the hook does is no part of the write: a file it writes (settings saved
+    // from an event it lets run) must not call it back, nor end this write.
+    struct Detached {
+        ExportProgress* listener = std::exchange(gListener, nullptr);
+        ~Detached() { gListener = listener; }
+    } detached;
+    FHook(figure);
 }
 
 void exportProgress(qint64 done, qint64 total, int part, int parts)

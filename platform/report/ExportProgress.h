@@ -15,7 +15,8 @@ namespace rpt {
 /// go out (exportKeepAlive). It calls its hook with the percentage written, or -1
 /// when there is no new figure, at most once per interval (a last call at 100
 /// always gets through). What the hook throws ends the write as a failure: the
-/// writers leave no cut file behind. Objects nest; the newest one listens.
+/// writers leave no cut file behind. While the hook runs nobody listens, so a
+/// file it writes does not call it again. Objects nest; the newest one listens.
 class ExportProgress {
 public:
     using Hook = std::function<void(int APercent)>;

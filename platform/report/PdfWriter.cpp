@@ -111,7 +111,8 @@ void render(const PreparedReport& report, int fd, const QString& title, const QS
             painter.scale(scale, scale);
             pages.paint(painter, page);
             painter.restore();
-            exportProgress(qint64(i + 1), qint64(report.pages.size()));
+            // The pages are most of the work; the pass that finishes the file ends it.
+            exportProgress(qint64(i + 1) * 9, qint64(report.pages.size()) * 10);
         }
         painter.end();
     }
@@ -214,6 +215,7 @@ void writePdf(const PreparedReport& report, const QByteArray& path, const PdfOpt
             const ScratchFile rendered(path);
             render(report, rendered.fd(), options.title, creator);
             postProcess(report, rendered, device, options, creator);
+            exportProgress(1, 1);
         },
         &error);
     if (!written)

@@ -157,6 +157,16 @@ double LineAdvances::piece(QStringView text)
     return FMetrics.horizontalAdvance(text.toString());
 }
 
+double LineAdvances::widestLine(const QString& text)
+{
+    if (!text.contains(u'\n') && !text.contains(u'\r'))
+        return line(text);
+    double widest = 0;
+    for (const QString& l : splitLines(text))
+        widest = std::max(widest, line(l));
+    return widest;
+}
+
 double LineAdvances::line(const QString& text)
 {
     qsizetype tab = text.indexOf(u'\t');
@@ -206,13 +216,7 @@ LineAdvances& TextMeasurer::advances(const FontSpec& font)
 
 double TextMeasurer::textWidth(const QString& text, const FontSpec& font)
 {
-    LineAdvances& a = advances(font);
-    if (!text.contains(u'\n') && !text.contains(u'\r'))
-        return a.line(text);
-    double widest = 0;
-    for (const QString& line : splitLines(text))
-        widest = std::max(widest, a.line(line));
-    return widest;
+    return advances(font).widestLine(text);
 }
 
 double TextMeasurer::textHeight(const FontSpec& font)

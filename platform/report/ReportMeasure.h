@@ -85,6 +85,8 @@ public:
     explicit LineAdvances(const QFontMetricsF& metrics) : FMetrics(metrics) {}
     /// The advance of a line without line breaks, tabs as layoutLine lays them out.
     [[nodiscard]] double line(const QString& text);
+    /// The advance of the widest line of a text that may hold line breaks.
+    [[nodiscard]] double widestLine(const QString& text);
     /// The advance of a text of printable Latin-1 (no tabs, no line breaks),
     /// summed from the learned advances, into `advance`: true. False, with
     /// nothing measured, for any other text, which has to be laid out.

@@ -1,5 +1,6 @@
 #include "platform/report/XlsExport.h"
 
+#include "platform/report/ExportFile.h"
 #include "platform/report/ExportGrid.h"
 #include "platform/report/ExportProgress.h"
 #include "platform/report/TableMatrix.h"
@@ -153,11 +154,17 @@ public:
         }
     }
 
-    void forEach(const Visit& visit) const override
+    void forEach(const Visit& visit, Pass pass) const override
     {
         for (size_t i = 0; i < FCells.size(); ++i) {
             const Cell& c = FCells[i];
-            exportProgress(qint64(i + 1), qint64(FCells.size()), 1, 2);
+            // Laying out the pages was the first half; the cells written are most
+            // of the second, the rest of the file (the last rows, the directory)
+            // ends it. Reading the cells ahead tells no figure.
+            if (pass == Pass::Write)
+                exportProgress(qint64(i + 1) * 9, qint64(FCells.size()) * 10, 1, 2);
+            else
+                exportKeepAlive();
             const PreparedObject& o = object(c.object);
             visit(int(c.row), int(c.column), o.text, o.style < FStyleOf.size() ? FStyleOf[o.style] : -1);
         }
@@ -189,9 +196,11 @@ XlsWorkbook xlsWorkbook(const PreparedReport& report, const XlsExportOptions& op
 {
     XlsWorkbook book;
     const ReportCells cells(report, options, book);
-    cells.forEach([&](int row, int column, const QString& text, int style) {
-        book.sheets.front().cells.push_back({row, column, text, style});
-    });
+    cells.forEach(
+        [&](int row, int column, const QString& text, int style) {
+            book.sheets.front().cells.push_back({row, column, text, style});
+        },
+        XlsCellSource::Pass::ReadAhead);
     return book;
 }
 
@@ -200,7 +209,13 @@ bool exportXls(const PreparedReport& report, const QByteArray& path, const XlsEx
 {
     XlsWorkbook book;
     const ReportCells cells(report, options, book);
-    return writeXlsFile(book, {&cells}, path, errorText);
+    return writeExportFile(
+        path,
+        [&](QIODevice& device) {
+            writeXlsWorkbook(book, {&cells}, device);
+            exportProgress(1, 1);
+        },
+        errorText);
 }
 
 } // namespace rpt

@@ -144,7 +144,8 @@ private:
                     ++uses[size_t(style)];
             };
             if (const XlsCellSource* cells = source(i))
-                cells->forEach([&](int row, int, const QString&, int style) { survey(row, style); });
+                cells->forEach([&](int row, int, const QString&, int style) { survey(row, style); },
+                               XlsCellSource::Pass::ReadAhead);
             else
                 for (const XlsCell& cell : FBook.sheets[i].cells)
                     survey(cell.row, cell.style);
@@ -248,10 +249,12 @@ private:
             fn(size_t(row / MaxRows), out);
         };
         if (entry.source) {
-            entry.source->forEach([&](int row, int column, const QString& text, int style) {
-                if (inSheet(row, column))
-                    place(row, column, text, style);
-            });
+            entry.source->forEach(
+                [&](int row, int column, const QString& text, int style) {
+                    if (inSheet(row, column))
+                        place(row, column, text, style);
+                },
+                firstPass ? XlsCellSource::Pass::ReadAhead : XlsCellSource::Pass::Write);
             return;
         }
         const XlsSheet& sheet = *entry.sheet;

@@ -99,10 +99,14 @@ struct XlsWorkbook {
 class XlsCellSource {
 public:
     using Visit = std::function<void(int row, int column, const QString& text, int style)>;
+    /// The cells are read ahead (how often each style is used, the shared texts)
+    /// before the pass that writes them, the last one.
+    enum class Pass { ReadAhead, Write };
     virtual ~XlsCellSource() = default;
     /// Passes every cell (what an XlsCell holds) in order by row, then column; of
-    /// cells at the same row and column the first is written. Called more than once.
-    virtual void forEach(const Visit& visit) const = 0;
+    /// cells at the same row and column the first is written. Called more than
+    /// once, the same cells every time.
+    virtual void forEach(const Visit& visit, Pass pass) const = 0;
 };
 
 /// Writes the workbook into an empty, seekable device. Throws FileWriteError.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -462,6 +463,23 @@ TEST(XMLTest, LoadXmlDocumentRefusesAFileOverTheSizeLimit)
         ADD_FAILURE() << "read";
     } catch (const EQmError& e) {
         EXPECT_EQ(e.Kind(), ekUnknown);
+        EXPECT_EQ(e.Message().toStdString(), "Die Datei \"" + name.toStdString() +
+                                                 "\" kann nicht gelesen werden: Sie ist größer als 64 MB.");
+    }
+}
+
+// The size is only a first look: a file that tells none (the kernel's table of
+// this process's memory pages, far longer than the limit) is read no further
+// than the limit.
+TEST(XMLTest, LoadXmlDocumentReadsNoFurtherThanTheSizeLimit)
+{
+    const QString name = QStringLiteral("/proc/self/pagemap");
+    ASSERT_EQ(QFileInfo(name).size(), 0);
+    pugi::xml_document doc;
+    try {
+        LoadXmlDocument(name, doc);
+        ADD_FAILURE() << "read";
+    } catch (const EQmError& e) {
         EXPECT_EQ(e.Message().toStdString(), "Die Datei \"" + name.toStdString() +
                                                  "\" kann nicht gelesen werden: Sie ist größer als 64 MB.");
     }

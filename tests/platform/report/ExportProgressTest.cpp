@@ -1,6 +1,7 @@
 #include "platform/report/ExportProgress.h"
 
 #include "platform/report/ExportCsv.h"
+#include "platform/report/ExportFile.h"
 #include "platform/report/ExportHtml.h"
 #include "platform/report/ExportRtf.h"
 #include "platform/report/ExportSpreadsheetXml.h"
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -44,25 +46,21 @@ std::shared_ptr<PreparedReport> manyPages(int rows)
     return engine.prepare(def);
 }
 
-// `RowsToTheEnd`: the figures follow the rows written up to the last one; the PDF
-// and XLS writers end with a pass over the whole file that runs at 100.
 const struct {
     const char* Name;
-    bool RowsToTheEnd;
     std::function<bool(const PreparedReport&, const QByteArray&)> Write;
 } Writers[] = {
-    {"csv", true, [](const PreparedReport& r, const QByteArray& p) { return exportCsv(r, {}, p); }},
-    {"pdf", false,
+    {"csv", [](const PreparedReport& r, const QByteArray& p) { return exportCsv(r, {}, p); }},
+    {"pdf",
      [](const PreparedReport& r, const QByteArray& p) {
          writePdf(r, p, {});
          return true;
      }},
-    {"xls", false, [](const PreparedReport& r, const QByteArray& p) { return exportXls(r, p, {}); }},
-    {"txt", true, [](const PreparedReport& r, const QByteArray& p) { return exportText(r, {}, p); }},
-    {"html", true, [](const PreparedReport& r, const QByteArray& p) { return exportHtml(r, {}, p); }},
-    {"xml", true,
-     [](const PreparedReport& r, const QByteArray& p) { return exportSpreadsheetXml(r, {}, p); }},
-    {"rtf", true, [](const PreparedReport& r, const QByteArray& p) { return exportRtf(r, {}, p); }},
+    {"xls", [](const PreparedReport& r, const QByteArray& p) { return exportXls(r, p, {}); }},
+    {"txt", [](const PreparedReport& r, const QByteArray& p) { return exportText(r, {}, p); }},
+    {"html", [](const PreparedReport& r, const QByteArray& p) { return exportHtml(r, {}, p); }},
+    {"xml", [](const PreparedReport& r, const QByteArray& p) { return exportSpreadsheetXml(r, {}, p); }},
+    {"rtf", [](const PreparedReport& r, const QByteArray& p) { return exportRtf(r, {}, p); }},
 };
 
 } // namespace
@@ -99,10 +97,11 @@ TEST(ExportProgressTest, EveryWriterLetsEventsRunAndTellsRisingFiguresUpToTheEnd
         EXPECT_TRUE(std::is_sorted(figures.begin(), figures.end(), std::less_equal<int>()) &&
                     std::adjacent_find(figures.begin(), figures.end()) == figures.end());
         EXPECT_EQ(figures.back(), 100);
-        // A walk that only measures the rows (widening columns) tells no figure:
-        // the bar is not full while the rows are still to be written.
-        if (w.RowsToTheEnd)
-            EXPECT_LE(callsAtTheEnd, 2) << "of " << calls << " calls";
+        // A walk that only measures the rows (widening columns, reading the cells
+        // ahead) tells no figure, and a last pass over the whole file (the PDF's,
+        // the workbook's directory) comes before the end: the bar is not full
+        // while the file is still being written.
+        EXPECT_LE(callsAtTheEnd, 2) << "of " << calls << " calls";
         QCoreApplication::processEvents();
     }
 }
@@ -156,4 +155,34 @@ TEST(ExportProgressTest, FiguresNeverGoBackAndOnlyTheNewestListenerHears)
     exportProgress(2, 4);
     EXPECT_EQ(inner, (std::vector<int>{75, -1, -1, 100}));
     EXPECT_EQ(outer, (std::vector<int>{25, 50}));
+}
+
+// The hook lets events run, and one of them may save a file (settings, a
+// profile): that write is heard by nobody, and the export goes on being heard.
+TEST(ExportProgressTest, AFileWrittenFromTheHookDoesNotCallItAgain)
+{
+    QTemporaryDir dir;
+    const QByteArray other = QFile::encodeName(dir.filePath("settings.xml"));
+    int depth = 0, deepest = 0, calls = 0;
+    bool written = false;
+    const ExportProgress progress(
+        [&](int) {
+            ++calls;
+            ++depth;
+            deepest = std::max(deepest, depth);
+            if (depth == 1 && !written)
+                written = writeExportFile(other, [](QIODevice& d) {
+                    ExportStream out(d);
+                    out << QString(100000, u'x');
+                    out.flush();
+                });
+            --depth;
+        },
+        0);
+    exportKeepAlive();
+    exportProgress(1, 2);
+    EXPECT_TRUE(written);
+    EXPECT_EQ(deepest, 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(QFileInfo(dir.filePath("settings.xml")).size(), 100000);
 }

@@ -367,7 +367,7 @@ TEST(XlsWriterIndexTest, TheIndexOfSharedTextsFitsItsRecordForAsManyTextsAsAWork
 class ListedCells : public XlsCellSource {
 public:
     explicit ListedCells(std::vector<XlsCell> ACells) : FCells(std::move(ACells)) {}
-    void forEach(const Visit& visit) const override
+    void forEach(const Visit& visit, Pass) const override
     {
         for (const XlsCell& c : FCells)
             visit(c.row, c.column, c.text, c.style);
