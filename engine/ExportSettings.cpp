@@ -4,6 +4,8 @@
 #include "rtl/Exceptions.h"
 #include "rtl/FileNames.h"
 
+#include <utility>
+
 namespace {
 
 const QString ExportFailedText = QStringLiteral("Die Datei \"%s1\" konnte nicht geschrieben werden.\n%s2");
@@ -253,6 +255,15 @@ rpt::RtfExportOptions TFRExport::RtfOptions() const
 void TFRExport::ExportReport(const rpt::PreparedReport& AReport, const QString& AFileName,
                              TExportType AExportType) const
 {
+    // Held by the caller throughout: the pointer only lends it.
+    ExportReport(std::shared_ptr<const rpt::PreparedReport>(std::shared_ptr<void>(), &AReport), AFileName,
+                 AExportType);
+}
+
+void TFRExport::ExportReport(std::shared_ptr<const rpt::PreparedReport> AReport, const QString& AFileName,
+                             TExportType AExportType) const
+{
+    const rpt::PreparedReport& report = *AReport;
     if (AExportType == expNone)
         return;
     const QByteArray path = EncodeFileName(AFileName);
@@ -260,30 +271,30 @@ void TFRExport::ExportReport(const rpt::PreparedReport& AReport, const QString& 
     bool written = false;
     switch (AExportType) {
     case expCsv:
-        written = rpt::exportCsv(AReport, CsvOptions(), path, &reason);
+        written = rpt::exportCsv(report, CsvOptions(), path, &reason);
         break;
     case expPdf:
         try {
-            rpt::writePdf(AReport, path, PdfOptions());
+            rpt::writePdf(std::move(AReport), path, PdfOptions());
             written = true;
         } catch (const rpt::ReportError& error) {
             reason = error.reason();
         }
         break;
     case expXls:
-        written = rpt::exportXls(AReport, path, XlsOptions(), &reason);
+        written = rpt::exportXls(report, path, XlsOptions(), &reason);
         break;
     case expTxt:
-        written = rpt::exportText(AReport, TextOptions(), path, &reason);
+        written = rpt::exportText(report, TextOptions(), path, &reason);
         break;
     case expHtml:
-        written = rpt::exportHtml(AReport, HtmlOptions(), path, &reason);
+        written = rpt::exportHtml(report, HtmlOptions(), path, &reason);
         break;
     case expXml:
-        written = rpt::exportSpreadsheetXml(AReport, SpreadsheetXmlOptions(), path, &reason);
+        written = rpt::exportSpreadsheetXml(report, SpreadsheetXmlOptions(), path, &reason);
         break;
     case expRtf:
-        written = rpt::exportRtf(AReport, RtfOptions(), path, &reason);
+        written = rpt::exportRtf(report, RtfOptions(), path, &reason);
         break;
     case expNone:
         return;

@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // The settings of every output format that writes a file, and the export that
@@ -242,6 +243,10 @@ public:
     /// these settings; nothing for expNone. A failed write raises EQmError
     /// naming the file; an existing file of that name then stays as it was.
     void ExportReport(const rpt::PreparedReport& AReport, const QString& AFileName,
+                      TExportType AExportType) const;
+    /// The same; a PDF lets go of the report once its pages are drawn: when the
+    /// caller handed over its last hold, the document is finished without it.
+    void ExportReport(std::shared_ptr<const rpt::PreparedReport> AReport, const QString& AFileName,
                       TExportType AExportType) const;
 
 private:

@@ -484,11 +484,18 @@ void TReportGenerator::DoExport(const QString& AFileName)
         FPending.Exports.prepend(AFileName);
         return;
     }
-    {
-        // Held only while it is written: the build below does not keep it beside the new one.
-        const std::shared_ptr<const rpt::PreparedReport> report = FReport;
+    try {
+        // The build below replaces the report anyway: the writer takes it over, so
+        // that a writer that is done with it before the file is (the PDF's) frees
+        // it for the rest of the writing. Neither the builder nor the preview keeps it.
+        std::shared_ptr<const rpt::PreparedReport> report = std::move(FReport);
+        if (FView)
+            FView->ShowReport(nullptr);
         const TWriting writing(*this);
-        Settings().FrExport().ExportReport(*report, AFileName, Profile().ExportType());
+        Settings().FrExport().ExportReport(std::move(report), AFileName, Profile().ExportType());
+    } catch (...) {
+        Build();
+        throw;
     }
     Build();
 }

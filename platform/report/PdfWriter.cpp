@@ -128,16 +128,26 @@ void setInfo(QPDFObjectHandle& info, const char* key, const QString& value)
         info.replaceKey(key, QPDFObjectHandle::newUnicodeString(validUnicode(value).toStdString()));
 }
 
+// The sizes of the report's pages, all the pass after the drawing needs of it.
+std::vector<QSizeF> pageSizesMm(const PreparedReport& report)
+{
+    std::vector<QSizeF> sizes;
+    sizes.reserve(report.pages.size());
+    for (const PreparedPage& page : report.pages)
+        sizes.push_back(page.sizeMm());
+    return sizes;
+}
+
 // The rendering library writes page boxes in whole points (A4 becomes 595 x 842).
 // Each box gets the page's exact size, keeping its top edge where the content was
 // placed from.
-void setExactPageBoxes(QPDF& pdf, const PreparedReport& report)
+void setExactPageBoxes(QPDF& pdf, const std::vector<QSizeF>& sizesMm)
 {
     std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    for (size_t i = 0; i < pages.size() && i < report.pages.size(); ++i) {
+    for (size_t i = 0; i < pages.size() && i < sizesMm.size(); ++i) {
         QPDFObjectHandle page = pages[i].getObjectHandle();
         const QPDFObjectHandle::Rectangle box = page.getKey("/MediaBox").getArrayAsRectangle();
-        const QSizeF mm = report.pages[i].sizeMm();
+        const QSizeF& mm = sizesMm[i];
         const double w = mm.width() * 72.0 / 25.4;
         const double h = mm.height() * 72.0 / 25.4;
         const QPDFObjectHandle exact = QPDFObjectHandle::newFromRectangle(
@@ -148,13 +158,13 @@ void setExactPageBoxes(QPDF& pdf, const PreparedReport& report)
     }
 }
 
-void postProcess(const PreparedReport& report, const ScratchFile& source, QIODevice& dest,
+void postProcess(const std::vector<QSizeF>& sizesMm, const ScratchFile& source, QIODevice& dest,
                  const PdfOptions& options, const QString& creator)
 {
     QPDF pdf;
     pdf.setSuppressWarnings(true);
     pdf.processFile("rendered PDF", source.reopenForReading(), true);
-    setExactPageBoxes(pdf, report);
+    setExactPageBoxes(pdf, sizesMm);
 
     QPDFObjectHandle trailer = pdf.getTrailer();
     QPDFObjectHandle info = trailer.getKey("/Info");
@@ -207,14 +217,24 @@ QString defaultPdfCreator()
 
 void writePdf(const PreparedReport& report, const QByteArray& path, const PdfOptions& options)
 {
+    // Held by the caller throughout: this pointer only lends it.
+    writePdf(std::shared_ptr<const PreparedReport>(std::shared_ptr<void>(), &report), path, options);
+}
+
+void writePdf(std::shared_ptr<const PreparedReport> report, const QByteArray& path, const PdfOptions& options)
+{
     const QString creator = options.creator.isEmpty() ? defaultPdfCreator() : options.creator;
     QString error;
     const bool written = writeExportFile(
         path,
         [&](QIODevice& device) {
             const ScratchFile rendered(path);
-            render(report, rendered.fd(), options.title, creator);
-            postProcess(report, rendered, device, options, creator);
+            render(*report, rendered.fd(), options.title, creator);
+            // The pass below reads the whole rendered document into memory; the
+            // report, as large as the document's pages, need not be beside it.
+            const std::vector<QSizeF> sizesMm = pageSizesMm(*report);
+            report.reset();
+            postProcess(sizesMm, rendered, device, options, creator);
             exportProgress(1, 1);
         },
         &error);

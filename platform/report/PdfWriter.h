@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
 // Writes a prepared report as PDF.
 
 namespace rpt {
@@ -38,6 +40,11 @@ struct PdfOptions {
 /// `path` holds the file name in the bytes the file system uses, so names that
 /// are not valid UTF-8 pass unchanged. Throws ReportError on failure.
 void writePdf(const PreparedReport& report, const QByteArray& path, const PdfOptions& options);
+/// The same, letting go of the report once its pages are drawn, before the
+/// document is finished: when this was its last holder, its memory is free for
+/// the finishing pass.
+void writePdf(std::shared_ptr<const PreparedReport> report, const QByteArray& path,
+              const PdfOptions& options);
 
 /// The creator written when none is given.
 [[nodiscard]] QString defaultPdfCreator();

@@ -54,7 +54,7 @@ void PreparedPage::sortObjects()
     }
     maxObjectHeight = 0;
     for (const PreparedObject& o : objects)
-        maxObjectHeight = std::max(maxObjectHeight, o.height);
+        maxObjectHeight = std::max(maxObjectHeight, double(o.height));
 }
 
 uint32_t StylePool::intern(const Style& style)

@@ -19,27 +19,46 @@ namespace rpt {
 
 enum class ObjectKind : uint8_t { Text, Picture };
 
+/// A length in px held in single precision; it reads as a double, so whatever
+/// is computed from it is computed in double precision.
+class CompactPx {
+public:
+    CompactPx() = default;
+    CompactPx(double px) : FPx(float(px)) {} // NOLINT: set from any length
+    operator double() const { return FPx; }  // NOLINT: read as any length
+
+private:
+    float FPx = 0;
+};
+
 /// One printed text box or picture. Coordinates are px on its page, margins
 /// included. Its look is an index into PreparedReport::styles(); a picture's
 /// image an index into PreparedReport::images().
+///
+/// A long report holds millions: the height is held in single precision (within
+/// a band's height that is far finer than a hundredth of a pixel, and no edge
+/// drawn or written moves). The left edge and the width stay in double precision:
+/// a right-aligned text is placed from their sum, which single precision would
+/// move by a few millionths of a point in a PDF.
 struct PreparedObject {
     double x = 0;
     double y = 0;
     double width = 0;
-    double height = 0;
+    CompactPx height;
+    uint32_t style : 24 = 0; ///< index into PreparedReport::styles() (a report has far fewer than 2^24)
+    BandKind band : 4 = BandKind::MasterData;
+    ObjectKind kind : 4 = ObjectKind::Text;
     QString text;       ///< text boxes: the printed text, line breaks kept
-    uint32_t style = 0; ///< index into PreparedReport::styles()
     int32_t image = -1; ///< pictures: index into PreparedReport::images(), -1 for none
     /// The band instance it was printed with: every object of one printed band
     /// row shares the id; ids grow in print order over the whole report.
     int32_t rowId = 0;
-    BandKind band = BandKind::MasterData;
-    ObjectKind kind = ObjectKind::Text;
 
     [[nodiscard]] QRectF rect() const { return {x, y, width, height}; }
     [[nodiscard]] double right() const { return x + width; }
     [[nodiscard]] double bottom() const { return y + height; }
 };
+static_assert(sizeof(PreparedObject) <= 64, "a long report holds millions of objects");
 
 /// One page: its size and its objects sorted by top (then by left).
 struct PreparedPage {

@@ -9,6 +9,7 @@
 #include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "platform/report/ExportProgress.h"
+#include "rtl/Exceptions.h"
 #include "rtl/Translation.h"
 #include "support/GlobalProfileGuard.h"
 #include "support/SchedulerSteps.h"
@@ -133,4 +134,75 @@ TEST(ReportWritingTest, ASaveOrPrintLetsEventsRunShowsItsProgressAndHoldsTheList
     ActionHandler().Reset();
     Settings().SetRealtimePreview(realtimeBefore);
     LanguageManager().SetLanguage(languageBefore);
+}
+
+namespace {
+
+/// Shows each report until the next, as the preview does, and notes at each
+/// figure of the writing whether it shows one and whether the report built
+/// before the save is held by anybody.
+class THoldingView : public TWritingView {
+public:
+    std::shared_ptr<const rpt::PreparedReport> Showing;
+    std::weak_ptr<const rpt::PreparedReport> Watched;
+    std::vector<bool> ShownWhileWriting;
+    std::vector<bool> HeldWhileWriting;
+    void ShowReport(std::shared_ptr<const rpt::PreparedReport> AReport) override
+    {
+        Showing = std::move(AReport);
+    }
+    void ProgressValue(int APercent) override
+    {
+        if (Generator && Generator->IsPreparing())
+            return;
+        WritingFigures.push_back(APercent);
+        ShownWhileWriting.push_back(Showing != nullptr);
+        HeldWhileWriting.push_back(!Watched.expired());
+    }
+};
+
+} // namespace
+
+TEST(ReportWritingTest, ASavedPdfLetsGoOfTheReportBeforeTheFileIsDoneAndThePreviewShowsNoneMeanwhile)
+{
+    // The save builds anew once the file is written: the report written is of no
+    // more use to the builder or the preview, and the PDF no longer needs it for
+    // the pass that finishes the file.
+    qmtest::TGlobalProfileGuard guard;
+    const bool realtimeBefore = Settings().RealtimePreview();
+    Settings().SetRealtimePreview(true);
+    qmtest::TTempTree disk;
+    for (int f = 0; f < 200; ++f)
+        disk.MakeFile("file" + QByteArray::number(f) + ".dat", "x");
+    Profile().Columns().Clear();
+    Profile().Columns().Add(sokName).SetWidth(80);
+    Profile().SetExportType(expPdf);
+
+    THoldingView view;
+    TReportGenerator generator(&view, nullptr);
+    view.Generator = &generator;
+    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
+    qmtest::TickUntilAtRest();
+    ASSERT_TRUE(view.Showing && view.Showing->complete);
+    view.Watched = view.Showing;
+
+    qmtest::TTempTree out;
+    const QString target = QString::fromUtf8(out.Root()) + QStringLiteral("/report.pdf");
+    ASSERT_NO_THROW(generator.ExportReport(target));
+
+    EXPECT_TRUE(QFile::exists(target));
+    ASSERT_FALSE(view.WritingFigures.empty());
+    EXPECT_EQ(view.WritingFigures.back(), 100);
+    EXPECT_EQ(std::count(view.ShownWhileWriting.begin(), view.ShownWhileWriting.end(), true), 0);
+    EXPECT_FALSE(view.HeldWhileWriting.back()) << "the report was held until the PDF was done";
+    // The next report is shown.
+    EXPECT_TRUE(view.Showing && view.Showing->complete);
+    EXPECT_TRUE(view.Watched.expired());
+    // A save that fails shows a report afterwards all the same.
+    EXPECT_THROW(
+        generator.ExportReport(QString::fromUtf8(out.Root()) + QStringLiteral("/missing/report.pdf")),
+        EQmError);
+    EXPECT_TRUE(view.Showing && view.Showing->complete);
+    ActionHandler().Reset();
+    Settings().SetRealtimePreview(realtimeBefore);
 }

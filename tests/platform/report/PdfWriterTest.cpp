@@ -2,6 +2,7 @@
 
 #include "ExportTestSupport.h"
 #include "platform/report/ExportFile.h"
+#include "platform/report/ExportProgress.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportMeasure.h"
@@ -20,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 using namespace rpt;
 
@@ -229,21 +232,38 @@ TEST_F(PdfWriterTest, TabsStopWhereTheyWereMeasuredAndWideTextsEndWithAMarkInThe
     EXPECT_LT(rightmost, 500);
 }
 
-TEST_F(PdfWriterTest, EachPageKeepsItsOwnSize)
+TEST_F(PdfWriterTest, EachPageKeepsItsOwnSizeAlsoWhenTheReportIsLetGoBeforeTheEnd)
 {
     Rows rows(40);
     PageSetup page;
     page.widthMm = 150;
     page.heightMm = 100;
     page.landscape = true;
-    const auto report = listReport(rows, page);
-    ASSERT_GE(report->pages.size(), 2u);
-    const QString path = file("custom.pdf");
-    writePdf(*report, QFile::encodeName(path), {});
-    const auto info = pdfinfo(path, {"-f", "1", "-l", "2"});
-    // 150 x 100 mm = 425.197 x 283.465 pt
-    EXPECT_EQ(info.value("Page    1 size"), "425.197 x 283.465 pts");
-    EXPECT_EQ(info.value("Page    2 size"), "425.197 x 283.465 pts");
+    // Lent, and handed over: then the report is let go once the pages are drawn,
+    // before the pass that sets the sizes finishes the file.
+    for (const bool handedOver : {false, true}) {
+        SCOPED_TRACE(handedOver);
+        std::shared_ptr<const PreparedReport> report = listReport(rows, page);
+        ASSERT_GE(report->pages.size(), 2u);
+        const std::weak_ptr<const PreparedReport> watched = report;
+        std::vector<bool> heldAt100;
+        const QString path = file("custom.pdf");
+        {
+            const ExportProgress progress([&](int percent) {
+                if (percent == 100)
+                    heldAt100.push_back(!watched.expired());
+            });
+            if (handedOver)
+                writePdf(std::move(report), QFile::encodeName(path), {});
+            else
+                writePdf(*report, QFile::encodeName(path), {});
+        }
+        EXPECT_EQ(heldAt100, std::vector<bool>{!handedOver});
+        const auto info = pdfinfo(path, {"-f", "1", "-l", "2"});
+        // 150 x 100 mm = 425.197 x 283.465 pt
+        EXPECT_EQ(info.value("Page    1 size"), "425.197 x 283.465 pts");
+        EXPECT_EQ(info.value("Page    2 size"), "425.197 x 283.465 pts");
+    }
 }
 
 TEST_F(PdfWriterTest, ViewerPreferencesAndCompressionReadBackWithQpdf)

@@ -263,7 +263,8 @@ TEST(ReportEngineTest, ABandTallerThanThePageIsClippedOnAPageOfItsOwn)
         const PreparedObject* o = find(r->pages[i], BandKind::DetailData);
         ASSERT_NE(o, nullptr);
         EXPECT_NEAR(o->y, Top, 1e-9);
-        EXPECT_NEAR(o->bottom(), contentBottom, 1e-9);
+        // Clipped at the footer: the height left above it, as held.
+        EXPECT_EQ(double(o->height), double(CompactPx(contentBottom - o->y)));
     }
 }
 
