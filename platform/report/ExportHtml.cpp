@@ -259,7 +259,7 @@ private:
         if (image.isNull())
             return;
         const bool stretch = FReport.style(o).stretch;
-        const double w = stretch ? o.width : image.width();
+        const double w = stretch ? double(o.width) : image.width();
         const double h = stretch ? double(o.height) : image.height();
         FOut << "<img src=\"data:image/png;base64," << FImages.encoded(o.image, image) << "\" width=\""
              << exportNumber(w) << "\" height=\"" << exportNumber(h) << "\" alt=\"\">";

@@ -1,6 +1,7 @@
 #include "platform/report/PreparedReport.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace rpt {
 
@@ -63,6 +64,9 @@ uint32_t StylePool::intern(const Style& style)
     if (it != FIndex.constEnd())
         return it.value();
     const auto index = static_cast<uint32_t>(FStyles.size());
+    // An object keeps its style's index in 24 bits.
+    if (index >= (1u << 24))
+        throw std::length_error("a report holds too many looks");
     FStyles.push_back(style);
     FIndex.insert(style, index);
     return index;

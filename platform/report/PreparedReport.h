@@ -35,15 +35,14 @@ private:
 /// included. Its look is an index into PreparedReport::styles(); a picture's
 /// image an index into PreparedReport::images().
 ///
-/// A long report holds millions: the height is held in single precision (within
-/// a band's height that is far finer than a hundredth of a pixel, and no edge
-/// drawn or written moves). The left edge and the width stay in double precision:
-/// a right-aligned text is placed from their sum, which single precision would
-/// move by a few millionths of a point in a PDF.
+/// A long report holds millions: the left edge, the width and the height are
+/// held in single precision (within a page's width or a band's height that is
+/// far finer than a hundredth of a pixel), the top, which grows over an endless
+/// page, in double precision.
 struct PreparedObject {
-    double x = 0;
     double y = 0;
-    double width = 0;
+    CompactPx x;
+    CompactPx width;
     CompactPx height;
     uint32_t style : 24 = 0; ///< index into PreparedReport::styles() (a report has far fewer than 2^24)
     BandKind band : 4 = BandKind::MasterData;
@@ -58,7 +57,7 @@ struct PreparedObject {
     [[nodiscard]] double right() const { return x + width; }
     [[nodiscard]] double bottom() const { return y + height; }
 };
-static_assert(sizeof(PreparedObject) <= 64, "a long report holds millions of objects");
+static_assert(sizeof(PreparedObject) <= 56, "a long report holds millions of objects");
 
 /// One page: its size and its objects sorted by top (then by left).
 struct PreparedPage {

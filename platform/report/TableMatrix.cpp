@@ -55,7 +55,7 @@ MatrixPages::MatrixPages(const PreparedReport& report, const MatrixOptions& opti
             if (!placed(o, options))
                 continue;
             ++FPlacedObjects;
-            for (const double x : {o.x, o.right()})
+            for (const double x : {double(o.x), o.right()})
                 if (seenXs.insert(x).second)
                     xs.push_back(x);
         }

@@ -198,8 +198,9 @@ TEST(ExportRtfTest, WriterShowsEveryValueWholeWithItsDescendersAndUnderscores)
     for (const PreparedObject& o : report->pages.at(0).objects) {
         columns[o.x] << o.text;
         // A value that fits its box in the report stands on one line.
-        if (m.textBoxWidth(o.text, defaultFont()) <= o.width)
+        if (m.textBoxWidth(o.text, defaultFont()) <= o.width) {
             EXPECT_TRUE(layout.contains(o.text)) << o.text.toStdString() << " in\n" << layout.toStdString();
+        }
     }
     // Every value whole: the words standing in each column's cells (Writer moves the
     // table left by the cells' inner gap, 1.5 pt) are the column's values.

@@ -170,8 +170,8 @@ TEST(ReportEngineTest, BandsThatDoNotFitStartTheNextPageBelowTheRepeatedHeaders)
     EXPECT_EQ(dataTexts(*r), numbered("row", 25));
     // Title first on page 1, then the column header.
     EXPECT_NEAR(find(r->pages[0], BandKind::Title)->y, Top, 1e-9);
-    // The band width is the page width inside the margins.
-    EXPECT_NEAR(find(r->pages[0], BandKind::Title)->width, 190 * 3.77953, 1e-9);
+    // The band width is the page width inside the margins (held in single precision).
+    EXPECT_NEAR(find(r->pages[0], BandKind::Title)->width, 190 * 3.77953, 1e-3);
 }
 
 TEST(ReportEngineTest, PageHeaderTitleAndColumnHeaderComeInThatOrderOnPageOne)
@@ -264,7 +264,7 @@ TEST(ReportEngineTest, ABandTallerThanThePageIsClippedOnAPageOfItsOwn)
         ASSERT_NE(o, nullptr);
         EXPECT_NEAR(o->y, Top, 1e-9);
         // Clipped at the footer: the height left above it, as held.
-        EXPECT_EQ(double(o->height), double(CompactPx(contentBottom - o->y)));
+        EXPECT_NEAR(o->bottom(), contentBottom, 1e-3);
     }
 }
 
@@ -387,7 +387,7 @@ TEST(ReportEngineTest, HooksChangeOneInstanceAndPlacementsFollowTheBand)
         EXPECT_EQ(text.width, row == 1 ? 288 : 300);
         EXPECT_EQ(pic.kind, ObjectKind::Picture);
         EXPECT_EQ(pic.image, 0);
-        EXPECT_NEAR(rightBox.x, pageWidth - 50, 1e-9);
+        EXPECT_NEAR(rightBox.x, pageWidth - 50, 1e-3);
         EXPECT_EQ(rightBox.text, QStringLiteral("R"));
     }
     // A value from a data source prints as it is, placeholder or not.
