@@ -8,6 +8,7 @@
 #include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "rtl/Translation.h"
+#include "support/AcceptingPrintDialog.h"
 #include "support/GlobalProfileGuard.h"
 #include "support/SchedulerSteps.h"
 #include "support/TempTree.h"
@@ -35,21 +36,9 @@ public:
 };
 
 /// Accepts at once and keeps the texts of every page printed.
-class TRecordingPrintDialog : public IPrintDialog {
+class TRecordingPrintDialog : public qmtest::TAcceptingPrintDialog {
 public:
-    int Executions = 0;
     QStringList Texts;
-    bool Execute(int) override
-    {
-        ++Executions;
-        return true;
-    }
-    bool Duplex() const override { return false; }
-    bool AllPages() const override { return true; }
-    int FromPage() const override { return 0; }
-    int ToPage() const override { return 0; }
-    int Copies() const override { return 1; }
-    bool Collate() const override { return true; }
     void Print(const rpt::PreparedReport& AReport, const TPrintJob&) override
     {
         for (const rpt::PreparedPage& page : AReport.pages)

@@ -11,6 +11,7 @@
 #include "platform/report/ExportProgress.h"
 #include "rtl/Exceptions.h"
 #include "rtl/Translation.h"
+#include "support/AcceptingPrintDialog.h"
 #include "support/GlobalProfileGuard.h"
 #include "support/SchedulerSteps.h"
 #include "support/TempTree.h"
@@ -43,16 +44,9 @@ public:
 };
 
 /// Accepts at once and prints like a printer: sheet by sheet, each one told.
-class TSheetPrintDialog : public IPrintDialog {
+class TSheetPrintDialog : public qmtest::TAcceptingPrintDialog {
 public:
     int Printed = 0;
-    bool Execute(int) override { return true; }
-    bool Duplex() const override { return false; }
-    bool AllPages() const override { return true; }
-    int FromPage() const override { return 0; }
-    int ToPage() const override { return 0; }
-    int Copies() const override { return 1; }
-    bool Collate() const override { return true; }
     void Print(const rpt::PreparedReport& AReport, const TPrintJob&) override
     {
         const qint64 sheets = qint64(AReport.pages.size());

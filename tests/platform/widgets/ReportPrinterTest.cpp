@@ -76,6 +76,13 @@ struct PrinterToPdf {
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file);
     }
+    /// Puts a file of that name in place, holding "old".
+    void writeOldFile() const
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
 };
 
 } // namespace
@@ -169,11 +176,7 @@ TEST(ReportPrinterTest, APrintToAFileBrokenOffLeavesNoCutFileAndKeepsTheOldOne)
     const auto r = report(200, PageSetup{});
     ASSERT_GE(r->pages.size(), 3u);
     PrinterToPdf out;
-    {
-        QFile old(out.file);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    out.writeOldFile();
     // Broken off after the first sheet, as a failure or a stop during the print ends it.
     std::vector<int> figures;
     const ExportProgress progress(
@@ -196,11 +199,7 @@ TEST(ReportPrinterTest, APrintToAFileTellsEachSheetAndReplacesTheOldFileWhole)
 {
     const auto r = report(200, PageSetup{});
     PrinterToPdf out;
-    {
-        QFile old(out.file);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("old");
-    }
+    out.writeOldFile();
     std::vector<int> figures;
     {
         const ExportProgress progress(
