@@ -15,6 +15,13 @@ constexpr TErrorKindText KindTexts[] = {
     {ekUnknown, "Unbekannter Fehler"},
 };
 
+constexpr const char* NotReadableTexts[] = {
+    "Sie ist ein Ordner.",
+    "Sie ist keine reguläre Datei.",
+    "Ihre symbolischen Verknüpfungen führen im Kreis.",
+    "Der Zugriff wurde verweigert.",
+};
+
 } // namespace
 
 std::span<const TErrorKindText> ErrorKindTexts()
@@ -56,6 +63,24 @@ EQmError::EQmError(TErrorKind AKind, QString AMessage)
 {
 }
 
+QString NotReadableReasonText(TNotReadableReason AReason)
+{
+    return QString::fromUtf8(NotReadableTexts[AReason]);
+}
+
+EQmError FileOpenError(int err)
+{
+    switch (err) {
+    case ELOOP:
+        return EQmError(ekUnknown, NotReadableReasonText(nrLinkLoop));
+    case EACCES:
+    case EPERM:
+        return EQmError(ekUnknown, NotReadableReasonText(nrAccessDenied));
+    default:
+        return EQmError(ErrorKindFromErrno(err, false));
+    }
+}
+
 void RaiseErrno(int err, bool lookingForFolder)
 {
     throw EQmError(ErrorKindFromErrno(err, lookingForFolder));
@@ -65,4 +90,6 @@ void InitExceptions()
 {
     for (const TErrorKindText& t : KindTexts)
         LanguageManager().Add(QString::fromUtf8(t.Message));
+    for (const char* text : NotReadableTexts)
+        LanguageManager().Add(QString::fromUtf8(text));
 }

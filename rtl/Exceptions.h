@@ -55,6 +55,22 @@ private:
     std::string FUtf8;
 };
 
+/// Why a name that is there cannot be opened as a file to read.
+enum TNotReadableReason {
+    nrFolder,
+    nrNotRegularFile, // a FIFO, socket, device, or a link where links are not followed
+    nrLinkLoop,
+    nrAccessDenied,
+};
+
+/// The German reason, a sentence that follows "cannot be read:" (the translation
+/// table's key).
+[[nodiscard]] QString NotReadableReasonText(TNotReadableReason AReason);
+
+/// The reason a failed open of a file says best: a link loop and a refused access
+/// have a reason of their own, every other errno its kind's message.
+[[nodiscard]] EQmError FileOpenError(int err);
+
 /// Raises the error of a failed file-system call (see ErrorKindFromErrno).
 [[noreturn]] void RaiseErrno(int err, bool lookingForFolder);
 

@@ -256,21 +256,21 @@ TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy, uint64_t
     if (err == 0)
         err = StatAt(ref.DirFd, ref.Name.constData(), NoFollowFlag(policy), st);
     if (err != 0)
-        RaiseErrno(err, false);
+        throw FileOpenError(err);
     if (st.Kind == nkFolder)
-        throw EQmError(ekFileNotFound);
+        throw EQmError(ekFileNotFound, NotReadableReasonText(nrFolder));
     if (st.Kind != nkFile)
-        throw EQmError(ekUnknown);
+        throw EQmError(ekUnknown, NotReadableReasonText(nrNotRegularFile));
     // O_NONBLOCK: should the name have become a FIFO since the stat, the open
     // does not wait for a writer; the check below then refuses it. The flag stays:
     // it has no effect on a regular file.
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (policy == lpNoFollow ? O_NOFOLLOW : 0);
     TFileHandle file(openat(ref.DirFd, ref.Name.constData(), flags));
     if (!file.IsOpen())
-        RaiseErrno(errno, false);
+        throw FileOpenError(errno);
     struct stat fst {};
     if (fstat(file.Fd(), &fst) != 0 || !S_ISREG(fst.st_mode))
-        throw EQmError(ekUnknown);
+        throw EQmError(ekUnknown, NotReadableReasonText(nrNotRegularFile));
     if (ASize != nullptr)
         *ASize = fst.st_size > 0 ? uint64_t(fst.st_size) : 0;
     return file;

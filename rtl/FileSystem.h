@@ -99,8 +99,10 @@ void CheckPathArgument(const QString& path);
 /// kind otherwise (an access error is ekUnknown).
 [[nodiscard]] TFileHandle OpenFolder(const QString& path, TLinkPolicy policy = lpNoFollow);
 
-/// Opens a regular file for reading; never opens a FIFO, socket or device (they
-/// raise ekUnknown) and never follows a link under lpNoFollow (ekFileNotFound).
+/// Opens a regular file for reading; never opens a FIFO, socket or device and never
+/// follows a link under lpNoFollow (ekUnknown, saying it is no regular file). A
+/// folder raises ekFileNotFound saying it is a folder; a link loop and a refused
+/// access say so (FileOpenError).
 /// QFile::open(handle.Release(), ...) reads it without ever seeing its name. With
 /// ASize, sets it to the size of the file as opened.
 [[nodiscard]] TFileHandle OpenFileForReading(const QString& path, TLinkPolicy policy = lpNoFollow,

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <sstream>
 
@@ -447,6 +448,59 @@ TEST(XMLTest, LoadXmlDocumentNamesTheFileItCannotUse)
             EXPECT_TRUE(e.Message().contains(DisplayFileName(name))) << e.Message().toStdString();
         }
     }
+}
+
+// What stands in a file's place is named in the reason, in the interface's language.
+TEST(XMLTest, LoadXmlDocumentSaysWhatStandsInTheFilesPlace)
+{
+    qmtest::TTempTree tree;
+    tree.MakeFolder("folder.xml");
+    tree.MakeFifo("pipe.xml");
+    tree.MakeSymLink("device.xml", "/dev/null");
+    tree.MakeSymLink("loop-a.xml", "loop-b.xml");
+    tree.MakeSymLink("loop-b.xml", "loop-a.xml");
+    struct TCase {
+        const char* Name;
+        const char* German;
+        const char* English;
+    };
+    const TCase cases[] = {
+        {"folder.xml", "Sie ist ein Ordner.", "It is a folder."},
+        {"pipe.xml", "Sie ist keine reguläre Datei.", "It is not a regular file."},
+        {"device.xml", "Sie ist keine reguläre Datei.", "It is not a regular file."},
+        {"loop-a.xml", "Ihre symbolischen Verknüpfungen führen im Kreis.",
+         "Its symbolic links lead round in a circle."},
+    };
+    const TLanguageType before = LanguageManager().Language();
+    LanguageManager().Load(QStringLiteral(QM_SOURCE_DIR "/resources/languages.xml"));
+    for (const TLanguageType language : {lngDe, lngEn}) {
+        LanguageManager().SetLanguage(language);
+        for (const TCase& c : cases) {
+            const QString name = DecodeFileName(tree.Path(c.Name));
+            const std::string expected =
+                language == lngDe
+                    ? "Die Datei \"" + name.toStdString() + "\" kann nicht gelesen werden: " + c.German
+                    : "The file \"" + name.toStdString() + "\" cannot be read: " + c.English;
+            pugi::xml_document doc;
+            try {
+                LoadXmlDocument(name, doc);
+                ADD_FAILURE() << c.Name;
+            } catch (const EQmError& e) {
+                EXPECT_EQ(e.Message().toStdString(), expected);
+            }
+        }
+    }
+    LanguageManager().SetLanguage(before);
+}
+
+// A refused access has its reason too (the tests run as root, who is never refused).
+TEST(XMLTest, AFileOpenRefusedOrLoopingSaysWhy)
+{
+    EXPECT_EQ(FileOpenError(EACCES).Message(), QStringLiteral("Der Zugriff wurde verweigert."));
+    EXPECT_EQ(FileOpenError(EPERM).Message(), QStringLiteral("Der Zugriff wurde verweigert."));
+    EXPECT_EQ(FileOpenError(ELOOP).Message(),
+              QStringLiteral("Ihre symbolischen Verknüpfungen führen im Kreis."));
+    EXPECT_EQ(FileOpenError(ENOENT).Kind(), ekFileNotFound);
 }
 
 // A file over the limit is refused by its size, before a byte of it is read; the
