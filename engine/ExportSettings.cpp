@@ -9,6 +9,8 @@
 namespace {
 
 const QString ExportFailedText = QStringLiteral("Die Datei \"%s1\" konnte nicht geschrieben werden.\n%s2");
+// A spreadsheet program names a new workbook's first sheet so in its language.
+const QString SheetNameText = QStringLiteral("Tabelle%s1");
 
 [[noreturn]] void RaiseExportFailed(const QString& AFileName, const QString& AReason)
 {
@@ -212,6 +214,7 @@ rpt::XlsExportOptions TFRExport::XlsOptions() const
     options.suppressPageHeadersFooters = true;
     options.mergeCells = true;
     options.emptyLines = false;
+    options.sheetName = Translate(SheetNameText, QStringLiteral("1"));
     return options;
 }
 
@@ -305,5 +308,5 @@ void TFRExport::ExportReport(std::shared_ptr<const rpt::PreparedReport> AReport,
 
 void InitExportSettings()
 {
-    LanguageManager().Add(ExportFailedText);
+    LanguageManager().Add({ExportFailedText, SheetNameText});
 }

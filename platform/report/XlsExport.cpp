@@ -77,6 +77,7 @@ public:
         const MatrixPages pages(report, matrixOptions);
 
         XlsSheet& sheet = book.sheets.emplace_back();
+        sheet.name = options.sheetName;
         sheet.pageSetup = pageSetup(report.pageSetup);
         sheet.gridLines = options.gridLines;
         const std::vector<double>& edges = pages.columnEdges();

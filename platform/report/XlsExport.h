@@ -33,6 +33,9 @@ struct XlsExportOptions {
     bool mergeCells = true;
     /// Grid rows in which no object starts are kept.
     bool emptyLines = false;
+    /// The sheet's name; rows past the format's limit go on in "<name> (2)" and so
+    /// on. Empty gives "Sheet1".
+    QString sheetName;
 };
 
 /// The workbook the export writes.

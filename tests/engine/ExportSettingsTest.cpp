@@ -2,10 +2,14 @@
 
 #include "platform/report/ExportFile.h"
 #include "platform/report/PreparedReport.h"
+#include "platform/report/XlsReadBack.h"
 #include "rtl/Exceptions.h"
+#include "rtl/Translation.h"
 #include "support/PersistentRoundTrip.h"
+#include "support/ProgramTranslations.h"
 #include "support/TempTree.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -242,6 +246,52 @@ TEST(ExportSettingsTest, ExportWritesEachFormat)
     }
 }
 
+// A workbook's sheets are named as a spreadsheet program of the interface's
+// language names them, the ones that take the rows past the format's limit too.
+TEST(ExportSettingsTest, XlsSheetsAreNamedInTheInterfacesLanguage)
+{
+    rpt::PreparedReport report;
+    report.complete = true;
+    rpt::PreparedPage& page = report.pages.emplace_back();
+    page.width = rpt::mmToPx(210);
+    const uint32_t style = report.internStyle(rpt::Style{});
+    constexpr int Rows = 65536 + 10;
+    for (int r = 0; r < Rows; ++r) {
+        rpt::PreparedObject o;
+        o.x = 40;
+        o.y = 40 + 18.0 * r;
+        o.width = 100;
+        o.height = 18;
+        o.text = QString::number(r);
+        o.style = style;
+        o.rowId = r;
+        page.objects.push_back(o);
+    }
+    page.height = 80 + 18.0 * Rows;
+    page.sortObjects();
+
+    QTemporaryDir dir;
+    const TLanguageType before = LanguageManager().Language();
+    qmtest::LoadProgramTranslations({QStringLiteral("Tabelle%s1")});
+    const struct {
+        TLanguageType Language;
+        const char* First;
+        const char* Second;
+    } cases[] = {{lngDe, "Tabelle1", "Tabelle1 (2)"}, {lngEn, "Sheet1", "Sheet1 (2)"}};
+    for (const auto& c : cases) {
+        LanguageManager().SetLanguage(c.Language);
+        const QString fileName = dir.filePath(QStringLiteral("r.xls"));
+        TFRExport(c.Language).ExportReport(report, fileName, expXls);
+        const QJsonObject book = xlstest::readBack(fileName, 1);
+        EXPECT_EQ(xlstest::sheet(book, 0).value(QStringLiteral("name")).toString(),
+                  QString::fromUtf8(c.First));
+        EXPECT_EQ(xlstest::sheet(book, 1).value(QStringLiteral("name")).toString(),
+                  QString::fromUtf8(c.Second));
+        EXPECT_EQ(xlstest::text(xlstest::sheet(book, 1), 9, 0), QString::number(Rows - 1));
+    }
+    LanguageManager().SetLanguage(before);
+}
+
 TEST(ExportSettingsTest, PdfShowsTheProgramAsCreatorAndNoAuthor)
 {
     const QString pdfinfo = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
@@ -298,9 +348,11 @@ TEST(ExportSettingsTest, FailedWriteRaisesAnErrorNamingTheFileAndKeepsTheOldOne)
 TEST(ExportSettingsTest, AFailingDiskIsNamedInTheMessageAndLeavesOnlyTheOldFile)
 {
     const TFRExport s(lngDe);
+    // The system's reason comes in the language of Qt's own texts, German once a
+    // test has made the interface German.
     const auto message = [](const QString& fileName, const char* cause) {
         return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\n%2")
-            .arg(fileName, QString::fromLatin1(cause));
+            .arg(fileName, QCoreApplication::translate("QIODevice", cause));
     };
     using Plan = rpt::SimulatedDiskFailure::Plan;
     for (const TExportType type : {expCsv, expPdf, expXls, expTxt, expHtml, expXml, expRtf}) {

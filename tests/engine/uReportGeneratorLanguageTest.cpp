@@ -6,12 +6,11 @@
 #include "engine/uUser.h"
 #include "rtl/Translation.h"
 #include "support/GlobalProfileGuard.h"
+#include "support/ProgramTranslations.h"
 #include "support/TempTree.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-
-#include <pugixml.hpp>
 
 #include <gtest/gtest.h>
 
@@ -36,24 +35,6 @@ public:
     void ShowError(const QString&) override {}
 };
 
-/// The program's English text of the title's summary line, and only it, so the
-/// table other tests see stays as it was.
-void LoadEnglishTitleSummary()
-{
-    pugi::xml_document program;
-    ASSERT_TRUE(program.load_file(QM_SOURCE_DIR "/resources/languages.xml"));
-    pugi::xml_document subset;
-    pugi::xml_node root = subset.append_child("Translation");
-    for (const pugi::xml_node item : program.child("Translation").children("Item"))
-        if (QString::fromUtf8(item.child_value("lngDe")) ==
-            QStringLiteral("Ordner: %s1 Dateien: %s2 Größe: %s3"))
-            root.append_copy(item);
-    QTemporaryDir dir;
-    const QString fileName = dir.filePath(QStringLiteral("languages.xml"));
-    ASSERT_TRUE(subset.save_file(fileName.toUtf8().constData()));
-    LanguageManager().Load(fileName);
-}
-
 QString ReadAll(const QString& AFileName)
 {
     QFile file(AFileName);
@@ -71,7 +52,7 @@ TEST(ReportGeneratorLanguageTest, ASwitchOfLanguageMakesTheNextSaveAndPreviewSpe
     const TLanguageType languageBefore = LanguageManager().Language();
     const bool realtimeBefore = Settings().RealtimePreview();
     Settings().SetRealtimePreview(true);
-    LoadEnglishTitleSummary();
+    qmtest::LoadProgramTranslations({QStringLiteral("Ordner: %s1 Dateien: %s2 Größe: %s3")});
     Profile().PeInfoDict().PeInfoTitle().SetChecked(true);
     Profile().PeInfoDict().PeInfoTitle().SetShowSummary(true);
     Profile().SetExportType(expCsv);

@@ -2,6 +2,7 @@
 
 #include "rtl/FileNames.h"
 #include "rtl/Translation.h"
+#include "support/ProgramTranslations.h"
 #include "support/TempTree.h"
 #include "support/XmlLint.h"
 
@@ -472,7 +473,10 @@ TEST(XMLTest, LoadXmlDocumentSaysWhatStandsInTheFilesPlace)
          "Its symbolic links lead round in a circle."},
     };
     const TLanguageType before = LanguageManager().Language();
-    LanguageManager().Load(QStringLiteral(QM_SOURCE_DIR "/resources/languages.xml"));
+    QStringList texts{QStringLiteral("Die Datei \"%s1\" kann nicht gelesen werden: %s2")};
+    for (const TCase& c : cases)
+        texts << QString::fromUtf8(c.German);
+    qmtest::LoadProgramTranslations(texts);
     for (const TLanguageType language : {lngDe, lngEn}) {
         LanguageManager().SetLanguage(language);
         for (const TCase& c : cases) {
