@@ -4,10 +4,13 @@
 #include "ShellFixture.h"
 
 #include "controls/KIVLabel.h"
+#include "engine/uMessages.h"
 #include "engine/uProfile.h"
 #include "engine/uReportGenerator.h"
+#include "platform/report/ExportProgress.h"
 #include "support/SchedulerSteps.h"
 #include "support/TempTree.h"
+#include "ui/KIVPrintDialog.h"
 #include "ui/frmPreviewFR.h"
 #include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
@@ -18,10 +21,12 @@
 #include <QLabel>
 #include <QSemaphore>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace {
@@ -137,6 +142,20 @@ TEST_P(CloseWhileASaveWaits, KeepsTheWindowUntilTheFileIsWrittenOrDroppedWithIts
 INSTANTIATE_TEST_SUITE_P(Reading, CloseWhileASaveWaits, ::testing::Values(false, true),
                          [](const auto& AInfo) { return AInfo.param ? "Cancelled" : "Finished"; });
 
+/// How a save or a print starts in the window: the top bar's save button exports
+/// to the file chosen, its print button sends the print message; the print
+/// dialog is accepted and the printer prints a few sheets, each one told.
+struct TOutputWay {
+    const char* Name;
+    bool Print;
+    const char* Said; // what the status bar says meanwhile
+};
+
+const TOutputWay OutputWays[] = {
+    {"Save", false, "Bericht wird gespeichert: bericht.pdf"},
+    {"Print", true, "Bericht wird gedruckt"},
+};
+
 /// A listing of a few hundred files read to the end, and the preview's builder
 /// calling AOnWriting at each event run while a report is written (not prepared).
 class TWritingShell : public TShellTest {
@@ -144,19 +163,28 @@ protected:
     qmtest::TTempTree Disk;
     qmtest::TTempTree Out;
 
-    void MakeListedShell(TExportType AType)
+    void MakeListedShell()
     {
         for (int f = 0; f < 400; ++f)
             Disk.MakeFile("file" + QByteArray::number(f) + ".dat", "x");
         MakeShellIn(lngDe);
         FormMain->show();
-        Profile().SetExportType(AType);
+        Profile().SetExportType(expPdf);
         Planner().BookAddItems({QString::fromUtf8(Disk.Root())});
         ASSERT_TRUE(QTest::qWaitFor(
             [] {
                 return qmtest::SchedulerAtRest() && Profile().Filter().FilterInfo().ValidItems().size() > 0;
             },
             30000));
+        auto* preview = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data());
+        preview->PrintDialog().SetPrintFunction(
+            [](QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions&) {
+                for (qint64 sheet = 1; sheet <= 3; ++sheet) {
+                    QThread::msleep(60); // longer than the pause between two event runs
+                    rpt::exportProgress(sheet, 3);
+                }
+                return true;
+            });
     }
     void OnWriting(std::function<void()> AOnWriting)
     {
@@ -167,18 +195,35 @@ protected:
                 AOnWriting();
         });
     }
+    /// Saves or prints as the top bar's button does, outside any action.
+    [[nodiscard]] QString Start(const TOutputWay& AWay)
+    {
+        const QString target = QString::fromUtf8(Out.Root()) + QStringLiteral("/bericht.pdf");
+        if (AWay.Print) {
+            Ui->PrintAnswers.push_back(true);
+            Messenger().InformReceivers(msgPrint);
+        } else {
+            ExportReportTo(target);
+        }
+        return target;
+    }
     void TearDown() override
     {
-        if (FormPreviewFR)
-            Generator().SetProcessEvents([] { QCoreApplication::processEvents(); });
+        if (auto* preview = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data())) {
+            preview->ReportGenerator().SetProcessEvents([] { QCoreApplication::processEvents(); });
+            preview->PrintDialog().SetPrintFunction({});
+        }
         TShellTest::TearDown();
     }
 };
 
-TEST_F(TWritingShell, ACloseWhileATopBarSaveIsWrittenKeepsTheWindowUntilTheFileIsWritten)
+class CloseWhileWriting : public TWritingShell, public ::testing::WithParamInterface<TOutputWay> {};
+
+TEST_P(CloseWhileWriting, KeepsTheWindowUntilTheReportIsDone)
 {
-    MakeListedShell(expPdf);
-    const QString target = QString::fromUtf8(Out.Root()) + QStringLiteral("/report.pdf");
+    const TOutputWay& way = GetParam();
+    MakeListedShell();
+    const QString target = QString::fromUtf8(Out.Root()) + QStringLiteral("/bericht.pdf");
     TSaveWatch watch(target);
     bool asked = false;
     bool closedAtOnce = false;
@@ -188,7 +233,7 @@ TEST_F(TWritingShell, ACloseWhileATopBarSaveIsWrittenKeepsTheWindowUntilTheFileI
             closedAtOnce = FormMain->close();
         shownWhileWriting = shownWhileWriting && FormMain->isVisible();
     });
-    ExportReportTo(target); // as the top bar's save button does, outside any action
+    (void)Start(way);
     ASSERT_TRUE(asked) << "no event ran while the report was written";
     EXPECT_FALSE(closedAtOnce);
     EXPECT_TRUE(shownWhileWriting);
@@ -196,33 +241,39 @@ TEST_F(TWritingShell, ACloseWhileATopBarSaveIsWrittenKeepsTheWindowUntilTheFileI
 
     EXPECT_TRUE(QTest::qWaitFor([] { return !FormMain->isVisible(); }, 30000));
     EXPECT_EQ(watch.Saves, 1);
-    EXPECT_TRUE(watch.WrittenAtSave);
+    EXPECT_EQ(watch.WrittenAtSave, !way.Print);
     EXPECT_TRUE(Ui->CallsOf(QStringLiteral("ShowError")).isEmpty());
 }
 
-TEST_F(TWritingShell, WhileASaveIsWrittenTheStatusBarSaysSoWithTheFileName)
+INSTANTIATE_TEST_SUITE_P(TopBar, CloseWhileWriting, ::testing::ValuesIn(OutputWays),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(TWritingShell, WhileASaveOrPrintIsDoneTheStatusBarSaysSo)
 {
-    MakeListedShell(expPdf);
+    MakeListedShell();
     auto* statusBar = qobject_cast<TFormStatusBar*>(FormStatusBar.data());
     ASSERT_NE(statusBar, nullptr);
     auto* description = statusBar->findChild<TKIVLabel*>(QStringLiteral("lblDescr"));
     auto* picture = statusBar->findChild<QLabel*>(QStringLiteral("imgProgress"));
     ASSERT_TRUE(description && picture);
-    QStringList said;
-    bool pictureShown = true;
-    OnWriting([&] {
-        statusBar->HintDisplay().TimerTextTimer(); // the status line's tick
-        said.append(description->Caption());
-        pictureShown = pictureShown && picture->isVisible();
-    });
-    ExportReportTo(QString::fromUtf8(Out.Root()) + QStringLiteral("/bericht.pdf"));
-    ASSERT_FALSE(said.isEmpty()) << "no event ran while the report was written";
-    EXPECT_EQ(said.count(QStringLiteral("Bericht wird gespeichert: bericht.pdf")), said.size())
-        << said.join(u'|').toStdString();
-    EXPECT_TRUE(pictureShown);
-    // Written: nothing more to say.
-    statusBar->HintDisplay().TimerTextTimer();
-    EXPECT_FALSE(picture->isVisible());
+    for (const TOutputWay& way : OutputWays) {
+        SCOPED_TRACE(way.Name);
+        QStringList said;
+        bool pictureShown = true;
+        OnWriting([&] {
+            statusBar->HintDisplay().TimerTextTimer(); // the status line's tick
+            said.append(description->Caption());
+            pictureShown = pictureShown && picture->isVisible();
+        });
+        (void)Start(way);
+        ASSERT_FALSE(said.isEmpty()) << "no event ran while the report was written";
+        EXPECT_EQ(said.count(QString::fromUtf8(way.Said)), said.size()) << said.join(u'|').toStdString();
+        EXPECT_TRUE(pictureShown);
+        // Done: nothing more to say.
+        ASSERT_TRUE(QTest::qWaitFor([] { return qmtest::SchedulerAtRest(); }, 30000));
+        statusBar->HintDisplay().TimerTextTimer();
+        EXPECT_FALSE(picture->isVisible());
+    }
 }
 
 } // namespace
