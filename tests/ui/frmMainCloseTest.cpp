@@ -26,6 +26,7 @@
 
 #include <atomic>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -150,6 +151,11 @@ struct TOutputWay {
     bool Print;
     const char* Said; // what the status bar says meanwhile
 };
+
+void PrintTo(const TOutputWay& AWay, std::ostream* AOut)
+{
+    *AOut << AWay.Name;
+}
 
 const TOutputWay OutputWays[] = {
     {"Save", false, "Bericht wird gespeichert: bericht.pdf"},
