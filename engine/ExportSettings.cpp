@@ -145,6 +145,16 @@ const TPropertyTable& TRTFInfo::PublishedProperties() const
 
 TFRExport::TFRExport(TLanguageType ALanguage) : FCSVInfo(ALanguage), FExcelInstalled(IsExcelInstalled()) {}
 
+void TFRExport::Assign(const TFRExport& ASource)
+{
+    FXLSInfo = ASource.FXLSInfo;
+    FPdfInfo = ASource.FPdfInfo;
+    FCSVInfo = ASource.FCSVInfo;
+    FHTMLInfo = ASource.FHTMLInfo;
+    FXMLInfo = ASource.FXMLInfo;
+    FRTFInfo = ASource.FRTFInfo;
+}
+
 std::vector<TPublishedObject> TFRExport::PublishedObjects()
 {
     return {{QStringLiteral("CSV"), &FCSVInfo}, {QStringLiteral("XLS"), &FXLSInfo},

@@ -202,6 +202,8 @@ public:
     explicit TFRExport(TLanguageType ALanguage);
     TFRExport(const TFRExport&) = delete;
     TFRExport& operator=(const TFRExport&) = delete;
+    /// Takes over the settings of every output type.
+    void Assign(const TFRExport& ASource);
 
     [[nodiscard]] TCSVInfo& CSVInfo() { return FCSVInfo; }
     [[nodiscard]] const TCSVInfo& CSVInfo() const { return FCSVInfo; }

@@ -10,6 +10,7 @@
 #include "engine/uWidthCalculator.h"
 #include "platform/report/ExportProgress.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FileNames.h"
 #include "rtl/GraphicColors.h"
 #include "rtl/Metrics.h"
 #include "rtl/System.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <exception>
 #include <utility>
 
 namespace {
@@ -31,6 +33,8 @@ const QString NotSavedText =
     QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht gespeichert.");
 const QString NotPrintedText =
     QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht gedruckt.");
+const QString SavingText = QStringLiteral("Bericht wird gespeichert: %s1");
+const QString PrintingText = QStringLiteral("Bericht wird gedruckt");
 
 const QString FolderLevelField = QStringLiteral("FolderLevel");
 const QString PathForIconField = QStringLiteral("PathForIcon");
@@ -65,6 +69,12 @@ double NonNegative(double AValue)
 int RowHeight(const TPeInfo& AInfo)
 {
     return ReportHelper().GetRowHeight(AInfo.Display().Font().ToFontSpec());
+}
+
+/// The name of the file without its folder, as it is shown.
+QString ShownFileName(const QString& AFileName)
+{
+    return DisplayFileName(AFileName.mid(AFileName.lastIndexOf(u'/') + 1));
 }
 
 } // namespace
@@ -146,13 +156,66 @@ private:
     TReportGenerator& FOwner;
 };
 
+/// Counts a print or an export as being done, from its first build to its last.
+class TReportGenerator::TOutputGuard {
+public:
+    explicit TOutputGuard(TReportGenerator& AOwner) : FOwner(AOwner) { ++FOwner.FOutputs; }
+    ~TOutputGuard() { --FOwner.FOutputs; }
+    TOutputGuard(const TOutputGuard&) = delete;
+    TOutputGuard& operator=(const TOutputGuard&) = delete;
+
+private:
+    TReportGenerator& FOwner;
+};
+
+/// Puts the output type and the export settings an export was asked for with in
+/// place while it is built, when they are no longer the current ones (another
+/// type or other styles were chosen while it waited); the current ones come back
+/// afterwards. Only the type and the styles change what is built.
+class TReportGenerator::TRequestedOutput {
+public:
+    explicit TRequestedOutput(const TExportRequest& ARequest) : FRequestedType(ARequest.Type)
+    {
+        TFRExport& settings = Settings().FrExport();
+        const TExportType current = Profile().ExportType();
+        if (current == ARequest.Type &&
+            settings.ShowStyle(current) == ARequest.Settings->ShowStyle(ARequest.Type))
+            return;
+        FType = current;
+        FSettings = std::make_unique<TFRExport>(lngDe);
+        FSettings->Assign(settings);
+        Profile().SetExportType(ARequest.Type);
+        settings.Assign(*ARequest.Settings);
+    }
+    ~TRequestedOutput()
+    {
+        if (!FSettings)
+            return;
+        // A type chosen while the export was built stays chosen.
+        if (Profile().ExportType() == FRequestedType)
+            Profile().SetExportType(FType);
+        Settings().FrExport().Assign(*FSettings);
+    }
+    TRequestedOutput(const TRequestedOutput&) = delete;
+    TRequestedOutput& operator=(const TRequestedOutput&) = delete;
+
+    /// Whether the report is built for other settings than the current ones.
+    [[nodiscard]] bool Changed() const { return FSettings != nullptr; }
+
+private:
+    TExportType FRequestedType;
+    TExportType FType = expNone;
+    std::unique_ptr<TFRExport> FSettings;
+};
+
 /// While a report is written or printed: the scheduler holds back every action
 /// (nothing changes the listing meanwhile), the view's progress bar shows the
-/// writing, and pending events run between pages, as during a preparation.
-/// Requests that come in meanwhile wait: the builder is busy.
+/// writing and the view says what is written, and pending events run between
+/// pages, as during a preparation. Requests that come in meanwhile wait: the
+/// builder is busy.
 class TReportGenerator::TWriting {
 public:
-    explicit TWriting(TReportGenerator& AOwner)
+    TWriting(TReportGenerator& AOwner, const QString& AText)
         : FReading(ActionHandler()), FView(AOwner.FView), FProgress([&AOwner](int APercent) {
               if (APercent >= 0 && AOwner.FView)
                   AOwner.FView->ProgressValue(APercent);
@@ -160,13 +223,17 @@ public:
                   AOwner.FProcessEvents();
           })
     {
-        if (FView)
-            FView->ProgressStart();
+        if (!FView)
+            return;
+        FView->ShowWriting(AText);
+        FView->ProgressStart();
     }
     ~TWriting()
     {
-        if (FView)
-            FView->ProgressStop();
+        if (!FView)
+            return;
+        FView->ProgressStop();
+        FView->ShowWriting(QString());
     }
     TWriting(const TWriting&) = delete;
     TWriting& operator=(const TWriting&) = delete;
@@ -316,13 +383,16 @@ void TReportGenerator::Print()
 
 void TReportGenerator::ExportReport(const QString& AFileName)
 {
+    auto settings = std::make_shared<TFRExport>(lngDe);
+    settings->Assign(Settings().FrExport());
+    TExportRequest request{AFileName, Profile().ExportType(), std::move(settings)};
     if (FBusy > 0 || ActionStates().ListingChanging()) {
-        Queue([&AFileName](TPending& APending) { APending.Exports.append(AFileName); });
+        Queue([&request](TPending& APending) { APending.Exports.append(std::move(request)); });
         return;
     }
     try {
         TBusyGuard busy(*this);
-        DoExport(AFileName);
+        DoExport(request);
     } catch (...) {
         RunPending();
         throw;
@@ -343,9 +413,9 @@ void TReportGenerator::RunPending()
             FPending.Print = false;
             DoPrint();
         } else if (!FPending.Exports.isEmpty()) {
-            const QString fileName = FPending.Exports.takeFirst();
+            const TExportRequest request = FPending.Exports.takeFirst();
             try {
-                DoExport(fileName);
+                DoExport(request);
             } catch (const EQmError& e) {
                 if (FView)
                     FView->ShowError(e.Message());
@@ -367,6 +437,11 @@ void TReportGenerator::DropWaiting()
         FView->ShowError(NotSavedText);
     if (print)
         FView->ShowError(NotPrintedText);
+}
+
+bool TReportGenerator::OutputOutstanding() const
+{
+    return FOutputs > 0 || FPending.Print || !FPending.Exports.isEmpty();
 }
 
 void TReportGenerator::Clear()
@@ -444,6 +519,7 @@ void TReportGenerator::DoPrint()
 {
     if (!FPrintDialog)
         return;
+    const TOutputGuard output(*this);
     if (!Settings().RealtimePreview())
         Build();
     if (!MakeFresh()) {
@@ -467,37 +543,44 @@ void TReportGenerator::DoPrint()
         job.Copies = FPrintDialog->Copies();
         job.Collate = FPrintDialog->Collate();
         job.Duplex = DuplexModeFor(FPrintDialog->Duplex(), Profile().Page().Orientation());
-        const TWriting writing(*this);
+        const TWriting writing(*this, Translate(PrintingText));
         FPrintDialog->Print(*report, job);
     }
     Build();
 }
 
-void TReportGenerator::DoExport(const QString& AFileName)
+void TReportGenerator::DoExport(const TExportRequest& ARequest)
 {
-    if (!Settings().RealtimePreview())
-        Build();
-    if (!MakeFresh()) {
-        // Stopped by a change of the listing planned meanwhile: wait for it.
-        if (!ActionStates().ListingChanging())
-            throw EQmError(ekUnknown, NotCompleteText);
-        FPending.Exports.prepend(AFileName);
-        return;
+    const TOutputGuard output(*this);
+    std::exception_ptr failure;
+    {
+        const TRequestedOutput requested(ARequest);
+        if (!Settings().RealtimePreview() || requested.Changed())
+            Build();
+        if (!MakeFresh()) {
+            // Stopped by a change of the listing planned meanwhile: wait for it.
+            if (!ActionStates().ListingChanging())
+                throw EQmError(ekUnknown, NotCompleteText);
+            FPending.Exports.prepend(ARequest);
+            return;
+        }
+        try {
+            // The build below replaces the report anyway: the writer takes it over, so
+            // that a writer that is done with it before the file is (the PDF's) frees
+            // it for the rest of the writing. Neither the builder nor the preview keeps it.
+            std::shared_ptr<const rpt::PreparedReport> report = std::move(FReport);
+            if (FView)
+                FView->ShowReport(nullptr);
+            const TWriting writing(*this, Translate(SavingText, ShownFileName(ARequest.FileName)));
+            ARequest.Settings->ExportReport(std::move(report), ARequest.FileName, ARequest.Type);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    try {
-        // The build below replaces the report anyway: the writer takes it over, so
-        // that a writer that is done with it before the file is (the PDF's) frees
-        // it for the rest of the writing. Neither the builder nor the preview keeps it.
-        std::shared_ptr<const rpt::PreparedReport> report = std::move(FReport);
-        if (FView)
-            FView->ShowReport(nullptr);
-        const TWriting writing(*this);
-        Settings().FrExport().ExportReport(std::move(report), AFileName, Profile().ExportType());
-    } catch (...) {
-        Build();
-        throw;
-    }
+    // The report of the current output type and settings.
     Build();
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 // ----- the definition
@@ -798,5 +881,6 @@ void TReportGenerator::DrawRowIcon(rpt::ViewInstance& AView)
 
 void InitReportGenerator()
 {
-    LanguageManager().Add({PageCountText, NotCompleteText, NotSavedText, NotPrintedText});
+    LanguageManager().Add(
+        {PageCountText, NotCompleteText, NotSavedText, NotPrintedText, SavingText, PrintingText});
 }

@@ -10,11 +10,12 @@
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QList>
 #include <QString>
 #include <QStringList>
-#include <map>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <tuple>
 
@@ -25,6 +26,7 @@
 
 class TMasterNavigator;
 class TDetailsNavigator;
+class TFRExport;
 class TProfile;
 
 /// How the printer prints on both sides of the sheet.
@@ -79,6 +81,10 @@ public:
     /// report was being prepared or the listing read, and that failed or was
     /// dropped later (its caller could not be told).
     virtual void ShowError(const QString& AMessage) = 0;
+    /// What is being written, in the interface's language ("saving the report:
+    /// the file's name", "printing the report") for as long as a report is saved
+    /// or printed; an empty text once it is done.
+    virtual void ShowWriting(const QString& AText) { (void)AText; }
 };
 
 /// The page of the report for the profile's page and the output type: size in
@@ -100,6 +106,8 @@ public:
 /// when the scheduler next dispatches "GenerateReport", which follows every such
 /// change. When the reading ends cancelled instead ("CancelAddItems" or
 /// "ClearList" is dispatched), what waits is dropped and the view says so.
+/// An export writes the output type and the export settings it was asked for
+/// with, whatever is chosen while it waits.
 ///
 /// Threads: the user-interface thread only.
 class TReportGenerator : public IReceiveMessages, public IReadStateInfo {
@@ -123,14 +131,16 @@ public:
     /// Prints the report through the print dialog, then builds again; waits
     /// while the builder is busy or the listing changes (see the class).
     void Print();
-    /// Exports the report to the file in the profile's output type, then builds
-    /// again. A failed write raises EQmError. Asked for while the builder is busy
-    /// (from inside a preparation or the print dialog) or while the listing
-    /// changes, the export runs later (see the class), and a failure goes to the
-    /// view's ShowError.
+    /// Exports the report to the file in the profile's output type and with the
+    /// export settings as they are now, then builds again. A failed write raises EQmError. Asked for while
+    /// the builder is busy (from inside a preparation or the print dialog) or while the listing changes, the
+    /// export runs later (see the class), and a failure goes to the view's ShowError.
     void ExportReport(const QString& AFileName);
     /// Forgets the definition of the last build.
     void Clear();
+    /// Whether a print or an export waits or is being done (built, written,
+    /// printed): a close waits for it.
+    [[nodiscard]] bool OutputOutstanding() const;
 
     /// The definition of the last build (empty after Clear).
     [[nodiscard]] const rpt::ReportDefinition& Definition() const { return FDefinition; }
@@ -149,12 +159,21 @@ public:
     [[nodiscard]] rpt::PrintHooks MakePrintHooks();
 
 private:
+    /// An export as it was asked for: the file, the output type and the export
+    /// settings of that moment.
+    struct TExportRequest {
+        QString FileName;
+        TExportType Type = expNone;
+        std::shared_ptr<const TFRExport> Settings;
+    };
     struct TPending {
         bool Build = false;
         bool Print = false;
-        QStringList Exports;
+        QList<TExportRequest> Exports;
     };
     class TBusyGuard;
+    class TOutputGuard;
+    class TRequestedOutput;
     class TWriting;
 
     void Build();
@@ -163,7 +182,7 @@ private:
     /// every try was stopped.
     bool MakeFresh();
     void DoPrint();
-    void DoExport(const QString& AFileName);
+    void DoExport(const TExportRequest& ARequest);
     void RunPending();
     /// Drops the prints and exports that wait, telling the view.
     void DropWaiting();
@@ -190,6 +209,8 @@ private:
     /// Since the running preparation last gave back freed memory.
     QElapsedTimer FSinceTrim;
     int FBusy = 0;
+    /// Prints and exports being done.
+    int FOutputs = 0;
     bool FAborted = false;
     bool FSchedulerBuild = false;
 };

@@ -32,6 +32,7 @@
 #include <cerrno>
 #include <climits>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -419,15 +420,34 @@ void TFormMain::UpdateMinimumSize()
     setMinimumSize(ClientMinimumFor(QSize(ScaleValue(DesignMinWidth), ScaleValue(DesignMinHeight)), frame));
 }
 
+void TFormMain::CloseLater()
+{
+    if (std::exchange(FCloseLater, true))
+        return;
+    QTimer::singleShot(50, this, [this] {
+        FCloseLater = false;
+        close();
+    });
+}
+
 void TFormMain::closeEvent(QCloseEvent* AEvent)
 {
+    // A save or a print that waits for the listing or is being done finishes
+    // first, in the open window, however it was started; the scheduler goes on,
+    // as a waiting one needs the listing read to the end (or the reading
+    // cancelled, which drops it with its message).
+    if (ReportOutputOutstanding()) {
+        AEvent->ignore();
+        CloseLater();
+        return;
+    }
     // Asked for inside an action (a report being written lets events run): the
     // close would wait for that action, which cannot end before the close does.
     // The scheduler starts nothing more, and the window closes once it has ended.
     if (ActionHandler().IsDispatching()) {
         AEvent->ignore();
         ActionHandler().StopTimer(0);
-        QTimer::singleShot(50, this, &QWidget::close);
+        CloseLater();
         return;
     }
     CollectWindowSettings();

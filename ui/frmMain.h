@@ -63,7 +63,8 @@ void CollectWindowPlace(TWindowPlace& APlace, const QRect& ANormal, bool AMaximi
 /// The main window: a pager with the menu page and the actions page, whose panels
 /// host the embedded forms, and a top-bar host over the tab row. F1 opens the help;
 /// closing runs the close query (stop the scheduler, wait for the current action,
-/// save once) and is never refused.
+/// save once) and is never refused, only put off while a save or a print of the
+/// report waits or is done: the window shows it finish, then closes.
 class TFormMain : public QMainWindow, public IReceiveMessages {
     Q_OBJECT
 public:
@@ -121,10 +122,13 @@ private:
     void FirstShow();
     void OnLanguageChanged();
     void UpdateMinimumSize();
+    /// Asks for the close again in a moment (once, however often it is put off).
+    void CloseLater();
 
     QStringList FArguments;
     TStartParams FStartParams;
     bool FShown = false;
+    bool FCloseLater = false;
     QSize FFrameExtent{-1, -1};
 };
 

@@ -96,6 +96,11 @@ void TFormPreviewFR::ShowError(const QString& AMessage)
     UiServices().ShowError(this, Translate(AMessage));
 }
 
+void TFormPreviewFR::ShowWriting(const QString& AText)
+{
+    SetStatusWriting(AText);
+}
+
 void TFormPreviewFR::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);

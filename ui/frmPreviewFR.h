@@ -31,6 +31,8 @@ public:
     void ProgressValue(int APercent) override;
     void ProgressStop() override;
     void ShowError(const QString& AMessage) override;
+    /// Says on the status bar what is being written.
+    void ShowWriting(const QString& AText) override;
 
     [[nodiscard]] rpt::ReportPreview& Preview() const { return *frxPreview1; }
     [[nodiscard]] QProgressBar& ProgressBar() const { return *pbReport; }

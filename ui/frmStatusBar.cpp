@@ -280,6 +280,11 @@ void TFormStatusBar::SetHintText(const QString& AText)
     FHintDisplay->SetNewHint(AText);
 }
 
+void TFormStatusBar::SetWritingText(const QString& AText)
+{
+    FHintDisplay->SetWritingText(AText);
+}
+
 void TFormStatusBar::SetFilterCountsSource(TFilterCountsSource ASource)
 {
     FFilterCounts = std::move(ASource);

@@ -47,6 +47,8 @@ public:
 
     /// Shows the text as a new hint on the status line.
     void SetHintText(const QString& AText);
+    /// Shows what is being written (a report saved or printed) until an empty text.
+    void SetWritingText(const QString& AText);
 
     void OnMessage(const TMsgInfo& AMsg) override;
     void OnStateChanged() override;

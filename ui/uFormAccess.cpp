@@ -247,6 +247,12 @@ void SetStatusHint(const QString& AText)
         statusBar->SetHintText(AText);
 }
 
+void SetStatusWriting(const QString& AText)
+{
+    if (auto* statusBar = qobject_cast<TFormStatusBar*>(FormStatusBar.data()))
+        statusBar->SetWritingText(AText);
+}
+
 void RequestReport()
 {
     Messenger().InformReceivers(msgReportRequested);
@@ -270,6 +276,12 @@ void ExportReportTo(const QString& AFileName)
     // A failed export is shown in an error box.
     if (auto* preview = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data()))
         ShowingErrors([&] { preview->ReportGenerator().ExportReport(AFileName); });
+}
+
+bool ReportOutputOutstanding()
+{
+    const auto* preview = qobject_cast<const TFormPreviewFR*>(FormPreviewFR.data());
+    return preview && preview->ReportGenerator().OutputOutstanding();
 }
 
 void AddExportReceiver(IGetSetExportSettings* AReceiver)

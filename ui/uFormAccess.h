@@ -109,12 +109,16 @@ void CloseQuery();
 // --- Cross-form calls ---
 
 void SetStatusHint(const QString& AText);
+/// Says on the status bar what is being written; an empty text ends it.
+void SetStatusWriting(const QString& AText);
 /// Sends "report requested" (2042), then marks the action "GenerateReport" planned.
 void RequestReport();
 void LoadPageElementDisplay(const TPageElements& AElements);
 void LoadColumnDisplay(const TFileProperties& AProperties);
 /// Exports the report into the file; a failure is shown in an error box.
 void ExportReportTo(const QString& AFileName);
+/// Whether a save or a print of the report waits or is being done.
+[[nodiscard]] bool ReportOutputOutstanding();
 /// Registers an export settings page with the export dialog.
 void AddExportReceiver(IGetSetExportSettings* AReceiver);
 /// Moves the display editor into the page-elements page or the columns page,

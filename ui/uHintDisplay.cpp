@@ -103,6 +103,13 @@ void THintDisplay::SetNewProgressEvent()
         Enable(FTimerText);
 }
 
+void THintDisplay::SetWritingText(const QString& AText)
+{
+    FWritingText = AText;
+    if (!FWritingText.isEmpty())
+        Enable(FTimerText);
+}
+
 QString THintDisplay::ProgressCaption() const
 {
     if (FProgressType != pgtWithCount)
@@ -123,7 +130,8 @@ void THintDisplay::TimerTextTimer()
         return;
     Enable(FTimerFade);
 
-    const bool progress = !FProgressText.isEmpty();
+    const bool writing = !FWritingText.isEmpty();
+    const bool progress = writing || !FProgressText.isEmpty();
     FImage->setVisible(progress);
     FImage->setFixedWidth(progress ? ImageWidth : 0);
     if (!progress)
@@ -133,7 +141,9 @@ void THintDisplay::TimerTextTimer()
     FLabel->move(FImage->x() + FImage->width() + 7, FLabel->y());
 
     const bool hintActive = HintActive();
-    if (hintActive) {
+    if (writing) {
+        FLabel->SetCaption(FWritingText);
+    } else if (hintActive) {
         FLabel->SetCaption(FHintText);
     } else if (progress) {
         FLabel->SetCaption(ProgressCaption());

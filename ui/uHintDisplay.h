@@ -16,10 +16,11 @@ class TKIVLabel;
 
 enum TProgressType { pgtStatic, pgtWithCount };
 
-/// The status line's description: shows a new hint for 5000 ms, at other times the
-/// progress text of the running action (reading folders with the counts read so
-/// far, cancelling, scaling file icons) beside an animated progress picture, and
-/// fades the label in and out in 50 ms steps.
+/// The status line's description: while a report is saved or printed, what is
+/// written; otherwise a new hint for 5000 ms, at other times the progress text of
+/// the running action (reading folders with the counts read so far, cancelling,
+/// scaling file icons) beside an animated progress picture. It fades the label in
+/// and out in 50 ms steps.
 ///
 /// Two 50 ms timers drive it: the text timer decides what the label shows, the fade
 /// timer darkens the label's font colour while something shows and brightens it back
@@ -49,6 +50,10 @@ public:
     /// counts (unless a hint shows), whatever the text timer showed last.
     void SetNewProgressEvent();
 
+    /// What is being written (a report saved or printed), shown beside the progress
+    /// picture before any hint or action progress for as long as it is not empty.
+    void SetWritingText(const QString& AText);
+
     [[nodiscard]] QString ProgressText() const { return FProgressText; }
     [[nodiscard]] TProgressType ProgressType() const { return FProgressType; }
     [[nodiscard]] QTimer& TimerText() { return FTimerText; }
@@ -73,6 +78,7 @@ private:
     QTimer FTimerFade;
     TColor FLabelFontColor = 0;
     QString FProgressText;
+    QString FWritingText;
     TProgressType FProgressType = pgtStatic;
     QString FLastHint;
     QString FHintText;

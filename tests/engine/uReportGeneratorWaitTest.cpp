@@ -3,6 +3,7 @@
 
 #include "engine/uReportGenerator.h"
 
+#include "engine/ExportSettings.h"
 #include "engine/uActionHandler.h"
 #include "engine/uProfile.h"
 #include "engine/uSources.h"
@@ -16,12 +17,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSet>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 namespace {
 
@@ -137,13 +140,14 @@ protected:
     }
 };
 
-/// The texts of an exported file as an independent reader sees them, one per line.
-QStringList ReadBack(const char* AKind, const QString& AFile)
+/// The texts of an exported file as an independent reader sees them, one per line;
+/// a CSV file is read with the delimiter given, else with the settings' one.
+QStringList ReadBack(const char* AKind, const QString& AFile, const QString& ADelimiter = {})
 {
     QStringList args{QStringLiteral(QM_SOURCE_DIR "/tests/engine/report_readback.py"), QLatin1String(AKind),
                      AFile};
     if (QLatin1String(AKind) == QLatin1String("csv"))
-        args.append(Settings().FrExport().CSVInfo().Delimiter());
+        args.append(ADelimiter.isEmpty() ? Settings().FrExport().CSVInfo().Delimiter() : ADelimiter);
     QProcess process;
     process.start(QStringLiteral("/usr/bin/python3"), args);
     EXPECT_TRUE(process.waitForFinished(60000));
@@ -182,20 +186,89 @@ TEST_F(ReportWhileReadingTest, SaveAndPrintAskedForWhileTheFoldersAreReadHoldEve
         const QString target = Target(c.Kind);
         ASSERT_NO_THROW(generator.ExportReport(target));
         generator.Print();
-        // Nothing is written while the folders are read.
+        // Nothing is written while the folders are read; a close waits for them.
         EXPECT_FALSE(QFile::exists(target));
         EXPECT_EQ(Dialog.Executions, 0);
+        EXPECT_TRUE(generator.OutputOutstanding());
 
         LetTheSchedulerFinish(Gate);
         ASSERT_TRUE(QFile::exists(target));
         ExpectEveryRow(ReadBack(c.Kind, target), FileNames, CompleteTitle());
         EXPECT_EQ(Dialog.Executions, 1);
+        EXPECT_FALSE(generator.OutputOutstanding());
         ExpectEveryRow(Dialog.Texts, FileNames, CompleteTitle());
         EXPECT_TRUE(View.Errors.isEmpty()) << View.Errors.join(u'|').toStdString();
 
         Dialog = TRecordingPrintDialog();
         FolderCalls = 0;
     }
+}
+
+TEST_F(ReportWhileReadingTest, AWaitingSaveWritesTheOutputTypeAndSettingsItWasAskedFor)
+{
+    TFRExport& settings = Settings().FrExport();
+    const QString titleBefore = settings.PdfInfo().Description().Title();
+    const TCsvDelimType delimiterBefore = settings.CSVInfo().DelimType();
+    const struct {
+        const char* Kind;
+        TExportType Asked;
+        std::function<void()> AskedSettings;
+        TExportType Later;
+        std::function<void()> LaterSettings;
+        std::function<void(const QString&)> Check;
+    } cases[] = {
+        {"pdf", expPdf, [&] { settings.PdfInfo().Description().SetTitle(QStringLiteral("Beim Speichern")); },
+         expCsv, [&] { settings.PdfInfo().Description().SetTitle(QStringLiteral("Danach")); },
+         [this](const QString& AFile) {
+             QFile file(AFile);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             EXPECT_EQ(file.read(5), "%PDF-");
+             file.close();
+             ExpectEveryRow(ReadBack("pdf", AFile), FileNames, CompleteTitle());
+             QProcess info;
+             info.start(QStringLiteral("pdfinfo"), {AFile});
+             ASSERT_TRUE(info.waitForFinished(30000));
+             EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                             .contains(QRegularExpression(QStringLiteral("Title: +Beim Speichern\\n"))));
+         }},
+        {"csv", expCsv, [&] { settings.CSVInfo().SetDelimType(cdtTab); }, expXls,
+         [&] { settings.CSVInfo().SetDelimType(cdtSemicolon); },
+         [this](const QString& AFile) {
+             QFile file(AFile);
+             ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+             EXPECT_EQ(file.read(3), "\xEF\xBB\xBF");
+             file.close();
+             ExpectEveryRow(ReadBack("csv", AFile, QStringLiteral("\t")), FileNames, CompleteTitle());
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        Profile().SetExportType(c.Asked);
+        c.AskedSettings();
+        TReportGenerator generator(&View, &Dialog);
+        ASSERT_TRUE(StartReading()) << "the scan never reached its fourth folder";
+
+        const QString target = Target(c.Kind);
+        ASSERT_NO_THROW(generator.ExportReport(target));
+        // Another output type and other settings chosen while the save waits.
+        Profile().SetExportType(c.Later);
+        c.LaterSettings();
+        const QString laterTitle = settings.PdfInfo().Description().Title();
+        const QString laterDelimiter = settings.CSVInfo().Delimiter();
+        ActionStates().GenerateReport().MarkAsPlanned();
+        LetTheSchedulerFinish(Gate);
+
+        ASSERT_TRUE(QFile::exists(target));
+        c.Check(target);
+        EXPECT_TRUE(View.Errors.isEmpty()) << View.Errors.join(u'|').toStdString();
+        // What was chosen later stays chosen.
+        EXPECT_EQ(Profile().ExportType(), c.Later);
+        EXPECT_EQ(settings.PdfInfo().Description().Title(), laterTitle);
+        EXPECT_EQ(settings.CSVInfo().Delimiter(), laterDelimiter);
+        FolderCalls = 0;
+    }
+    settings.PdfInfo().Description().SetTitle(titleBefore);
+    settings.CSVInfo().SetDelimType(delimiterBefore);
 }
 
 TEST_F(ReportWhileReadingTest, CancelledReadingDropsTheWaitingSaveAndPrintWithAMessage)
@@ -209,6 +282,7 @@ TEST_F(ReportWhileReadingTest, CancelledReadingDropsTheWaitingSaveAndPrintWithAM
     generator.Print();
     ActionStates().CancelAddItems().MarkAsPlanned(); // the status bar's cancel button
     LetTheSchedulerFinish(Gate);
+    EXPECT_FALSE(generator.OutputOutstanding());
 
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_EQ(Dialog.Executions, 0);

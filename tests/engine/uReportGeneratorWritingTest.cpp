@@ -10,6 +10,7 @@
 #include "engine/uUser.h"
 #include "platform/report/ExportProgress.h"
 #include "rtl/Exceptions.h"
+#include "rtl/FileNames.h"
 #include "rtl/Translation.h"
 #include "support/AcceptingPrintDialog.h"
 #include "support/GlobalProfileGuard.h"
@@ -21,6 +22,8 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -199,4 +202,92 @@ TEST(ReportWritingTest, ASavedPdfLetsGoOfTheReportBeforeTheFileIsDoneAndThePrevi
     EXPECT_TRUE(view.Showing && view.Showing->complete);
     ActionHandler().Reset();
     Settings().SetRealtimePreview(realtimeBefore);
+}
+
+namespace {
+
+/// Notes every text the view is told is being written, and the one it was told
+/// last at each figure of the writing.
+class TSayingView : public TWritingView {
+public:
+    QString Writing;
+    QStringList Told;
+    QStringList SaidAtFigures;
+    bool OutstandingAtFigures = true;
+    void ShowWriting(const QString& AText) override
+    {
+        Writing = AText;
+        Told.append(AText);
+    }
+    void ProgressValue(int) override
+    {
+        if (!Generator || Generator->IsPreparing())
+            return;
+        SaidAtFigures.append(Writing);
+        OutstandingAtFigures = OutstandingAtFigures && Generator->OutputOutstanding();
+    }
+};
+
+} // namespace
+
+TEST(ReportWritingTest, WhileASaveOrPrintIsDoneTheViewSaysWhatIsWrittenInTheInterfacesLanguage)
+{
+    qmtest::TGlobalProfileGuard guard;
+    const bool realtimeBefore = Settings().RealtimePreview();
+    const TLanguageType languageBefore = LanguageManager().Language();
+    LanguageManager().Load(QStringLiteral(QM_SOURCE_DIR "/resources/languages.xml"));
+    Settings().SetRealtimePreview(true);
+    qmtest::TTempTree disk;
+    for (int f = 0; f < 200; ++f)
+        disk.MakeFile("file" + QByteArray::number(f) + ".dat", "x");
+    Profile().Columns().Clear();
+    Profile().Columns().Add(sokName).SetWidth(80);
+    Profile().Page().SetPaperSize(9);
+
+    TSayingView view;
+    TSheetPrintDialog dialog;
+    TReportGenerator generator(&view, &dialog);
+    view.Generator = &generator;
+    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
+    qmtest::TickUntilAtRest();
+
+    qmtest::TTempTree out;
+    const struct {
+        TLanguageType Language;
+        TExportType Type;
+        QByteArray Name; // empty: a print
+        QString Said;
+    } cases[] = {
+        {lngDe, expPdf, "report.pdf", QStringLiteral("Bericht wird gespeichert: report.pdf")},
+        // A name that is not UTF-8 on the disk shows its stray byte as U+FFFD.
+        {lngEn, expCsv, "r\xE9sum\xC3\xA9.csv", QStringLiteral("Saving report: r\uFFFDsum\u00E9.csv")},
+        {lngDe, expPdf, {}, QStringLiteral("Bericht wird gedruckt")},
+        {lngEn, expPdf, {}, QStringLiteral("Printing report")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Said.toStdString());
+        LanguageManager().SetLanguage(c.Language);
+        Profile().SetExportType(c.Type);
+        qmtest::TickUntilAtRest();
+        view.Told.clear();
+        view.SaidAtFigures.clear();
+        if (c.Name.isEmpty()) {
+            generator.Print();
+            EXPECT_EQ(dialog.Printed, 1);
+            dialog.Printed = 0;
+        } else {
+            const QString target = QString::fromUtf8(out.Root()) + u'/' + DecodeFileName(c.Name);
+            ASSERT_NO_THROW(generator.ExportReport(target));
+            EXPECT_EQ(::access(out.Path(c.Name).constData(), F_OK), 0);
+        }
+        ASSERT_FALSE(view.SaidAtFigures.isEmpty());
+        EXPECT_EQ(view.SaidAtFigures.count(c.Said), view.SaidAtFigures.size());
+        EXPECT_EQ(view.Told, QStringList({c.Said, QString()}));
+        EXPECT_TRUE(view.OutstandingAtFigures);
+        EXPECT_FALSE(generator.OutputOutstanding());
+    }
+    EXPECT_TRUE(view.Errors.isEmpty()) << view.Errors.join(u'|').toStdString();
+    ActionHandler().Reset();
+    Settings().SetRealtimePreview(realtimeBefore);
+    LanguageManager().SetLanguage(languageBefore);
 }

@@ -241,6 +241,26 @@ TEST(uHintDisplayTest, AfterTheScanThePictureGoesAndTheLabelFadesOutWithin17Tick
     EXPECT_FALSE(f.display->TimerFade().isActive());
 }
 
+TEST(uHintDisplayTest, WhatIsWrittenShowsBeforeHintAndProgressUntilItIsDone)
+{
+    TFixture f;
+    f.Dispatch("CancelAddItems");
+    f.display->SetWritingText(QStringLiteral("Bericht wird gespeichert: report.pdf"));
+    f.HoverFor(1000, "B"); // the mouse over a control with a hint
+    EXPECT_EQ(f.label.Caption(), "Bericht wird gespeichert: report.pdf");
+    EXPECT_TRUE(f.image.isVisible());
+    f.Dispatch("GenerateReport"); // a save run by the scheduler: no progress text of its own
+    f.HoverFor(6000, "");
+    EXPECT_EQ(f.label.Caption(), "Bericht wird gespeichert: report.pdf");
+    EXPECT_TRUE(f.image.isVisible());
+
+    f.display->SetWritingText(QString());
+    f.Dispatch("");
+    f.Tick();
+    EXPECT_TRUE(f.image.isHidden());
+    EXPECT_FALSE(f.display->TimerText().isActive());
+}
+
 TEST(uHintDisplayTest, EnglishProgressText)
 {
     LanguageManager().Load(QStringLiteral(QM_SOURCE_DIR "/resources/languages.xml"));

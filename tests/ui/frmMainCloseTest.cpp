@@ -1,0 +1,285 @@
+// A close asked for while a save of the report waits for the folders or is
+// written: the window stays open and shows it finish, then closes.
+
+#include "ShellFixture.h"
+
+#include "controls/KIVLabel.h"
+#include "engine/uMessages.h"
+#include "engine/uProfile.h"
+#include "engine/uReportGenerator.h"
+#include "platform/report/ExportProgress.h"
+#include "support/SchedulerSteps.h"
+#include "support/TempTree.h"
+#include "ui/KIVPrintDialog.h"
+#include "ui/frmPreviewFR.h"
+#include "ui/frmStatusBar.h"
+#include "ui/uFormAccess.h"
+#include "ui/uHintDisplay.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLabel>
+#include <QSemaphore>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <utility>
+
+namespace {
+
+using qmtest::TShellTest;
+
+const QString NotSavedText =
+    QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht gespeichert.");
+
+/// A tree of folders with files; the process's scan holds after its fourth folder
+/// until the gate opens.
+class THeldReading {
+public:
+    qmtest::TTempTree Disk;
+    QSemaphore Reached;
+    QSemaphore Gate;
+
+    THeldReading()
+    {
+        for (int i = 0; i < 8; ++i) {
+            const QByteArray folder = "d" + QByteArray::number(i);
+            Disk.MakeFolder(folder);
+            for (int f = 0; f < 40; ++f)
+                Disk.MakeFile(folder + "/" + folder + "_f" + QByteArray::number(f) + ".dat", "x");
+        }
+        SourceTree().SetOnFolderAdded([this](const QString&) {
+            if (FFolders.fetch_add(1) == 3) {
+                Reached.release();
+                Gate.acquire();
+            }
+        });
+    }
+    ~THeldReading()
+    {
+        Gate.release();
+        Planner().WaitForScan();
+        SourceTree().SetOnFolderAdded({});
+    }
+    THeldReading(const THeldReading&) = delete;
+    THeldReading& operator=(const THeldReading&) = delete;
+
+    [[nodiscard]] QString Root() const { return QString::fromUtf8(Disk.Root()); }
+
+private:
+    std::atomic<int> FFolders{0};
+};
+
+TReportGenerator& Generator()
+{
+    return qobject_cast<TFormPreviewFR*>(FormPreviewFR.data())->ReportGenerator();
+}
+
+/// Notes each shutdown save and whether the file was written by then.
+class TSaveWatch {
+public:
+    int Saves = 0;
+    bool WrittenAtSave = false;
+    explicit TSaveWatch(QString AFile) : FFile(std::move(AFile))
+    {
+        FBefore = SetShutdownSaver([this] {
+            ++Saves;
+            WrittenAtSave = QFile::exists(FFile);
+        });
+    }
+    ~TSaveWatch() { SetShutdownSaver(FBefore); }
+    TSaveWatch(const TSaveWatch&) = delete;
+    TSaveWatch& operator=(const TSaveWatch&) = delete;
+
+private:
+    QString FFile;
+    TShutdownSaver FBefore;
+};
+
+class CloseWhileASaveWaits : public TShellTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CloseWhileASaveWaits, KeepsTheWindowUntilTheFileIsWrittenOrDroppedWithItsMessage)
+{
+    const bool cancelled = GetParam();
+    MakeShellIn(lngDe);
+    FormMain->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ActionStates().ActionToExecute().isEmpty(); }, 10000));
+    Profile().SetExportType(expCsv);
+    THeldReading reading;
+    qmtest::TTempTree out;
+    const QString target = QString::fromUtf8(out.Root()) + QStringLiteral("/report.csv");
+    TSaveWatch watch(target);
+
+    Planner().BookAddItems({reading.Root()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.Reached.tryAcquire(); }, 30000));
+    ExportReportTo(target); // waits for the folders
+    ASSERT_FALSE(QFile::exists(target));
+    // The reading goes on (or is cancelled) a moment after the close is asked for.
+    QTimer::singleShot(300, [&] {
+        if (cancelled)
+            ActionStates().CancelAddItems().MarkAsPlanned();
+        reading.Gate.release();
+    });
+    EXPECT_FALSE(FormMain->close());
+    EXPECT_TRUE(FormMain->isVisible());
+    EXPECT_EQ(watch.Saves, 0);
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !FormMain->isVisible(); }, 30000));
+    EXPECT_EQ(watch.Saves, 1);
+    EXPECT_EQ(QFile::exists(target), !cancelled);
+    EXPECT_EQ(watch.WrittenAtSave, !cancelled);
+    const auto errors = Ui->CallsOf(QStringLiteral("ShowError"));
+    ASSERT_EQ(errors.size(), cancelled ? 1 : 0);
+    if (cancelled) {
+        EXPECT_EQ(errors.front().Text, NotSavedText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Reading, CloseWhileASaveWaits, ::testing::Values(false, true),
+                         [](const auto& AInfo) { return AInfo.param ? "Cancelled" : "Finished"; });
+
+/// How a save or a print starts in the window: the top bar's save button exports
+/// to the file chosen, its print button sends the print message; the print
+/// dialog is accepted and the printer prints a few sheets, each one told.
+struct TOutputWay {
+    const char* Name;
+    bool Print;
+    const char* Said; // what the status bar says meanwhile
+};
+
+void PrintTo(const TOutputWay& AWay, std::ostream* AOut)
+{
+    *AOut << AWay.Name;
+}
+
+const TOutputWay OutputWays[] = {
+    {"Save", false, "Bericht wird gespeichert: bericht.pdf"},
+    {"Print", true, "Bericht wird gedruckt"},
+};
+
+/// A listing of a few hundred files read to the end, and the preview's builder
+/// calling AOnWriting at each event run while a report is written (not prepared).
+class TWritingShell : public TShellTest {
+protected:
+    qmtest::TTempTree Disk;
+    qmtest::TTempTree Out;
+
+    void MakeListedShell()
+    {
+        for (int f = 0; f < 400; ++f)
+            Disk.MakeFile("file" + QByteArray::number(f) + ".dat", "x");
+        MakeShellIn(lngDe);
+        FormMain->show();
+        Profile().SetExportType(expPdf);
+        Planner().BookAddItems({QString::fromUtf8(Disk.Root())});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [] {
+                return qmtest::SchedulerAtRest() && Profile().Filter().FilterInfo().ValidItems().size() > 0;
+            },
+            30000));
+        auto* preview = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data());
+        preview->PrintDialog().SetPrintFunction(
+            [](QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions&) {
+                for (qint64 sheet = 1; sheet <= 3; ++sheet) {
+                    QThread::msleep(60); // longer than the pause between two event runs
+                    rpt::exportProgress(sheet, 3);
+                }
+                return true;
+            });
+    }
+    void OnWriting(std::function<void()> AOnWriting)
+    {
+        TReportGenerator& generator = Generator();
+        generator.SetProcessEvents([&generator, AOnWriting] {
+            QCoreApplication::processEvents();
+            if (AOnWriting && !generator.IsPreparing())
+                AOnWriting();
+        });
+    }
+    /// Saves or prints as the top bar's button does, outside any action.
+    [[nodiscard]] QString Start(const TOutputWay& AWay)
+    {
+        const QString target = QString::fromUtf8(Out.Root()) + QStringLiteral("/bericht.pdf");
+        if (AWay.Print) {
+            Ui->PrintAnswers.push_back(true);
+            Messenger().InformReceivers(msgPrint);
+        } else {
+            ExportReportTo(target);
+        }
+        return target;
+    }
+    void TearDown() override
+    {
+        if (auto* preview = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data())) {
+            preview->ReportGenerator().SetProcessEvents([] { QCoreApplication::processEvents(); });
+            preview->PrintDialog().SetPrintFunction({});
+        }
+        TShellTest::TearDown();
+    }
+};
+
+class CloseWhileWriting : public TWritingShell, public ::testing::WithParamInterface<TOutputWay> {};
+
+TEST_P(CloseWhileWriting, KeepsTheWindowUntilTheReportIsDone)
+{
+    const TOutputWay& way = GetParam();
+    MakeListedShell();
+    const QString target = QString::fromUtf8(Out.Root()) + QStringLiteral("/bericht.pdf");
+    TSaveWatch watch(target);
+    bool asked = false;
+    bool closedAtOnce = false;
+    bool shownWhileWriting = true;
+    OnWriting([&] {
+        if (!std::exchange(asked, true))
+            closedAtOnce = FormMain->close();
+        shownWhileWriting = shownWhileWriting && FormMain->isVisible();
+    });
+    (void)Start(way);
+    ASSERT_TRUE(asked) << "no event ran while the report was written";
+    EXPECT_FALSE(closedAtOnce);
+    EXPECT_TRUE(shownWhileWriting);
+    EXPECT_EQ(watch.Saves, 0);
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !FormMain->isVisible(); }, 30000));
+    EXPECT_EQ(watch.Saves, 1);
+    EXPECT_EQ(watch.WrittenAtSave, !way.Print);
+    EXPECT_TRUE(Ui->CallsOf(QStringLiteral("ShowError")).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TopBar, CloseWhileWriting, ::testing::ValuesIn(OutputWays),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+TEST_F(TWritingShell, WhileASaveOrPrintIsDoneTheStatusBarSaysSo)
+{
+    MakeListedShell();
+    auto* statusBar = qobject_cast<TFormStatusBar*>(FormStatusBar.data());
+    ASSERT_NE(statusBar, nullptr);
+    auto* description = statusBar->findChild<TKIVLabel*>(QStringLiteral("lblDescr"));
+    auto* picture = statusBar->findChild<QLabel*>(QStringLiteral("imgProgress"));
+    ASSERT_TRUE(description && picture);
+    for (const TOutputWay& way : OutputWays) {
+        SCOPED_TRACE(way.Name);
+        QStringList said;
+        bool pictureShown = true;
+        OnWriting([&] {
+            statusBar->HintDisplay().TimerTextTimer(); // the status line's tick
+            said.append(description->Caption());
+            pictureShown = pictureShown && picture->isVisible();
+        });
+        (void)Start(way);
+        ASSERT_FALSE(said.isEmpty()) << "no event ran while the report was written";
+        EXPECT_EQ(said.count(QString::fromUtf8(way.Said)), said.size()) << said.join(u'|').toStdString();
+        EXPECT_TRUE(pictureShown);
+        // Done: nothing more to say.
+        ASSERT_TRUE(QTest::qWaitFor([] { return qmtest::SchedulerAtRest(); }, 30000));
+        statusBar->HintDisplay().TimerTextTimer();
+        EXPECT_FALSE(picture->isVisible());
+    }
+}
+
+} // namespace
