@@ -12,10 +12,15 @@ const QString ExportFailedText = QStringLiteral("Die Datei \"%s1\" konnte nicht 
 
 [[noreturn]] void RaiseExportFailed(const QString& AFileName, const QString& AReason)
 {
-    throw EQmError(ekUnknown, Translate(ExportFailedText, DisplayFileName(AFileName), AReason));
+    throw EQmError(ekUnknown, ExportFailedMessage(AFileName, AReason));
 }
 
 } // namespace
+
+QString ExportFailedMessage(const QString& AFileName, const QString& AReason)
+{
+    return Translate(ExportFailedText, DisplayFileName(AFileName), AReason);
+}
 
 // ----- TCSVInfo
 

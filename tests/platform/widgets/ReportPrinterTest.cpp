@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 using namespace rpt;
@@ -186,7 +188,9 @@ TEST(ReportPrinterTest, APrintToAFileBrokenOffLeavesNoCutFileAndKeepsTheOldOne)
         },
         0);
     EXPECT_THROW((void)printReport(out.printer, *r, {}), std::runtime_error);
-    EXPECT_EQ(figures.size(), 1u);
+    // The file's writes let the listener run too (-1: no new figure); no sheet is
+    // told after the first.
+    EXPECT_EQ(std::count_if(figures.begin(), figures.end(), [](int APercent) { return APercent >= 0; }), 1);
     QFile kept(out.file);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "old");
@@ -214,4 +218,55 @@ TEST(ReportPrinterTest, APrintToAFileTellsEachSheetAndReplacesTheOldFileWhole)
     EXPECT_EQ(figures.back(), 100);
     EXPECT_EQ(sheetNumbers(out.file).size(), r->pages.size());
     EXPECT_EQ(QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"printed.pdf"});
+}
+
+// Whatever ends a print to a file (a kill included), no file of it may be left:
+// while the sheets are drawn the folder holds no name but the old file's.
+TEST(ReportPrinterTest, APrintToAFileNamesNoFileBeforeItIsComplete)
+{
+    const auto r = report(200, PageSetup{});
+    PrinterToPdf out;
+    out.writeOldFile();
+    std::vector<QStringList> seen;
+    {
+        const ExportProgress progress(
+            [&](int) { seen.push_back(QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden)); }, 0);
+        ASSERT_TRUE(printReport(out.printer, *r, {}));
+    }
+    ASSERT_FALSE(seen.empty());
+    for (const QStringList& names : seen)
+        EXPECT_EQ(names.join('|').toStdString(), "printed.pdf");
+    EXPECT_EQ(sheetNumbers(out.file).size(), r->pages.size());
+}
+
+// A folder renamed while a file is printed into it gets nothing: not the new
+// file under a name of its own, nor a scratch file.
+TEST(ReportPrinterTest, APrintToAFileWhoseFolderIsMovedMeanwhileLeavesTheMovedFolderAsItWas)
+{
+    const auto r = report(200, PageSetup{});
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir("out"));
+    PrinterToPdf out;
+    out.file = root.filePath("out/printed.pdf");
+    out.printer.setOutputFileName(out.file);
+    out.writeOldFile();
+    bool moved = false;
+    QString error;
+    {
+        const ExportProgress progress(
+            [&](int) {
+                if (!moved)
+                    moved = QDir(root.path()).rename("out", "moved");
+            },
+            0);
+        EXPECT_FALSE(printReport(out.printer, *r, {}, &error));
+    }
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(error, qt_error_string(ENOENT));
+    EXPECT_EQ(QDir(root.filePath("moved")).entryList(QDir::Files | QDir::Hidden).join('|').toStdString(),
+              "printed.pdf");
+    QFile kept(root.filePath("moved/printed.pdf"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+    EXPECT_FALSE(QDir(root.path()).exists("out"));
 }
