@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 #include <vector>
 
 namespace rpt {
@@ -43,7 +44,7 @@ QPageLayout layoutOf(const PrintSheet& sheet)
                        QMarginsF(0, 0, 0, 0));
 }
 
-void paintSheet(QPainter& painter, double dpi, PagePainter& pages, const PreparedReport& report,
+void paintSheet(QPainter& painter, double dpi, PagePainter& pages, const PreparedPage& page,
                 const PrintSheet& sheet)
 {
     const double scale = dpi / ReportDpi;
@@ -52,9 +53,66 @@ void paintSheet(QPainter& painter, double dpi, PagePainter& pages, const Prepare
     painter.translate(0, sheet.shift);
     const QRectF strip(0, sheet.top, sheet.sheetWidth, sheet.bottom - sheet.top);
     painter.setClipRect(strip, Qt::IntersectClip);
-    pages.paint(painter, report.pages[sheet.page], strip);
+    pages.paint(painter, page, strip);
     painter.restore();
 }
+
+QRgb grey(QRgb colour)
+{
+    const int g = qGray(colour);
+    return qRgba(g, g, g, qAlpha(colour));
+}
+
+/// The report's looks in grey, as a printer in greyscale prints them (Qt's own
+/// grey of each colour): its styles and pictures once, its pages one at a time,
+/// as they are printed.
+class GreyReport {
+public:
+    explicit GreyReport(const PreparedReport& report) : FSource(report)
+    {
+        for (Style style : report.styles()) {
+            style.textColor = grey(style.textColor);
+            style.fillColor = grey(style.fillColor);
+            style.frameColor = grey(style.frameColor);
+            FStyles.push_back(FGrey.internStyle(style));
+        }
+        for (const QImage& image : report.images()) {
+            QImage copy = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < copy.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(copy.scanLine(y));
+                for (int x = 0; x < copy.width(); ++x)
+                    line[x] = grey(line[x]);
+            }
+            FImages.push_back(FGrey.internImage(copy));
+        }
+    }
+
+    [[nodiscard]] const PreparedReport& report() const { return FGrey; }
+
+    /// The page of the report in grey; the last one is kept, as the sheets of a
+    /// long page follow each other.
+    const PreparedPage& page(int index)
+    {
+        if (index != FPageIndex) {
+            FPage = FSource.pages[size_t(index)];
+            for (PreparedObject& object : FPage.objects) {
+                object.style = FStyles[object.style];
+                if (object.image >= 0)
+                    object.image = FImages[size_t(object.image)];
+            }
+            FPageIndex = index;
+        }
+        return FPage;
+    }
+
+private:
+    const PreparedReport& FSource;
+    PreparedReport FGrey;
+    std::vector<uint32_t> FStyles;
+    std::vector<int32_t> FImages;
+    PreparedPage FPage;
+    int FPageIndex = -1;
+};
 
 /// The sheets in the order they go out: the range once per copy the device does
 /// not make itself, collated or not.
@@ -79,15 +137,16 @@ std::vector<PrintSheet> sheetOrder(const PreparedReport& report, const PrintOpti
     return order;
 }
 
-/// Draws the sheets on a device of that resolution, each on paper of its size.
+/// Draws the sheets on a device of that resolution, each on paper of its size,
+/// in grey when a grey report is given.
 bool paintSheets(QPagedPaintDevice& device, double dpi, const PreparedReport& report,
-                 const std::vector<PrintSheet>& order)
+                 const std::vector<PrintSheet>& order, GreyReport* greyReport = nullptr)
 {
     device.setPageLayout(layoutOf(order.front()));
     QPainter painter;
     if (!painter.begin(&device))
         return false;
-    PagePainter pages(report, device.logicalDpiY());
+    PagePainter pages(greyReport ? greyReport->report() : report, device.logicalDpiY());
     for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0) {
             device.setPageLayout(layoutOf(order[i]));
@@ -96,7 +155,9 @@ bool paintSheets(QPagedPaintDevice& device, double dpi, const PreparedReport& re
                 return false;
             }
         }
-        paintSheet(painter, dpi, pages, report, order[i]);
+        const PrintSheet& sheet = order[i];
+        paintSheet(painter, dpi, pages, greyReport ? greyReport->page(sheet.page) : report.pages[sheet.page],
+                   sheet);
         exportProgress(qint64(i + 1), qint64(order.size()));
     }
     return painter.end();
@@ -136,9 +197,15 @@ bool printToPdfFile(QPrinter& printer, const PreparedReport& report, const Print
             writer.setPdfVersion(printer.pdfVersion());
             writer.setTitle(validUnicode(printer.docName()));
             writer.setCreator(validUnicode(printer.creator()));
+            // A printer in greyscale has its PDF engine grey every colour; a PDF
+            // writer has no such mode, so the report's colours are greyed instead.
+            std::optional<GreyReport> greyReport;
+            if (printer.colorMode() == QPrinter::GrayScale)
+                greyReport.emplace(report);
             bool painted = false;
             try {
-                painted = paintSheets(writer, writer.resolution(), report, order);
+                painted = paintSheets(writer, writer.resolution(), report, order,
+                                      greyReport ? &*greyReport : nullptr);
             } catch (...) {
                 thrown = std::current_exception();
                 throw;

@@ -270,3 +270,84 @@ TEST(ReportPrinterTest, APrintToAFileWhoseFolderIsMovedMeanwhileLeavesTheMovedFo
     EXPECT_EQ(kept.readAll(), "old");
     EXPECT_FALSE(QDir(root.path()).exists("out"));
 }
+
+namespace {
+
+/// One page with red text on a blue box and a green picture on a yellow ground.
+PreparedReport colouredPage()
+{
+    PreparedReport r;
+    PreparedPage page;
+    page.width = 794;
+    page.height = 1123;
+    Style text;
+    text.textColor = qRgb(220, 0, 0);
+    text.fillColor = qRgb(0, 0, 200);
+    PreparedObject box;
+    box.x = 50;
+    box.y = 50;
+    box.width = 300;
+    box.height = 60;
+    box.text = "Farbe";
+    box.style = r.internStyle(text);
+    page.objects.push_back(box);
+    Style ground;
+    ground.fillColor = qRgb(240, 240, 0);
+    ground.stretch = true;
+    QImage green(16, 16, QImage::Format_ARGB32);
+    green.fill(qRgb(0, 180, 0));
+    PreparedObject picture;
+    picture.kind = ObjectKind::Picture;
+    picture.x = 50;
+    picture.y = 200;
+    picture.width = 100;
+    picture.height = 100;
+    picture.style = r.internStyle(ground);
+    picture.image = r.internImage(green);
+    page.objects.push_back(picture);
+    page.sortObjects();
+    r.pages.push_back(page);
+    r.complete = true;
+    return r;
+}
+
+/// The pixels of the PDF's first page at a low resolution that are not grey
+/// (their red, green and blue differ), as poppler renders them.
+int colouredPixels(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftoppm", {"-r", "20", "-f", "1", "-l", "1", pdf});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const QByteArray ppm = p.readAllStandardOutput();
+    // "P6\n<width> <height>\n255\n" and the RGB bytes.
+    const QList<QByteArray> header = ppm.left(64).split('\n');
+    if (header.size() < 4 || header[0] != "P6")
+        return -1;
+    const qsizetype start = header[0].size() + header[1].size() + header[2].size() + 3;
+    int coloured = 0;
+    for (qsizetype i = start; i + 2 < ppm.size(); i += 3) {
+        if (ppm[i] != ppm[i + 1] || ppm[i + 1] != ppm[i + 2])
+            ++coloured;
+    }
+    return coloured;
+}
+
+} // namespace
+
+// The colour mode the print dialog offers for a PDF file holds for the file.
+TEST(ReportPrinterTest, APrintToAFileInGreyscaleHasNoColour)
+{
+    const PreparedReport r = colouredPage();
+    for (const QPrinter::ColorMode mode : {QPrinter::Color, QPrinter::GrayScale}) {
+        SCOPED_TRACE(int(mode));
+        PrinterToPdf out;
+        out.printer.setColorMode(mode);
+        ASSERT_TRUE(printReport(out.printer, r, {}));
+        const int coloured = colouredPixels(out.file);
+        if (mode == QPrinter::Color)
+            EXPECT_GT(coloured, 100);
+        else
+            EXPECT_EQ(coloured, 0);
+        EXPECT_TRUE(run("pdftotext", {out.file, "-"}).contains("Farbe"));
+    }
+}
