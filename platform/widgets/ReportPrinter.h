@@ -27,13 +27,13 @@ struct PrintOptions {
 /// or the range holds no sheet. Each printed sheet is told to the progress
 /// listener of ExportProgress.h.
 ///
-/// A print to a PDF file is written as writeExportFile (ExportFile.h) writes a
-/// file: the file has no name until it is complete, so no end of the print (a
-/// failure, an exception from the listener, a killed program) leaves a file of it
-/// behind, and an old file of that name stays as it was. When the file cannot be
-/// written, false is returned and errorText (when given) says why in the system's
-/// words; it stays empty when the range holds no sheet. What the listener throws
-/// goes on to the caller.
+/// A print to a file (a PDF, in the printer's colour mode) is written as
+/// writeExportFile (ExportFile.h) writes a file: the file has no name until it
+/// is complete, so no end of the print (a failure, an exception from the
+/// listener, a killed program) leaves a file of it behind, and an old file of
+/// that name stays as it was. When the file cannot be written, false is returned
+/// and errorText (when given) says why in the system's words; it stays empty when
+/// the range holds no sheet. What the listener throws goes on to the caller.
 bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOptions& options,
                  QString* errorText = nullptr);
 
