@@ -14,10 +14,15 @@ const QString SheetNameText = QStringLiteral("Tabelle%s1");
 
 [[noreturn]] void RaiseExportFailed(const QString& AFileName, const QString& AReason)
 {
-    throw EQmError(ekUnknown, Translate(ExportFailedText, DisplayFileName(AFileName), AReason));
+    throw EQmError(ekUnknown, ExportFailedMessage(AFileName, AReason));
 }
 
 } // namespace
+
+QString ExportFailedMessage(const QString& AFileName, const QString& AReason)
+{
+    return Translate(ExportFailedText, DisplayFileName(AFileName), AReason);
+}
 
 // ----- TCSVInfo
 

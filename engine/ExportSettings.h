@@ -261,5 +261,9 @@ private:
     bool FExcelInstalled;
 };
 
+/// The message of a file that could not be written (an export, a print to a
+/// file): its name as shown and the reason, in the language in use.
+[[nodiscard]] QString ExportFailedMessage(const QString& AFileName, const QString& AReason);
+
 /// Registers the export error message.
 void InitExportSettings();

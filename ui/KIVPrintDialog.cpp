@@ -1,5 +1,6 @@
 #include "ui/KIVPrintDialog.h"
 
+#include "engine/ExportSettings.h"
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
 
@@ -108,8 +109,13 @@ void TKIVPrintDialog::Print(const rpt::PreparedReport& AReport, const TPrintJob&
     options.copies = AJob.Copies;
     options.collate = AJob.Collate;
     options.duplex = ToPrinterDuplex(AJob.Duplex);
-    const bool printed =
-        FPrint ? FPrint(FPrinter, AReport, options) : rpt::printReport(FPrinter, AReport, options);
-    if (!printed)
+    QString reason;
+    const bool printed = FPrint ? FPrint(FPrinter, AReport, options, &reason)
+                                : rpt::printReport(FPrinter, AReport, options, &reason);
+    if (printed)
+        return;
+    if (reason.isEmpty())
         UiServices().ShowError(FParent, Translate(QString::fromUtf8(txtPrintFailed)));
+    else
+        UiServices().ShowError(FParent, ExportFailedMessage(FPrinter.outputFileName(), reason));
 }

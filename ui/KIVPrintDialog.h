@@ -31,7 +31,7 @@ class TKIVPrintDialog : public QObject, public IPrintDialog {
 public:
     /// What prints a prepared report (rpt::printReport unless replaced).
     using TPrintFunction =
-        std::function<bool(QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions&)>;
+        std::function<bool(QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions&, QString* AError)>;
 
     /// AParent: the dialog window's parent widget.
     explicit TKIVPrintDialog(QWidget* AParent);
@@ -47,7 +47,8 @@ public:
     [[nodiscard]] bool Collate() const override;
     /// Prints with the job's range, copies, collation and duplex mode (which
     /// overrides the duplex buttons of the dialog itself); an error box when the
-    /// printer cannot start or the range holds no sheet.
+    /// printer cannot start or the range holds no sheet, or, for a print to a file
+    /// that cannot be written, the export's box naming the file and the reason.
     void Print(const rpt::PreparedReport& AReport, const TPrintJob& AJob) override;
 
     [[nodiscard]] QPrinter& Printer() { return FPrinter; }

@@ -299,34 +299,6 @@ bool checkTarget(QByteArray& target, struct stat& old, bool& exists, QString& er
     return true;
 }
 
-bool writeNamedFile(QByteArray target, const std::function<bool(const QByteArray&)>& write, QString& error)
-{
-    struct stat old {};
-    bool exists = false;
-    if (!checkTarget(target, old, exists, error))
-        return false;
-    // The name is taken here, as writeFile takes its file's, and the library
-    // writes over the empty file: no one else can put a file or a link under that
-    // name before it.
-    TempFile temp;
-    temp.fd = createSibling(target, O_WRONLY, exists ? 0600 : 0666, temp.path);
-    if (temp.fd < 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    ::close(std::exchange(temp.fd, -1));
-    if (!write(temp.path)) {
-        error = QStringLiteral("the file could not be written");
-        return false;
-    }
-    temp.fd = ::open(temp.path.constData(), O_RDONLY | O_CLOEXEC);
-    if (temp.fd < 0) {
-        error = qt_error_string(errno);
-        return false;
-    }
-    return commit(temp, target, exists ? &old : nullptr, error);
-}
-
 } // namespace
 
 ExportFileDevice::ExportFileDevice(int fd) : FFd(fd)
@@ -491,16 +463,6 @@ bool writeExportFile(const QByteArray& path, const std::function<void(QIODevice&
     const bool ok = writeFile(path, write, error);
     if (!ok && error.trimmed().isEmpty())
         error = QStringLiteral("the file could not be written");
-    if (errorText)
-        *errorText = ok ? QString() : error;
-    return ok;
-}
-
-bool writeExportFileByName(const QByteArray& path, const std::function<bool(const QByteArray&)>& write,
-                           QString* errorText)
-{
-    QString error;
-    const bool ok = writeNamedFile(path, write, error);
     if (errorText)
         *errorText = ok ? QString() : error;
     return ok;

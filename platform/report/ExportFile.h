@@ -110,18 +110,6 @@ private:
 [[nodiscard]] bool writeExportFile(const QByteArray& path, const std::function<void(QIODevice&)>& write,
                                    QString* errorText = nullptr);
 
-/// writeExportFile for a library that makes the file itself from a name (a
-/// printer printing to a PDF file): `write` is given the name of an empty file
-/// made for it in the target's folder (private while it replaces a file, so it
-/// keeps what the library writes there), writes the whole file over it and
-/// returns true when it is complete; that file is then flushed and renamed over
-/// `path`, keeping the permissions of a file it replaces. When `write` returns false or throws, the file of
-/// that name is removed (what was thrown goes on to the caller), and an existing file at `path` stays as it
-/// was.
-[[nodiscard]] bool writeExportFileByName(const QByteArray& path,
-                                         const std::function<bool(const QByteArray& AScratchPath)>& write,
-                                         QString* errorText = nullptr);
-
 /// Makes the next writeExportFile fail after everything was written and flushed,
 /// just before the rename: lets tests show that a failed write keeps the old file.
 void failNextExportFileBeforeCommit();

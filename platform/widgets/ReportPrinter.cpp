@@ -8,8 +8,11 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 #include <vector>
 
 namespace rpt {
@@ -41,89 +44,192 @@ QPageLayout layoutOf(const PrintSheet& sheet)
                        QMarginsF(0, 0, 0, 0));
 }
 
-void paintSheet(QPainter& painter, QPrinter& printer, PagePainter& pages, const PreparedReport& report,
+void paintSheet(QPainter& painter, double dpi, PagePainter& pages, const PreparedPage& page,
                 const PrintSheet& sheet)
 {
-    const double scale = printer.resolution() / ReportDpi;
+    const double scale = dpi / ReportDpi;
     painter.save();
     painter.scale(scale, scale);
     painter.translate(0, sheet.shift);
     const QRectF strip(0, sheet.top, sheet.sheetWidth, sheet.bottom - sheet.top);
     painter.setClipRect(strip, Qt::IntersectClip);
-    pages.paint(painter, report.pages[sheet.page], strip);
+    pages.paint(painter, page, strip);
     painter.restore();
 }
 
-bool printOn(QPrinter& printer, const PreparedReport& report, const PrintOptions& options)
+QRgb grey(QRgb colour)
+{
+    const int g = qGray(colour);
+    return qRgba(g, g, g, qAlpha(colour));
+}
+
+/// The report's looks in grey, as a printer in greyscale prints them (Qt's own
+/// grey of each colour): its styles and pictures once, its pages one at a time,
+/// as they are printed.
+class GreyReport {
+public:
+    explicit GreyReport(const PreparedReport& report) : FSource(report)
+    {
+        for (Style style : report.styles()) {
+            style.textColor = grey(style.textColor);
+            style.fillColor = grey(style.fillColor);
+            style.frameColor = grey(style.frameColor);
+            FStyles.push_back(FGrey.internStyle(style));
+        }
+        for (const QImage& image : report.images()) {
+            QImage copy = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < copy.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(copy.scanLine(y));
+                for (int x = 0; x < copy.width(); ++x)
+                    line[x] = grey(line[x]);
+            }
+            FImages.push_back(FGrey.internImage(copy));
+        }
+    }
+
+    [[nodiscard]] const PreparedReport& report() const { return FGrey; }
+
+    /// The page of the report in grey; the last one is kept, as the sheets of a
+    /// long page follow each other.
+    const PreparedPage& page(int index)
+    {
+        if (index != FPageIndex) {
+            FPage = FSource.pages[size_t(index)];
+            for (PreparedObject& object : FPage.objects) {
+                object.style = FStyles[object.style];
+                if (object.image >= 0)
+                    object.image = FImages[size_t(object.image)];
+            }
+            FPageIndex = index;
+        }
+        return FPage;
+    }
+
+private:
+    const PreparedReport& FSource;
+    PreparedReport FGrey;
+    std::vector<uint32_t> FStyles;
+    std::vector<int32_t> FImages;
+    PreparedPage FPage;
+    int FPageIndex = -1;
+};
+
+/// The sheets in the order they go out: the range once per copy the device does
+/// not make itself, collated or not.
+std::vector<PrintSheet> sheetOrder(const PreparedReport& report, const PrintOptions& options, int passes)
 {
     const std::vector<PrintSheet> all = printSheets(report);
     const int count = static_cast<int>(all.size());
     const int from = options.fromPage > 0 ? options.fromPage : 1;
     const int to = options.toPage > 0 ? std::min(options.toPage, count) : count;
+    std::vector<PrintSheet> order;
     if (from > to)
-        return false;
-    std::vector<PrintSheet> range(all.begin() + (from - 1), all.begin() + to);
-
-    printer.setFullPage(true);
-    printer.setDuplex(toPrinterDuplex(options.duplex));
-    printer.setCollateCopies(options.collate);
-    const int copies = std::max(1, options.copies);
-    // A printer that makes copies itself gets the sheets once.
-    std::vector<const PrintSheet*> order;
-    printer.setCopyCount(copies);
-    const bool ownCopies = printer.supportsMultipleCopies();
-    if (!ownCopies)
-        printer.setCopyCount(1);
-    const int passes = ownCopies ? 1 : copies;
-    if (options.collate || ownCopies) {
-        for (int c = 0; c < passes; ++c) {
-            for (const PrintSheet& s : range)
-                order.push_back(&s);
-        }
+        return order;
+    const auto first = all.begin() + (from - 1);
+    const auto last = all.begin() + to;
+    if (options.collate) {
+        for (int c = 0; c < passes; ++c)
+            order.insert(order.end(), first, last);
     } else {
-        for (const PrintSheet& s : range) {
-            for (int c = 0; c < passes; ++c)
-                order.push_back(&s);
-        }
+        for (auto s = first; s != last; ++s)
+            order.insert(order.end(), size_t(passes), *s);
     }
+    return order;
+}
 
-    printer.setPageLayout(layoutOf(*order.front()));
+/// Draws the sheets on a device of that resolution, each on paper of its size,
+/// in grey when a grey report is given.
+bool paintSheets(QPagedPaintDevice& device, double dpi, const PreparedReport& report,
+                 const std::vector<PrintSheet>& order, GreyReport* greyReport = nullptr)
+{
+    device.setPageLayout(layoutOf(order.front()));
     QPainter painter;
-    if (!painter.begin(&printer))
+    if (!painter.begin(&device))
         return false;
-    PagePainter pages(report, printer.logicalDpiY());
+    PagePainter pages(greyReport ? greyReport->report() : report, device.logicalDpiY());
     for (size_t i = 0; i < order.size(); ++i) {
         if (i > 0) {
-            printer.setPageLayout(layoutOf(*order[i]));
-            if (!printer.newPage()) {
+            device.setPageLayout(layoutOf(order[i]));
+            if (!device.newPage()) {
                 painter.end();
                 return false;
             }
         }
-        paintSheet(painter, printer, pages, report, *order[i]);
+        const PrintSheet& sheet = order[i];
+        paintSheet(painter, dpi, pages, greyReport ? greyReport->page(sheet.page) : report.pages[sheet.page],
+                   sheet);
         exportProgress(qint64(i + 1), qint64(order.size()));
     }
     return painter.end();
 }
 
+bool printOn(QPrinter& printer, const PreparedReport& report, const PrintOptions& options)
+{
+    printer.setFullPage(true);
+    printer.setDuplex(toPrinterDuplex(options.duplex));
+    printer.setCollateCopies(options.collate);
+    const int copies = std::max(1, options.copies);
+    // A printer that makes copies itself gets the sheets once.
+    printer.setCopyCount(copies);
+    const bool ownCopies = printer.supportsMultipleCopies();
+    if (!ownCopies)
+        printer.setCopyCount(1);
+    const std::vector<PrintSheet> order = sheetOrder(report, options, ownCopies ? 1 : copies);
+    return !order.empty() && paintSheets(printer, printer.resolution(), report, order);
+}
+
+/// Prints to a PDF file as an export writes its file: into a file without a name
+/// in the target's folder, which gets the target's name only once complete, so no
+/// end of the print leaves a file of it behind.
+bool printToPdfFile(QPrinter& printer, const PreparedReport& report, const PrintOptions& options,
+                    QString* errorText)
+{
+    // A PDF holds each sheet once per copy.
+    const std::vector<PrintSheet> order = sheetOrder(report, options, std::max(1, options.copies));
+    if (order.empty())
+        return false;
+    std::exception_ptr thrown;
+    const bool written = writeExportFile(
+        QFile::encodeName(printer.outputFileName()),
+        [&](QIODevice& device) {
+            QPdfWriter writer(&device);
+            writer.setResolution(printer.resolution());
+            writer.setPdfVersion(printer.pdfVersion());
+            writer.setTitle(validUnicode(printer.docName()));
+            writer.setCreator(validUnicode(printer.creator()));
+            // A printer in greyscale has its PDF engine grey every colour; a PDF
+            // writer has no such mode, so the report's colours are greyed instead.
+            std::optional<GreyReport> greyReport;
+            if (printer.colorMode() == QPrinter::GrayScale)
+                greyReport.emplace(report);
+            bool painted = false;
+            try {
+                painted = paintSheets(writer, writer.resolution(), report, order,
+                                      greyReport ? &*greyReport : nullptr);
+            } catch (...) {
+                thrown = std::current_exception();
+                throw;
+            }
+            if (!painted)
+                throw ExportError("cannot start the PDF");
+        },
+        errorText);
+    // What was thrown to break the print off (by the progress listener) goes on to the caller.
+    if (thrown)
+        std::rethrow_exception(thrown);
+    return written;
+}
+
 } // namespace
 
-bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOptions& options)
+bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOptions& options,
+                 QString* errorText)
 {
-    const QString target = printer.outputFileName();
-    if (target.isEmpty())
-        return printOn(printer, report, options);
-    // To a file: under a scratch name beside it, renamed over it once complete, so
-    // a print broken off leaves no cut file under the chosen name.
-    struct Restore {
-        QPrinter& printer;
-        QString name;
-        ~Restore() { printer.setOutputFileName(name); }
-    } restore{printer, target};
-    return writeExportFileByName(QFile::encodeName(target), [&](const QByteArray& AScratch) {
-        printer.setOutputFileName(QFile::decodeName(AScratch));
-        return printOn(printer, report, options);
-    });
+    if (errorText)
+        errorText->clear();
+    if (!printer.outputFileName().isEmpty())
+        return printToPdfFile(printer, report, options, errorText);
+    return printOn(printer, report, options);
 }
 
 } // namespace rpt

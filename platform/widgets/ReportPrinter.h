@@ -3,6 +3,7 @@
 #include "platform/report/PreparedReport.h"
 
 #include <QPrinter>
+#include <QString>
 
 namespace rpt {
 
@@ -23,10 +24,17 @@ struct PrintOptions {
 /// range, copies, collation and duplex mode of the options. When the printer
 /// cannot make copies itself (PDF output), the pages are sent once per copy, in
 /// collated or uncollated order. Returns false when the printer cannot be started
-/// or the range holds no sheet. Printed to a file, the file appears under its
-/// name only once complete: a print that fails or is broken off (an exception,
-/// from the progress listener of ExportProgress.h too) leaves an old file of that
-/// name as it was. Each printed sheet is told to that listener.
-bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOptions& options);
+/// or the range holds no sheet. Each printed sheet is told to the progress
+/// listener of ExportProgress.h.
+///
+/// A print to a file (a PDF, in the printer's colour mode) is written as
+/// writeExportFile (ExportFile.h) writes a file: the file has no name until it
+/// is complete, so no end of the print (a failure, an exception from the
+/// listener, a killed program) leaves a file of it behind, and an old file of
+/// that name stays as it was. When the file cannot be written, false is returned
+/// and errorText (when given) says why in the system's words; it stays empty when
+/// the range holds no sheet. What the listener throws goes on to the caller.
+bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOptions& options,
+                 QString* errorText = nullptr);
 
 } // namespace rpt

@@ -8,6 +8,7 @@
 #include "engine/uProfile.h"
 #include "engine/uSources.h"
 #include "engine/uUser.h"
+#include "platform/report/ExportFile.h"
 #include "rtl/Translation.h"
 #include "ui/frmPreviewFR.h"
 
@@ -15,6 +16,8 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -82,20 +85,38 @@ TEST(KIVPrintDialogTest, OffersTheWholeRangeAndTakesRangeCopiesAndCollationFromT
     EXPECT_FALSE(dialog.Collate());
 }
 
-TEST(KIVPrintDialogTest, PrinterThatCannotStartOrEmptyRangeShowsTheErrorBox)
+TEST(KIVPrintDialogTest, APrintToAFileThatFailsNamesTheFileAndTheSystemsReason)
 {
     const rpt::PreparedReport report = Pages(2);
     qmtest::TTempTree disk;
+    // The reason in the system's words, in the language they are given in.
+    const auto fileMessage = [](const QString& AFile, int AError) {
+        return QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\n%2")
+            .arg(AFile, qt_error_string(AError));
+    };
+    using Plan = rpt::SimulatedDiskFailure::Plan;
+    const QString printed = QString::fromUtf8(disk.Path("out.pdf"));
+    const QString missing = QString::fromUtf8(disk.Path("missing/out.pdf"));
+    const QString full = QString::fromUtf8(disk.Path("full.pdf"));
+    const QString locked = QString::fromUtf8(disk.Path("locked.pdf"));
     const struct {
         const char* Name;
         QString File;
         int From;
         int To;
-        bool Fails;
+        Plan Disk;
+        QString Error; ///< empty: printed
     } cases[] = {
-        {"printed", QString::fromUtf8(disk.Path("out.pdf")), 0, 0, false},
-        {"no such folder", QString::fromUtf8(disk.Path("missing/out.pdf")), 0, 0, true},
-        {"range beyond the last page", QString::fromUtf8(disk.Path("range.pdf")), 5, 6, true},
+        {"printed", printed, 0, 0, {}, {}},
+        {"no such folder", missing, 0, 0, {}, fileMessage(missing, ENOENT)},
+        {"a full disk", full, 0, 0, {ENOSPC, false, 100}, fileMessage(full, ENOSPC)},
+        {"a folder that may not be written", locked, 0, 0, {EACCES, true, 0}, fileMessage(locked, EACCES)},
+        {"range beyond the last page",
+         QString::fromUtf8(disk.Path("range.pdf")),
+         5,
+         6,
+         {},
+         Translate(QString::fromUtf8(txtPrintFailed))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -107,13 +128,17 @@ TEST(KIVPrintDialogTest, PrinterThatCannotStartOrEmptyRangeShowsTheErrorBox)
         TPrintJob job;
         job.FromPage = c.From;
         job.ToPage = c.To;
-        dialog.Print(report, job);
+        {
+            const rpt::SimulatedDiskFailure failure(c.Disk);
+            dialog.Print(report, job);
+        }
         const auto errors = ui->CallsOf("ShowError");
-        ASSERT_EQ(errors.size(), c.Fails ? 1 : 0);
-        if (c.Fails) {
-            EXPECT_EQ(errors[0].Text, Translate(QString::fromUtf8(txtPrintFailed)));
+        ASSERT_EQ(errors.size(), c.Error.isEmpty() ? 0 : 1);
+        if (!c.Error.isEmpty()) {
+            EXPECT_EQ(errors[0].Text.toStdString(), c.Error.toStdString());
         }
     }
+    EXPECT_EQ(disk.Names(), QList<QByteArray>{"out.pdf"});
 }
 
 class PrintThroughBuilderTest : public ::testing::Test {
@@ -157,7 +182,7 @@ TEST_F(PrintThroughBuilderTest, DuplexChoiceAndOrientationReachThePrinterAsItsDu
         Profile().Page().SetOrientation(c.Orientation);
         std::vector<rpt::PrintOptions> printed;
         form.PrintDialog().SetPrintFunction(
-            [&](QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions& AOptions) {
+            [&](QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions& AOptions, QString*) {
                 printed.push_back(AOptions);
                 return true;
             });

@@ -134,38 +134,6 @@ TEST(ExportFileTest, NewFilesFollowTheUmaskAndReplacedFilesKeepTheirMode)
     EXPECT_EQ(tree.Contents("kept.txt"), "new");
 }
 
-// A library that makes its file from a name (a printer printing to a file) is
-// given a name already taken by a file of this write: nobody can put a link or a
-// file of their own there, and while an existing file is replaced the copy is
-// private until it gets that file's mode.
-TEST(ExportFileTest, ALibraryGetsANameAlreadyTakenForItsFile)
-{
-    TTempTree tree;
-    tree.MakeFile("kept.pdf", "old");
-    ASSERT_EQ(::chmod(tree.Path("kept.pdf").constData(), 0644), 0);
-    const auto writeNew = [](mode_t& scratchMode) {
-        return [&scratchMode](const QByteArray& scratch) {
-            scratchMode = modeOf(scratch);
-            QFile f(QFile::decodeName(scratch));
-            return f.open(QIODevice::WriteOnly) && f.write("new") == 3;
-        };
-    };
-    mode_t scratchMode = 0;
-    ASSERT_TRUE(writeExportFileByName(tree.Path("kept.pdf"), writeNew(scratchMode)));
-    EXPECT_TRUE(S_ISREG(scratchMode));
-    EXPECT_EQ(scratchMode & 07777, 0600u);
-    EXPECT_EQ(modeOf(tree.Path("kept.pdf")) & 07777, 0644u);
-    EXPECT_EQ(tree.Contents("kept.pdf"), "new");
-
-    const mode_t previous = ::umask(002);
-    const bool written = writeExportFileByName(tree.Path("new.pdf"), writeNew(scratchMode));
-    ::umask(previous);
-    ASSERT_TRUE(written);
-    EXPECT_TRUE(S_ISREG(scratchMode));
-    EXPECT_EQ(modeOf(tree.Path("new.pdf")) & 07777, 0664u);
-    EXPECT_EQ(tree.Names(), (QList<QByteArray>{"kept.pdf", "new.pdf"}));
-}
-
 TEST(ExportFileTest, FailuresLeaveTheFolderAsItWas)
 {
     TTempTree tree;

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <stdexcept>
 
 using namespace rpt;
@@ -186,7 +188,9 @@ TEST(ReportPrinterTest, APrintToAFileBrokenOffLeavesNoCutFileAndKeepsTheOldOne)
         },
         0);
     EXPECT_THROW((void)printReport(out.printer, *r, {}), std::runtime_error);
-    EXPECT_EQ(figures.size(), 1u);
+    // The file's writes let the listener run too (-1: no new figure); no sheet is
+    // told after the first.
+    EXPECT_EQ(std::count_if(figures.begin(), figures.end(), [](int APercent) { return APercent >= 0; }), 1);
     QFile kept(out.file);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "old");
@@ -214,4 +218,136 @@ TEST(ReportPrinterTest, APrintToAFileTellsEachSheetAndReplacesTheOldFileWhole)
     EXPECT_EQ(figures.back(), 100);
     EXPECT_EQ(sheetNumbers(out.file).size(), r->pages.size());
     EXPECT_EQ(QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"printed.pdf"});
+}
+
+// Whatever ends a print to a file (a kill included), no file of it may be left:
+// while the sheets are drawn the folder holds no name but the old file's.
+TEST(ReportPrinterTest, APrintToAFileNamesNoFileBeforeItIsComplete)
+{
+    const auto r = report(200, PageSetup{});
+    PrinterToPdf out;
+    out.writeOldFile();
+    std::vector<QStringList> seen;
+    {
+        const ExportProgress progress(
+            [&](int) { seen.push_back(QDir(out.dir.path()).entryList(QDir::Files | QDir::Hidden)); }, 0);
+        ASSERT_TRUE(printReport(out.printer, *r, {}));
+    }
+    ASSERT_FALSE(seen.empty());
+    for (const QStringList& names : seen)
+        EXPECT_EQ(names.join('|').toStdString(), "printed.pdf");
+    EXPECT_EQ(sheetNumbers(out.file).size(), r->pages.size());
+}
+
+// A folder renamed while a file is printed into it gets nothing: not the new
+// file under a name of its own, nor a scratch file.
+TEST(ReportPrinterTest, APrintToAFileWhoseFolderIsMovedMeanwhileLeavesTheMovedFolderAsItWas)
+{
+    const auto r = report(200, PageSetup{});
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkdir("out"));
+    PrinterToPdf out;
+    out.file = root.filePath("out/printed.pdf");
+    out.printer.setOutputFileName(out.file);
+    out.writeOldFile();
+    bool moved = false;
+    QString error;
+    {
+        const ExportProgress progress(
+            [&](int) {
+                if (!moved)
+                    moved = QDir(root.path()).rename("out", "moved");
+            },
+            0);
+        EXPECT_FALSE(printReport(out.printer, *r, {}, &error));
+    }
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(error, qt_error_string(ENOENT));
+    EXPECT_EQ(QDir(root.filePath("moved")).entryList(QDir::Files | QDir::Hidden).join('|').toStdString(),
+              "printed.pdf");
+    QFile kept(root.filePath("moved/printed.pdf"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old");
+    EXPECT_FALSE(QDir(root.path()).exists("out"));
+}
+
+namespace {
+
+/// One page with red text on a blue box and a green picture on a yellow ground.
+PreparedReport colouredPage()
+{
+    PreparedReport r;
+    PreparedPage page;
+    page.width = 794;
+    page.height = 1123;
+    Style text;
+    text.textColor = qRgb(220, 0, 0);
+    text.fillColor = qRgb(0, 0, 200);
+    PreparedObject box;
+    box.x = 50;
+    box.y = 50;
+    box.width = 300;
+    box.height = 60;
+    box.text = "Farbe";
+    box.style = r.internStyle(text);
+    page.objects.push_back(box);
+    Style ground;
+    ground.fillColor = qRgb(240, 240, 0);
+    ground.stretch = true;
+    QImage green(16, 16, QImage::Format_ARGB32);
+    green.fill(qRgb(0, 180, 0));
+    PreparedObject picture;
+    picture.kind = ObjectKind::Picture;
+    picture.x = 50;
+    picture.y = 200;
+    picture.width = 100;
+    picture.height = 100;
+    picture.style = r.internStyle(ground);
+    picture.image = r.internImage(green);
+    page.objects.push_back(picture);
+    page.sortObjects();
+    r.pages.push_back(page);
+    r.complete = true;
+    return r;
+}
+
+/// The pixels of the PDF's first page at a low resolution that are not grey
+/// (their red, green and blue differ), as poppler renders them.
+int colouredPixels(const QString& pdf)
+{
+    QProcess p;
+    p.start("pdftoppm", {"-r", "20", "-f", "1", "-l", "1", pdf});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    const QByteArray ppm = p.readAllStandardOutput();
+    // "P6\n<width> <height>\n255\n" and the RGB bytes.
+    const QList<QByteArray> header = ppm.left(64).split('\n');
+    if (header.size() < 4 || header[0] != "P6")
+        return -1;
+    const qsizetype start = header[0].size() + header[1].size() + header[2].size() + 3;
+    int coloured = 0;
+    for (qsizetype i = start; i + 2 < ppm.size(); i += 3) {
+        if (ppm[i] != ppm[i + 1] || ppm[i + 1] != ppm[i + 2])
+            ++coloured;
+    }
+    return coloured;
+}
+
+} // namespace
+
+// The colour mode the print dialog offers for a PDF file holds for the file.
+TEST(ReportPrinterTest, APrintToAFileInGreyscaleHasNoColour)
+{
+    const PreparedReport r = colouredPage();
+    for (const QPrinter::ColorMode mode : {QPrinter::Color, QPrinter::GrayScale}) {
+        SCOPED_TRACE(int(mode));
+        PrinterToPdf out;
+        out.printer.setColorMode(mode);
+        ASSERT_TRUE(printReport(out.printer, r, {}));
+        const int coloured = colouredPixels(out.file);
+        if (mode == QPrinter::Color)
+            EXPECT_GT(coloured, 100);
+        else
+            EXPECT_EQ(coloured, 0);
+        EXPECT_TRUE(run("pdftotext", {out.file, "-"}).contains("Farbe"));
+    }
 }
