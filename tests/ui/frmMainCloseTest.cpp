@@ -184,7 +184,7 @@ protected:
             30000));
         auto* preview = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data());
         preview->PrintDialog().SetPrintFunction(
-            [](QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions&) {
+            [](QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions&, QString*) {
                 for (qint64 sheet = 1; sheet <= 3; ++sheet) {
                     QThread::msleep(60); // longer than the pause between two event runs
                     rpt::exportProgress(sheet, 3);
