@@ -41,6 +41,10 @@ qint64 halfPoints(const FontSpec& font)
     return std::max<qint64>(1, qint64(std::floor(laidOutPointSize(font) * 2 + 1e-9)));
 }
 
+/// The smallest share of its size a text is set at to fit its cell; a text that
+/// needs less wraps instead.
+constexpr double ShrinkFloor = 0.5;
+
 /// The Windows-1252 byte of a character, or '?' when that code page lacks it.
 char ansiFallback(char16_t c)
 {
@@ -236,6 +240,10 @@ private:
             FOut << "\\pard\\intbl";
             if (slot.kind == GridSlot::Cell)
                 writeCellContent(*slot.cell->object);
+            else
+                // An empty paragraph in the reader's default size (12 pt) would make a
+                // gap row, or the rest of a row, taller than the report's.
+                FOut << "\\plain\\fs2\\sl-" << num(std::max<qint64>(1, height)) << "\\slmult0";
             FOut << "\\cell\r\n";
         }
         FOut << "\\row\r\n";
@@ -275,8 +283,8 @@ private:
             return;
         }
         const FontSpec f = resolvedFont(s.font);
-        FOut << "\\plain\\f" << num(fontIndex(f.family)) << "\\fs" << num(halfPoints(f)) << "\\cf"
-             << num(colorIndex(s.textColor));
+        FOut << "\\plain\\f" << num(fontIndex(f.family)) << "\\fs" << num(fittingHalfPoints(o, s, f))
+             << "\\cf" << num(colorIndex(s.textColor));
         if (f.bold)
             FOut << "\\b";
         if (f.italic)
@@ -286,6 +294,27 @@ private:
         if (f.strikeOut)
             FOut << "\\strike";
         FOut << ' ' << rtfText(o.text);
+    }
+
+    /// The font size of a text in half points: the size the report lays it out at
+    /// (see halfPoints), or, for a text wider than its cell's room, the largest
+    /// smaller size at which it fits, so the word processor neither wraps it nor
+    /// grows its row. Widths scale with the size as the report measures them; a
+    /// text that would need less than ShrinkFloor of its size wraps instead.
+    qint64 fittingHalfPoints(const PreparedObject& o, const Style& s, const FontSpec& f)
+    {
+        const qint64 full = halfPoints(f);
+        const double room = textContentRect(o.rect(), s.frame, s.frameWidth).width();
+        const QFontMetricsF& fm = FMeasurer.metrics(f);
+        if (fm.maxWidth() * double(o.text.size()) <= room)
+            return full;
+        // Width per half point of the text as the report lays it out.
+        const double perHalfPoint = FMeasurer.textWidth(o.text, f) / (laidOutPointSize(f) * 2);
+        if (perHalfPoint <= 0 || perHalfPoint * double(full) <= room)
+            return full;
+        const auto fitting = qint64(std::floor(room / perHalfPoint));
+        const auto floor = std::max<qint64>(1, qint64(std::ceil(double(full) * ShrinkFloor)));
+        return fitting >= floor ? fitting : full;
     }
 
     void writePicture(const PreparedObject& o)
@@ -312,6 +341,7 @@ private:
     const RtfExportOptions& FOptions;
     ExportStream FOut;
     TableMatrix FMatrix;
+    TextMeasurer FMeasurer;
     double FLeftMargin = 0;
     double FTopMargin = 0;
     QHash<QString, int> FFonts;
