@@ -238,11 +238,11 @@ private:
         }
         for (const GridSlot& slot : rowSlots) {
             FOut << "\\pard\\intbl";
+            // An empty paragraph in the reader's default size (12 pt) would make a gap
+            // row, or the rest of a row, taller than the report's.
             if (slot.kind == GridSlot::Cell)
                 writeCellContent(*slot.cell->object);
             else
-                // An empty paragraph in the reader's default size (12 pt) would make a
-                // gap row, or the rest of a row, taller than the report's.
                 FOut << "\\plain\\fs2\\sl-" << num(std::max<qint64>(1, height)) << "\\slmult0";
             FOut << "\\cell\r\n";
         }

@@ -523,6 +523,48 @@ TEST(ExportRtfTest, TablesOfRowsAtLeastAsHighAsTheReportsWithItsLook)
     }
 }
 
+TEST(ExportRtfTest, ATextWiderThanItsCellIsSetJustSmallEnoughToFitDownToHalfItsSize)
+{
+    // 20 mm boxes: 71.6 px of room inside the 2 px inner gaps. Liberation Sans
+    // advances (of 2048 units to the em): digits 1139, "." and " " 569, "B" 1366;
+    // the default font is laid out at 13 px, 19 half points.
+    struct Case {
+        const char* text;
+        int halfPoints;
+    };
+    const Case cases[] = {
+        {"9.003 B", 19},                               // 3.8 em: 49 px
+        {"90.000.000 B", 18},                          // 5.95 em: 77.3 px, 4.0 px per half point
+        {"9.000.000.000.005 B", 11},                   // 9.29 em: 120.7 px, 6.2 px per half point
+        {"Bericht_2026_final_version_gjpqy.docx", 19}, // would need less than half: wraps
+    };
+    PreparedReport r;
+    r.pages.emplace_back();
+    Style right;
+    right.align = HAlign::Right;
+    const uint32_t look = r.internStyle(right);
+    double y = mmToPx(10);
+    for (const Case& c : cases) {
+        PreparedObject o;
+        o.x = mmToPx(10);
+        o.y = y;
+        o.width = mmToPx(20);
+        o.height = 15;
+        o.text = QString::fromLatin1(c.text);
+        o.style = look;
+        r.pages[0].objects.push_back(o);
+        y += 15;
+    }
+    r.pages[0].sortObjects();
+    const QJsonObject read = exportAndRead(r, {});
+    ASSERT_EQ(rows(read).size(), std::size(cases));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(row(read, i).value("formats").toArray().at(0).toObject().value("fs").toInt(),
+                  cases[i].halfPoints)
+            << cases[i].text;
+    }
+}
+
 TEST(ExportRtfTest, PageBreaksLandscapeAndTheCreator)
 {
     struct Case {
