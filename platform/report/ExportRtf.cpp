@@ -41,9 +41,9 @@ qint64 halfPoints(const FontSpec& font)
     return std::max<qint64>(1, qint64(std::floor(laidOutPointSize(font) * 2 + 1e-9)));
 }
 
-/// The smallest share of its size a text is set at to fit its cell; a text that
-/// needs less wraps instead.
-constexpr double ShrinkFloor = 0.5;
+/// The smallest size, in half points, a text is set at to fit its cell (4 pt,
+/// still legible in print); a text that needs less wraps instead.
+constexpr qint64 ShrinkFloorHalfPoints = 8;
 
 /// The Windows-1252 byte of a character, or '?' when that code page lacks it.
 char ansiFallback(char16_t c)
@@ -239,11 +239,13 @@ private:
         for (const GridSlot& slot : rowSlots) {
             FOut << "\\pard\\intbl";
             // An empty paragraph in the reader's default size (12 pt) would make a gap
-            // row, or the rest of a row, taller than the report's.
+            // row, or the rest of a row, taller than the report's. Its line is as low
+            // as can be: a word processor that collapses frame lines between rows
+            // counts the line above a gap row into the gap.
             if (slot.kind == GridSlot::Cell)
                 writeCellContent(*slot.cell->object);
             else
-                FOut << "\\plain\\fs2\\sl-" << num(std::max<qint64>(1, height)) << "\\slmult0";
+                FOut << "\\plain\\fs2\\sl-1\\slmult0";
             FOut << "\\cell\r\n";
         }
         FOut << "\\row\r\n";
@@ -297,24 +299,29 @@ private:
     }
 
     /// The font size of a text in half points: the size the report lays it out at
-    /// (see halfPoints), or, for a text wider than its cell's room, the largest
-    /// smaller size at which it fits, so the word processor neither wraps it nor
-    /// grows its row. Widths scale with the size as the report measures them; a
-    /// text that would need less than ShrinkFloor of its size wraps instead.
+    /// (see halfPoints), or, for a text that needs more room than its cell has,
+    /// the largest smaller size at which it fits, so the word processor neither
+    /// wraps it nor grows its row. Lines as high and as wide as the report
+    /// measures them, scaled to the size; the room is the cell's less its frame
+    /// lines, less its inner gaps across (the table rows have none above and
+    /// below). Not below ShrinkFloorHalfPoints: a text that needs less wraps at
+    /// the size its height allows.
     qint64 fittingHalfPoints(const PreparedObject& o, const Style& s, const FontSpec& f)
     {
         const qint64 full = halfPoints(f);
-        const double room = textContentRect(o.rect(), s.frame, s.frameWidth).width();
-        const QFontMetricsF& fm = FMeasurer.metrics(f);
-        if (fm.maxWidth() * double(o.text.size()) <= room)
-            return full;
-        // Width per half point of the text as the report lays it out.
-        const double perHalfPoint = FMeasurer.textWidth(o.text, f) / (laidOutPointSize(f) * 2);
-        if (perHalfPoint <= 0 || perHalfPoint * double(full) <= room)
-            return full;
-        const auto fitting = qint64(std::floor(room / perHalfPoint));
-        const auto floor = std::max<qint64>(1, qint64(std::ceil(double(full) * ShrinkFloor)));
-        return fitting >= floor ? fitting : full;
+        const double perHalfPoint = 1.0 / (laidOutPointSize(f) * 2); // of the laid-out size
+        const double frames =
+            ((s.frame & FrameTop) ? s.frameWidth : 0) + ((s.frame & FrameBottom) ? s.frameWidth : 0);
+        const double height = FMeasurer.textHeight(f) * double(splitLines(o.text).size()) * perHalfPoint;
+        qint64 fitting = std::min(full, qint64(std::floor((o.height - frames) / height + 1e-9)));
+        const double roomAcross = textContentRect(o.rect(), s.frame, s.frameWidth).width();
+        if (FMeasurer.metrics(f).maxWidth() * double(o.text.size()) > roomAcross) {
+            const double width = FMeasurer.textWidth(o.text, f) * perHalfPoint;
+            const auto across = qint64(std::floor(roomAcross / width + 1e-9));
+            if (width > 0 && across >= ShrinkFloorHalfPoints)
+                fitting = std::min(fitting, across);
+        }
+        return std::max(fitting, std::min(full, ShrinkFloorHalfPoints));
     }
 
     void writePicture(const PreparedObject& o)

@@ -131,32 +131,38 @@ QString grouped(qint64 value, QChar separator)
 }
 
 /// A report laid out as the default profile lays out a listing on A4 portrait:
-/// a two-line title and the gap below it, the column header (Name 110 mm, Typ
+/// a three-line title and the gap below it, the column header (Name 110 mm, Typ
 /// 20 mm, Erstelldatum 40 mm and Größe 20 mm, the last two right-aligned),
 /// folder rows over their file rows, and a page footer under a gap, with the
-/// footer text beside the page count. Rows are as high as a line of the default
-/// font; there are no frame lines.
+/// footer text beside the page count. Every box in the system font at 10 pt,
+/// framed on all sides, as high as a line of its text.
 std::shared_ptr<PreparedReport> defaultProfileReport(const Listing& listing, int folders, int filesPerFolder)
 {
     TextMeasurer m;
-    const double rowHeight = std::ceil(m.textHeight(defaultFont()));
+    FontSpec font;
+    font.family = QFont().family();
+    const double rowHeight = std::ceil(m.textHeight(font));
     const double gap = 10;
     ReportDefinition def;
     const double pageWidth = def.page.bandWidthPx();
-    auto fill = [](QRgb color, HAlign align = HAlign::Left) {
+    auto look = [&font](QRgb fill, QRgb frame, HAlign align = HAlign::Left) {
         Style s;
-        s.fillColor = color;
+        s.font = font;
+        s.fillColor = fill;
+        s.frame = FrameAll;
+        s.frameColor = frame;
         s.align = align;
         return s;
     };
+    const QRgb white = qRgb(0xFF, 0xFF, 0xFF), grey = qRgb(0x80, 0x80, 0x80);
     Band title;
     title.kind = BandKind::Title;
-    title.height = 2 * rowHeight + gap;
-    Style titleLook = fill(NoFill);
+    title.height = 3 * rowHeight + gap;
+    Style titleLook = look(white, qRgb(0xAA, 0xAA, 0xAA));
     titleLook.textColor = qRgb(0x35, 0x6C, 0x22);
     titleLook.font.italic = true;
-    title.add(
-        View::makeText(QRectF(0, 0, pageWidth, 2 * rowHeight), "Quillmere Report\r\n13.12.2026", titleLook));
+    title.add(View::makeText(QRectF(0, 0, pageWidth, 3 * rowHeight),
+                             "# Quillmere Report\r\n# 13.12.2026\r\n# 1.360.111.100.003.973 B", titleLook));
     def.setBand(title);
 
     const double widthsMm[] = {110, 20, 40, 20};
@@ -176,13 +182,12 @@ std::shared_ptr<PreparedReport> defaultProfileReport(const Listing& listing, int
     for (int c = 0; c < 4; ++c) {
         const double w = mmToPx(widthsMm[c]);
         const HAlign align = c >= 2 ? HAlign::Right : HAlign::Left;
-        Style headerLook = fill(qRgb(0xF2, 0xE0, 0xC1), align);
-        headerLook.font.bold = true;
-        header.add(View::makeText(QRectF(x, 0, w, rowHeight), QString::fromUtf8(captions[c]), headerLook));
+        header.add(View::makeText(QRectF(x, 0, w, rowHeight), QString::fromUtf8(captions[c]),
+                                  look(qRgb(0xF2, 0xE0, 0xC1), grey, align)));
         folder.add(View::makeField(QRectF(x, 0, w, rowHeight), &folderRows, QString::number(c),
-                                   fill(qRgb(0xED, 0xF1, 0xF5), align)));
-        file.add(
-            View::makeField(QRectF(x, 0, w, rowHeight), &fileRows, QString::number(c), fill(NoFill, align)));
+                                   look(qRgb(0xF9, 0xF8, 0xDF), grey, align)));
+        file.add(View::makeField(QRectF(x, 0, w, rowHeight), &fileRows, QString::number(c),
+                                 look(white, grey, align)));
         x += w;
     }
     for (Band* b : {&header, &folder, &file})
@@ -195,11 +200,14 @@ std::shared_ptr<PreparedReport> defaultProfileReport(const Listing& listing, int
     Band footer;
     footer.kind = BandKind::PageFooter;
     footer.height = rowHeight + gap;
-    const QRgb footerFill = qRgb(0xF4, 0xF9, 0xFB);
-    footer.add(View::makeText(QRectF(0, gap, 0.8 * pageWidth, rowHeight), listing.footer, fill(footerFill)));
-    View count =
-        View::makeText(QRectF(0, gap, 0.2 * pageWidth, rowHeight),
-                       listing.pageCount.arg("[Page#]", "[TotalPages#]"), fill(footerFill, HAlign::Right));
+    Style footerText = look(qRgb(0xF4, 0xF9, 0xFB), qRgb(0x80, 0xA0, 0xCC));
+    footerText.frame = FrameTop | FrameLeft | FrameBottom;
+    Style footerCount = footerText;
+    footerCount.frame = FrameTop | FrameRight | FrameBottom;
+    footerCount.align = HAlign::Right;
+    footer.add(View::makeText(QRectF(0, gap, 0.8 * pageWidth, rowHeight), listing.footer, footerText));
+    View count = View::makeText(QRectF(0, gap, 0.2 * pageWidth, rowHeight),
+                                listing.pageCount.arg("[Page#]", "[TotalPages#]"), footerCount);
     count.placement = ViewPlacement::RightOfBand;
     footer.add(count);
     def.setBand(footer);
@@ -497,9 +505,11 @@ TEST(ExportRtfTest, TablesOfRowsAtLeastAsHighAsTheReportsWithItsLook)
     EXPECT_EQ(nameFormat.value("fs").toInt(), 19);
     EXPECT_EQ(read.value("fonts").toArray().at(nameFormat.value("f").toInt()).toString(), "Liberation Sans");
 
-    // Title: 12 pt bold in its own font (16 px, a whole half point size).
+    // Title: 12 pt bold in its own font, two lines in a box of 34 px. DejaVu Sans
+    // lines are 2384/2048 em high (ascent 1901, descent 483), so the two fit at
+    // 10.95 pt: 10.5 pt, 21 half points.
     const QJsonObject titleFormat = row(read, 0).value("formats").toArray().at(0).toObject();
-    EXPECT_EQ(titleFormat.value("fs").toInt(), 24);
+    EXPECT_EQ(titleFormat.value("fs").toInt(), 21);
     EXPECT_EQ(read.value("fonts").toArray().at(titleFormat.value("f").toInt()).toString(), "DejaVu Sans");
 
     // Folder row: the icon as a PNG picture in its own cell, the path in the folder look.
@@ -523,7 +533,7 @@ TEST(ExportRtfTest, TablesOfRowsAtLeastAsHighAsTheReportsWithItsLook)
     }
 }
 
-TEST(ExportRtfTest, ATextWiderThanItsCellIsSetJustSmallEnoughToFitDownToHalfItsSize)
+TEST(ExportRtfTest, ATextWiderThanItsCellIsSetJustSmallEnoughToFitDownTo4Points)
 {
     // 20 mm boxes: 71.6 px of room inside the 2 px inner gaps. Liberation Sans
     // advances (of 2048 units to the em): digits 1139, "." and " " 569, "B" 1366;
@@ -536,7 +546,8 @@ TEST(ExportRtfTest, ATextWiderThanItsCellIsSetJustSmallEnoughToFitDownToHalfItsS
         {"9.003 B", 19},                               // 3.8 em: 49 px
         {"90.000.000 B", 18},                          // 5.95 em: 77.3 px, 4.0 px per half point
         {"9.000.000.000.005 B", 11},                   // 9.29 em: 120.7 px, 6.2 px per half point
-        {"Bericht_2026_final_version_gjpqy.docx", 19}, // would need less than half: wraps
+        {"9.000.000.000.000.005 B", 9},                // 11.23 em: 146 px, 7.5 px per half point
+        {"Bericht_2026_final_version_gjpqy.docx", 19}, // would need less than 4 pt: wraps
     };
     PreparedReport r;
     r.pages.emplace_back();
