@@ -41,6 +41,10 @@ qint64 halfPoints(const FontSpec& font)
     return std::max<qint64>(1, qint64(std::floor(laidOutPointSize(font) * 2 + 1e-9)));
 }
 
+/// The smallest size, in half points, a text is set at to fit its cell (4 pt,
+/// still legible in print); a text that needs less wraps instead.
+constexpr qint64 ShrinkFloorHalfPoints = 8;
+
 /// The Windows-1252 byte of a character, or '?' when that code page lacks it.
 char ansiFallback(char16_t c)
 {
@@ -234,8 +238,14 @@ private:
         }
         for (const GridSlot& slot : rowSlots) {
             FOut << "\\pard\\intbl";
+            // An empty paragraph in the reader's default size (12 pt) would make a gap
+            // row, or the rest of a row, taller than the report's. Its line is as low
+            // as can be: a word processor that collapses frame lines between rows
+            // counts the line above a gap row into the gap.
             if (slot.kind == GridSlot::Cell)
                 writeCellContent(*slot.cell->object);
+            else
+                FOut << "\\plain\\fs2\\sl-1\\slmult0";
             FOut << "\\cell\r\n";
         }
         FOut << "\\row\r\n";
@@ -275,8 +285,8 @@ private:
             return;
         }
         const FontSpec f = resolvedFont(s.font);
-        FOut << "\\plain\\f" << num(fontIndex(f.family)) << "\\fs" << num(halfPoints(f)) << "\\cf"
-             << num(colorIndex(s.textColor));
+        FOut << "\\plain\\f" << num(fontIndex(f.family)) << "\\fs" << num(fittingHalfPoints(o, s, f))
+             << "\\cf" << num(colorIndex(s.textColor));
         if (f.bold)
             FOut << "\\b";
         if (f.italic)
@@ -286,6 +296,32 @@ private:
         if (f.strikeOut)
             FOut << "\\strike";
         FOut << ' ' << rtfText(o.text);
+    }
+
+    /// The font size of a text in half points: the size the report lays it out at
+    /// (see halfPoints), or, for a text that needs more room than its cell has,
+    /// the largest smaller size at which it fits, so the word processor neither
+    /// wraps it nor grows its row. Lines as high and as wide as the report
+    /// measures them, scaled to the size; the room is the cell's less its frame
+    /// lines, less its inner gaps across (the table rows have none above and
+    /// below). Not below ShrinkFloorHalfPoints: a text that needs less wraps at
+    /// the size its height allows.
+    qint64 fittingHalfPoints(const PreparedObject& o, const Style& s, const FontSpec& f)
+    {
+        const qint64 full = halfPoints(f);
+        const double perHalfPoint = 1.0 / (laidOutPointSize(f) * 2); // of the laid-out size
+        const double frames =
+            ((s.frame & FrameTop) ? s.frameWidth : 0) + ((s.frame & FrameBottom) ? s.frameWidth : 0);
+        const double height = FMeasurer.textHeight(f) * double(splitLines(o.text).size()) * perHalfPoint;
+        qint64 fitting = std::min(full, qint64(std::floor((o.height - frames) / height + 1e-9)));
+        const double roomAcross = textContentRect(o.rect(), s.frame, s.frameWidth).width();
+        if (FMeasurer.metrics(f).maxWidth() * double(o.text.size()) > roomAcross) {
+            const double width = FMeasurer.textWidth(o.text, f) * perHalfPoint;
+            const auto across = qint64(std::floor(roomAcross / width + 1e-9));
+            if (width > 0 && across >= ShrinkFloorHalfPoints)
+                fitting = std::min(fitting, across);
+        }
+        return std::max(fitting, std::min(full, ShrinkFloorHalfPoints));
     }
 
     void writePicture(const PreparedObject& o)
@@ -312,6 +348,7 @@ private:
     const RtfExportOptions& FOptions;
     ExportStream FOut;
     TableMatrix FMatrix;
+    TextMeasurer FMeasurer;
     double FLeftMargin = 0;
     double FTopMargin = 0;
     QHash<QString, int> FFonts;

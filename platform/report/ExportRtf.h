@@ -15,9 +15,11 @@ class QIODevice;
 // grows a row whose text needs more room); every column edge a cell edge. Cells
 // get their frame lines, fill, font, colour and alignment, text centred
 // vertically, fonts at the half point size at or below the size the report lays
-// them out at; pictures (row icons) are PNG pictures. Texts outside
-// ASCII are written as \u escapes with a Windows-1252 fallback, so the file
-// itself is 7-bit. 1 px is 15 twips.
+// them out at, or smaller where a text needs more room than its cell has, so the
+// word processor neither wraps it nor grows its row (not below 4 pt); empty cells
+// hold a paragraph too low to make a row grow. Pictures (row icons) are PNG
+// pictures. Texts outside ASCII are written as \u escapes with a Windows-1252
+// fallback, so the file itself is 7-bit. 1 px is 15 twips.
 
 namespace rpt {
 

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -105,6 +107,110 @@ std::shared_ptr<PreparedReport> fileListReport(const std::vector<QStringList>& f
         x += w;
     }
     def.setBand(data);
+    ReportEngine engine;
+    return engine.prepare(def);
+}
+
+/// The values of a listing in one language: each folder's path, and per file its
+/// name, type, creation date and size as that language writes them.
+struct Listing {
+    const char* locale;
+    std::function<QString(int folder)> folder;
+    std::function<QString(int file, int column)> file;
+    QString footer;
+    QString pageCount; ///< with %1 for the page and %2 for the page count
+};
+
+/// Digit groups of a number as a language writes them.
+QString grouped(qint64 value, QChar separator)
+{
+    QString digits = QString::number(value);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, separator);
+    return digits;
+}
+
+/// A report laid out as the default profile lays out a listing on A4 portrait:
+/// a three-line title and the gap below it, the column header (Name 110 mm, Typ
+/// 20 mm, Erstelldatum 40 mm and Größe 20 mm, the last two right-aligned),
+/// folder rows over their file rows, and a page footer under a gap, with the
+/// footer text beside the page count. Every box in the system font at 10 pt,
+/// framed on all sides, as high as a line of its text.
+std::shared_ptr<PreparedReport> defaultProfileReport(const Listing& listing, int folders, int filesPerFolder)
+{
+    TextMeasurer m;
+    FontSpec font;
+    font.family = QFont().family();
+    const double rowHeight = std::ceil(m.textHeight(font));
+    const double gap = 10;
+    ReportDefinition def;
+    const double pageWidth = def.page.bandWidthPx();
+    auto look = [&font](QRgb fill, QRgb frame, HAlign align = HAlign::Left) {
+        Style s;
+        s.font = font;
+        s.fillColor = fill;
+        s.frame = FrameAll;
+        s.frameColor = frame;
+        s.align = align;
+        return s;
+    };
+    const QRgb white = qRgb(0xFF, 0xFF, 0xFF), grey = qRgb(0x80, 0x80, 0x80);
+    Band title;
+    title.kind = BandKind::Title;
+    title.height = 3 * rowHeight + gap;
+    Style titleLook = look(white, qRgb(0xAA, 0xAA, 0xAA));
+    titleLook.textColor = qRgb(0x35, 0x6C, 0x22);
+    titleLook.font.italic = true;
+    title.add(View::makeText(QRectF(0, 0, pageWidth, 3 * rowHeight),
+                             "# Quillmere Report\r\n# 13.12.2026\r\n# 1.360.111.100.003.973 B", titleLook));
+    def.setBand(title);
+
+    const double widthsMm[] = {110, 20, 40, 20};
+    const char* captions[] = {"Name", "Typ", "Erstelldatum", "Größe"};
+    qmtest::TCountingRows folderRows(folders, [&listing](const QString& field, int i) {
+        return field == "0" ? listing.folder(i) : QString();
+    });
+    qmtest::TCountingRows fileRows(
+        filesPerFolder, [&listing](const QString& field, int i) { return listing.file(i, field.toInt()); });
+    Band header, folder, file;
+    header.kind = BandKind::ColumnHeader;
+    folder.kind = BandKind::MasterData;
+    folder.dataSource = &folderRows;
+    file.kind = BandKind::DetailData;
+    file.dataSource = &fileRows;
+    double x = 0;
+    for (int c = 0; c < 4; ++c) {
+        const double w = mmToPx(widthsMm[c]);
+        const HAlign align = c >= 2 ? HAlign::Right : HAlign::Left;
+        header.add(View::makeText(QRectF(x, 0, w, rowHeight), QString::fromUtf8(captions[c]),
+                                  look(qRgb(0xF2, 0xE0, 0xC1), grey, align)));
+        folder.add(View::makeField(QRectF(x, 0, w, rowHeight), &folderRows, QString::number(c),
+                                   look(qRgb(0xF9, 0xF8, 0xDF), grey, align)));
+        file.add(View::makeField(QRectF(x, 0, w, rowHeight), &fileRows, QString::number(c),
+                                 look(white, grey, align)));
+        x += w;
+    }
+    for (Band* b : {&header, &folder, &file})
+        b->height = rowHeight;
+    folder.printIfDetailEmpty = true;
+    def.setBand(header);
+    def.setBand(folder);
+    def.setBand(file);
+
+    Band footer;
+    footer.kind = BandKind::PageFooter;
+    footer.height = rowHeight + gap;
+    Style footerText = look(qRgb(0xF4, 0xF9, 0xFB), qRgb(0x80, 0xA0, 0xCC));
+    footerText.frame = FrameTop | FrameLeft | FrameBottom;
+    Style footerCount = footerText;
+    footerCount.frame = FrameTop | FrameRight | FrameBottom;
+    footerCount.align = HAlign::Right;
+    footer.add(View::makeText(QRectF(0, gap, 0.8 * pageWidth, rowHeight), listing.footer, footerText));
+    View count = View::makeText(QRectF(0, gap, 0.2 * pageWidth, rowHeight),
+                                listing.pageCount.arg("[Page#]", "[TotalPages#]"), footerCount);
+    count.placement = ViewPlacement::RightOfBand;
+    footer.add(count);
+    def.setBand(footer);
     ReportEngine engine;
     return engine.prepare(def);
 }
@@ -258,6 +364,108 @@ TEST(ExportRtfTest, WriterShowsEveryValueWholeWithItsDescendersAndUnderscores)
     }
 }
 
+TEST(ExportRtfTest, WriterLaysOutAsManyPagesAsTheReportEachEndingWithItsFooterAndEveryValueWhole)
+{
+    // Sizes of 1 to 13 digits, dates of both lengths, names with descenders.
+    auto size = [](int i) { return qint64(std::pow(10.0, i % 13)) * 9 + i % 7; };
+    const Listing listings[] = {
+        {"de_DE.UTF-8", [](int f) { return QStringLiteral("/home/anna/Ablage/Ordner_%1 (20)").arg(f); },
+         [&](int i, int c) {
+             const QString values[] = {QStringLiteral("Bericht_%1_gjpqy.txt").arg(i), QStringLiteral("TXT"),
+                                       QStringLiteral("%1.12.2026 1%2:18:58").arg(10 + i % 18).arg(i % 10),
+                                       grouped(size(i), u'.') + QStringLiteral(" B")};
+             return values[c];
+         },
+         QString::fromUtf8("Fußzeile"), QStringLiteral("Seite %1 von %2")},
+        {"en_US.UTF-8", [](int f) { return QStringLiteral("/home/anna/Files/Folder_%1 (20)").arg(f); },
+         [&](int i, int c) {
+             const QString values[] = {QStringLiteral("Report_%1_gjpqy.txt").arg(i), QStringLiteral("DOCX"),
+                                       QStringLiteral("12/%1/2026 1%2:18:58 %3")
+                                           .arg(10 + i % 18)
+                                           .arg(i % 3)
+                                           .arg(i % 2 ? QStringLiteral("PM") : QStringLiteral("AM")),
+                                       grouped(size(i), u',') + QStringLiteral(" B")};
+             return values[c];
+         },
+         QStringLiteral("Footer"), QStringLiteral("Page %1 of %2")},
+    };
+    for (const Listing& listing : listings) {
+        SCOPED_TRACE(listing.locale);
+        const std::shared_ptr<PreparedReport> report = defaultProfileReport(listing, 150, 20);
+        const int pageCount = int(report->pages.size());
+        ASSERT_GE(pageCount, 40);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("list.rtf");
+        ASSERT_TRUE(exportRtf(*report, {}, QFile::encodeName(path)));
+        const QString pdf = qmtest::OpenInOfficeAsPdf(path, dir.path(), QString::fromLatin1(listing.locale));
+        ASSERT_FALSE(pdf.isEmpty());
+        const std::vector<PdfWord> words = pdfWords(pdf);
+        int writerPages = 0;
+        for (const PdfWord& w : words)
+            writerPages = std::max(writerPages, w.page + 1);
+        EXPECT_EQ(writerPages, pageCount);
+        if (writerPages != pageCount)
+            continue; // the pages would not compare
+
+        for (int p = 0; p < pageCount; ++p) {
+            SCOPED_TRACE(p + 1);
+            std::vector<const PdfWord*> onPage;
+            for (const PdfWord& w : words) {
+                if (w.page == p)
+                    onPage.push_back(&w);
+            }
+            ASSERT_FALSE(onPage.empty());
+            // The page ends with its footer: the lowest line is the footer text and
+            // the page count.
+            double lowest = 0;
+            for (const PdfWord* w : onPage)
+                lowest = std::max(lowest, w->box.center().y());
+            QStringList lastLine;
+            std::vector<const PdfWord*> rest;
+            std::sort(onPage.begin(), onPage.end(), [](const PdfWord* a, const PdfWord* b) {
+                return std::pair(a->box.left(), a->box.top()) < std::pair(b->box.left(), b->box.top());
+            });
+            for (const PdfWord* w : onPage) {
+                if (w->box.center().y() > lowest - 2)
+                    lastLine << w->text;
+                else
+                    rest.push_back(w);
+            }
+            EXPECT_EQ(lastLine.join(u' ').toStdString(),
+                      (listing.footer + u' ' + listing.pageCount.arg(p + 1).arg(pageCount)).toStdString());
+
+            // Every value whole on its page: the words standing in each column
+            // (Writer moves the table left by the cells' inner gap, 1.5 pt), top
+            // down, are the column's values on the report's page.
+            std::map<double, std::pair<double, QStringList>> columns; // left -> right, texts
+            for (const PreparedObject& o : report->pages[size_t(p)].objects) {
+                if (o.band == BandKind::PageFooter)
+                    continue;
+                // The title starts where the first column starts and reaches across all.
+                auto [it, added] = columns.try_emplace(o.x, o.right(), QStringList());
+                it->second.first = std::min(it->second.first, o.right());
+                if (!o.text.isEmpty())
+                    it->second.second << o.text.split(QStringLiteral("\r\n"));
+            }
+            for (const auto& [left, column] : columns) {
+                std::vector<const PdfWord*> inColumn;
+                for (const PdfWord* w : rest) {
+                    if (w->box.center().x() >= left * 0.75 - 1.5 &&
+                        w->box.center().x() < column.first * 0.75 - 1.5)
+                        inColumn.push_back(w);
+                }
+                std::sort(inColumn.begin(), inColumn.end(), [](const PdfWord* a, const PdfWord* b) {
+                    return std::pair(a->box.top(), a->box.left()) < std::pair(b->box.top(), b->box.left());
+                });
+                QStringList shown;
+                for (const PdfWord* w : inColumn)
+                    shown << w->text;
+                EXPECT_EQ(shown.join(u' ').toStdString(), column.second.join(u' ').toStdString());
+            }
+        }
+    }
+}
+
 TEST(ExportRtfTest, TablesOfRowsAtLeastAsHighAsTheReportsWithItsLook)
 {
     const QJsonObject read = exportAndRead(fixtureReport(), {});
@@ -297,9 +505,11 @@ TEST(ExportRtfTest, TablesOfRowsAtLeastAsHighAsTheReportsWithItsLook)
     EXPECT_EQ(nameFormat.value("fs").toInt(), 19);
     EXPECT_EQ(read.value("fonts").toArray().at(nameFormat.value("f").toInt()).toString(), "Liberation Sans");
 
-    // Title: 12 pt bold in its own font (16 px, a whole half point size).
+    // Title: 12 pt bold in its own font, two lines in a box of 34 px. DejaVu Sans
+    // lines are 2384/2048 em high (ascent 1901, descent 483), so the two fit at
+    // 10.95 pt: 10.5 pt, 21 half points.
     const QJsonObject titleFormat = row(read, 0).value("formats").toArray().at(0).toObject();
-    EXPECT_EQ(titleFormat.value("fs").toInt(), 24);
+    EXPECT_EQ(titleFormat.value("fs").toInt(), 21);
     EXPECT_EQ(read.value("fonts").toArray().at(titleFormat.value("f").toInt()).toString(), "DejaVu Sans");
 
     // Folder row: the icon as a PNG picture in its own cell, the path in the folder look.
@@ -320,6 +530,49 @@ TEST(ExportRtfTest, TablesOfRowsAtLeastAsHighAsTheReportsWithItsLook)
         EXPECT_EQ(p.toObject().value("png").toArray(), (QJsonArray{18, 18}));
         // Inside the cell's inner gaps: 18 - 4 px.
         EXPECT_EQ(p.toObject().value("goalw").toInt(), 14 * 15);
+    }
+}
+
+TEST(ExportRtfTest, ATextWiderThanItsCellIsSetJustSmallEnoughToFitDownTo4Points)
+{
+    // 20 mm boxes: 71.6 px of room inside the 2 px inner gaps. Liberation Sans
+    // advances (of 2048 units to the em): digits 1139, "." and " " 569, "B" 1366;
+    // the default font is laid out at 13 px, 19 half points.
+    struct Case {
+        const char* text;
+        int halfPoints;
+    };
+    const Case cases[] = {
+        {"9.003 B", 19},                               // 3.8 em: 49 px
+        {"90.000.000 B", 18},                          // 5.95 em: 77.3 px, 4.0 px per half point
+        {"9.000.000.000.005 B", 11},                   // 9.29 em: 120.7 px, 6.2 px per half point
+        {"9.000.000.000.000.005 B", 9},                // 11.23 em: 146 px, 7.5 px per half point
+        {"Bericht_2026_final_version_gjpqy.docx", 19}, // would need less than 4 pt: wraps
+    };
+    PreparedReport r;
+    r.pages.emplace_back();
+    Style right;
+    right.align = HAlign::Right;
+    const uint32_t look = r.internStyle(right);
+    double y = mmToPx(10);
+    for (const Case& c : cases) {
+        PreparedObject o;
+        o.x = mmToPx(10);
+        o.y = y;
+        o.width = mmToPx(20);
+        o.height = 15;
+        o.text = QString::fromLatin1(c.text);
+        o.style = look;
+        r.pages[0].objects.push_back(o);
+        y += 15;
+    }
+    r.pages[0].sortObjects();
+    const QJsonObject read = exportAndRead(r, {});
+    ASSERT_EQ(rows(read).size(), std::size(cases));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        EXPECT_EQ(row(read, i).value("formats").toArray().at(0).toObject().value("fs").toInt(),
+                  cases[i].halfPoints)
+            << cases[i].text;
     }
 }
 
