@@ -131,13 +131,19 @@ MatrixPages::PageRows MatrixPages::pageRows(int p, int firstRow) const
         result.kept.push_back(i);
         ++result.keptBefore[i + 1];
     }
+    result.rows = static_cast<int>(result.kept.size());
+    // A list without gaps keeps every row: nothing need be held to say which.
+    if (result.rows == localRows) {
+        result.kept = {};
+        result.keptBefore = {};
+    }
     result.kept.shrink_to_fit();
     return result;
 }
 
 MatrixRow MatrixPages::row(const PageRows& rows, int index)
 {
-    const int local = rows.kept[size_t(index)];
+    const int local = rows.local(index);
     MatrixRow row;
     row.page = rows.page;
     row.top = rows.edges[size_t(local)];
@@ -153,9 +159,9 @@ bool MatrixPages::cellAt(const PageRows& rows, const PreparedObject& o, int r0, 
     const int c1 = edgeIndex(FColumnEdges, o.right());
     if (r1 <= r0 || c1 <= c0)
         return false;
-    cell.row = rows.firstRow + rows.keptBefore[size_t(r0)];
+    cell.row = rows.firstRow + rows.keptAbove(r0);
     cell.column = c0;
-    cell.rowSpan = rows.keptBefore[size_t(r1)] - rows.keptBefore[size_t(r0)];
+    cell.rowSpan = rows.keptAbove(r1) - rows.keptAbove(r0);
     cell.columnSpan = c1 - c0;
     cell.page = rows.page;
     cell.object = &o;
@@ -204,7 +210,7 @@ public:
         std::vector<MatrixCell> cells = std::move(row.cells);
         row = MatrixPages::row(rows, FIndex);
         cells.clear();
-        const int local = rows.kept[size_t(FIndex)];
+        const int local = rows.local(FIndex);
         const std::vector<PreparedObject>& objects = FReport.pages[FPage].objects;
         while (FObject < objects.size()) {
             const PreparedObject& o = objects[FOrder.empty() ? FObject : FOrder[FObject]];
@@ -302,6 +308,32 @@ std::vector<int> TableMatrix::firstRowsOfPages() const
         if (page.rowCount() > 0)
             rows.push_back(page.firstRow);
     return rows;
+}
+
+std::vector<double> TableMatrix::rowHeights() const
+{
+    std::vector<double> heights;
+    heights.reserve(size_t(FRowCount));
+    for (const MatrixPages::PageRows& page : FPageRows)
+        for (int i = 0; i < page.rowCount(); ++i)
+            heights.push_back(MatrixPages::row(page, i).height);
+    return heights;
+}
+
+void TableMatrix::forEachPlacedObject(const std::function<void(const MatrixCell&)>& visit) const
+{
+    for (const MatrixPages::PageRows& rows : FPageRows) {
+        int r0 = 0;
+        for (const PreparedObject& o : FReport.pages[size_t(rows.page)].objects) {
+            if (!FPages.placed(o))
+                continue;
+            r0 = edgeIndexNear(rows.edges, o.y, r0);
+            MatrixCell cell;
+            if (FPages.cellAt(rows, o, r0, cell))
+                visit(cell);
+        }
+        exportKeepAlive();
+    }
 }
 
 void TableMatrix::releaseRowsBefore(int r) const

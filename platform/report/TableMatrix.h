@@ -71,11 +71,20 @@ public:
     /// rows between them are kept.
     struct PageRows {
         int page = 0;
-        int firstRow = 0;            ///< the grid row of its first kept row
-        std::vector<double> edges;   ///< px from the top of the page, ascending
-        std::vector<int> kept;       ///< the page-local index of each kept row, ascending
-        std::vector<int> keptBefore; ///< per page-local row (and the end): kept rows above it
-        [[nodiscard]] int rowCount() const { return int(kept.size()); }
+        int firstRow = 0;          ///< the grid row of its first kept row
+        int rows = 0;              ///< the kept rows
+        std::vector<double> edges; ///< px from the top of the page, ascending
+        std::vector<int> kept;     ///< the page-local index of each kept row; empty when all are kept
+        std::vector<int>
+            keptBefore; ///< per page-local row (and the end): kept rows above it; empty when all are kept
+        [[nodiscard]] int rowCount() const { return rows; }
+        /// The page-local row of the kept row `index`.
+        [[nodiscard]] int local(int index) const { return kept.empty() ? index : kept[size_t(index)]; }
+        /// The kept rows above the page-local row.
+        [[nodiscard]] int keptAbove(int local) const
+        {
+            return keptBefore.empty() ? local : keptBefore[size_t(local)];
+        }
     };
     /// Finds the rows of a page whose first row has the grid row firstRow.
     [[nodiscard]] PageRows pageRows(int page, int firstRow) const;
@@ -137,6 +146,11 @@ public:
     /// Lets the rows above `row` go: a writer past them no longer needs them.
     void releaseRowsBefore(int row) const;
 
+    /// The height of every row, px.
+    [[nodiscard]] std::vector<double> rowHeights() const;
+    /// Passes every object placed in the grid as the cell it makes, page by page
+    /// in print order, also those that lose their place to an object before them.
+    void forEachPlacedObject(const std::function<void(const MatrixCell&)>& visit) const;
     /// Passes every row, with its cells, in order, without keeping them.
     void forEachRow(const std::function<void(int row, const MatrixRow&)>& visit) const;
     /// Passes every cell, row by row, in order.

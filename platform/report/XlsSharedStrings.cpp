@@ -16,7 +16,22 @@ size_t xlsTextsPerIndexBucket(size_t texts)
 
 namespace xls {
 
-uint32_t SharedStrings::add(const QString& s)
+uint32_t SharedStrings::find(const QString& s) const
+{
+    if (FSlots.empty())
+        return NotFound;
+    const size_t mask = FSlots.size() - 1;
+    const size_t hash = qHash(s);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot slot = FSlots[i];
+        if (slot.index == EmptySlot)
+            return NotFound;
+        if (slot.hash == uint32_t(hash) && *FStrings[slot.index] == s)
+            return slot.index;
+    }
+}
+
+uint32_t SharedStrings::add(const QString& s, const QString* lasting, bool* added)
 {
     ++FTotal;
     if (2 * (FStrings.size() + 1) > FSlots.size())
@@ -30,10 +45,14 @@ uint32_t SharedStrings::add(const QString& s)
             if (index >= MaxStrings)
                 throw FileWriteError("too many texts for a workbook");
             FSlots[i] = {index, uint32_t(hash)};
-            FStrings.push_back(s);
+            if (!lasting)
+                lasting = &FOwned.emplace_back(s);
+            FStrings.push_back(lasting);
+            if (added)
+                *added = true;
             return index;
         }
-        if (slot.hash == uint32_t(hash) && FStrings[slot.index] == s)
+        if (slot.hash == uint32_t(hash) && *FStrings[slot.index] == s)
             return slot.index;
     }
 }
@@ -56,7 +75,7 @@ void SharedStrings::write(RecordWriter& out) const
         id = rContinue;
     };
     for (size_t i = 0; i < n; ++i) {
-        const QString& s = FStrings[i];
+        const QString& s = *FStrings[i];
         const bool wide = Bytes::needsWide(s);
         const qsizetype charBytes = wide ? 2 : 1;
         if (MaxRecordData - current.size() < 3 + charBytes)

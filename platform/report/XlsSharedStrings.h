@@ -14,13 +14,22 @@
 namespace rpt::xls {
 
 /// The texts of the cells, each once, in order of first use. The table of
-/// indices (open addressing, at most half full) holds 8 bytes a slot; the texts
-/// share their characters with the cells'.
+/// indices (open addressing, at most half full) holds 8 bytes a slot; a text is
+/// held by a pointer to a string of the caller's that lasts while the table is
+/// used, or else as a copy that shares its characters with the cell's.
 class SharedStrings {
 public:
-    /// The index of the text, added when new; counts every use. Throws
-    /// FileWriteError past the texts a workbook may hold.
-    uint32_t add(const QString& s);
+    static constexpr uint32_t NotFound = 0xFFFFFFFF;
+
+    /// The index of the text, added when new (then `added` is set); counts every
+    /// use. `lasting`, when given, holds the same text and outlives the table:
+    /// the table points to it rather than keeping a copy. Throws FileWriteError
+    /// past the texts a workbook may hold.
+    uint32_t add(const QString& s, const QString* lasting = nullptr, bool* added = nullptr);
+    /// The index of a text added before, or NotFound.
+    [[nodiscard]] uint32_t find(const QString& s) const;
+    /// The texts added so far.
+    [[nodiscard]] size_t size() const { return FStrings.size(); }
 
     /// Writes SST, its CONTINUE records and EXTSST.
     void write(RecordWriter& out) const;
@@ -36,7 +45,8 @@ private:
 
     void grow();
 
-    std::deque<QString> FStrings; ///< grows without moving what it holds
+    std::deque<const QString*> FStrings; ///< by index; into FOwned or the caller's strings
+    std::deque<QString> FOwned;          ///< the texts given without a lasting string
     std::vector<Slot> FSlots;
     uint32_t FTotal = 0;
 };
