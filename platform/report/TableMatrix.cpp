@@ -102,17 +102,34 @@ MatrixPages::PageRows MatrixPages::pageRows(int p, int firstRow) const
     }
     if (!any)
         return result;
-    std::vector<double> ys(tops.size() + bottoms.size());
     if (std::is_sorted(tops.begin(), tops.end()) && std::is_sorted(bottoms.begin(), bottoms.end())) {
-        std::merge(tops.begin(), tops.end(), bottoms.begin(), bottoms.end(), ys.begin());
+        // Merged as they are taken, without a list of both beside them.
+        std::vector<double>& edges = result.edges;
+        const auto take = [&edges](double v) {
+            if (edges.empty() || v - edges.back() > EdgeTolerance)
+                edges.push_back(v);
+        };
+        size_t t = 0;
+        size_t b = 0;
+        while (t < tops.size() || b < bottoms.size()) {
+            if (b == bottoms.size() || (t < tops.size() && !(bottoms[b] < tops[t])))
+                take(tops[t++]);
+            else
+                take(bottoms[b++]);
+        }
     } else {
+        std::vector<double> ys(tops.size() + bottoms.size());
         std::copy(bottoms.begin(), bottoms.end(), std::copy(tops.begin(), tops.end(), ys.begin()));
+        result.edges = mergedEdges(std::move(ys));
     }
     tops = {};
     bottoms = {};
-    result.edges = mergedEdges(std::move(ys));
     result.edges.shrink_to_fit();
     const int localRows = static_cast<int>(result.edges.size()) - 1;
+    // A list without gaps keeps every row: nothing need be held to say which.
+    result.rows = localRows;
+    if (FOptions.emptyLines)
+        return result;
 
     std::vector<char> starts(localRows, 0);
     int r0 = 0;
@@ -122,22 +139,19 @@ MatrixPages::PageRows MatrixPages::pageRows(int p, int firstRow) const
             starts[r0] = 1;
         }
 
+    result.rows = int(std::count(starts.begin(), starts.end(), 1));
+    if (result.rows == localRows)
+        return result;
     // keptBefore[i] counts the kept rows above i, so spans count only what remains.
+    result.kept.reserve(size_t(result.rows));
     result.keptBefore.assign(size_t(localRows) + 1, 0);
     for (int i = 0; i < localRows; ++i) {
         result.keptBefore[i + 1] = result.keptBefore[i];
-        if (!FOptions.emptyLines && !starts[i])
+        if (!starts[i])
             continue;
         result.kept.push_back(i);
         ++result.keptBefore[i + 1];
     }
-    result.rows = static_cast<int>(result.kept.size());
-    // A list without gaps keeps every row: nothing need be held to say which.
-    if (result.rows == localRows) {
-        result.kept = {};
-        result.keptBefore = {};
-    }
-    result.kept.shrink_to_fit();
     return result;
 }
 
