@@ -16,18 +16,29 @@ size_t xlsTextsPerIndexBucket(size_t texts)
 
 namespace xls {
 
+namespace {
+
+// The hash bits a slot keeps beside the index.
+uint32_t hashTag(size_t hash)
+{
+    return uint32_t(hash >> 28) & 0xF0000000u;
+}
+
+} // namespace
+
 uint32_t SharedStrings::find(const QString& s) const
 {
     if (FSlots.empty())
         return NotFound;
     const size_t mask = FSlots.size() - 1;
     const size_t hash = qHash(s);
+    const uint32_t tag = hashTag(hash);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot slot = FSlots[i];
-        if (slot.index == EmptySlot)
+        if (slot == EmptySlot)
             return NotFound;
-        if (slot.hash == uint32_t(hash) && *FStrings[slot.index] == s)
-            return slot.index;
+        if ((slot & ~IndexBits) == tag && *FStrings[slot & IndexBits] == s)
+            return slot & IndexBits;
     }
 }
 
@@ -38,13 +49,14 @@ uint32_t SharedStrings::add(const QString& s, const QString* lasting, bool* adde
         grow();
     const size_t mask = FSlots.size() - 1;
     const size_t hash = qHash(s);
+    const uint32_t tag = hashTag(hash);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot slot = FSlots[i];
-        if (slot.index == EmptySlot) {
+        if (slot == EmptySlot) {
             const auto index = uint32_t(FStrings.size());
             if (index >= MaxStrings)
                 throw FileWriteError("too many texts for a workbook");
-            FSlots[i] = {index, uint32_t(hash)};
+            FSlots[i] = tag | index;
             if (!lasting)
                 lasting = &FOwned.emplace_back(s);
             FStrings.push_back(lasting);
@@ -52,8 +64,8 @@ uint32_t SharedStrings::add(const QString& s, const QString* lasting, bool* adde
                 *added = true;
             return index;
         }
-        if (slot.hash == uint32_t(hash) && *FStrings[slot.index] == s)
-            return slot.index;
+        if ((slot & ~IndexBits) == tag && *FStrings[slot & IndexBits] == s)
+            return slot & IndexBits;
     }
 }
 
@@ -102,16 +114,16 @@ void SharedStrings::write(RecordWriter& out) const
     out.record(rExtSst, ext);
 }
 
-// Doubles the table; each slot's hash moves with it, so no text is read again.
+// Doubles the table; the texts' hashes are taken again to place them.
 void SharedStrings::grow()
 {
-    std::vector<Slot> table(std::max<size_t>(1024, 2 * FSlots.size()), Slot{});
+    std::vector<Slot> table(std::max<size_t>(1024, 2 * FSlots.size()), EmptySlot);
     const size_t mask = table.size() - 1;
-    for (const Slot& slot : FSlots) {
-        if (slot.index == EmptySlot)
+    for (const Slot slot : FSlots) {
+        if (slot == EmptySlot)
             continue;
-        size_t i = slot.hash & mask;
-        while (table[i].index != EmptySlot)
+        size_t i = qHash(*FStrings[slot & IndexBits]) & mask;
+        while (table[i] != EmptySlot)
             i = (i + 1) & mask;
         table[i] = slot;
     }

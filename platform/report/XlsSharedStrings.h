@@ -14,7 +14,7 @@
 namespace rpt::xls {
 
 /// The texts of the cells, each once, in order of first use. The table of
-/// indices (open addressing, at most half full) holds 8 bytes a slot; a text is
+/// indices (open addressing, at most half full) holds 4 bytes a slot; a text is
 /// held by a pointer to a string of the caller's that lasts while the table is
 /// used, or else as a copy that shares its characters with the cell's.
 class SharedStrings {
@@ -35,13 +35,12 @@ public:
     void write(RecordWriter& out) const;
 
 private:
-    static constexpr uint32_t EmptySlot = 0xFFFFFFFF;
-    /// A text's index and the low bits of its hash, so that a slot of another
-    /// text is passed over without reading that text.
-    struct Slot {
-        uint32_t index = EmptySlot;
-        uint32_t hash = 0;
-    };
+    /// A slot holds a text's index (below NoString, 28 bits) and, in the 4 bits
+    /// above, bits of its hash, so that most slots of other texts are passed
+    /// over without reading those texts.
+    using Slot = uint32_t;
+    static constexpr Slot EmptySlot = 0xFFFFFFFF;
+    static constexpr Slot IndexBits = 0x0FFFFFFF;
 
     void grow();
 
