@@ -58,7 +58,6 @@ MatrixPages::MatrixPages(const PreparedReport& report, const MatrixOptions& opti
         for (const PreparedObject& o : page.objects) {
             if (!placed(o))
                 continue;
-            ++FPlacedObjects;
             for (const double x : {double(o.x), o.right()})
                 if (seenXs.insert(x).second)
                     xs.push_back(x);
@@ -180,24 +179,6 @@ bool MatrixPages::cellAt(const PageRows& rows, const PreparedObject& o, int r0, 
     cell.page = rows.page;
     cell.object = &o;
     return true;
-}
-
-int MatrixPages::layOutPage(int p, int firstRow, const std::function<void(MatrixRow&&)>& onRow,
-                            const std::function<void(const MatrixCell&)>& onCell) const
-{
-    const PageRows rows = pageRows(p, firstRow);
-    for (int i = 0; i < rows.rowCount(); ++i)
-        onRow(row(rows, i));
-    int r0 = 0;
-    for (const PreparedObject& o : FReport.pages[p].objects) {
-        if (!placed(o))
-            continue;
-        r0 = edgeIndexNear(rows.edges, o.y, r0);
-        MatrixCell cell;
-        if (cellAt(rows, o, r0, cell))
-            onCell(cell);
-    }
-    return rows.rowCount();
 }
 
 /// Makes the rows of the grid in order, each with its cells: it goes through each

@@ -47,25 +47,14 @@ struct MatrixRow {
     std::vector<MatrixCell> cells; ///< the cells starting here, by column (TableMatrix only)
 };
 
-/// The grid of a prepared report laid out one page at a time, for a writer that
-/// takes the cells as they come rather than holding the whole grid. The columns
-/// are known from the start; a page's rows and cells are made when the page is
-/// laid out. It points into the report, which must outlive it.
+/// The grid of a prepared report laid out one page at a time: the columns are
+/// known from the start; a page's rows are found when asked for, and the cell of
+/// each of its objects from them. It points into the report, which must outlive it.
 class MatrixPages {
 public:
     MatrixPages(const PreparedReport& report, const MatrixOptions& options = {});
 
     [[nodiscard]] const std::vector<double>& columnEdges() const { return FColumnEdges; }
-    /// The objects of all pages that are placed in the grid (at least the cells).
-    [[nodiscard]] size_t placedObjects() const { return FPlacedObjects; }
-
-    /// Lays out a page whose first row has the grid row firstRow: passes its rows
-    /// in order (without cells) to onRow, then every placed object that makes a
-    /// cell, in print order, to onCell. Two objects may start at the same row and
-    /// column: both are passed, and the one passed first keeps the cell. Returns
-    /// the number of rows of the page.
-    int layOutPage(int page, int firstRow, const std::function<void(MatrixRow&&)>& onRow,
-                   const std::function<void(const MatrixCell&)>& onCell) const;
 
     /// The rows of one page: its distinct top and bottom edges and which of the
     /// rows between them are kept.
@@ -75,8 +64,8 @@ public:
         int rows = 0;              ///< the kept rows
         std::vector<double> edges; ///< px from the top of the page, ascending
         std::vector<int> kept;     ///< the page-local index of each kept row; empty when all are kept
-        std::vector<int>
-            keptBefore; ///< per page-local row (and the end): kept rows above it; empty when all are kept
+        /// Per page-local row (and the end): the kept rows above it; empty when all are kept.
+        std::vector<int> keptBefore;
         [[nodiscard]] int rowCount() const { return rows; }
         /// The page-local row of the kept row `index`.
         [[nodiscard]] int local(int index) const { return kept.empty() ? index : kept[size_t(index)]; }
@@ -101,7 +90,6 @@ private:
     const PreparedReport& FReport;
     MatrixOptions FOptions;
     std::vector<double> FColumnEdges;
-    size_t FPlacedObjects = 0;
 };
 
 /// The grid of a prepared report. It points into the report, which must outlive it.
