@@ -18,8 +18,8 @@ int GridWalker::clippedRowSpan(int row, int column, int columnSpan, int rowSpan)
 {
     const int last = std::min(row + rowSpan, FMatrix.rowCount());
     for (int r = row + 1; r < last; ++r) {
-        for (int index : FMatrix.rows()[r].cells) {
-            const int c = FMatrix.cells()[index].column;
+        for (const MatrixCell& cell : FMatrix.rowCells(r)) {
+            const int c = cell.column;
             if (c >= column && c < column + columnSpan)
                 return r - row;
         }
@@ -39,12 +39,19 @@ const std::vector<GridSlot>& GridWalker::rowSlots(int row)
     else
         exportKeepAlive();
 
+    // The rows above go, but for those whose cells still cover this one.
+    int needed = row;
+    for (size_t k = 0; k < FCoveredUntil.size(); ++k)
+        if (FCoveredUntil[k] > row)
+            needed = std::min(needed, FCoveringCell[k].cell->row);
+    FMatrix.releaseRowsBefore(needed);
+
     const int columns = FMatrix.columnCount();
-    const std::vector<int>& starting = FMatrix.rows()[row].cells;
+    const std::vector<MatrixCell>& starting = FMatrix.rowCells(row);
     size_t next = 0; // the next cell of this row, by column
     int c = 0;
     while (c < columns) {
-        while (next < starting.size() && FMatrix.cells()[starting[next]].column < c)
+        while (next < starting.size() && starting[next].column < c)
             ++next; // starts under a span from the left: cannot happen, spans stop at it
         if (FCoveredUntil[c] > row) {
             GridSlot slot = FCoveringCell[c];
@@ -54,11 +61,10 @@ const std::vector<GridSlot>& GridWalker::rowSlots(int row)
             c += slot.columnSpan;
             continue;
         }
-        const MatrixCell* cell = next < starting.size() ? &FMatrix.cells()[starting[next]] : nullptr;
+        const MatrixCell* cell = next < starting.size() ? &starting[next] : nullptr;
         if (cell && cell->column == c) {
             int end = std::min(c + cell->columnSpan, columns);
-            const int nextStart =
-                next + 1 < starting.size() ? FMatrix.cells()[starting[next + 1]].column : columns;
+            const int nextStart = next + 1 < starting.size() ? starting[next + 1].column : columns;
             end = std::min(end, nextStart);
             for (int k = c + 1; k < end; ++k) {
                 if (FCoveredUntil[k] > row) {

@@ -152,8 +152,7 @@ private:
     void writeStyleSheet()
     {
         std::vector<char> used(FReport.styles().size(), 0);
-        for (const MatrixCell& cell : FMatrix.cells())
-            used[cell.object->style] = 1;
+        FMatrix.forEachCell([&](const MatrixCell& cell) { used[cell.object->style] = 1; });
         FOut << "<style type=\"text/css\">\r\n"
                 "table.report { border-collapse: collapse; }\r\n"
                 "table.report td { padding: 1px 2px; white-space: pre; vertical-align: middle; }\r\n"
@@ -208,7 +207,7 @@ private:
         GridWalker walker(FMatrix);
         for (int r = 0; r < FMatrix.rowCount(); ++r) {
             if (FOptions.exportStyles)
-                FOut << "<tr style=\"height:" << exportNumber(FMatrix.rows()[r].height) << "px\">";
+                FOut << "<tr style=\"height:" << exportNumber(FMatrix.row(r).height) << "px\">";
             else
                 FOut << "<tr>";
             for (const GridSlot& slot : walker.rowSlots(r)) {

@@ -140,7 +140,7 @@ public:
         writePage();
         GridWalker walker(FMatrix);
         for (int r = 0; r < FMatrix.rowCount(); ++r) {
-            if (FOptions.exportPageBreaks && r > 0 && FMatrix.rows()[r].firstOfPage)
+            if (FOptions.exportPageBreaks && r > 0 && FMatrix.row(r).firstOfPage)
                 FOut << "\\pard\\plain\\fs2\\sl-" << num(BreakParagraphTwips) << "\\slmult0\\page\\par\r\n";
             writeRow(r, walker.rowSlots(r));
         }
@@ -153,7 +153,7 @@ private:
     {
         fontIndex(defaultFont().family);
         colorIndex(0xFF000000);
-        for (const MatrixCell& cell : FMatrix.cells()) {
+        FMatrix.forEachCell([this](const MatrixCell& cell) {
             const Style& s = FReport.style(*cell.object);
             fontIndex(resolvedFont(s.font).family);
             colorIndex(s.textColor);
@@ -161,7 +161,7 @@ private:
                 colorIndex(s.fillColor);
             if (s.frame != FrameNone)
                 colorIndex(s.frameColor);
-        }
+        });
     }
 
     int fontIndex(const QString& family)
@@ -215,7 +215,7 @@ private:
 
     void writeRow(int r, const std::vector<GridSlot>& rowSlots)
     {
-        const MatrixRow& row = FMatrix.rows()[r];
+        const MatrixRow& row = FMatrix.row(r);
         const std::vector<double>& edges = FMatrix.columnEdges();
         // Heights from rounded edges, so a page of rows adds up to its height exactly.
         // They are minimum heights: in a word processor a line of text and the cell's

@@ -118,8 +118,9 @@ private:
         if (FOptions.exportStyles) {
             // Per look: used on a single-line cell, used on a multi-line one.
             std::vector<std::array<bool, 2>> used(FReport.styles().size(), {false, false});
-            for (const MatrixCell& cell : FMatrix.cells())
+            FMatrix.forEachCell([&](const MatrixCell& cell) {
                 used[cell.object->style][multiLine(*cell.object) ? 1 : 0] = true;
+            });
             for (size_t i = 0; i < used.size(); ++i) {
                 for (int wrap = 0; wrap < 2; ++wrap) {
                     if (used[i][wrap])
@@ -170,7 +171,7 @@ private:
         GridWalker walker(FMatrix);
         for (int r = 0; r < FMatrix.rowCount(); ++r) {
             FOut << "<Row ss:AutoFitHeight=\"0\" ss:Height=\""
-                 << exportNumber(FMatrix.rows()[r].height * PointsPerPx) << "\">";
+                 << exportNumber(FMatrix.row(r).height * PointsPerPx) << "\">";
             int nextColumn = 0; // where a cell written without an index would land
             for (const GridSlot& slot : walker.rowSlots(r)) {
                 if (slot.kind != GridSlot::Cell || !written(slot))
@@ -236,9 +237,9 @@ private:
         if (!FOptions.exportPageBreaks)
             return;
         QString breaks;
-        for (int r = 1; r < FMatrix.rowCount(); ++r) {
+        for (const int r : FMatrix.firstRowsOfPages()) {
             // The break lies above the page's first row; Row counts the rows above it.
-            if (FMatrix.rows()[r].firstOfPage)
+            if (r > 0)
                 breaks += QLatin1String("<RowBreak><Row>") + QString::number(r) +
                           QLatin1String("</Row></RowBreak>");
         }

@@ -116,17 +116,18 @@ public:
         const int rows = FMatrix.rowCount();
         // lineStart[r]: the first line of row r; lineStart[rows]: the end.
         std::vector<qint64> lineStart(rows + 1, 0);
-        for (int r = 0; r < rows; ++r)
-            lineStart[r + 1] = lineStart[r] + rowLines(r);
+        FMatrix.forEachRow(
+            [&](int r, const MatrixRow& row) { lineStart[r + 1] = lineStart[r] + rowLines(row); });
 
         for (int r = 0; r < rows; ++r) {
             exportProgress(r + 1, rows, 1, 2);
             FCanvas.flushBefore(lineStart[r]);
-            const MatrixRow& row = FMatrix.rows()[r];
+            FMatrix.releaseRowsBefore(r);
+            const MatrixRow& row = FMatrix.row(r);
             if (FOptions.pageBreaks && row.firstOfPage && r > 0)
                 FOut << "\f";
-            for (const MatrixCell* cell : FMatrix.rowCells(r))
-                draw(*cell, lineStart[r], lineStart[std::min(rows, r + cell->rowSpan)]);
+            for (const MatrixCell& cell : row.cells)
+                draw(cell, lineStart[r], lineStart[std::min(rows, r + cell.rowSpan)]);
         }
         FCanvas.flushBefore(lineStart[rows]);
         FOut.flush();
@@ -155,13 +156,13 @@ private:
         // The room each run of grid columns needs, the narrow runs first, so a
         // spanning box only adds what its columns still lack.
         std::map<std::pair<int, int>, int> needs; // (span, first column) -> characters
-        for (const MatrixCell& cell : FMatrix.cells()) {
+        FMatrix.forEachCell([&](const MatrixCell& cell) {
             const int need = roomNeeded(cell, columns);
             if (need <= 0)
-                continue;
+                return;
             int& n = needs[{cell.columnSpan, cell.column}];
             n = std::max(n, need);
-        }
+        });
         for (const auto& [run, need] : needs) {
             const auto [span, first] = run;
             int have = 0;
@@ -200,16 +201,15 @@ private:
 
     /// The lines a row needs: the most any box starting in it needs, or, for a
     /// gap, its height in lines of the default font.
-    [[nodiscard]] qint64 rowLines(int r) const
+    [[nodiscard]] qint64 rowLines(const MatrixRow& row) const
     {
-        const MatrixRow& row = FMatrix.rows()[r];
         if (row.cells.empty())
             return std::llround(row.height / FLineHeight);
         qint64 lines = 1;
-        for (const MatrixCell* cell : FMatrix.rowCells(r)) {
-            if (cell->rowSpan > 1)
+        for (const MatrixCell& cell : row.cells) {
+            if (cell.rowSpan > 1)
                 continue;
-            const PreparedObject& o = *cell->object;
+            const PreparedObject& o = *cell.object;
             const FrameLines f = frame(o);
             const qint64 text = o.kind == ObjectKind::Text ? splitLines(o.text).size() : 1;
             lines = std::max(lines, text + ((f & FrameTop) ? 1 : 0) + ((f & FrameBottom) ? 1 : 0));

@@ -6,6 +6,7 @@
 #include "platform/report/TableMatrix.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace rpt {
 
@@ -62,132 +63,81 @@ XlsPageSetup pageSetup(const PreparedPageSetup& p)
     return x;
 }
 
-// The report's grid as a sheet: the sheet's page setup, columns, rows and merges,
-// and its text cells kept here at 12 bytes each, to be read where they are (the
-// texts stay in the report). No grid is held: the grid is laid out once, page by
-// page.
+// The report's grid as a sheet: the sheet's page setup, columns, rows and merges;
+// the cells are read from the grid, made again for every pass, where they are
+// (the texts stay in the report): no cell is held here.
 class ReportCells final : public XlsCellSource {
 public:
     ReportCells(const PreparedReport& report, const XlsExportOptions& options, XlsWorkbook& book)
-        : FReport(report)
+        : FMatrix(report, {.suppressPageHeadersFooters = options.suppressPageHeadersFooters,
+                           .emptyLines = options.emptyLines})
     {
-        MatrixOptions matrixOptions;
-        matrixOptions.suppressPageHeadersFooters = options.suppressPageHeadersFooters;
-        matrixOptions.emptyLines = options.emptyLines;
-        const MatrixPages pages(report, matrixOptions);
-
         XlsSheet& sheet = book.sheets.emplace_back();
         sheet.name = options.sheetName;
         sheet.pageSetup = pageSetup(report.pageSetup);
         sheet.gridLines = options.gridLines;
-        const std::vector<double>& edges = pages.columnEdges();
-        for (size_t c = 0; c + 1 < edges.size(); ++c)
-            sheet.columnWidths.push_back(edges[c + 1] - edges[c]);
+        for (int c = 0; c < FMatrix.columnCount(); ++c)
+            sheet.columnWidths.push_back(FMatrix.columnWidth(c));
+        sheet.rowHeights = FMatrix.rowHeights();
         ColumnFit fit(report, sheet.columnWidths, options.exportStyles, SpreadsheetRoom);
 
-        // Every object that may make a cell, by row and column and then in print
-        // order: the first at a row and column keeps the cell.
-        FPageStart.reserve(report.pages.size() + 1);
-        FPageStart.push_back(0);
-        for (const PreparedPage& page : report.pages)
-            FPageStart.push_back(FPageStart.back() + page.objects.size());
-        FCells.reserve(pages.placedObjects());
+        // The columns fit every object placed, the merges are those of the objects
+        // that keep their cells.
         struct Merge {
-            uint32_t object;
+            const PreparedObject* object;
             XlsRange range;
         };
         std::vector<Merge> merges;
-        int rows = 0;
-        for (int p = 0; p < int(report.pages.size()); ++p) {
-            const PreparedPage& page = report.pages[size_t(p)];
-            rows += pages.layOutPage(
-                p, rows, [&](MatrixRow&& row) { sheet.rowHeights.push_back(row.height); },
-                [&](const MatrixCell& c) {
-                    const auto object =
-                        uint32_t(FPageStart[size_t(p)] + size_t(c.object - page.objects.data()));
-                    FCells.push_back({uint32_t(c.row), uint32_t(c.column), object});
-                    fit.add(c.column, c.columnSpan, *c.object);
-                    if (options.mergeCells && (c.rowSpan > 1 || c.columnSpan > 1) &&
-                        c.object->kind == ObjectKind::Text)
-                        merges.push_back(
-                            {object, {c.row, c.column, c.row + c.rowSpan - 1, c.column + c.columnSpan - 1}});
-                });
-            exportProgress(p + 1, qint64(report.pages.size()), 0, 2);
-        }
+        FMatrix.forEachPlacedObject([&](const MatrixCell& c) {
+            fit.add(c.column, c.columnSpan, *c.object);
+            if (options.mergeCells && (c.rowSpan > 1 || c.columnSpan > 1) &&
+                c.object->kind == ObjectKind::Text)
+                merges.push_back(
+                    {c.object, {c.row, c.column, c.row + c.rowSpan - 1, c.column + c.columnSpan - 1}});
+        });
         sheet.columnWidths = fit.widths();
-        const auto byPlace = [](const Cell& a, const Cell& b) {
-            return a.row != b.row         ? a.row < b.row
-                   : a.column != b.column ? a.column < b.column
-                                          : a.object < b.object;
-        };
-        if (!std::is_sorted(FCells.begin(), FCells.end(), byPlace))
-            std::sort(FCells.begin(), FCells.end(), byPlace);
-        const auto samePlace = [](const Cell& a, const Cell& b) {
-            return a.row == b.row && a.column == b.column;
-        };
-        FCells.erase(std::unique(FCells.begin(), FCells.end(), samePlace), FCells.end());
-        // A merge stays when its object kept the cell.
-        for (const Merge& m : merges) {
-            const Cell at{uint32_t(m.range.firstRow), uint32_t(m.range.firstColumn), m.object};
-            const auto it = std::lower_bound(FCells.begin(), FCells.end(), at, byPlace);
-            if (it != FCells.end() && it->object == m.object)
-                sheet.merges.push_back(m.range);
-        }
-        merges = {};
-        // Only texts become cells.
-        FCells.erase(std::remove_if(FCells.begin(), FCells.end(),
-                                    [&](const Cell& c) { return object(c.object).kind != ObjectKind::Text; }),
-                     FCells.end());
-        // Given back only when much was left out: giving back copies the list.
-        if (FCells.size() < FCells.capacity() / 4 * 3)
-            FCells.shrink_to_fit();
 
         // Report style index -> workbook style index, made on first use.
-        if (options.exportStyles) {
+        if (options.exportStyles)
             FStyleOf.assign(report.styles().size(), -1);
-            for (const Cell& c : FCells) {
-                const PreparedObject& o = object(c.object);
-                if (o.style < FStyleOf.size() && FStyleOf[o.style] < 0) {
-                    FStyleOf[o.style] = int(book.styles.size());
-                    book.styles.push_back(cellStyle(report.style(o), book.defaultFont));
-                }
+        std::unordered_set<const PreparedObject*> kept;
+        FMatrix.forEachCell([&](const MatrixCell& c) {
+            const PreparedObject& o = *c.object;
+            if (o.kind != ObjectKind::Text)
+                return;
+            ++FCellCount;
+            if (!merges.empty() && (c.rowSpan > 1 || c.columnSpan > 1))
+                kept.insert(&o);
+            if (o.style < FStyleOf.size() && FStyleOf[o.style] < 0) {
+                FStyleOf[o.style] = int(book.styles.size());
+                book.styles.push_back(cellStyle(report.style(o), book.defaultFont));
             }
-        }
+        });
+        for (const Merge& m : merges)
+            if (kept.count(m.object) != 0)
+                sheet.merges.push_back(m.range);
     }
 
     void forEach(const Visit& visit, Pass pass) const override
     {
-        for (size_t i = 0; i < FCells.size(); ++i) {
-            const Cell& c = FCells[i];
+        qint64 done = 0;
+        FMatrix.forEachCell([&](const MatrixCell& c) {
+            const PreparedObject& o = *c.object;
+            // Only texts become cells.
+            if (o.kind != ObjectKind::Text)
+                return;
             // Laying out the pages was the first half; the cells written are most
             // of the second, the rest of the file (the last rows, the directory)
             // ends it. Reading the cells ahead tells no figure.
             if (pass == Pass::Write)
-                exportProgress(qint64(i + 1) * 9, qint64(FCells.size()) * 10, 1, 2);
-            else
-                exportKeepAlive();
-            const PreparedObject& o = object(c.object);
-            visit(int(c.row), int(c.column), o.text, o.style < FStyleOf.size() ? FStyleOf[o.style] : -1);
-        }
+                exportProgress(++done * 9, FCellCount * 10, 1, 2);
+            visit(c.row, c.column, o.text, o.style < FStyleOf.size() ? FStyleOf[o.style] : -1);
+        });
     }
 
 private:
-    struct Cell {
-        uint32_t row;
-        uint32_t column;
-        uint32_t object; ///< over all pages, in print order
-    };
-
-    [[nodiscard]] const PreparedObject& object(uint32_t index) const
-    {
-        const auto next = std::upper_bound(FPageStart.begin(), FPageStart.end(), size_t(index));
-        const auto page = size_t(next - FPageStart.begin()) - 1;
-        return FReport.pages[page].objects[index - FPageStart[page]];
-    }
-
-    const PreparedReport& FReport;
-    std::vector<size_t> FPageStart; ///< the index of each page's first object, then their number
-    std::vector<Cell> FCells;
+    TableMatrix FMatrix;
+    qint64 FCellCount = 0; ///< the text cells
     std::vector<int> FStyleOf;
 };
 

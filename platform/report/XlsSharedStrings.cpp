@@ -16,25 +16,56 @@ size_t xlsTextsPerIndexBucket(size_t texts)
 
 namespace xls {
 
-uint32_t SharedStrings::add(const QString& s)
+namespace {
+
+// The hash bits a slot keeps beside the index.
+uint32_t hashTag(size_t hash)
+{
+    return uint32_t(hash >> 28) & 0xF0000000u;
+}
+
+} // namespace
+
+uint32_t SharedStrings::find(const QString& s) const
+{
+    if (FSlots.empty())
+        return NotFound;
+    const size_t mask = FSlots.size() - 1;
+    const size_t hash = qHash(s);
+    const uint32_t tag = hashTag(hash);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot slot = FSlots[i];
+        if (slot == EmptySlot)
+            return NotFound;
+        if ((slot & ~IndexBits) == tag && *FStrings[slot & IndexBits] == s)
+            return slot & IndexBits;
+    }
+}
+
+uint32_t SharedStrings::add(const QString& s, const QString* lasting, bool* added)
 {
     ++FTotal;
     if (2 * (FStrings.size() + 1) > FSlots.size())
         grow();
     const size_t mask = FSlots.size() - 1;
     const size_t hash = qHash(s);
+    const uint32_t tag = hashTag(hash);
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot slot = FSlots[i];
-        if (slot.index == EmptySlot) {
+        if (slot == EmptySlot) {
             const auto index = uint32_t(FStrings.size());
             if (index >= MaxStrings)
                 throw FileWriteError("too many texts for a workbook");
-            FSlots[i] = {index, uint32_t(hash)};
-            FStrings.push_back(s);
+            FSlots[i] = tag | index;
+            if (!lasting)
+                lasting = &FOwned.emplace_back(s);
+            FStrings.push_back(lasting);
+            if (added)
+                *added = true;
             return index;
         }
-        if (slot.hash == uint32_t(hash) && FStrings[slot.index] == s)
-            return slot.index;
+        if ((slot & ~IndexBits) == tag && *FStrings[slot & IndexBits] == s)
+            return slot & IndexBits;
     }
 }
 
@@ -56,7 +87,7 @@ void SharedStrings::write(RecordWriter& out) const
         id = rContinue;
     };
     for (size_t i = 0; i < n; ++i) {
-        const QString& s = FStrings[i];
+        const QString& s = *FStrings[i];
         const bool wide = Bytes::needsWide(s);
         const qsizetype charBytes = wide ? 2 : 1;
         if (MaxRecordData - current.size() < 3 + charBytes)
@@ -83,16 +114,16 @@ void SharedStrings::write(RecordWriter& out) const
     out.record(rExtSst, ext);
 }
 
-// Doubles the table; each slot's hash moves with it, so no text is read again.
+// Doubles the table; the texts' hashes are taken again to place them.
 void SharedStrings::grow()
 {
-    std::vector<Slot> table(std::max<size_t>(1024, 2 * FSlots.size()), Slot{});
+    std::vector<Slot> table(std::max<size_t>(1024, 2 * FSlots.size()), EmptySlot);
     const size_t mask = table.size() - 1;
-    for (const Slot& slot : FSlots) {
-        if (slot.index == EmptySlot)
+    for (const Slot slot : FSlots) {
+        if (slot == EmptySlot)
             continue;
-        size_t i = slot.hash & mask;
-        while (table[i].index != EmptySlot)
+        size_t i = qHash(*FStrings[slot & IndexBits]) & mask;
+        while (table[i] != EmptySlot)
             i = (i + 1) & mask;
         table[i] = slot;
     }

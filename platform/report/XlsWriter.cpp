@@ -63,7 +63,8 @@ struct SheetEntry {
     const XlsCellSource* source = nullptr;
     size_t firstPart = 0;
     size_t parts = 0;
-    size_t firstText = 0; ///< where its cells' shared-text indices begin in the builder's list
+    size_t firstText = 0;  ///< where its cells begin in the builder's list of first uses
+    uint32_t firstNew = 0; ///< the shared-text index of the first text new in it
 };
 
 QString validSheetName(const QString& name, int number)
@@ -176,7 +177,8 @@ private:
         entry.sheet = &sheet;
         entry.source = source;
         entry.firstPart = FParts.size();
-        entry.firstText = FCellTexts.size();
+        entry.firstText = FFirstUses.size();
+        entry.firstNew = uint32_t(FStrings.size());
         entry.parts = size_t(lastRow / MaxRows) + 1;
         const QString base = validSheetName(sheet.name, number);
         for (int p = 0; p <= lastRow / MaxRows; ++p) {
@@ -223,6 +225,7 @@ private:
         };
         int previousRow = -1, previousColumn = -1;
         size_t nextText = entry.firstText;
+        uint32_t nextNew = entry.firstNew;
         const auto place = [&](int row, int column, const QString& cellText, int style) {
             if (row < previousRow || (row == previousRow && column < previousColumn))
                 throw FileWriteError("the cells of a sheet are not in order");
@@ -238,14 +241,26 @@ private:
             out.row = unsigned(row % MaxRows);
             out.column = unsigned(column);
             out.xf = FFormats.cellXf(style, text.contains(QLatin1Char('\n')));
-            if (text.isEmpty())
+            if (text.isEmpty()) {
                 out.sst = NoString;
-            else if (firstPass)
-                FCellTexts.push_back(out.sst = FStrings.add(text));
-            else if (nextText < FCellTexts.size()) // the cells come in the same order in every pass
-                out.sst = FCellTexts[nextText++];
-            else
-                throw FileWriteError("the cells changed while the workbook was written");
+            } else if (firstPass) {
+                // The cell's own string lasts while the workbook is written: the
+                // table points to it when it holds the text as written.
+                const bool asGiven =
+                    text.constData() == cellText.constData() && text.size() == cellText.size();
+                bool added = false;
+                out.sst = FStrings.add(text, asGiven ? &cellText : nullptr, &added);
+                FFirstUses.push_back(added);
+            } else {
+                // The cells come in the same order in every pass: a text new in
+                // the first pass takes the next index, any other is looked up.
+                if (nextText >= FFirstUses.size())
+                    throw FileWriteError("the cells changed while the workbook was written");
+                const uint32_t index = FFirstUses[nextText++] ? nextNew++ : FStrings.find(text);
+                if (index >= FStrings.size())
+                    throw FileWriteError("the cells changed while the workbook was written");
+                out.sst = index;
+            }
             fn(size_t(row / MaxRows), out);
         };
         if (entry.source) {
@@ -588,7 +603,8 @@ private:
     /// The shared-text index of every written text cell, in the order the first
     /// pass met them: the writing pass reads them in turn instead of looking each
     /// text up again.
-    std::vector<uint32_t> FCellTexts;
+    /// Per cell with a text, in the order written: its text was new there.
+    std::vector<bool> FFirstUses;
     std::vector<int> FLastCellRows; ///< by sheet: the last row its cells take (0 for none)
     std::vector<SheetPart> FParts;
     std::vector<SheetEntry> FSheets;

@@ -105,7 +105,8 @@ public:
     virtual ~XlsCellSource() = default;
     /// Passes every cell (what an XlsCell holds) in order by row, then column; of
     /// cells at the same row and column the first is written. Called more than
-    /// once, the same cells every time.
+    /// once, the same cells every time. The texts passed last, unchanged, until
+    /// the workbook is written: the table of shared texts points to them.
     virtual void forEach(const Visit& visit, Pass pass) const = 0;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace rpt;
@@ -64,8 +65,8 @@ std::vector<Placed> placed(const TableMatrix& m)
 {
     std::vector<Placed> out;
     for (int r = 0; r < m.rowCount(); ++r) {
-        for (const MatrixCell* c : m.rowCells(r))
-            out.push_back({c->object->text, c->row, c->column, c->rowSpan, c->columnSpan, c->page});
+        for (const MatrixCell& c : m.rowCells(r))
+            out.push_back({c.object->text, c.row, c.column, c.rowSpan, c.columnSpan, c.page});
     }
     return out;
 }
@@ -81,11 +82,11 @@ TEST(TableMatrixTest, ObjectEdgesGiveColumnsAndRowsWithSpans)
     ASSERT_EQ(m.rowCount(), 10);
     const std::vector<double> tops = {40, 60, 90, 100, 120, 140, 158, 940, 40, 60};
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(m.rows()[i].top, tops[i]) << i;
-        EXPECT_EQ(m.rows()[i].page, i < 8 ? 0 : 1) << i;
-        EXPECT_EQ(m.rows()[i].firstOfPage, i == 0 || i == 8) << i;
+        EXPECT_EQ(m.row(i).top, tops[i]) << i;
+        EXPECT_EQ(m.row(i).page, i < 8 ? 0 : 1) << i;
+        EXPECT_EQ(m.row(i).firstOfPage, i == 0 || i == 8) << i;
     }
-    EXPECT_EQ(m.rows()[6].height, 782);
+    EXPECT_EQ(m.row(6).height, 782);
     const std::vector<Placed> expected = {
         {"Header", 0, 0, 1, 4, 0},
         {"# Title", 1, 0, 1, 4, 0},
@@ -110,11 +111,11 @@ TEST(TableMatrixTest, WithoutEmptyLinesGapRowsGoAway)
     const PreparedReport r = twoPageList();
     const TableMatrix m(r, {.suppressPageHeadersFooters = false, .emptyLines = false});
     std::vector<double> tops;
-    for (const MatrixRow& row : m.rows())
-        tops.push_back(row.top);
+    for (int i = 0; i < m.rowCount(); ++i)
+        tops.push_back(m.row(i).top);
     EXPECT_EQ(tops, (std::vector<double>{40, 60, 100, 120, 140, 940, 40, 60}));
-    EXPECT_EQ(m.rowCells(5).front()->object->text, QStringLiteral("Footer"));
-    EXPECT_EQ(m.rowCells(5).front()->row, 5);
+    EXPECT_EQ(m.rowCells(5).front().object->text, QStringLiteral("Footer"));
+    EXPECT_EQ(m.rowCells(5).front().row, 5);
 }
 
 TEST(TableMatrixTest, SuppressedHeadersAndFootersAddNeitherRowsNorColumns)
@@ -129,7 +130,7 @@ TEST(TableMatrixTest, SuppressedHeadersAndFootersAddNeitherRowsNorColumns)
         {"2 KB", 4, 2, 1, 1, 1},
     };
     EXPECT_EQ(placed(m), expected);
-    EXPECT_TRUE(m.rows()[4].firstOfPage);
+    EXPECT_TRUE(m.row(4).firstOfPage);
 }
 
 TEST(TableMatrixTest, RowSpansCountOnlyRowsThatRemain)
@@ -142,17 +143,17 @@ TEST(TableMatrixTest, RowSpansCountOnlyRowsThatRemain)
     p.sortObjects();
     const TableMatrix withGaps(r);
     ASSERT_EQ(withGaps.rowCount(), 2);
-    EXPECT_EQ(withGaps.rowCells(0).front()->rowSpan, 2);
+    EXPECT_EQ(withGaps.rowCells(0).front().rowSpan, 2);
     const TableMatrix withoutGaps(r, {.emptyLines = false});
     ASSERT_EQ(withoutGaps.rowCount(), 1);
-    EXPECT_EQ(withoutGaps.rowCells(0).front()->rowSpan, 1);
+    EXPECT_EQ(withoutGaps.rowCells(0).front().rowSpan, 1);
 
     put(p, 50, 10, 50, 10, "below", BandKind::MasterData, 1);
     p.sortObjects();
     const TableMatrix kept(r, {.emptyLines = false});
     ASSERT_EQ(kept.rowCount(), 2);
-    EXPECT_EQ(kept.rowCells(0).front()->rowSpan, 2);
-    EXPECT_EQ(kept.rowCells(1).front()->object->text, QStringLiteral("below"));
+    EXPECT_EQ(kept.rowCells(0).front().rowSpan, 2);
+    EXPECT_EQ(kept.rowCells(1).front().object->text, QStringLiteral("below"));
 }
 
 TEST(TableMatrixTest, NearlyEqualEdgesMeetAndEmptyOrDoubleObjectsAreLeftOut)
@@ -179,4 +180,47 @@ TEST(TableMatrixTest, AnEmptyReportHasNoGrid)
     const TableMatrix m(r);
     EXPECT_EQ(m.columnCount(), 0);
     EXPECT_EQ(m.rowCount(), 0);
+}
+
+TEST(TableMatrixTest, RowsAreMadeAgainAfterTheyWereLetGoAndEveryPassSeesTheSameCells)
+{
+    const PreparedReport r = twoPageList();
+    const TableMatrix m(r);
+    const std::vector<Placed> first = placed(m);
+    m.releaseRowsBefore(m.rowCount());
+    EXPECT_EQ(m.row(0).top, 40);
+    EXPECT_EQ(m.rowCells(9).front().object->text, QStringLiteral("b.txt"));
+    m.releaseRowsBefore(9);
+    // Asking for a row that was let go starts over from the top.
+    EXPECT_EQ(m.rowCells(1).front().object->text, QStringLiteral("# Title"));
+    EXPECT_EQ(placed(m), first);
+
+    std::vector<Placed> passed;
+    m.forEachCell([&](const MatrixCell& c) {
+        passed.push_back({c.object->text, c.row, c.column, c.rowSpan, c.columnSpan, c.page});
+    });
+    EXPECT_EQ(passed, first);
+    EXPECT_EQ(m.firstRowsOfPages(), (std::vector<int>{0, 8}));
+}
+
+TEST(TableMatrixTest, APageNotSortedByTopGivesTheCellsOfItsSortedForm)
+{
+    const PreparedReport sorted = twoPageList();
+    PreparedReport shuffled = twoPageList();
+    for (PreparedPage& page : shuffled.pages)
+        std::reverse(page.objects.begin(), page.objects.end());
+    const TableMatrix a(sorted);
+    const TableMatrix b(shuffled);
+    ASSERT_EQ(b.rowCount(), a.rowCount());
+    EXPECT_EQ(placed(b), placed(a));
+
+    // Of two objects starting at one place, the one printed first keeps it.
+    PreparedReport r;
+    r.pages.resize(1);
+    put(r.pages[0], 0, 20, 50, 20, "below", BandKind::DetailData, 2);
+    put(r.pages[0], 0, 0, 50, 20, "first", BandKind::DetailData, 1);
+    put(r.pages[0], 0, 0, 50, 20, "second", BandKind::DetailData, 1);
+    const TableMatrix m(r);
+    const std::vector<Placed> expected = {{"first", 0, 0, 1, 1, 0}, {"below", 1, 0, 1, 1, 0}};
+    EXPECT_EQ(placed(m), expected);
 }

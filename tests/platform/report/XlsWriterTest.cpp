@@ -347,6 +347,27 @@ TEST_F(XlsWriterTest, ATextMetAgainIsSharedOnce)
     }
 }
 
+TEST_F(XlsWriterTest, TextsMetAgainOnALaterSheetReadBackOnEach)
+{
+    // Texts new on the second sheet among texts of the first, one of them changed
+    // on the way into the workbook (its line break).
+    XlsSheet first;
+    first.cells = {{0, 0, S("a")}, {0, 1, S("b\r\nc")}, {1, 0, S("a")}};
+    XlsSheet second;
+    second.cells = {{0, 0, S("b\r\nc")}, {0, 1, S("d")}, {1, 0, S("a")}, {1, 1, S("d")}, {2, 0, S("e")}};
+    const QJsonObject book = readBack(write(XlsWorkbook{{}, {}, {first, second}}));
+    EXPECT_EQ(num(book, "sharedStrings"), 4);
+    const QJsonObject a = xlstest::sheet(book, 0);
+    const QJsonObject b = xlstest::sheet(book, 1);
+    EXPECT_EQ(xlstest::text(a, 0, 1), S("b\nc"));
+    EXPECT_EQ(xlstest::text(a, 1, 0), S("a"));
+    EXPECT_EQ(xlstest::text(b, 0, 0), S("b\nc"));
+    EXPECT_EQ(xlstest::text(b, 0, 1), S("d"));
+    EXPECT_EQ(xlstest::text(b, 1, 0), S("a"));
+    EXPECT_EQ(xlstest::text(b, 1, 1), S("d"));
+    EXPECT_EQ(xlstest::text(b, 2, 0), S("e"));
+}
+
 TEST(XlsWriterIndexTest, TheIndexOfSharedTextsFitsItsRecordForAsManyTextsAsAWorkbookTakes)
 {
     // A bucket counts its texts in 16 bits, and the index record holds at most
