@@ -27,6 +27,20 @@
 
 namespace {
 
+/// Puts a text box 100 px wide and 18 px high on the page.
+void AddText(rpt::PreparedPage& page, double x, double y, const QString& text, uint32_t style, int32_t row)
+{
+    rpt::PreparedObject o;
+    o.x = x;
+    o.y = y;
+    o.width = 100;
+    o.height = 18;
+    o.text = text;
+    o.style = style;
+    o.rowId = row;
+    page.objects.push_back(o);
+}
+
 /// One page with a title box and one row of two boxes.
 rpt::PreparedReport TinyReport()
 {
@@ -38,15 +52,7 @@ rpt::PreparedReport TinyReport()
     page.height = rpt::mmToPx(297);
     const uint32_t style = r.internStyle(rpt::Style{});
     const auto add = [&](double x, double y, const char* text, int32_t row) {
-        rpt::PreparedObject o;
-        o.x = x;
-        o.y = y;
-        o.width = 100;
-        o.height = 18;
-        o.text = QString::fromUtf8(text);
-        o.style = style;
-        o.rowId = row;
-        page.objects.push_back(o);
+        AddText(page, x, y, QString::fromUtf8(text), style, row);
     };
     add(40, 40, "Bericht", 0);
     add(40, 60, "a.txt", 1);
@@ -256,17 +262,8 @@ TEST(ExportSettingsTest, XlsSheetsAreNamedInTheInterfacesLanguage)
     page.width = rpt::mmToPx(210);
     const uint32_t style = report.internStyle(rpt::Style{});
     constexpr int Rows = 65536 + 10;
-    for (int r = 0; r < Rows; ++r) {
-        rpt::PreparedObject o;
-        o.x = 40;
-        o.y = 40 + 18.0 * r;
-        o.width = 100;
-        o.height = 18;
-        o.text = QString::number(r);
-        o.style = style;
-        o.rowId = r;
-        page.objects.push_back(o);
-    }
+    for (int r = 0; r < Rows; ++r)
+        AddText(page, 40, 40 + 18.0 * r, QString::number(r), style, r);
     page.height = 80 + 18.0 * Rows;
     page.sortObjects();
 

@@ -14,6 +14,7 @@
 #include "rtl/Translation.h"
 #include "support/AcceptingPrintDialog.h"
 #include "support/GlobalProfileGuard.h"
+#include "support/ProgramTranslations.h"
 #include "support/SchedulerSteps.h"
 #include "support/TempTree.h"
 
@@ -61,6 +62,16 @@ public:
     }
 };
 
+/// A folder of one-byte files, and a profile that lists their names on A4.
+void MakeNamesListing(const qmtest::TTempTree& disk, int files)
+{
+    for (int f = 0; f < files; ++f)
+        disk.MakeFile("file" + QByteArray::number(f) + ".dat", "x");
+    Profile().Columns().Clear();
+    Profile().Columns().Add(sokName).SetWidth(80);
+    Profile().Page().SetPaperSize(9);
+}
+
 } // namespace
 
 TEST(ReportWritingTest, ASaveOrPrintLetsEventsRunShowsItsProgressAndHoldsTheListing)
@@ -71,11 +82,7 @@ TEST(ReportWritingTest, ASaveOrPrintLetsEventsRunShowsItsProgressAndHoldsTheList
     LanguageManager().SetLanguage(lngDe);
     Settings().SetRealtimePreview(true);
     qmtest::TTempTree disk;
-    for (int f = 0; f < 400; ++f)
-        disk.MakeFile("file" + QByteArray::number(f) + ".dat", "x");
-    Profile().Columns().Clear();
-    Profile().Columns().Add(sokName).SetWidth(80);
-    Profile().Page().SetPaperSize(9);
+    MakeNamesListing(disk, 400);
 
     TWritingView view;
     TSheetPrintDialog dialog;
@@ -235,14 +242,11 @@ TEST(ReportWritingTest, WhileASaveOrPrintIsDoneTheViewSaysWhatIsWrittenInTheInte
     qmtest::TGlobalProfileGuard guard;
     const bool realtimeBefore = Settings().RealtimePreview();
     const TLanguageType languageBefore = LanguageManager().Language();
-    LanguageManager().Load(QStringLiteral(QM_SOURCE_DIR "/resources/languages.xml"));
+    qmtest::LoadProgramTranslations(
+        {QStringLiteral("Bericht wird gespeichert: %s1"), QStringLiteral("Bericht wird gedruckt")});
     Settings().SetRealtimePreview(true);
     qmtest::TTempTree disk;
-    for (int f = 0; f < 200; ++f)
-        disk.MakeFile("file" + QByteArray::number(f) + ".dat", "x");
-    Profile().Columns().Clear();
-    Profile().Columns().Add(sokName).SetWidth(80);
-    Profile().Page().SetPaperSize(9);
+    MakeNamesListing(disk, 200);
 
     TSayingView view;
     TSheetPrintDialog dialog;
