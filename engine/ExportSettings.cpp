@@ -259,6 +259,7 @@ rpt::SpreadsheetXmlExportOptions TFRExport::SpreadsheetXmlOptions() const
     options.exportStyles = FXMLInfo.ExportStyles();
     options.emptyLines = false;
     options.exportPageBreaks = false;
+    options.sheetName = Translate(SheetNameText, QStringLiteral("1"));
     return options;
 }
 

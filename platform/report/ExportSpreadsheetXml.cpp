@@ -78,7 +78,9 @@ public:
                 " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"\r\n"
                 " xmlns:html=\"http://www.w3.org/TR/REC-html40\">\r\n";
         writeStyles();
-        FOut << "<Worksheet ss:Name=\"Sheet1\">\r\n";
+        const QString sheetName =
+            FOptions.sheetName.isEmpty() ? QStringLiteral("Sheet1") : FOptions.sheetName;
+        FOut << "<Worksheet ss:Name=\"" << escaped(sheetName) << "\">\r\n";
         writeTable();
         writeOptions();
         writePageBreaks();

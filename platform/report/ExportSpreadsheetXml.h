@@ -25,6 +25,8 @@ struct SpreadsheetXmlExportOptions {
     bool emptyLines = false;
     /// A row break where each prepared page but the first begins.
     bool exportPageBreaks = false;
+    /// The worksheet's name. Empty gives "Sheet1".
+    QString sheetName;
 };
 
 /// Writes the report as SpreadsheetML to the device. Throws ExportError when the device fails.

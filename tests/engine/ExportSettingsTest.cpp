@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <cerrno>
 #include <csignal>
@@ -285,6 +286,42 @@ TEST(ExportSettingsTest, XlsSheetsAreNamedInTheInterfacesLanguage)
         EXPECT_EQ(xlstest::sheet(book, 1).value(QStringLiteral("name")).toString(),
                   QString::fromUtf8(c.Second));
         EXPECT_EQ(xlstest::text(xlstest::sheet(book, 1), 9, 0), QString::number(Rows - 1));
+    }
+    LanguageManager().SetLanguage(before);
+}
+
+// The Excel XML worksheet takes the name the XLS sheets take.
+TEST(ExportSettingsTest, ExcelXmlSheetIsNamedInTheInterfacesLanguage)
+{
+    rpt::PreparedReport report;
+    report.complete = true;
+    rpt::PreparedPage& page = report.pages.emplace_back();
+    page.width = rpt::mmToPx(210);
+    page.height = rpt::mmToPx(297);
+    rpt::PreparedObject o;
+    o.x = 40;
+    o.y = 40;
+    o.width = 100;
+    o.height = 18;
+    o.text = QStringLiteral("x");
+    o.style = report.internStyle(rpt::Style{});
+    page.objects.push_back(o);
+    page.sortObjects();
+
+    QTemporaryDir dir;
+    const TLanguageType before = LanguageManager().Language();
+    qmtest::LoadProgramTranslations({QStringLiteral("Tabelle%s1")});
+    const struct {
+        TLanguageType Language;
+        const char* Name;
+    } cases[] = {{lngDe, "Tabelle1"}, {lngEn, "Sheet1"}};
+    for (const auto& c : cases) {
+        LanguageManager().SetLanguage(c.Language);
+        const QString fileName = dir.filePath(QStringLiteral("r.xml"));
+        TFRExport(c.Language).ExportReport(report, fileName, expXml);
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_file(QFile::encodeName(fileName).constData()));
+        EXPECT_STREQ(doc.child("Workbook").child("Worksheet").attribute("ss:Name").value(), c.Name);
     }
     LanguageManager().SetLanguage(before);
 }
