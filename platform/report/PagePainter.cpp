@@ -248,44 +248,70 @@ private:
     std::map<std::pair<uint32_t, QString>, QPainterPath> FOutlines;
 };
 
+/// How far apart two edges of a page may lie and still count as one. Objects hold
+/// their left edge, width and height in single precision (CompactPx): an edge
+/// summed from them is off by up to a few units in the last place of a float at
+/// the page's size, about 1e-5 px on a paper page. Sixteen such units: far below
+/// anything a device shows.
+double edgeTolerance(const PreparedPage& page)
+{
+    return std::max({page.width, page.maxObjectHeight, 1.0}) * 0x1p-20;
+}
+
 /// Joins rectangles that meet end to end: first those on one line (same top and
 /// height) touching or overlapping along it, then those in one column (same left
-/// and width) along it. The union stays the same. Positions summed from margins
-/// and offsets differ in their last bits: they count as equal within a millionth
-/// of a px.
-void joinTouching(std::vector<QRectF>& rects)
+/// and width) along it. The union stays the same. Edges within `eps` of each
+/// other count as equal.
+void joinTouching(std::vector<QRectF>& rects, double eps)
 {
-    constexpr double Eps = 1e-6;
-    auto grid = [](double v) { return std::llround(v / Eps); };
     // Small keys sort faster than the rectangles they stand for.
     struct Keyed {
-        long long start, size; ///< across the run, on the grid
-        double from, to;       ///< along the run
-        size_t index;          ///< of the rectangle in `source`
+        double start, size;                   ///< across the run
+        double from, to;                      ///< along the run
+        size_t index;                         ///< of the rectangle in `source`
+        size_t startClass = 0, sizeClass = 0; ///< equal for starts, sizes that count as equal
     };
     std::vector<Keyed> keyed;
     keyed.reserve(rects.size());
     std::vector<QRectF> source;
     source.reserve(rects.size());
+    // Numbers the classes of values that follow each other within eps, in the
+    // order of (outer class, value); without an outer class all keys are one.
+    auto classify = [&](double Keyed::*value, size_t Keyed::*into, size_t Keyed::*outer) {
+        auto outerOf = [&](const Keyed& k) { return outer ? k.*outer : 0; };
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            return std::pair(outerOf(a), a.*value) < std::pair(outerOf(b), b.*value);
+        });
+        size_t group = 0;
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            if (i > 0 &&
+                (outerOf(keyed[i]) != outerOf(keyed[i - 1]) || keyed[i].*value > keyed[i - 1].*value + eps))
+                ++group;
+            keyed[i].*into = group;
+        }
+    };
     auto join = [&](bool alongX) {
         source.swap(rects);
         keyed.clear();
         for (size_t i = 0; i < source.size(); ++i) {
             const QRectF& r = source[i];
             if (alongX)
-                keyed.push_back({grid(r.top()), grid(r.height()), r.left(), r.right(), i});
+                keyed.push_back({r.top(), r.height(), r.left(), r.right(), i});
             else
-                keyed.push_back({grid(r.left()), grid(r.width()), r.top(), r.bottom(), i});
+                keyed.push_back({r.left(), r.width(), r.top(), r.bottom(), i});
         }
+        classify(&Keyed::start, &Keyed::startClass, nullptr);
+        classify(&Keyed::size, &Keyed::sizeClass, &Keyed::startClass);
         std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-            return std::tie(a.start, a.size, a.from) < std::tie(b.start, b.size, b.from);
+            return std::tie(a.startClass, a.sizeClass, a.from) < std::tie(b.startClass, b.sizeClass, b.from);
         });
         rects.clear();
         for (size_t i = 0; i < keyed.size(); ++i) {
             const Keyed& k = keyed[i];
             if (i > 0) {
                 Keyed& last = keyed[i - 1];
-                if (last.start == k.start && last.size == k.size && k.from <= last.to + Eps) {
+                if (last.startClass == k.startClass && last.sizeClass == k.sizeClass &&
+                    k.from <= last.to + eps) {
                     // Carried on in the next one: this one's extent is the run's so far.
                     keyed[i].from = last.from;
                     keyed[i].to = std::max(last.to, k.to);
@@ -313,7 +339,8 @@ void joinTouching(std::vector<QRectF>& rects)
 /// frame were drawn after its box; glyphs waiting to be drawn are drawn before them.
 class FrameBatch {
 public:
-    FrameBatch(QPainter& p, GlyphBatch& glyphs) : FPainter(p), FGlyphs(glyphs) {}
+    /// Edges within `eps` of each other count as equal (see edgeTolerance()).
+    FrameBatch(QPainter& p, GlyphBatch& glyphs, double eps) : FPainter(p), FGlyphs(glyphs), FEps(eps) {}
     ~FrameBatch() { flush(); }
     FrameBatch(const FrameBatch&) = delete;
     FrameBatch& operator=(const FrameBatch&) = delete;
@@ -334,8 +361,7 @@ public:
     /// checked first, so a table's cells look at the lines of their own row only.
     void flushIfUnder(const QRectF& area)
     {
-        constexpr double Eps = 1e-6;
-        const QRectF inner = area.adjusted(Eps, Eps, -Eps, -Eps);
+        const QRectF inner = area.adjusted(FEps, FEps, -FEps, -FEps);
         for (size_t chunk = 0; chunk < FChunkBounds.size(); ++chunk) {
             if (!FChunkBounds[chunk].intersects(inner))
                 continue;
@@ -359,7 +385,7 @@ public:
         FPainter.setBrush(QColor::fromRgba(FColor));
         // Overlapping see-through lines darken where they meet: only opaque ones join.
         if (qAlpha(FColor) == 255)
-            joinTouching(FRects);
+            joinTouching(FRects, FEps);
         // Each line is its own fill: readers snap a lone rectangle to whole device
         // pixels, which keeps thin lines crisp.
         for (const QRectF& r : FRects)
@@ -377,6 +403,7 @@ private:
     std::vector<QRectF> FRects;
     std::vector<QRectF> FChunkBounds; ///< of each run of ChunkSize lines
     QRgb FColor = 0;
+    double FEps;
 };
 
 void paintFrame(FrameBatch& frames, const QRectF& r, const Style& s)
@@ -660,7 +687,7 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
     const QRectF area = exposed.isEmpty() ? QRectF(0, 0, page.width, page.height) : exposed;
     GlyphBatch glyphs(painter);
     StyleCache cache(report, *FFonts, glyphs);
-    FrameBatch frames(painter, glyphs);
+    FrameBatch frames(painter, glyphs, edgeTolerance(page));
     const bool textLayer =
         painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Pdf;
     for (const PreparedObject& o : page.objectsBetween(area.top(), area.bottom())) {
