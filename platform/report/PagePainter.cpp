@@ -89,13 +89,113 @@ private:
     std::vector<quint32> FGlyphs; ///< by Latin-1 code; 0 when the font lacks it
 };
 
+/// Rectangles waiting to be drawn, with the bounds of each run of them, so that
+/// the ones an area overlaps are found without visiting all: a table's cells look
+/// at the rectangles of their own row only.
+class PendingRects {
+public:
+    void add(const QRectF& r)
+    {
+        if (FRects.size() % ChunkSize == 0)
+            FChunkBounds.push_back(r);
+        else
+            FChunkBounds.back() = FChunkBounds.back().united(r);
+        FRects.push_back(r);
+    }
+    /// Whether the area overlaps one of the rectangles by more than `eps` (boxes
+    /// side by side only touch).
+    [[nodiscard]] bool overlaps(const QRectF& area, double eps) const
+    {
+        const QRectF inner = area.adjusted(eps, eps, -eps, -eps);
+        for (size_t chunk = 0; chunk < FChunkBounds.size(); ++chunk) {
+            if (!FChunkBounds[chunk].intersects(inner))
+                continue;
+            const size_t end = std::min(FRects.size(), (chunk + 1) * ChunkSize);
+            for (size_t i = chunk * ChunkSize; i < end; ++i) {
+                if (FRects[i].intersects(inner))
+                    return true;
+            }
+        }
+        return false;
+    }
+    [[nodiscard]] bool empty() const { return FRects.empty(); }
+    [[nodiscard]] std::vector<QRectF>& rects() { return FRects; }
+    void clear()
+    {
+        FRects.clear();
+        FChunkBounds.clear();
+    }
+
+private:
+    static constexpr size_t ChunkSize = 32;
+    std::vector<QRectF> FRects;
+    std::vector<QRectF> FChunkBounds; ///< of each run of ChunkSize rectangles
+};
+
+/// Fills each rectangle on its own in the colour, without a pen: readers snap a
+/// lone rectangle to whole device pixels, which keeps thin lines crisp. When the
+/// painter only scales and moves, the rectangles are given in the device's units:
+/// a PDF then holds each as it is, without a transformation of its own around it.
+void fillEach(QPainter& p, const std::vector<QRectF>& rects, QRgb color)
+{
+    const QPen pen = p.pen();
+    const QBrush brush = p.brush();
+    const QTransform transform = p.worldTransform();
+    const bool mapped = transform.type() <= QTransform::TxScale;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(color));
+    if (mapped)
+        p.resetTransform();
+    for (const QRectF& r : rects)
+        p.drawRect(mapped ? transform.mapRect(r) : r);
+    if (mapped)
+        p.setWorldTransform(transform);
+    p.setPen(pen);
+    p.setBrush(brush);
+}
+
+/// Backgrounds waiting to be drawn, in the order given, each run of one colour
+/// with one brush: each change of brush costs a state change in PDF content. They
+/// are drawn before the glyphs and frame lines waiting, so they are put off only
+/// while they overlap none of those (see PagePainter::paint).
+class FillBatch {
+public:
+    explicit FillBatch(QPainter& p) : FPainter(p) {}
+    ~FillBatch() { flush(); }
+    FillBatch(const FillBatch&) = delete;
+    FillBatch& operator=(const FillBatch&) = delete;
+
+    void add(const QRectF& r, QRgb color)
+    {
+        if (color != FColor)
+            flushRun();
+        FColor = color;
+        FRun.push_back(r);
+    }
+    void flush() { flushRun(); }
+
+private:
+    void flushRun()
+    {
+        if (FRun.empty())
+            return;
+        fillEach(FPainter, FRun, FColor);
+        FRun.clear();
+    }
+
+    QPainter& FPainter;
+    std::vector<QRectF> FRun;
+    QRgb FColor = 0;
+};
+
 /// Glyphs waiting to be drawn in one font and colour: the lines of the texts
 /// that follow each other in one style, drawn with one call. Each call of the
 /// painter's text drawing costs a text object and state changes in PDF content
 /// (and its layout of the text); the glyphs and their places are the same.
 class GlyphBatch {
 public:
-    explicit GlyphBatch(QPainter& p) : FPainter(p) {}
+    /// The backgrounds waiting are drawn before the glyphs.
+    GlyphBatch(QPainter& p, FillBatch& fills) : FPainter(p), FFills(fills) {}
     ~GlyphBatch() { flush(); }
     GlyphBatch(const GlyphBatch&) = delete;
     GlyphBatch& operator=(const GlyphBatch&) = delete;
@@ -109,22 +209,41 @@ public:
         FFont = &glyphs;
         return glyphs.place(text, x, baseline, FGlyphs, FPositions);
     }
-    /// Draws the waiting glyphs with the painter's pen.
+    /// Notes the box of a text whose glyphs may be waiting.
+    void addBox(const QRectF& box)
+    {
+        if (!FGlyphs.isEmpty())
+            FBoxes.add(box);
+    }
+    /// Whether the area overlaps a box whose glyphs are waiting.
+    [[nodiscard]] bool under(const QRectF& area, double eps) const { return FBoxes.overlaps(area, eps); }
+    /// Draws the waiting backgrounds, then the waiting glyphs with the painter's
+    /// pen: after this, the painter may draw directly.
     void flush()
     {
+        FFills.flush();
+        FBoxes.clear();
         if (FGlyphs.isEmpty())
             return;
+        // One run a baseline: a run places each glyph from the one before it, and
+        // a step to another line would carry its rounding on to every glyph after it.
         QGlyphRun run;
         run.setRawFont(FFont->font());
-        run.setGlyphIndexes(FGlyphs);
-        run.setPositions(FPositions);
-        FPainter.drawGlyphRun(QPointF(0, 0), run);
+        for (qsizetype from = 0, to = 0; from < FGlyphs.size(); from = to) {
+            while (to < FGlyphs.size() && FPositions[to].y() == FPositions[from].y())
+                ++to;
+            run.setGlyphIndexes(FGlyphs.mid(from, to - from));
+            run.setPositions(FPositions.mid(from, to - from));
+            FPainter.drawGlyphRun(QPointF(0, 0), run);
+        }
         FGlyphs.clear();
         FPositions.clear();
     }
 
 private:
     QPainter& FPainter;
+    FillBatch& FFills;
+    PendingRects FBoxes;
     LatinGlyphs* FFont = nullptr;
     QList<quint32> FGlyphs;
     QList<QPointF> FPositions;
@@ -224,13 +343,21 @@ public:
 
     /// Sets the style's font and text colour unless the painter has them already:
     /// each change costs a state change in the PDF content. Glyphs waiting in
-    /// another style are drawn first.
+    /// another font or colour are drawn first; styles that differ in anything else
+    /// (alignment, frame, background) set text alike.
     void select(QPainter& p, uint32_t style)
     {
         if (style == FSelected)
             return;
-        FBatch.flush();
         const Style& s = FReport.styles()[style];
+        if (FSelected != UINT32_MAX) {
+            const Style& selected = FReport.styles()[FSelected];
+            if (selected.font == s.font && selected.textColor == s.textColor) {
+                FSelected = style;
+                return;
+            }
+        }
+        FBatch.flush();
         p.setFont(font(style));
         p.setPen(QColor::fromRgba(s.textColor));
         FSelected = style;
@@ -350,58 +477,31 @@ public:
         if (color != FColor)
             flush();
         FColor = color;
-        if (FRects.size() % ChunkSize == 0)
-            FChunkBounds.push_back(r);
-        else
-            FChunkBounds.back() = FChunkBounds.back().united(r);
-        FRects.push_back(r);
+        FLines.add(r);
     }
-    /// Draws the waiting lines when the area overlaps one of them (by more than
-    /// rounding: boxes side by side only touch). The bounds of runs of lines are
-    /// checked first, so a table's cells look at the lines of their own row only.
+    /// Draws the waiting lines when the area overlaps one of them.
     void flushIfUnder(const QRectF& area)
     {
-        const QRectF inner = area.adjusted(FEps, FEps, -FEps, -FEps);
-        for (size_t chunk = 0; chunk < FChunkBounds.size(); ++chunk) {
-            if (!FChunkBounds[chunk].intersects(inner))
-                continue;
-            const size_t end = std::min(FRects.size(), (chunk + 1) * ChunkSize);
-            for (size_t i = chunk * ChunkSize; i < end; ++i) {
-                if (FRects[i].intersects(inner)) {
-                    flush();
-                    return;
-                }
-            }
-        }
+        if (FLines.overlaps(area, FEps))
+            flush();
     }
     void flush()
     {
-        if (FRects.empty())
+        if (FLines.empty())
             return;
         FGlyphs.flush();
-        const QPen pen = FPainter.pen();
-        const QBrush brush = FPainter.brush();
-        FPainter.setPen(Qt::NoPen);
-        FPainter.setBrush(QColor::fromRgba(FColor));
+        std::vector<QRectF>& lines = FLines.rects();
         // Overlapping see-through lines darken where they meet: only opaque ones join.
         if (qAlpha(FColor) == 255)
-            joinTouching(FRects, FEps);
-        // Each line is its own fill: readers snap a lone rectangle to whole device
-        // pixels, which keeps thin lines crisp.
-        for (const QRectF& r : FRects)
-            FPainter.drawRect(r);
-        FPainter.setPen(pen);
-        FPainter.setBrush(brush);
-        FRects.clear();
-        FChunkBounds.clear();
+            joinTouching(lines, FEps);
+        fillEach(FPainter, lines, FColor);
+        FLines.clear();
     }
 
 private:
     QPainter& FPainter;
     GlyphBatch& FGlyphs;
-    static constexpr size_t ChunkSize = 32;
-    std::vector<QRectF> FRects;
-    std::vector<QRectF> FChunkBounds; ///< of each run of ChunkSize lines
+    PendingRects FLines;
     QRgb FColor = 0;
     double FEps;
 };
@@ -685,9 +785,12 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
 {
     const PreparedReport& report = FReport;
     const QRectF area = exposed.isEmpty() ? QRectF(0, 0, page.width, page.height) : exposed;
-    GlyphBatch glyphs(painter);
+    const double eps = edgeTolerance(page);
+    // Declared in the order they are drawn in, so they are finished in reverse.
+    FillBatch fills(painter);
+    GlyphBatch glyphs(painter, fills);
     StyleCache cache(report, *FFonts, glyphs);
-    FrameBatch frames(painter, glyphs, edgeTolerance(page));
+    FrameBatch frames(painter, glyphs, eps);
     const bool textLayer =
         painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Pdf;
     for (const PreparedObject& o : page.objectsBetween(area.top(), area.bottom())) {
@@ -695,18 +798,24 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
             continue;
         const Style& s = report.style(o);
         const QRectF box = o.rect();
-        // Waiting frame lines under this box's background or picture are drawn first
-        // (a text stays inside its box's gaps), and waiting glyphs before those.
-        if (s.hasFill() || o.kind != ObjectKind::Text) {
+        // What waits under this box's background or picture is drawn first: the
+        // frame lines, and the glyphs (a text stays inside its box's gaps) with the
+        // backgrounds before them. A background waits too, drawn before the glyphs
+        // and lines that come after it.
+        if (o.kind != ObjectKind::Text)
             glyphs.flush();
+        else if (s.hasFill() && glyphs.under(box, eps))
+            glyphs.flush();
+        if (s.hasFill() || o.kind != ObjectKind::Text)
             frames.flushIfUnder(box);
-        }
         if (s.hasFill())
-            painter.fillRect(box, QColor::fromRgba(s.fillColor));
-        if (o.kind == ObjectKind::Text)
+            fills.add(box, s.fillColor);
+        if (o.kind == ObjectKind::Text) {
             paintText(painter, o, s, cache, textLayer);
-        else
+            glyphs.addBox(box);
+        } else {
             paintPicture(painter, report, o, s);
+        }
         paintFrame(frames, box, s);
     }
 }
