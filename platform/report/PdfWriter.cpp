@@ -294,6 +294,30 @@ void setExactPageBoxes(QPDF& pdf, const std::vector<QSizeF>& sizesMm)
     }
 }
 
+/// Gives the fonts of the part's document names of their own: each painter
+/// embeds the glyphs it used of a font under the font's name, numbered in its own
+/// order, and a reader that knows fonts by name would take one part's glyphs for
+/// another's. The names get a subset tag (six capitals and "+") telling the part.
+void tagFonts(QPDF& doc, size_t part)
+{
+    std::string tag(6, 'A');
+    for (size_t i = tag.size(), n = part; i > 0 && n > 0; --i, n /= 26)
+        tag[i - 1] = char('A' + n % 26);
+    const auto rename = [&](QPDFObjectHandle dict, const char* key) {
+        QPDFObjectHandle name = dict.getKey(key);
+        if (name.isName())
+            dict.replaceKey(key, QPDFObjectHandle::newName("/" + tag + "+" + name.getName().substr(1)));
+    };
+    for (QPDFObjectHandle& object : doc.getAllObjects()) {
+        if (!object.isDictionary())
+            continue;
+        if (object.getKey("/Type").isNameAndEquals("/Font"))
+            rename(object, "/BaseFont");
+        else if (object.getKey("/Type").isNameAndEquals("/FontDescriptor"))
+            rename(object, "/FontName");
+    }
+}
+
 /// The parts' documents read back, the first of them holding every page in the
 /// report's order (the others lend it theirs, so they stay until it is written).
 std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& parts, size_t total)
@@ -306,6 +330,8 @@ std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& pa
         auto doc = std::make_unique<QPDF>();
         doc->setSuppressWarnings(true);
         doc->processFile("rendered PDF", part.file->reopenForReading(), true);
+        if (!docs.empty())
+            tagFonts(*doc, docs.size());
         const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*doc).getAllPages();
         for (size_t i = 0; i < pages.size() && i < part.pages.size(); ++i)
             ordered[part.pages[i]] = pages[i].getObjectHandle();

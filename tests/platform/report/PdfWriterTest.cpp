@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <qpdf/QPDF.hh>
@@ -305,6 +306,14 @@ TEST_F(PdfWriterTest, ManyPagesOfDifferentSizesKeepTheirOrderSizeAndText)
     QPDF pdf;
     pdf.processFile(QFile::encodeName(path).constData());
     EXPECT_EQ(pdf.getAllPages().size(), size_t(Pages));
+    // Each embedded font (pages drawn apart embed the glyphs they use apart) has a
+    // name of its own: readers may know fonts by name.
+    QStringList fonts = run("pdffonts", {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    for (QString& font : fonts)
+        font = font.section(u' ', 0, 0);
+    EXPECT_FALSE(fonts.isEmpty());
+    EXPECT_EQ(QSet<QString>(fonts.begin(), fonts.end()).size(), fonts.size())
+        << fonts.join(' ').toStdString();
     // Only the target is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"many.pdf"});
 }
