@@ -336,16 +336,20 @@ std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& pa
         for (size_t i = 0; i < pages.size() && i < part.pages.size(); ++i)
             ordered[part.pages[i]] = pages[i].getObjectHandle();
         docs.push_back(std::move(doc));
+        exportKeepAlive();
     }
-    if (docs.size() == 1 && std::is_sorted(parts.front().pages.begin(), parts.front().pages.end()))
-        return docs;
+    if (docs.size() == 1)
+        return docs; // one painter drew every page, taking them in order
     QPDF& pdf = *docs.front();
     QPDFPageDocumentHelper pages(pdf);
     for (QPDFPageObjectHelper& page : pages.getAllPages())
         pages.removePage(page);
     // Pages of the other documents are copied in with what they use (fonts, images).
-    for (const QPDFObjectHandle& page : ordered)
-        pdf.addPage(page, false);
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        pdf.addPage(ordered[i], false);
+        if (i % 64 == 63)
+            exportKeepAlive();
+    }
     return docs;
 }
 
