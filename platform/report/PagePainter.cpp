@@ -802,19 +802,20 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
         // frame lines, and the glyphs (a text stays inside its box's gaps) with the
         // backgrounds before them. A background waits too, drawn before the glyphs
         // and lines that come after it.
-        if (o.kind != ObjectKind::Text)
+        const bool picture = o.kind != ObjectKind::Text;
+        if (picture || (s.hasFill() && glyphs.under(box, eps)))
             glyphs.flush();
-        else if (s.hasFill() && glyphs.under(box, eps))
-            glyphs.flush();
-        if (s.hasFill() || o.kind != ObjectKind::Text)
+        if (picture || s.hasFill())
             frames.flushIfUnder(box);
         if (s.hasFill())
             fills.add(box, s.fillColor);
-        if (o.kind == ObjectKind::Text) {
+        if (picture) {
+            // The image is drawn at once: over its background.
+            fills.flush();
+            paintPicture(painter, report, o, s);
+        } else {
             paintText(painter, o, s, cache, textLayer);
             glyphs.addBox(box);
-        } else {
-            paintPicture(painter, report, o, s);
         }
         paintFrame(frames, box, s);
     }

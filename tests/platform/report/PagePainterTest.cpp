@@ -255,6 +255,46 @@ TEST(PagePainterTest, AFramedFilledBoxIsPaintedAtItsPlace)
     EXPECT_EQ(big.pixel(99, 70), 0xFFFFFFFFu);
 }
 
+TEST(PagePainterTest, APictureIsDrawnOverItsBackgroundAndALaterBackgroundOverIt)
+{
+    // A picture of 20 x 20 red pixels at its own size in a filled box of 40 x 30 at
+    // (10, 10), then a filled box without frame over its right half.
+    PreparedReport r;
+    r.pages.resize(1);
+    PreparedPage& page = r.pages[0];
+    page.width = 100;
+    page.height = 60;
+    QImage red(20, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    Style picture;
+    picture.fillColor = Fill;
+    PreparedObject o;
+    o.kind = ObjectKind::Picture;
+    o.x = 10;
+    o.y = 10;
+    o.width = 40;
+    o.height = 30;
+    o.image = r.internImage(red);
+    o.style = r.internStyle(picture);
+    page.objects.push_back(o);
+    Style over;
+    over.fillColor = FrameBlue;
+    PreparedObject cover;
+    cover.x = 25;
+    cover.y = 10;
+    cover.width = 25;
+    cover.height = 30;
+    cover.style = r.internStyle(over);
+    page.objects.push_back(cover);
+    page.sortObjects();
+
+    const QImage img = renderPage(r, 0);
+    EXPECT_EQ(img.pixel(15, 15), QColor(Qt::red).rgba());
+    EXPECT_EQ(img.pixel(15, 35), Fill);
+    EXPECT_EQ(img.pixel(27, 15), FrameBlue);
+    EXPECT_EQ(img.pixel(45, 35), FrameBlue);
+}
+
 TEST(PagePainterTest, OnlyTheFramedSidesGetLines)
 {
     const auto r = oneBox("", HAlign::Left, FrameTop | FrameRight, NoFill);
