@@ -132,16 +132,23 @@ private:
     std::vector<QRectF> FChunkBounds; ///< of each run of ChunkSize rectangles
 };
 
+/// Whether the painter paints a PDF.
+bool paintsPdf(const QPainter& p)
+{
+    return p.paintEngine() != nullptr && p.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
 /// Fills each rectangle on its own in the colour, without a pen: readers snap a
-/// lone rectangle to whole device pixels, which keeps thin lines crisp. When the
-/// painter only scales and moves, the rectangles are given in the device's units:
-/// a PDF then holds each as it is, without a transformation of its own around it.
+/// lone rectangle to whole device pixels, which keeps thin lines crisp. In a PDF,
+/// when the painter only scales and moves, the rectangles are given in the
+/// device's units: each is then held as it is, without a transformation of its
+/// own around it.
 void fillEach(QPainter& p, const std::vector<QRectF>& rects, QRgb color)
 {
     const QPen pen = p.pen();
     const QBrush brush = p.brush();
     const QTransform transform = p.worldTransform();
-    const bool mapped = transform.type() <= QTransform::TxScale;
+    const bool mapped = paintsPdf(p) && transform.type() <= QTransform::TxScale;
     p.setPen(Qt::NoPen);
     p.setBrush(QColor::fromRgba(color));
     if (mapped)
@@ -160,7 +167,7 @@ void fillEach(QPainter& p, const std::vector<QRectF>& rects, QRgb color)
 /// while they overlap none of those (see PagePainter::paint).
 class FillBatch {
 public:
-    explicit FillBatch(QPainter& p) : FPainter(p) {}
+    explicit FillBatch(QPainter& p) : FPainter(p), FPdf(paintsPdf(p)) {}
     ~FillBatch() { flush(); }
     FillBatch(const FillBatch&) = delete;
     FillBatch& operator=(const FillBatch&) = delete;
@@ -179,11 +186,18 @@ private:
     {
         if (FRun.empty())
             return;
-        fillEach(FPainter, FRun, FColor);
+        if (FPdf) {
+            fillEach(FPainter, FRun, FColor);
+        } else {
+            // Other devices have no state to spare: each background as it always was.
+            for (const QRectF& r : FRun)
+                FPainter.fillRect(r, QColor::fromRgba(FColor));
+        }
         FRun.clear();
     }
 
     QPainter& FPainter;
+    bool FPdf;
     std::vector<QRectF> FRun;
     QRgb FColor = 0;
 };
@@ -791,8 +805,7 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
     GlyphBatch glyphs(painter, fills);
     StyleCache cache(report, *FFonts, glyphs);
     FrameBatch frames(painter, glyphs, eps);
-    const bool textLayer =
-        painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    const bool textLayer = paintsPdf(painter);
     for (const PreparedObject& o : page.objectsBetween(area.top(), area.bottom())) {
         if (o.bottom() <= area.top() || o.right() <= area.left() || o.x >= area.right())
             continue;
