@@ -4,10 +4,14 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
 
+#include <QDeadlineTimer>
 #include <QMarginsF>
+#include <QMutex>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -16,17 +20,12 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
-#include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -121,10 +120,11 @@ public:
 
     /// Waits until a page is drawn or a painter is done, at most a while; the
     /// pages drawn so far, and whether every painter is done.
-    std::pair<size_t, bool> wait(std::chrono::milliseconds atMost)
+    std::pair<size_t, bool> wait(int atMostMs)
     {
-        std::unique_lock lock(FMutex);
-        FChanged.wait_for(lock, atMost, [&] { return FNews; });
+        const QMutexLocker lock(&FMutex);
+        if (!FNews)
+            FChanged.wait(&FMutex, QDeadlineTimer(atMostMs));
         FNews = false;
         return {FDrawn, FDone == FPainters};
     }
@@ -132,20 +132,18 @@ public:
 private:
     template <class Change> void tell(Change change)
     {
-        {
-            const std::lock_guard lock(FMutex);
-            change();
-            FNews = true;
-        }
-        FChanged.notify_one();
+        const QMutexLocker lock(&FMutex);
+        change();
+        FNews = true;
+        FChanged.wakeOne();
     }
 
     const size_t FPages;
     const int FPainters;
     std::atomic<size_t> FNext{0};
     std::atomic<bool> FStopped{false};
-    std::mutex FMutex;
-    std::condition_variable FChanged;
+    QMutex FMutex;
+    QWaitCondition FChanged;
     size_t FDrawn = 0; ///< under FMutex, as the two below
     int FDone = 0;
     bool FNews = false;
@@ -235,7 +233,7 @@ std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray&
         }
         try {
             for (size_t told = 0;;) {
-                const auto [drawn, done] = queue.wait(std::chrono::milliseconds(20));
+                const auto [drawn, done] = queue.wait(20);
                 // Each page drawn is a step, as if drawn here. The pages are most of
                 // the work; the pass that finishes the file ends it.
                 for (; told < drawn; ++told)
