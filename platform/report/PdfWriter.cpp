@@ -206,7 +206,9 @@ constexpr size_t PagesPerPainter = 4;
 /// document of its own beside the target, while this thread tells how far they
 /// have come (so a listener may stop the write). The pages are laid out before,
 /// so each page costs the same wherever it is drawn; only the fonts' glyphs are
-/// learned once a painter.
+/// learned once a painter. Threads: each painter owns its writer, painter and
+/// part; they share only the queue and read the report; the listener is told on
+/// the calling thread alone.
 std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray& target, const QString& title,
                                  const QString& creator)
 {
