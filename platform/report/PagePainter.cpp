@@ -89,13 +89,127 @@ private:
     std::vector<quint32> FGlyphs; ///< by Latin-1 code; 0 when the font lacks it
 };
 
+/// Rectangles waiting to be drawn, with the bounds of each run of them, so that
+/// the ones an area overlaps are found without visiting all: a table's cells look
+/// at the rectangles of their own row only.
+class PendingRects {
+public:
+    void add(const QRectF& r)
+    {
+        if (FRects.size() % ChunkSize == 0)
+            FChunkBounds.push_back(r);
+        else
+            FChunkBounds.back() = FChunkBounds.back().united(r);
+        FRects.push_back(r);
+    }
+    /// Whether the area overlaps one of the rectangles by more than `eps` (boxes
+    /// side by side only touch).
+    [[nodiscard]] bool overlaps(const QRectF& area, double eps) const
+    {
+        const QRectF inner = area.adjusted(eps, eps, -eps, -eps);
+        for (size_t chunk = 0; chunk < FChunkBounds.size(); ++chunk) {
+            if (!FChunkBounds[chunk].intersects(inner))
+                continue;
+            const size_t end = std::min(FRects.size(), (chunk + 1) * ChunkSize);
+            for (size_t i = chunk * ChunkSize; i < end; ++i) {
+                if (FRects[i].intersects(inner))
+                    return true;
+            }
+        }
+        return false;
+    }
+    [[nodiscard]] bool empty() const { return FRects.empty(); }
+    [[nodiscard]] std::vector<QRectF>& rects() { return FRects; }
+    void clear()
+    {
+        FRects.clear();
+        FChunkBounds.clear();
+    }
+
+private:
+    static constexpr size_t ChunkSize = 32;
+    std::vector<QRectF> FRects;
+    std::vector<QRectF> FChunkBounds; ///< of each run of ChunkSize rectangles
+};
+
+/// Whether the painter paints a PDF.
+bool paintsPdf(const QPainter& p)
+{
+    return p.paintEngine() != nullptr && p.paintEngine()->type() == QPaintEngine::Pdf;
+}
+
+/// Fills each rectangle on its own in the colour, without a pen: readers snap a
+/// lone rectangle to whole device pixels, which keeps thin lines crisp. In a PDF,
+/// when the painter only scales and moves, the rectangles are given in the
+/// device's units: each is then held as it is, without a transformation of its
+/// own around it.
+void fillEach(QPainter& p, const std::vector<QRectF>& rects, QRgb color)
+{
+    const QPen pen = p.pen();
+    const QBrush brush = p.brush();
+    const QTransform transform = p.worldTransform();
+    const bool mapped = paintsPdf(p) && transform.type() <= QTransform::TxScale;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(color));
+    if (mapped)
+        p.resetTransform();
+    for (const QRectF& r : rects)
+        p.drawRect(mapped ? transform.mapRect(r) : r);
+    if (mapped)
+        p.setWorldTransform(transform);
+    p.setPen(pen);
+    p.setBrush(brush);
+}
+
+/// Backgrounds waiting to be drawn, in the order given, each run of one colour
+/// with one brush: each change of brush costs a state change in PDF content. They
+/// are drawn before the glyphs and frame lines waiting, so they are put off only
+/// while they overlap none of those (see PagePainter::paint).
+class FillBatch {
+public:
+    explicit FillBatch(QPainter& p) : FPainter(p), FPdf(paintsPdf(p)) {}
+    ~FillBatch() { flush(); }
+    FillBatch(const FillBatch&) = delete;
+    FillBatch& operator=(const FillBatch&) = delete;
+
+    void add(const QRectF& r, QRgb color)
+    {
+        if (color != FColor)
+            flushRun();
+        FColor = color;
+        FRun.push_back(r);
+    }
+    void flush() { flushRun(); }
+
+private:
+    void flushRun()
+    {
+        if (FRun.empty())
+            return;
+        if (FPdf) {
+            fillEach(FPainter, FRun, FColor);
+        } else {
+            // Other devices have no state to spare: each background as it always was.
+            for (const QRectF& r : FRun)
+                FPainter.fillRect(r, QColor::fromRgba(FColor));
+        }
+        FRun.clear();
+    }
+
+    QPainter& FPainter;
+    bool FPdf;
+    std::vector<QRectF> FRun;
+    QRgb FColor = 0;
+};
+
 /// Glyphs waiting to be drawn in one font and colour: the lines of the texts
 /// that follow each other in one style, drawn with one call. Each call of the
 /// painter's text drawing costs a text object and state changes in PDF content
 /// (and its layout of the text); the glyphs and their places are the same.
 class GlyphBatch {
 public:
-    explicit GlyphBatch(QPainter& p) : FPainter(p) {}
+    /// The backgrounds waiting are drawn before the glyphs.
+    GlyphBatch(QPainter& p, FillBatch& fills) : FPainter(p), FFills(fills) {}
     ~GlyphBatch() { flush(); }
     GlyphBatch(const GlyphBatch&) = delete;
     GlyphBatch& operator=(const GlyphBatch&) = delete;
@@ -109,22 +223,41 @@ public:
         FFont = &glyphs;
         return glyphs.place(text, x, baseline, FGlyphs, FPositions);
     }
-    /// Draws the waiting glyphs with the painter's pen.
+    /// Notes the box of a text whose glyphs may be waiting.
+    void addBox(const QRectF& box)
+    {
+        if (!FGlyphs.isEmpty())
+            FBoxes.add(box);
+    }
+    /// Whether the area overlaps a box whose glyphs are waiting.
+    [[nodiscard]] bool under(const QRectF& area, double eps) const { return FBoxes.overlaps(area, eps); }
+    /// Draws the waiting backgrounds, then the waiting glyphs with the painter's
+    /// pen: after this, the painter may draw directly.
     void flush()
     {
+        FFills.flush();
+        FBoxes.clear();
         if (FGlyphs.isEmpty())
             return;
+        // One run a baseline: a run places each glyph from the one before it, and
+        // a step to another line would carry its rounding on to every glyph after it.
         QGlyphRun run;
         run.setRawFont(FFont->font());
-        run.setGlyphIndexes(FGlyphs);
-        run.setPositions(FPositions);
-        FPainter.drawGlyphRun(QPointF(0, 0), run);
+        for (qsizetype from = 0, to = 0; from < FGlyphs.size(); from = to) {
+            while (to < FGlyphs.size() && FPositions[to].y() == FPositions[from].y())
+                ++to;
+            run.setGlyphIndexes(FGlyphs.mid(from, to - from));
+            run.setPositions(FPositions.mid(from, to - from));
+            FPainter.drawGlyphRun(QPointF(0, 0), run);
+        }
         FGlyphs.clear();
         FPositions.clear();
     }
 
 private:
     QPainter& FPainter;
+    FillBatch& FFills;
+    PendingRects FBoxes;
     LatinGlyphs* FFont = nullptr;
     QList<quint32> FGlyphs;
     QList<QPointF> FPositions;
@@ -224,13 +357,21 @@ public:
 
     /// Sets the style's font and text colour unless the painter has them already:
     /// each change costs a state change in the PDF content. Glyphs waiting in
-    /// another style are drawn first.
+    /// another font or colour are drawn first; styles that differ in anything else
+    /// (alignment, frame, background) set text alike.
     void select(QPainter& p, uint32_t style)
     {
         if (style == FSelected)
             return;
-        FBatch.flush();
         const Style& s = FReport.styles()[style];
+        if (FSelected != UINT32_MAX) {
+            const Style& selected = FReport.styles()[FSelected];
+            if (selected.font == s.font && selected.textColor == s.textColor) {
+                FSelected = style;
+                return;
+            }
+        }
+        FBatch.flush();
         p.setFont(font(style));
         p.setPen(QColor::fromRgba(s.textColor));
         FSelected = style;
@@ -248,44 +389,70 @@ private:
     std::map<std::pair<uint32_t, QString>, QPainterPath> FOutlines;
 };
 
+/// How far apart two edges of a page may lie and still count as one. Objects hold
+/// their left edge, width and height in single precision (CompactPx): an edge
+/// summed from them is off by up to a few units in the last place of a float at
+/// the page's size, about 1e-5 px on a paper page. Sixteen such units: far below
+/// anything a device shows.
+double edgeTolerance(const PreparedPage& page)
+{
+    return std::max({page.width, page.maxObjectHeight, 1.0}) * 0x1p-20;
+}
+
 /// Joins rectangles that meet end to end: first those on one line (same top and
 /// height) touching or overlapping along it, then those in one column (same left
-/// and width) along it. The union stays the same. Positions summed from margins
-/// and offsets differ in their last bits: they count as equal within a millionth
-/// of a px.
-void joinTouching(std::vector<QRectF>& rects)
+/// and width) along it. The union stays the same. Edges within `eps` of each
+/// other count as equal.
+void joinTouching(std::vector<QRectF>& rects, double eps)
 {
-    constexpr double Eps = 1e-6;
-    auto grid = [](double v) { return std::llround(v / Eps); };
     // Small keys sort faster than the rectangles they stand for.
     struct Keyed {
-        long long start, size; ///< across the run, on the grid
-        double from, to;       ///< along the run
-        size_t index;          ///< of the rectangle in `source`
+        double start, size;                   ///< across the run
+        double from, to;                      ///< along the run
+        size_t index;                         ///< of the rectangle in `source`
+        size_t startClass = 0, sizeClass = 0; ///< equal for starts, sizes that count as equal
     };
     std::vector<Keyed> keyed;
     keyed.reserve(rects.size());
     std::vector<QRectF> source;
     source.reserve(rects.size());
+    // Numbers the classes of values that follow each other within eps, in the
+    // order of (outer class, value); without an outer class all keys are one.
+    auto classify = [&](double Keyed::*value, size_t Keyed::*into, size_t Keyed::*outer) {
+        auto outerOf = [&](const Keyed& k) { return outer ? k.*outer : 0; };
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            return std::pair(outerOf(a), a.*value) < std::pair(outerOf(b), b.*value);
+        });
+        size_t group = 0;
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            if (i > 0 &&
+                (outerOf(keyed[i]) != outerOf(keyed[i - 1]) || keyed[i].*value > keyed[i - 1].*value + eps))
+                ++group;
+            keyed[i].*into = group;
+        }
+    };
     auto join = [&](bool alongX) {
         source.swap(rects);
         keyed.clear();
         for (size_t i = 0; i < source.size(); ++i) {
             const QRectF& r = source[i];
             if (alongX)
-                keyed.push_back({grid(r.top()), grid(r.height()), r.left(), r.right(), i});
+                keyed.push_back({r.top(), r.height(), r.left(), r.right(), i});
             else
-                keyed.push_back({grid(r.left()), grid(r.width()), r.top(), r.bottom(), i});
+                keyed.push_back({r.left(), r.width(), r.top(), r.bottom(), i});
         }
+        classify(&Keyed::start, &Keyed::startClass, nullptr);
+        classify(&Keyed::size, &Keyed::sizeClass, &Keyed::startClass);
         std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-            return std::tie(a.start, a.size, a.from) < std::tie(b.start, b.size, b.from);
+            return std::tie(a.startClass, a.sizeClass, a.from) < std::tie(b.startClass, b.sizeClass, b.from);
         });
         rects.clear();
         for (size_t i = 0; i < keyed.size(); ++i) {
             const Keyed& k = keyed[i];
             if (i > 0) {
                 Keyed& last = keyed[i - 1];
-                if (last.start == k.start && last.size == k.size && k.from <= last.to + Eps) {
+                if (last.startClass == k.startClass && last.sizeClass == k.sizeClass &&
+                    k.from <= last.to + eps) {
                     // Carried on in the next one: this one's extent is the run's so far.
                     keyed[i].from = last.from;
                     keyed[i].to = std::max(last.to, k.to);
@@ -313,7 +480,8 @@ void joinTouching(std::vector<QRectF>& rects)
 /// frame were drawn after its box; glyphs waiting to be drawn are drawn before them.
 class FrameBatch {
 public:
-    FrameBatch(QPainter& p, GlyphBatch& glyphs) : FPainter(p), FGlyphs(glyphs) {}
+    /// Edges within `eps` of each other count as equal (see edgeTolerance()).
+    FrameBatch(QPainter& p, GlyphBatch& glyphs, double eps) : FPainter(p), FGlyphs(glyphs), FEps(eps) {}
     ~FrameBatch() { flush(); }
     FrameBatch(const FrameBatch&) = delete;
     FrameBatch& operator=(const FrameBatch&) = delete;
@@ -323,60 +491,33 @@ public:
         if (color != FColor)
             flush();
         FColor = color;
-        if (FRects.size() % ChunkSize == 0)
-            FChunkBounds.push_back(r);
-        else
-            FChunkBounds.back() = FChunkBounds.back().united(r);
-        FRects.push_back(r);
+        FLines.add(r);
     }
-    /// Draws the waiting lines when the area overlaps one of them (by more than
-    /// rounding: boxes side by side only touch). The bounds of runs of lines are
-    /// checked first, so a table's cells look at the lines of their own row only.
+    /// Draws the waiting lines when the area overlaps one of them.
     void flushIfUnder(const QRectF& area)
     {
-        constexpr double Eps = 1e-6;
-        const QRectF inner = area.adjusted(Eps, Eps, -Eps, -Eps);
-        for (size_t chunk = 0; chunk < FChunkBounds.size(); ++chunk) {
-            if (!FChunkBounds[chunk].intersects(inner))
-                continue;
-            const size_t end = std::min(FRects.size(), (chunk + 1) * ChunkSize);
-            for (size_t i = chunk * ChunkSize; i < end; ++i) {
-                if (FRects[i].intersects(inner)) {
-                    flush();
-                    return;
-                }
-            }
-        }
+        if (FLines.overlaps(area, FEps))
+            flush();
     }
     void flush()
     {
-        if (FRects.empty())
+        if (FLines.empty())
             return;
         FGlyphs.flush();
-        const QPen pen = FPainter.pen();
-        const QBrush brush = FPainter.brush();
-        FPainter.setPen(Qt::NoPen);
-        FPainter.setBrush(QColor::fromRgba(FColor));
+        std::vector<QRectF>& lines = FLines.rects();
         // Overlapping see-through lines darken where they meet: only opaque ones join.
         if (qAlpha(FColor) == 255)
-            joinTouching(FRects);
-        // Each line is its own fill: readers snap a lone rectangle to whole device
-        // pixels, which keeps thin lines crisp.
-        for (const QRectF& r : FRects)
-            FPainter.drawRect(r);
-        FPainter.setPen(pen);
-        FPainter.setBrush(brush);
-        FRects.clear();
-        FChunkBounds.clear();
+            joinTouching(lines, FEps);
+        fillEach(FPainter, lines, FColor);
+        FLines.clear();
     }
 
 private:
     QPainter& FPainter;
     GlyphBatch& FGlyphs;
-    static constexpr size_t ChunkSize = 32;
-    std::vector<QRectF> FRects;
-    std::vector<QRectF> FChunkBounds; ///< of each run of ChunkSize lines
+    PendingRects FLines;
     QRgb FColor = 0;
+    double FEps;
 };
 
 void paintFrame(FrameBatch& frames, const QRectF& r, const Style& s)
@@ -658,28 +799,37 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
 {
     const PreparedReport& report = FReport;
     const QRectF area = exposed.isEmpty() ? QRectF(0, 0, page.width, page.height) : exposed;
-    GlyphBatch glyphs(painter);
+    const double eps = edgeTolerance(page);
+    // Declared in the order they are drawn in, so they are finished in reverse.
+    FillBatch fills(painter);
+    GlyphBatch glyphs(painter, fills);
     StyleCache cache(report, *FFonts, glyphs);
-    FrameBatch frames(painter, glyphs);
-    const bool textLayer =
-        painter.paintEngine() != nullptr && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    FrameBatch frames(painter, glyphs, eps);
+    const bool textLayer = paintsPdf(painter);
     for (const PreparedObject& o : page.objectsBetween(area.top(), area.bottom())) {
         if (o.bottom() <= area.top() || o.right() <= area.left() || o.x >= area.right())
             continue;
         const Style& s = report.style(o);
         const QRectF box = o.rect();
-        // Waiting frame lines under this box's background or picture are drawn first
-        // (a text stays inside its box's gaps), and waiting glyphs before those.
-        if (s.hasFill() || o.kind != ObjectKind::Text) {
+        // What waits under this box's background or picture is drawn first: the
+        // frame lines, and the glyphs (a text stays inside its box's gaps) with the
+        // backgrounds before them. A background waits too, drawn before the glyphs
+        // and lines that come after it.
+        const bool picture = o.kind != ObjectKind::Text;
+        if (picture || (s.hasFill() && glyphs.under(box, eps)))
             glyphs.flush();
+        if (picture || s.hasFill())
             frames.flushIfUnder(box);
-        }
         if (s.hasFill())
-            painter.fillRect(box, QColor::fromRgba(s.fillColor));
-        if (o.kind == ObjectKind::Text)
-            paintText(painter, o, s, cache, textLayer);
-        else
+            fills.add(box, s.fillColor);
+        if (picture) {
+            // The image is drawn at once: over its background.
+            fills.flush();
             paintPicture(painter, report, o, s);
+        } else {
+            paintText(painter, o, s, cache, textLayer);
+            glyphs.addBox(box);
+        }
         paintFrame(frames, box, s);
     }
 }

@@ -4,10 +4,14 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
 
+#include <QDeadlineTimer>
 #include <QMarginsF>
+#include <QMutex>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QThread>
+#include <QWaitCondition>
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
@@ -16,8 +20,14 @@
 #include <qpdf/QPDFPageObjectHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -83,41 +93,167 @@ QPageSize pageSizeOf(const PreparedPage& page)
     return QPageSize(page.sizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-void render(const PreparedReport& report, int fd, const QString& title, const QString& creator)
+/// Hands out the report's pages to the painters drawing them side by side, each
+/// page once, in the report's order, and tells the thread waiting for them how
+/// many are drawn. Stopped, it hands out no more.
+class PageQueue {
+public:
+    PageQueue(size_t pages, int painters) : FPages(pages), FPainters(painters) {}
+
+    /// The next page to draw, or none.
+    std::optional<size_t> take()
+    {
+        if (FStopped)
+            return std::nullopt;
+        const size_t page = FNext++;
+        return page < FPages ? std::optional(page) : std::nullopt;
+    }
+    void pageDrawn()
+    {
+        tell([&] { ++FDrawn; });
+    }
+    void painterDone()
+    {
+        tell([&] { ++FDone; });
+    }
+    void stop() { FStopped = true; }
+
+    /// Waits until a page is drawn or a painter is done, at most a while; the
+    /// pages drawn so far, and whether every painter is done.
+    std::pair<size_t, bool> wait(int atMostMs)
+    {
+        const QMutexLocker lock(&FMutex);
+        if (!FNews)
+            FChanged.wait(&FMutex, QDeadlineTimer(atMostMs));
+        FNews = false;
+        return {FDrawn, FDone == FPainters};
+    }
+
+private:
+    template <class Change> void tell(Change change)
+    {
+        const QMutexLocker lock(&FMutex);
+        change();
+        FNews = true;
+        FChanged.wakeOne();
+    }
+
+    const size_t FPages;
+    const int FPainters;
+    std::atomic<size_t> FNext{0};
+    std::atomic<bool> FStopped{false};
+    QMutex FMutex;
+    QWaitCondition FChanged;
+    size_t FDrawn = 0; ///< under FMutex, as the two below
+    int FDone = 0;
+    bool FNews = false;
+};
+
+/// One painter's document: the pages it drew, in the order it drew them.
+struct RenderedPart {
+    std::unique_ptr<ScratchFile> file;
+    std::vector<size_t> pages; ///< indexes into the report's pages
+    std::exception_ptr error;
+};
+
+/// Draws pages taken from the queue into the part's own document, each page in
+/// its own size. A part that gets no page writes nothing, unless `always` (a
+/// report without pages still makes a document).
+void renderPart(const PreparedReport& report, PageQueue& queue, RenderedPart& part, bool always,
+                const QString& title, const QString& creator)
 {
+    std::optional<size_t> page = queue.take();
+    if (!page && !always)
+        return;
     // The rendering library does not look at the results of its writes: the
     // device keeps the first failure, which is checked when the document is done.
-    ExportFileDevice out(fd);
+    ExportFileDevice out(part.file->fd());
     {
         QPdfWriter writer(&out);
         writer.setResolution(PdfResolution);
         writer.setTitle(validUnicode(title));
         writer.setCreator(validUnicode(creator));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (!report.pages.empty())
-            writer.setPageSize(pageSizeOf(report.pages.front()));
+        if (page)
+            writer.setPageSize(pageSizeOf(report.pages[*page]));
         QPainter painter;
         if (!painter.begin(&writer))
             throw ExportError(out.failed() ? out.errorString().toStdString() : "cannot start the PDF");
         const double scale = PdfResolution / ReportDpi;
         PagePainter pages(report, writer.logicalDpiY());
-        for (size_t i = 0; i < report.pages.size(); ++i) {
-            const PreparedPage& page = report.pages[i];
-            if (i > 0) {
-                writer.setPageSize(pageSizeOf(page));
+        for (; page; page = queue.take()) {
+            if (!part.pages.empty()) {
+                writer.setPageSize(pageSizeOf(report.pages[*page]));
                 writer.newPage();
             }
             painter.save();
             painter.scale(scale, scale);
-            pages.paint(painter, page);
+            pages.paint(painter, report.pages[*page]);
             painter.restore();
-            // The pages are most of the work; the pass that finishes the file ends it.
-            exportProgress(qint64(i + 1) * 9, qint64(report.pages.size()) * 10);
+            part.pages.push_back(*page);
+            queue.pageDrawn();
         }
         painter.end();
     }
     if (!out.flush())
         throw ExportError(out.errorString().toStdString());
+}
+
+/// Pages a painter of its own is worth starting for.
+constexpr size_t PagesPerPainter = 4;
+
+/// Draws the report's pages with several painters side by side, each into a
+/// document of its own beside the target, while this thread tells how far they
+/// have come (so a listener may stop the write). The pages are laid out before,
+/// so each page costs the same wherever it is drawn; only the fonts' glyphs are
+/// learned once a painter. Threads: each painter owns its writer, painter and
+/// part; they share only the queue and read the report; the listener is told on
+/// the calling thread alone.
+std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray& target, const QString& title,
+                                 const QString& creator)
+{
+    const size_t total = report.pages.size();
+    const int painters = int(std::clamp<size_t>((total + PagesPerPainter - 1) / PagesPerPainter, 1,
+                                                size_t(std::max(1, QThread::idealThreadCount()))));
+    std::vector<RenderedPart> parts(painters);
+    for (RenderedPart& part : parts)
+        part.file = std::make_unique<ScratchFile>(target);
+    PageQueue queue(total, painters);
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(parts.size());
+        for (int k = 0; k < painters; ++k) {
+            threads.emplace_back([&, k] {
+                try {
+                    renderPart(report, queue, parts[k], k == 0 && total == 0, title, creator);
+                } catch (...) {
+                    parts[k].error = std::current_exception();
+                    queue.stop();
+                }
+                queue.painterDone();
+            });
+        }
+        try {
+            for (size_t told = 0;;) {
+                const auto [drawn, done] = queue.wait(20);
+                // Each page drawn is a step, as if drawn here. The pages are most of
+                // the work; the pass that finishes the file ends it.
+                for (; told < drawn; ++told)
+                    exportProgress(qint64(told + 1) * 9, qint64(total) * 10);
+                if (done)
+                    break;
+            }
+        } catch (...) {
+            // The threads end with the page they draw.
+            queue.stop();
+            throw;
+        }
+    }
+    for (const RenderedPart& part : parts) {
+        if (part.error)
+            std::rethrow_exception(part.error);
+    }
+    return parts;
 }
 
 void setInfo(QPDFObjectHandle& info, const char* key, const QString& value)
@@ -158,12 +294,70 @@ void setExactPageBoxes(QPDF& pdf, const std::vector<QSizeF>& sizesMm)
     }
 }
 
-void postProcess(const std::vector<QSizeF>& sizesMm, const ScratchFile& source, QIODevice& dest,
+/// Gives the fonts of the part's document names of their own: each painter
+/// embeds the glyphs it used of a font under the font's name, numbered in its own
+/// order, and a reader that knows fonts by name would take one part's glyphs for
+/// another's. The names get a subset tag (six capitals and "+") telling the part.
+void tagFonts(QPDF& doc, size_t part)
+{
+    std::string tag(6, 'A');
+    for (size_t i = tag.size(), n = part; i > 0 && n > 0; --i, n /= 26)
+        tag[i - 1] = char('A' + n % 26);
+    const auto rename = [&](QPDFObjectHandle dict, const char* key) {
+        QPDFObjectHandle name = dict.getKey(key);
+        if (name.isName())
+            dict.replaceKey(key, QPDFObjectHandle::newName("/" + tag + "+" + name.getName().substr(1)));
+    };
+    for (QPDFObjectHandle& object : doc.getAllObjects()) {
+        if (!object.isDictionary())
+            continue;
+        if (object.getKey("/Type").isNameAndEquals("/Font"))
+            rename(object, "/BaseFont");
+        else if (object.getKey("/Type").isNameAndEquals("/FontDescriptor"))
+            rename(object, "/FontName");
+    }
+}
+
+/// The parts' documents read back, the first of them holding every page in the
+/// report's order (the others lend it theirs, so they stay until it is written).
+std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& parts, size_t total)
+{
+    std::vector<std::unique_ptr<QPDF>> docs;
+    std::vector<QPDFObjectHandle> ordered(total);
+    for (const RenderedPart& part : parts) {
+        if (part.pages.empty() && total > 0)
+            continue; // drew nothing: its painter found every page taken
+        auto doc = std::make_unique<QPDF>();
+        doc->setSuppressWarnings(true);
+        doc->processFile("rendered PDF", part.file->reopenForReading(), true);
+        if (!docs.empty())
+            tagFonts(*doc, docs.size());
+        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*doc).getAllPages();
+        for (size_t i = 0; i < pages.size() && i < part.pages.size(); ++i)
+            ordered[part.pages[i]] = pages[i].getObjectHandle();
+        docs.push_back(std::move(doc));
+        exportKeepAlive();
+    }
+    if (docs.size() == 1)
+        return docs; // one painter drew every page, taking them in order
+    QPDF& pdf = *docs.front();
+    QPDFPageDocumentHelper pages(pdf);
+    for (QPDFPageObjectHelper& page : pages.getAllPages())
+        pages.removePage(page);
+    // Pages of the other documents are copied in with what they use (fonts, images).
+    for (size_t i = 0; i < ordered.size(); ++i) {
+        pdf.addPage(ordered[i], false);
+        if (i % 64 == 63)
+            exportKeepAlive();
+    }
+    return docs;
+}
+
+void postProcess(const std::vector<QSizeF>& sizesMm, const std::vector<RenderedPart>& parts, QIODevice& dest,
                  const PdfOptions& options, const QString& creator)
 {
-    QPDF pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.processFile("rendered PDF", source.reopenForReading(), true);
+    const std::vector<std::unique_ptr<QPDF>> docs = joinParts(parts, sizesMm.size());
+    QPDF& pdf = *docs.front();
     setExactPageBoxes(pdf, sizesMm);
 
     QPDFObjectHandle trailer = pdf.getTrailer();
@@ -228,8 +422,7 @@ void writePdf(std::shared_ptr<const PreparedReport> report, const QByteArray& pa
     const bool written = writeExportFile(
         path,
         [&](QIODevice& device) {
-            const ScratchFile rendered(path);
-            render(*report, rendered.fd(), options.title, creator);
+            const std::vector<RenderedPart> rendered = render(*report, path, options.title, creator);
             // The pass below reads the whole rendered document into memory; the
             // report, as large as the document's pages, need not be beside it.
             const std::vector<QSizeF> sizesMm = pageSizesMm(*report);

@@ -30,7 +30,9 @@ struct PdfOptions {
 };
 
 /// Writes every page of the report, each in its own size, at full page with the
-/// page painter, then sets the document information (no author entry; empty
+/// page painter (several painters side by side on a report of many pages, each
+/// into a document of its own, joined in the report's order by the pass that
+/// finishes the file), then sets the document information (no author entry; empty
 /// entries are left out), drops the rendering library's XMP metadata (it would
 /// contradict the information dictionary), sets the viewer preferences that are
 /// on and compresses or uncompresses the streams. The file is written next to the

@@ -3,8 +3,10 @@
 #include "ExportTestSupport.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportMeasure.h"
+#include "support/ReportFixtures.h"
 
 #include <QPageSize>
+#include <QPaintEngine>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -166,6 +168,68 @@ QImage pdfPage(const QString& pdf, int dpi)
     return QImage(pdf + ".png").convertToFormat(QImage::Format_RGB32);
 }
 
+/// A rectangle painted, with its brush's colour.
+struct PaintedRect {
+    QRectF rect;
+    QRgb color;
+};
+
+/// A paint engine that keeps the rectangles painted with it and nothing else.
+class RectRecorderEngine : public QPaintEngine {
+public:
+    explicit RectRecorderEngine(std::vector<PaintedRect>& rects) : QPaintEngine(AllFeatures), FRects(rects) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override
+    {
+        if (state.state() & DirtyBrush)
+            FColor = state.brush().color().rgba();
+    }
+    void drawRects(const QRectF* rects, int count) override
+    {
+        for (int i = 0; i < count; ++i)
+            FRects.push_back({rects[i], FColor});
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    Type type() const override { return User; }
+
+private:
+    std::vector<PaintedRect>& FRects;
+    QRgb FColor = 0;
+};
+
+/// A device at the report's resolution that keeps the rectangles painted on it.
+class RectRecorder : public QPaintDevice {
+public:
+    std::vector<PaintedRect> rects;
+
+    QPaintEngine* paintEngine() const override { return FEngine.get(); }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth:
+        case PdmHeight:
+            return 2000;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return int(ReportDpi);
+        case PdmDepth:
+            return 32;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+
+private:
+    std::unique_ptr<RectRecorderEngine> FEngine = std::make_unique<RectRecorderEngine>(rects);
+};
+
 } // namespace
 
 TEST(PagePainterTest, AFramedFilledBoxIsPaintedAtItsPlace)
@@ -189,6 +253,46 @@ TEST(PagePainterTest, AFramedFilledBoxIsPaintedAtItsPlace)
     EXPECT_EQ(big.pixel(100, 70), FrameBlue);
     EXPECT_EQ(big.pixel(102, 70), Fill);
     EXPECT_EQ(big.pixel(99, 70), 0xFFFFFFFFu);
+}
+
+TEST(PagePainterTest, APictureIsDrawnOverItsBackgroundAndALaterBackgroundOverIt)
+{
+    // A picture of 20 x 20 red pixels at its own size in a filled box of 40 x 30 at
+    // (10, 10), then a filled box without frame over its right half.
+    PreparedReport r;
+    r.pages.resize(1);
+    PreparedPage& page = r.pages[0];
+    page.width = 100;
+    page.height = 60;
+    QImage red(20, 20, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    Style picture;
+    picture.fillColor = Fill;
+    PreparedObject o;
+    o.kind = ObjectKind::Picture;
+    o.x = 10;
+    o.y = 10;
+    o.width = 40;
+    o.height = 30;
+    o.image = r.internImage(red);
+    o.style = r.internStyle(picture);
+    page.objects.push_back(o);
+    Style over;
+    over.fillColor = FrameBlue;
+    PreparedObject cover;
+    cover.x = 25;
+    cover.y = 10;
+    cover.width = 25;
+    cover.height = 30;
+    cover.style = r.internStyle(over);
+    page.objects.push_back(cover);
+    page.sortObjects();
+
+    const QImage img = renderPage(r, 0);
+    EXPECT_EQ(img.pixel(15, 15), QColor(Qt::red).rgba());
+    EXPECT_EQ(img.pixel(15, 35), Fill);
+    EXPECT_EQ(img.pixel(27, 15), FrameBlue);
+    EXPECT_EQ(img.pixel(45, 35), FrameBlue);
 }
 
 TEST(PagePainterTest, OnlyTheFramedSidesGetLines)
@@ -239,6 +343,68 @@ TEST(PagePainterTest, FramesOfATableAreAllDrawnAndABoxPaintedLaterCoversThem)
     EXPECT_EQ(img.pixel(89, 20), Fill);
     EXPECT_EQ(img.pixel(70, 10), FrameBlue);
     EXPECT_EQ(img.pixel(89, 26), FrameBlue);
+}
+
+TEST(PagePainterTest, FrameLinesOfATableAreJoinedIntoOneLinePerRowAndColumnSide)
+{
+    // Three columns of filled, framed cells in eight rows, inside the page's
+    // margins: the cells' edges are sums no single-precision float holds exactly.
+    constexpr int Columns = 3, Rows = 8;
+    constexpr double Width = 33.3, Height = 17.3;
+    qmtest::TCountingRows rows(Rows, [](const QString&, int) { return QString(); });
+    ReportDefinition def;
+    Band band;
+    band.kind = BandKind::MasterData;
+    band.height = Height;
+    band.dataSource = &rows;
+    Style cell;
+    cell.frame = FrameAll;
+    cell.frameColor = FrameBlue;
+    cell.fillColor = Fill;
+    for (int c = 0; c < Columns; ++c)
+        band.add(View::makeField(QRectF(c * Width, 0, Width, Height), &rows, "Name", cell));
+    def.setBand(band);
+    ReportEngine engine;
+    const auto report = engine.prepare(def);
+    ASSERT_EQ(report->pages.size(), 1u);
+
+    RectRecorder device;
+    {
+        QPainter p(&device);
+        paintPage(p, *report, report->pages[0], ReportDpi);
+    }
+    const double left = mmToPx(def.page.leftMm), top = mmToPx(def.page.topMm);
+    const QRectF table(left, top, Columns * Width, Rows * Height);
+    // Lines meeting end to end or side by side are one: a line across the whole
+    // table above, below and between each two rows (the lines of the two rows side
+    // by side), and one down the whole table at each column's sides. Each box has
+    // a line of 1 px on each side, so the lines' thicknesses add up to two a row
+    // and two a column.
+    int fills = 0, across = 0, down = 0;
+    double acrossThickness = 0, downThickness = 0;
+    for (const auto& [r, color] : device.rects) {
+        if (color == Fill) {
+            ++fills;
+            continue;
+        }
+        ASSERT_EQ(color, FrameBlue);
+        if (r.width() > table.width() - 1e-3) {
+            ++across;
+            acrossThickness += r.height();
+            EXPECT_NEAR(r.left(), table.left(), 1e-3);
+            EXPECT_NEAR(r.right(), table.right(), 1e-3);
+        } else {
+            ++down;
+            downThickness += r.width();
+            EXPECT_NEAR(r.top(), table.top(), 1e-3);
+            EXPECT_NEAR(r.bottom(), table.bottom(), 1e-3);
+        }
+    }
+    EXPECT_EQ(fills, Columns * Rows);
+    EXPECT_EQ(across, Rows + 1);
+    EXPECT_EQ(down, Columns + 1);
+    EXPECT_NEAR(acrossThickness, 2 * Rows, 1e-3);
+    EXPECT_NEAR(downThickness, 2 * Columns, 1e-3);
 }
 
 TEST(PagePainterTest, TextIsAlignedInsideTheGapsAndCentredVertically)

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <qpdf/QPDF.hh>
@@ -264,6 +265,57 @@ TEST_F(PdfWriterTest, EachPageKeepsItsOwnSizeAlsoWhenTheReportIsLetGoBeforeTheEn
         EXPECT_EQ(info.value("Page    1 size"), "425.197 x 283.465 pts");
         EXPECT_EQ(info.value("Page    2 size"), "425.197 x 283.465 pts");
     }
+}
+
+TEST_F(PdfWriterTest, ManyPagesOfDifferentSizesKeepTheirOrderSizeAndText)
+{
+    // Enough pages for the pages to be drawn side by side; each its own width and
+    // its number as text.
+    constexpr int Pages = 37;
+    PreparedReport report;
+    Style s;
+    for (int i = 0; i < Pages; ++i) {
+        PreparedPage page;
+        page.width = mmToPx(100 + i);
+        page.height = mmToPx(60);
+        PreparedObject o;
+        o.x = 10;
+        o.y = 10;
+        o.width = 200;
+        o.height = 20;
+        o.text = QStringLiteral("Page %1").arg(i + 1);
+        o.style = report.internStyle(s);
+        page.objects.push_back(o);
+        page.sortObjects();
+        report.pages.push_back(std::move(page));
+    }
+    const QString path = file("many.pdf");
+    writePdf(report, QFile::encodeName(path), {});
+
+    const auto info = pdfinfo(path, {"-f", "1", "-l", QString::number(Pages)});
+    EXPECT_EQ(info.value("Pages"), QString::number(Pages));
+    const QStringList texts = run("pdftotext", {"-raw", path, "-"}).split(u'\f');
+    ASSERT_GE(texts.size(), Pages);
+    for (int i = 0; i < Pages; ++i) {
+        SCOPED_TRACE(i + 1);
+        // 100 + i mm wide, 60 mm high, in pt as pdfinfo prints them (six digits).
+        const QString size = QStringLiteral("%1 x 170.079 pts").arg((100 + i) * 72 / 25.4, 0, 'g', 6);
+        EXPECT_EQ(info.value(QStringLiteral("Page %1 size").arg(i + 1, 4)), size);
+        EXPECT_EQ(texts[i].trimmed(), QStringLiteral("Page %1").arg(i + 1));
+    }
+    QPDF pdf;
+    pdf.processFile(QFile::encodeName(path).constData());
+    EXPECT_EQ(pdf.getAllPages().size(), size_t(Pages));
+    // Each embedded font (pages drawn apart embed the glyphs they use apart) has a
+    // name of its own: readers may know fonts by name.
+    QStringList fonts = run("pdffonts", {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
+    for (QString& font : fonts)
+        font = font.section(u' ', 0, 0);
+    EXPECT_FALSE(fonts.isEmpty());
+    EXPECT_EQ(QSet<QString>(fonts.begin(), fonts.end()).size(), fonts.size())
+        << fonts.join(' ').toStdString();
+    // Only the target is left in the folder.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"many.pdf"});
 }
 
 TEST_F(PdfWriterTest, ViewerPreferencesAndCompressionReadBackWithQpdf)

@@ -1,0 +1,177 @@
+// The whole job to PDF on a real tree against an office suite: a system folder of
+// this machine with at least 50,000 distinct names (the first of a few that has
+// them) is listed by the program in a process of its own, started anew for each
+// run, which scans and filters it, builds the report for PDF and writes the PDF,
+// as the program does with its default profile. The office suite, also a process
+// of its own with a private profile, turns the same listing's CSV (written once
+// by the program) into a PDF. Both sides are warmed up once, then take turns.
+// Goal: the program's job takes at most half the office suite's time (median of
+// the rounds' ratios).
+#include "bench/DocumentTree.h"
+#include "bench/Sides.h"
+#include "engine/ExportSettings.h"
+#include "engine/ProcessObjects.h"
+#include "engine/uProfile.h"
+#include "engine/uReportGenerator.h"
+#include "engine/uUser.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace {
+
+constexpr int Rounds = 3;
+constexpr double GoalRatio = 0.5;
+constexpr size_t DistinctNamesWanted = 50'000;
+constexpr const char* ChildFlag = "--job";
+/// Real folders of a Debian system, smallest first.
+const char* const Candidates[] = {"/usr/share", "/usr/lib", "/usr"};
+
+// The entries under the root (links not followed) and how many distinct names they have.
+std::pair<size_t, size_t> CountNames(const std::string& ARoot)
+{
+    namespace fs = std::filesystem;
+    std::unordered_set<std::string> names;
+    size_t entries = 0;
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(ARoot, fs::directory_options::skip_permission_denied, error),
+         end;
+         !error && it != end; it.increment(error)) {
+        ++entries;
+        names.insert(it->path().filename().string());
+    }
+    return {entries, names.size()};
+}
+
+// The child: lists the tree and writes the file (PDF or CSV by its ending), as
+// the program does; prints the seconds of the stages.
+int RunJob(const std::string& ARoot, const QString& AFile)
+{
+    const TExportType type = AFile.endsWith(QLatin1String(".csv")) ? expCsv : expPdf;
+    Settings().SetRealtimePreview(false);
+    Profile().SetExportType(type);
+    const double scan = bench::SecondsOf([&] { bench::ScanAndFilter(ARoot); });
+    TReportGenerator generator(nullptr, nullptr);
+    generator.SetProcessEvents({});
+    const double build = bench::SecondsOf([&] { generator.GenerateReport(); });
+    const auto report = generator.Report();
+    if (!report || !report->complete) {
+        std::fprintf(stderr, "the report was not built\n");
+        return 1;
+    }
+    const double write = bench::SecondsOf([&] { Settings().FrExport().ExportReport(*report, AFile, type); });
+    std::printf("%.3f %.3f %.3f %zu\n", scan, build, write, report->pages.size());
+    return 0;
+}
+
+struct TJobRun {
+    double Wall = 0;
+    double Scan = 0, Build = 0, Write = 0;
+    size_t Pages = 0;
+};
+
+// Runs the child for the tree and the file, timing it from its start until it is
+// reaped; the benchmark ends when it fails.
+TJobRun RunChild(const std::string& ARoot, const std::string& AFile)
+{
+    const std::string command = bench::ThisProgram() + " " + ChildFlag + " '" + ARoot + "' '" + AFile + "'";
+    const auto start = std::chrono::steady_clock::now();
+    FILE* pipe = popen(command.c_str(), "r");
+    TJobRun run;
+    const int read =
+        pipe ? std::fscanf(pipe, "%lf %lf %lf %zu", &run.Scan, &run.Build, &run.Write, &run.Pages) : 0;
+    if (!pipe || pclose(pipe) != 0 || read != 4) {
+        std::fprintf(stderr, "the job on %s failed\n", ARoot.c_str());
+        std::exit(1);
+    }
+    run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The German locale, pinned as the tests pin it, before Qt reads it.
+    qputenv("LANG", "de_DE.UTF-8");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qputenv("TZ", "Europe/Berlin");
+    if (argc == 4 && std::strcmp(argv[1], ChildFlag) == 0) {
+        QGuiApplication app(argc, argv);
+        TProcessObjects processObjects;
+        return RunJob(argv[2], QString::fromLocal8Bit(argv[3]));
+    }
+    if (!bench::NoArguments(argc, argv))
+        return 2;
+
+    std::string root;
+    size_t entries = 0, distinct = 0;
+    for (const char* candidate : Candidates) {
+        std::tie(entries, distinct) = CountNames(candidate);
+        if (distinct >= DistinctNamesWanted) {
+            root = candidate;
+            break;
+        }
+    }
+    if (root.empty()) {
+        std::fprintf(stderr, "no system folder with %zu distinct names\n", DistinctNamesWanted);
+        return 1;
+    }
+    QTemporaryDir dir;
+    // The program's settings and the office suite's profile stay in the scratch folder.
+    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (dir.path() + "/data").toLocal8Bit());
+    const std::string folder = dir.path().toStdString();
+    const std::string pdf = folder + "/report.pdf", csv = folder + "/report.csv";
+    RunChild(root, csv);
+    const std::vector<std::string> office = {"soffice",
+                                             "-env:UserInstallation=file://" + folder + "/office",
+                                             "--headless",
+                                             "--convert-to",
+                                             "pdf",
+                                             "--outdir",
+                                             folder + "/office-out",
+                                             csv};
+
+    std::vector<TJobRun> jobs;
+    const std::vector<bench::TSide> sides = {
+        {"program: scan, filter, build, PDF",
+         [&] {
+             jobs.push_back(RunChild(root, pdf));
+             return bench::TTimes{jobs.back().Wall, 0};
+         }},
+        {"office suite: CSV to PDF", [&] { return bench::TimeProcess(office); }},
+    };
+    const std::vector<bench::TSideTimes> times = bench::Alternate(Rounds, sides);
+    std::vector<double> ratios;
+    for (int round = 0; round < Rounds; ++round)
+        ratios.push_back(times[0].Wall[round] / times[1].Wall[round]);
+    const double ratio = bench::TSideTimes::Median(ratios);
+
+    const TJobRun& last = jobs.back();
+    std::printf("Job PDF: %s, %zu entries, %zu distinct names; %zu pages, PDF %.1f MiB, CSV %.1f MiB; load "
+                "average %s\n",
+                root.c_str(), entries, distinct, last.Pages,
+                QFileInfo(QString::fromStdString(pdf)).size() / 1048576.0,
+                QFileInfo(QString::fromStdString(csv)).size() / 1048576.0, bench::LoadAverage().c_str());
+    for (size_t i = 0; i < sides.size(); ++i)
+        std::printf("Job PDF: %-36s wall min %7.3f s median %7.3f s (%d rounds, each a process)\n",
+                    sides[i].Name.c_str(), times[i].MinWall(), times[i].MedianWall(), Rounds);
+    std::printf("Job PDF: the program's last run: scan and filter %.3f s, build %.3f s, PDF %.3f s\n",
+                last.Scan, last.Build, last.Write);
+    std::printf(
+        "Job PDF: the program's time over the office suite's %.2f (median of the rounds; %.2f by least "
+        "times), goal <= %.2f: %s\n",
+        ratio, times[0].MinWall() / times[1].MinWall(), GoalRatio, bench::Verdict(ratio <= GoalRatio));
+    return 0;
+}
