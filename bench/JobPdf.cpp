@@ -5,8 +5,10 @@
 // as the program does with its default profile. The office suite, also a process
 // of its own with a private profile, turns the same listing's CSV (written once
 // by the program) into a PDF. Both sides are warmed up once, then take turns.
-// Goal: the program's job takes at most half the office suite's time (median of
-// the rounds' ratios).
+// The same job once more with a print to a PDF file in place of the save, as the
+// program prints after its print dialog (every page, one copy, in colour).
+// Goal: each job of the program takes at most half the office suite's time
+// (median of the rounds' ratios).
 #include "bench/DocumentTree.h"
 #include "bench/Sides.h"
 #include "engine/ExportSettings.h"
@@ -14,9 +16,11 @@
 #include "engine/uProfile.h"
 #include "engine/uReportGenerator.h"
 #include "engine/uUser.h"
+#include "platform/widgets/ReportPrinter.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPrinter>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -33,6 +37,7 @@ constexpr int Rounds = 3;
 constexpr double GoalRatio = 0.5;
 constexpr size_t DistinctNamesWanted = 50'000;
 constexpr const char* ChildFlag = "--job";
+constexpr const char* PrintFlag = "--print";
 /// Real folders of a Debian system, smallest first.
 const char* const Candidates[] = {"/usr/share", "/usr/lib", "/usr"};
 
@@ -52,9 +57,22 @@ std::pair<size_t, size_t> CountNames(const std::string& ARoot)
     return {entries, names.size()};
 }
 
-// The child: lists the tree and writes the file (PDF or CSV by its ending), as
-// the program does; prints the seconds of the stages.
-int RunJob(const std::string& ARoot, const QString& AFile)
+// Prints the report to a PDF file through a printer whose output file is set, as
+// the program prints after its print dialog.
+bool PrintToFile(const rpt::PreparedReport& AReport, const QString& AFile)
+{
+    QPrinter printer;
+    printer.setOutputFileName(AFile);
+    QString error;
+    if (rpt::printReport(printer, AReport, {}, &error))
+        return true;
+    std::fprintf(stderr, "the print failed: %s\n", qPrintable(error));
+    return false;
+}
+
+// The child: lists the tree and writes the file (PDF or CSV by its ending, or
+// printed to a PDF file), as the program does; prints the seconds of the stages.
+int RunJob(const std::string& ARoot, const QString& AFile, bool APrint)
 {
     const TExportType type = AFile.endsWith(QLatin1String(".csv")) ? expCsv : expPdf;
     Settings().SetRealtimePreview(false);
@@ -68,7 +86,15 @@ int RunJob(const std::string& ARoot, const QString& AFile)
         std::fprintf(stderr, "the report was not built\n");
         return 1;
     }
-    const double write = bench::SecondsOf([&] { Settings().FrExport().ExportReport(*report, AFile, type); });
+    bool written = true;
+    const double write = bench::SecondsOf([&] {
+        if (APrint)
+            written = PrintToFile(*report, AFile);
+        else
+            Settings().FrExport().ExportReport(*report, AFile, type);
+    });
+    if (!written)
+        return 1;
     std::printf("%.3f %.3f %.3f %zu\n", scan, build, write, report->pages.size());
     return 0;
 }
@@ -81,9 +107,9 @@ struct TJobRun {
 
 // Runs the child for the tree and the file, timing it from its start until it is
 // reaped; the benchmark ends when it fails.
-TJobRun RunChild(const std::string& ARoot, const std::string& AFile)
+TJobRun RunChild(const std::string& ARoot, const std::string& AFile, const char* AFlag = ChildFlag)
 {
-    const std::string command = bench::ThisProgram() + " " + ChildFlag + " '" + ARoot + "' '" + AFile + "'";
+    const std::string command = bench::ThisProgram() + " " + AFlag + " '" + ARoot + "' '" + AFile + "'";
     const auto start = std::chrono::steady_clock::now();
     FILE* pipe = popen(command.c_str(), "r");
     TJobRun run;
@@ -106,10 +132,10 @@ int main(int argc, char** argv)
     qputenv("LANG", "de_DE.UTF-8");
     qputenv("LC_ALL", "de_DE.UTF-8");
     qputenv("TZ", "Europe/Berlin");
-    if (argc == 4 && std::strcmp(argv[1], ChildFlag) == 0) {
+    if (argc == 4 && (std::strcmp(argv[1], ChildFlag) == 0 || std::strcmp(argv[1], PrintFlag) == 0)) {
         QGuiApplication app(argc, argv);
         TProcessObjects processObjects;
-        return RunJob(argv[2], QString::fromLocal8Bit(argv[3]));
+        return RunJob(argv[2], QString::fromLocal8Bit(argv[3]), std::strcmp(argv[1], PrintFlag) == 0);
     }
     if (!bench::NoArguments(argc, argv))
         return 2;
@@ -132,7 +158,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit());
     qputenv("XDG_DATA_HOME", (dir.path() + "/data").toLocal8Bit());
     const std::string folder = dir.path().toStdString();
-    const std::string pdf = folder + "/report.pdf", csv = folder + "/report.csv";
+    const std::string pdf = folder + "/report.pdf", printed = folder + "/printed.pdf",
+                      csv = folder + "/report.csv";
     RunChild(root, csv);
     const std::vector<std::string> office = {"soffice",
                                              "-env:UserInstallation=file://" + folder + "/office",
@@ -143,7 +170,7 @@ int main(int argc, char** argv)
                                              folder + "/office-out",
                                              csv};
 
-    std::vector<TJobRun> jobs;
+    std::vector<TJobRun> jobs, prints;
     const std::vector<bench::TSide> sides = {
         {"program: scan, filter, build, PDF",
          [&] {
@@ -151,12 +178,20 @@ int main(int argc, char** argv)
              return bench::TTimes{jobs.back().Wall, 0};
          }},
         {"office suite: CSV to PDF", [&] { return bench::TimeProcess(office); }},
+        {"program: scan, filter, build, print to PDF",
+         [&] {
+             prints.push_back(RunChild(root, printed, PrintFlag));
+             return bench::TTimes{prints.back().Wall, 0};
+         }},
     };
     const std::vector<bench::TSideTimes> times = bench::Alternate(Rounds, sides);
-    std::vector<double> ratios;
-    for (int round = 0; round < Rounds; ++round)
-        ratios.push_back(times[0].Wall[round] / times[1].Wall[round]);
-    const double ratio = bench::TSideTimes::Median(ratios);
+    // The median over the rounds of a program side's time over the office suite's.
+    const auto ratioOf = [&](size_t ASide) {
+        std::vector<double> ratios;
+        for (int round = 0; round < Rounds; ++round)
+            ratios.push_back(times[ASide].Wall[round] / times[1].Wall[round]);
+        return bench::TSideTimes::Median(ratios);
+    };
 
     const TJobRun& last = jobs.back();
     std::printf("Job PDF: %s, %zu entries, %zu distinct names; %zu pages, PDF %.1f MiB, CSV %.1f MiB; load "
@@ -167,11 +202,16 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < sides.size(); ++i)
         std::printf("Job PDF: %-36s wall min %7.3f s median %7.3f s (%d rounds, each a process)\n",
                     sides[i].Name.c_str(), times[i].MinWall(), times[i].MedianWall(), Rounds);
-    std::printf("Job PDF: the program's last run: scan and filter %.3f s, build %.3f s, PDF %.3f s\n",
-                last.Scan, last.Build, last.Write);
-    std::printf(
-        "Job PDF: the program's time over the office suite's %.2f (median of the rounds; %.2f by least "
-        "times), goal <= %.2f: %s\n",
-        ratio, times[0].MinWall() / times[1].MinWall(), GoalRatio, bench::Verdict(ratio <= GoalRatio));
+    std::printf("Job PDF: the program's last run: scan and filter %.3f s, build %.3f s, PDF %.3f s, print to "
+                "PDF %.3f s (printed file %.1f MiB)\n",
+                last.Scan, last.Build, last.Write, prints.back().Write,
+                QFileInfo(QString::fromStdString(printed)).size() / 1048576.0);
+    for (const size_t side : {size_t(0), size_t(2)}) {
+        const double ratio = ratioOf(side);
+        std::printf("Job PDF: %s: the program's time over the office suite's %.2f (median of the rounds; "
+                    "%.2f by least times), goal <= %.2f: %s\n",
+                    side == 0 ? "save" : "print", ratio, times[side].MinWall() / times[1].MinWall(),
+                    GoalRatio, bench::Verdict(ratio <= GoalRatio));
+    }
     return 0;
 }

@@ -199,6 +199,19 @@ void renderPart(const PreparedReport& report, PageQueue& queue, RenderedPart& pa
         throw ExportError(out.errorString().toStdString());
 }
 
+/// Tells the listener through `call`; what it throws is kept in `thrown` (when
+/// given) before it goes on, so a caller can tell a break-off from a failure.
+template <class Call> void toListener(std::exception_ptr* thrown, Call call)
+{
+    try {
+        call();
+    } catch (...) {
+        if (thrown)
+            *thrown = std::current_exception();
+        throw;
+    }
+}
+
 /// Pages a painter of its own is worth starting for.
 constexpr size_t PagesPerPainter = 4;
 
@@ -210,7 +223,7 @@ constexpr size_t PagesPerPainter = 4;
 /// part; they share only the queue and read the report; the listener is told on
 /// the calling thread alone.
 std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray& target, const QString& title,
-                                 const QString& creator)
+                                 const QString& creator, int pageTenths, std::exception_ptr* listenerThrew)
 {
     const size_t total = report.pages.size();
     const int painters = int(std::clamp<size_t>((total + PagesPerPainter - 1) / PagesPerPainter, 1,
@@ -239,7 +252,8 @@ std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray&
                 // Each page drawn is a step, as if drawn here. The pages are most of
                 // the work; the pass that finishes the file ends it.
                 for (; told < drawn; ++told)
-                    exportProgress(qint64(told + 1) * 9, qint64(total) * 10);
+                    toListener(listenerThrew,
+                               [&] { exportProgress(qint64(told + 1) * pageTenths, qint64(total) * 10); });
                 if (done)
                     break;
             }
@@ -320,7 +334,8 @@ void tagFonts(QPDF& doc, size_t part)
 
 /// The parts' documents read back, the first of them holding every page in the
 /// report's order (the others lend it theirs, so they stay until it is written).
-std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& parts, size_t total)
+std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& parts, size_t total,
+                                             std::exception_ptr* listenerThrew)
 {
     std::vector<std::unique_ptr<QPDF>> docs;
     std::vector<QPDFObjectHandle> ordered(total);
@@ -336,7 +351,7 @@ std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& pa
         for (size_t i = 0; i < pages.size() && i < part.pages.size(); ++i)
             ordered[part.pages[i]] = pages[i].getObjectHandle();
         docs.push_back(std::move(doc));
-        exportKeepAlive();
+        toListener(listenerThrew, exportKeepAlive);
     }
     if (docs.size() == 1)
         return docs; // one painter drew every page, taking them in order
@@ -348,15 +363,15 @@ std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& pa
     for (size_t i = 0; i < ordered.size(); ++i) {
         pdf.addPage(ordered[i], false);
         if (i % 64 == 63)
-            exportKeepAlive();
+            toListener(listenerThrew, exportKeepAlive);
     }
     return docs;
 }
 
 void postProcess(const std::vector<QSizeF>& sizesMm, const std::vector<RenderedPart>& parts, QIODevice& dest,
-                 const PdfOptions& options, const QString& creator)
+                 const PdfOptions& options, const QString& creator, std::exception_ptr* listenerThrew)
 {
-    const std::vector<std::unique_ptr<QPDF>> docs = joinParts(parts, sizesMm.size());
+    const std::vector<std::unique_ptr<QPDF>> docs = joinParts(parts, sizesMm.size(), listenerThrew);
     QPDF& pdf = *docs.front();
     setExactPageBoxes(pdf, sizesMm);
 
@@ -417,22 +432,26 @@ void writePdf(const PreparedReport& report, const QByteArray& path, const PdfOpt
 
 void writePdf(std::shared_ptr<const PreparedReport> report, const QByteArray& path, const PdfOptions& options)
 {
-    const QString creator = options.creator.isEmpty() ? defaultPdfCreator() : options.creator;
     QString error;
     const bool written = writeExportFile(
-        path,
-        [&](QIODevice& device) {
-            const std::vector<RenderedPart> rendered = render(*report, path, options.title, creator);
-            // The pass below reads the whole rendered document into memory; the
-            // report, as large as the document's pages, need not be beside it.
-            const std::vector<QSizeF> sizesMm = pageSizesMm(*report);
-            report.reset();
-            postProcess(sizesMm, rendered, device, options, creator);
-            exportProgress(1, 1);
-        },
-        &error);
+        path, [&](QIODevice& device) { writePdfDocument(std::move(report), path, options, device); }, &error);
     if (!written)
         throw ReportError(path, error);
+}
+
+void writePdfDocument(std::shared_ptr<const PreparedReport> report, const QByteArray& target,
+                      const PdfOptions& options, QIODevice& device, int pageTenths,
+                      std::exception_ptr* listenerThrew)
+{
+    const QString creator = options.creator.isEmpty() ? defaultPdfCreator() : options.creator;
+    const std::vector<RenderedPart> rendered =
+        render(*report, target, options.title, creator, pageTenths, listenerThrew);
+    // The pass below reads the whole rendered document into memory; the report,
+    // as large as the document's pages, need not be beside it.
+    const std::vector<QSizeF> sizesMm = pageSizesMm(*report);
+    report.reset();
+    postProcess(sizesMm, rendered, device, options, creator, listenerThrew);
+    toListener(listenerThrew, [] { exportProgress(1, 1); });
 }
 
 } // namespace rpt

@@ -3,8 +3,10 @@
 #include "platform/report/PreparedReport.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
+#include <exception>
 #include <memory>
 
 // Writes a prepared report as PDF.
@@ -47,6 +49,17 @@ void writePdf(const PreparedReport& report, const QByteArray& path, const PdfOpt
 /// the finishing pass.
 void writePdf(std::shared_ptr<const PreparedReport> report, const QByteArray& path,
               const PdfOptions& options);
+
+/// Writes the document writePdf writes into `device` (empty, seekable), for a
+/// caller that makes the file itself (writeExportFile); the painters' scratch
+/// files go beside `target`. Each page drawn is a step of the progress, the pages
+/// taking `pageTenths` tenths of it and the pass that finishes the document the
+/// rest. Throws on failure. What the progress listener throws goes on as it is
+/// and is kept in `listenerThrew` (when given), so a caller can tell a break-off
+/// from a failure.
+void writePdfDocument(std::shared_ptr<const PreparedReport> report, const QByteArray& target,
+                      const PdfOptions& options, QIODevice& device, int pageTenths = 9,
+                      std::exception_ptr* listenerThrew = nullptr);
 
 /// The creator written when none is given.
 [[nodiscard]] QString defaultPdfCreator();

@@ -2,6 +2,7 @@
 
 #include "platform/report/ExportFile.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/PdfWriter.h"
 #include "platform/report/PrintLayout.h"
 
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -178,6 +180,41 @@ bool printOn(QPrinter& printer, const PreparedReport& report, const PrintOptions
     return !order.empty() && paintSheets(printer, printer.resolution(), report, order);
 }
 
+/// The sheets are the report's pages, each once, whole and in order: the print
+/// makes the document a PDF export makes.
+bool isEveryPageOnce(const PreparedReport& report, const std::vector<PrintSheet>& order)
+{
+    if (order.size() != report.pages.size())
+        return false;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const PrintSheet& sheet = order[i];
+        const PreparedPage& page = report.pages[i];
+        if (sheet.page != int(i) || sheet.top != 0 || sheet.bottom != page.height || sheet.shift != 0 ||
+            sheet.sheetWidth != page.width || sheet.sheetHeight != page.height)
+            return false;
+    }
+    return true;
+}
+
+/// Draws the sheets into the device as a PDF of the printer's resolution, title
+/// and creator, in grey when the printer prints in greyscale; false when the
+/// document cannot be started.
+bool paintPdf(QIODevice& device, QPrinter& printer, const PreparedReport& report,
+              const std::vector<PrintSheet>& order)
+{
+    QPdfWriter writer(&device);
+    writer.setResolution(printer.resolution());
+    writer.setPdfVersion(printer.pdfVersion());
+    writer.setTitle(validUnicode(printer.docName()));
+    writer.setCreator(validUnicode(printer.creator()));
+    // A printer in greyscale has its PDF engine grey every colour; a PDF
+    // writer has no such mode, so the report's colours are greyed instead.
+    std::optional<GreyReport> greyReport;
+    if (printer.colorMode() == QPrinter::GrayScale)
+        greyReport.emplace(report);
+    return paintSheets(writer, writer.resolution(), report, order, greyReport ? &*greyReport : nullptr);
+}
+
 /// Prints to a PDF file as an export writes its file: into a file without a name
 /// in the target's folder, which gets the target's name only once complete, so no
 /// end of the print leaves a file of it behind.
@@ -188,25 +225,29 @@ bool printToPdfFile(QPrinter& printer, const PreparedReport& report, const Print
     const std::vector<PrintSheet> order = sheetOrder(report, options, std::max(1, options.copies));
     if (order.empty())
         return false;
+    // A print of every page once, in colour, in the PDF version an export writes,
+    // is the document a PDF export makes, whose painters draw the pages side by side.
+    const bool asExport = isEveryPageOnce(report, order) && printer.colorMode() == QPrinter::Color &&
+                          printer.pdfVersion() == QPagedPaintDevice::PdfVersion_1_4;
+    const QByteArray path = QFile::encodeName(printer.outputFileName());
     std::exception_ptr thrown;
     const bool written = writeExportFile(
-        QFile::encodeName(printer.outputFileName()),
+        path,
         [&](QIODevice& device) {
-            QPdfWriter writer(&device);
-            writer.setResolution(printer.resolution());
-            writer.setPdfVersion(printer.pdfVersion());
-            writer.setTitle(validUnicode(printer.docName()));
-            writer.setCreator(validUnicode(printer.creator()));
-            // A printer in greyscale has its PDF engine grey every colour; a PDF
-            // writer has no such mode, so the report's colours are greyed instead.
-            std::optional<GreyReport> greyReport;
-            if (printer.colorMode() == QPrinter::GrayScale)
-                greyReport.emplace(report);
+            if (asExport) {
+                PdfOptions pdf;
+                pdf.title = printer.docName();
+                pdf.creator = printer.creator();
+                // Each page drawn is a sheet told, as the sheets were the whole print.
+                writePdfDocument(std::shared_ptr<const PreparedReport>(std::shared_ptr<void>(), &report),
+                                 path, pdf, device, 10, &thrown);
+                return;
+            }
             bool painted = false;
             try {
-                painted = paintSheets(writer, writer.resolution(), report, order,
-                                      greyReport ? &*greyReport : nullptr);
+                painted = paintPdf(device, printer, report, order);
             } catch (...) {
+                // What is thrown while the sheets are drawn comes from the progress listener.
                 thrown = std::current_exception();
                 throw;
             }

@@ -1,6 +1,7 @@
 #include "platform/widgets/ReportPrinter.h"
 
 #include "platform/report/ExportProgress.h"
+#include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
 #include "support/ReportFixtures.h"
 
@@ -123,9 +124,48 @@ TEST(ReportPrinterTest, SheetsTakeThePagesSizeAndOrientation)
     PrinterToPdf out;
     ASSERT_TRUE(printReport(out.printer, *r, {}));
     const QString info = run("pdfinfo", {out.file});
-    // A4 turned: wider than tall (Qt writes whole points).
-    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+842 x 595"))) << info.toStdString();
+    // A4 turned: wider than tall, 297 x 210 mm in points.
+    EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+841\\.89 x 595\\.276 pts \\(A4\\)")))
+        << info.toStdString();
     EXPECT_TRUE(run("pdftotext", {out.file, "-"}).contains("row009"));
+}
+
+// A print of every page once, in colour, writes the file a PDF export writes: the
+// same pages in the same sizes, the same text, the same pixels, the printer's
+// title and creator.
+TEST(ReportPrinterTest, APrintOfEveryPageOnceIsThePdfAnExportWrites)
+{
+    const auto r = report(500, PageSetup{});
+    ASSERT_GE(r->pages.size(), 8u); // several painters
+    PrinterToPdf out;
+    out.printer.setDocName(QStringLiteral("Liste \u00e4"));
+    out.printer.setCreator(QStringLiteral("Pr\u00fcfer"));
+    ASSERT_TRUE(printReport(out.printer, *r, {}));
+    const QString saved = out.dir.filePath("saved.pdf");
+    writePdf(*r, QFile::encodeName(saved),
+             {.title = QStringLiteral("Liste \u00e4"), .creator = QStringLiteral("Pr\u00fcfer")});
+
+    const QString last = QString::number(r->pages.size());
+    const auto described = [&](const QString& pdf) {
+        QStringList lines = run("pdfinfo", {"-f", "1", "-l", last, pdf}).split('\n');
+        lines.removeIf(
+            [](const QString& line) { return line.contains("Date:") || line.startsWith("File size:"); });
+        return lines.join('\n');
+    };
+    const QString info = described(out.file);
+    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Liste \u00e4\n"))) << info.toStdString();
+    EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Pr\u00fcfer\n"))) << info.toStdString();
+    EXPECT_EQ(info, described(saved));
+    const QString text = run("pdftotext", {"-raw", out.file, "-"});
+    EXPECT_EQ(sheetNumbers(out.file).size(), r->pages.size());
+    EXPECT_EQ(text, run("pdftotext", {"-raw", saved, "-"}));
+    QProcess printed, exported;
+    printed.start("pdftoppm", {"-r", "100", out.file});
+    exported.start("pdftoppm", {"-r", "100", saved});
+    ASSERT_TRUE(printed.waitForFinished(60000) && exported.waitForFinished(60000));
+    const QByteArray pixels = printed.readAllStandardOutput();
+    EXPECT_GT(pixels.size(), 1'000'000);
+    EXPECT_TRUE(pixels == exported.readAllStandardOutput());
 }
 
 TEST(ReportPrinterTest, AnEndlessPageIsPrintedOnSeveralSheetsWithEveryRowOnce)
