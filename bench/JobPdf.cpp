@@ -200,7 +200,7 @@ int main(int argc, char** argv)
                 QFileInfo(QString::fromStdString(pdf)).size() / 1048576.0,
                 QFileInfo(QString::fromStdString(csv)).size() / 1048576.0, bench::LoadAverage().c_str());
     for (size_t i = 0; i < sides.size(); ++i)
-        std::printf("Job PDF: %-36s wall min %7.3f s median %7.3f s (%d rounds, each a process)\n",
+        std::printf("Job PDF: %-44s wall min %7.3f s median %7.3f s (%d rounds, each a process)\n",
                     sides[i].Name.c_str(), times[i].MinWall(), times[i].MedianWall(), Rounds);
     std::printf("Job PDF: the program's last run: scan and filter %.3f s, build %.3f s, PDF %.3f s, print to "
                 "PDF %.3f s (printed file %.1f MiB)\n",

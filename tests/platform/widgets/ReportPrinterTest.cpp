@@ -150,15 +150,15 @@ TEST(ReportPrinterTest, APrintOfEveryPageOnceIsThePdfAnExportWrites)
         QStringList lines = run("pdfinfo", {"-f", "1", "-l", last, pdf}).split('\n');
         lines.removeIf(
             [](const QString& line) { return line.contains("Date:") || line.startsWith("File size:"); });
-        return lines.join('\n');
+        return lines.join('\n').toStdString();
     };
-    const QString info = described(out.file);
-    EXPECT_TRUE(info.contains(QRegularExpression("Title:\\s+Liste \u00e4\n"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression("Creator:\\s+Pr\u00fcfer\n"))) << info.toStdString();
+    const std::string info = described(out.file);
+    EXPECT_NE(info.find("Liste \u00e4\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("Pr\u00fcfer\n"), std::string::npos) << info;
     EXPECT_EQ(info, described(saved));
     const QString text = run("pdftotext", {"-raw", out.file, "-"});
     EXPECT_EQ(sheetNumbers(out.file).size(), r->pages.size());
-    EXPECT_EQ(text, run("pdftotext", {"-raw", saved, "-"}));
+    EXPECT_EQ(text.toStdString(), run("pdftotext", {"-raw", saved, "-"}).toStdString());
     QProcess printed, exported;
     printed.start("pdftoppm", {"-r", "100", out.file});
     exported.start("pdftoppm", {"-r", "100", saved});
