@@ -10,9 +10,10 @@
 // (VmHWM of /proc/self/status, as `/usr/bin/time -v` tells it) of the whole
 // process so far and of the stage alone (the peak is reset to the present
 // resident size before each stage where the kernel allows it). The goal: under
-// 900 MiB at the peak of each type's job. It measures memory, not time, so every
-// stage runs once (a minute or two a type); the times are printed for
-// orientation only.
+// 900 MiB at the peak of each type's job, with room to spare: a peak moves by
+// some tens of MiB between runs (what the C library keeps, the tree's path), so
+// each type's peak is also held against 850 MiB, the goal less that spread. It measures memory, not time, so
+// every stage runs once (a minute or two a type); the times are printed for orientation only.
 //
 // With "--keep <folder>" the tree (written there unless an earlier run left it)
 // and the files stay in that folder, to compare the outputs of two builds; with
@@ -55,6 +56,8 @@ using bench::TickUntilDone;
 
 constexpr int Folders = 1'000;
 constexpr double GoalBytes = 900.0 * 1024.0 * 1024.0;
+// The goal less the spread of a peak between runs.
+constexpr double RoomBytes = 850.0 * 1024.0 * 1024.0;
 
 // Sets VmHWM back to the present resident size; false where the kernel does not allow it.
 bool ResetPeak()
@@ -119,8 +122,8 @@ constexpr TOutput Outputs[] = {{expPdf, "PDF", "report.pdf"},    {expCsv, "CSV",
                                {expRtf, "RTF", "report.rtf"}};
 
 // The whole job for one output type on the tree; the file goes to AOutput. Exit
-// status 0 when every stage ran and the goal was met, 1 when a stage failed, 3
-// when the goal was missed.
+// status 0 when every stage ran and the goal was met with room, 4 when it was met
+// without room, 3 when it was missed, 1 when a stage failed.
 int RunJob(const std::string& ARoot, const QString& AOutput, const TOutput& AType)
 {
     const size_t files = size_t(Folders) * bench::FilesPerFolder;
@@ -165,11 +168,12 @@ int RunJob(const std::string& ARoot, const QString& AOutput, const TOutput& ATyp
     if (!ran)
         return 1;
     const bool met = stages.Peak() < long(GoalBytes);
+    const bool room = stages.Peak() < long(RoomBytes);
     std::printf("Job memory: %s: load average %s; %zu files: peak of the whole job %.1f MiB, %.0f B/item "
-                "(goal: under 900 MiB: %s)\n",
+                "(goal: under 900 MiB: %s; with room for the spread between runs, under 850 MiB: %s)\n",
                 AType.Name, bench::LoadAverage().c_str(), files, MiB(stages.Peak()),
-                double(stages.Peak()) / double(files), bench::Verdict(met));
-    return met ? 0 : 3;
+                double(stages.Peak()) / double(files), bench::Verdict(met), bench::Verdict(room));
+    return met ? (room ? 0 : 4) : 3;
 }
 
 // The job for one type in a process of its own, started before this one has made
@@ -256,12 +260,12 @@ int RunAll(char* AProgram, const std::string& ARoot, const std::string& AOutput,
             results.push_back({output.Name, RunApart(AProgram, ARoot, AOutput, output)});
     bool ran = !results.empty();
     for (const TResult& result : results) {
-        if (result.Status != 0 && result.Status != 3)
+        const bool done = result.Status == 0 || result.Status == 3 || result.Status == 4;
+        if (!done)
             ran = false;
-        std::printf("Job memory: %-10s peak under 900 MiB: %s\n", result.Name,
-                    result.Status == 0   ? "met"
-                    : result.Status == 3 ? "missed"
-                                         : "failed");
+        std::printf("Job memory: %-10s peak under 900 MiB: %s; under 850 MiB: %s\n", result.Name,
+                    !done ? "failed" : bench::Verdict(result.Status != 3),
+                    !done ? "failed" : bench::Verdict(result.Status == 0));
     }
     return ran ? 0 : 1;
 }

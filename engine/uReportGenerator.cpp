@@ -47,7 +47,10 @@ const QString SummaryMemoName = QStringLiteral("memoSummary");
 constexpr int FreshBuildTries = 3;
 
 // How often a running preparation gives back what it has freed, in milliseconds.
-constexpr qint64 TrimIntervalMs = 500;
+// A CSV build of a million rows lets go of the kept texts of every column (some
+// 100 MiB) in two seconds; given back only every half second, what waits to be
+// given back moved its peak by some 40 MiB from run to run.
+constexpr qint64 TrimIntervalMs = 100;
 
 double UserLengthMm(int ALength)
 {

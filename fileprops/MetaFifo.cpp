@@ -64,10 +64,8 @@ TFifo::TFifo(const QString& AFullPath, TFolderSizeOption AFolderSizeOption, TSub
     : FValues(new TValues)
 {
     TValues& values = *FValues;
-    values.ExtendedPath = AFullPath;
-    values.FullPath = RemoveLongPathPrefix(AFullPath);
-    if (values.FullPath == values.ExtendedPath)
-        values.FullPath = values.ExtendedPath; // one shared string
+    values.PathPrefix = GetPathPrefixKind(AFullPath);
+    values.FullPath = values.PathPrefix == ppkNone ? AFullPath : RemoveLongPathPrefix(AFullPath);
     values.FolderSizeOption = AFolderSizeOption;
     values.SubDirType = ASubDirType;
 }
@@ -80,9 +78,10 @@ void TFifo::SplitPath()
 void TFifo::ReadValues()
 {
     SplitPath();
-    CheckPath(FValues->ExtendedPath);
+    const QString extendedPath = ExtendedPath();
+    CheckPath(extendedPath);
     TFileStat stat;
-    const int err = TryStatPath(FValues->ExtendedPath, stat, lpNoFollow);
+    const int err = TryStatPath(extendedPath, stat, lpNoFollow);
     if (err != 0) {
         // Nothing there goes the folder way and fails as a missing folder.
         RaiseErrno(err, true);
@@ -121,7 +120,7 @@ void TFifo::SetFolderValues(int64_t ASize, int AFileCount, int AFolderCount)
 
 void TFifo::RefreshFolderValues()
 {
-    const TFolderTotals totals = GetFolderTotals(FValues->ExtendedPath, FValues->SubDirType);
+    const TFolderTotals totals = GetFolderTotals(ExtendedPath(), FValues->SubDirType);
     const auto clampInt = [](int64_t v) { return int(std::min<int64_t>(v, INT_MAX)); };
     SetFolderValues(totals.Size, clampInt(totals.FileCount), clampInt(totals.FolderCount));
 }

@@ -95,7 +95,11 @@ public:
     /// The parent folder with a trailing "/".
     [[nodiscard]] const QString& Path() const { return FValues->Path; }
     [[nodiscard]] const QString& FullPath() const { return FValues->FullPath; }
-    [[nodiscard]] const QString& ExtendedPath() const { return FValues->ExtendedPath; }
+    /// The path as given, with its extended-length prefix if it had one.
+    [[nodiscard]] QString ExtendedPath() const
+    {
+        return AddPrefixOfType(FValues->FullPath, FValues->PathPrefix);
+    }
     [[nodiscard]] TFileType FileType() const { return FValues->FileType; }
     [[nodiscard]] bool IsFolder() const
     {
@@ -125,10 +129,13 @@ private:
     // The values, shared by an item and its copies until one of them changes
     // (a listing of a million files and its filtered copies keep one set each).
     struct TValues : QSharedData {
-        // A byte each: the three fit beside the share count.
+        // A byte each: the four fit beside the share count.
         TFileType FileType : 8 = ftUnknown;
         TFolderSizeOption FolderSizeOption : 8 = fsoEmptyStr;
         TSubDirType SubDirType : 8 = sdtSubsIncluded;
+        // The prefix the given path had: the extended path is made again from the
+        // full path rather than held beside it (a million items, no Linux path has one).
+        TPathPrefixKind PathPrefix : 8 = ppkNone;
         TFileAttributes FileAttributes{faNormal};
         int FileCount = 0;
         int FolderCount = 0;
@@ -137,7 +144,6 @@ private:
         TDateTime LastWriteTime = TDateTime::NoDate();
         TDateTime LastAccessTime = TDateTime::NoDate();
         QString FullPath;
-        QString ExtendedPath;
         QString Path;
     };
 

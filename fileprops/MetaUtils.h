@@ -7,6 +7,7 @@
 #include "fileprops/MetaImage.h"
 
 #include <QBuffer>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 
@@ -35,8 +36,9 @@ struct TNameValueInfo {
 /// The metadata of one file, read once and kept as texts.
 ///
 /// LoadFromFile runs on the scan thread; the values are read afterwards on the
-/// user-interface thread, once the scan has handed the item over.
-class TMetaInfo {
+/// user-interface thread, once the scan has handed the item over. Listed items
+/// and their copies share one by its count of references.
+class TMetaInfo : public QSharedData {
 public:
     TMetaInfo();
     ~TMetaInfo();

@@ -167,16 +167,9 @@ QString AudioText(const TAudioInfo& AAudio, TFileProperty AKind)
 
 } // namespace
 
-TFMInfo::TMetaPtr TFMInfo::EmptyMeta()
-{
-    // No owner: nothing counts references to the shared empty metadata.
-    return TMetaPtr(TMetaPtr(), &SharedEmptyMetaInfo());
-}
+TFMInfo::TFMInfo() : FFifoInfo(QString(), fsoSize, sdtSubsExcluded) {}
 
-TFMInfo::TFMInfo() : FFifoInfo(QString(), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta()) {}
-
-TFMInfo::TFMInfo(const QString& APath)
-    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta())
+TFMInfo::TFMInfo(const QString& APath) : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded)
 {
     FFifoInfo.ReadValues();
     // The values were read without following a link; only a regular file is
@@ -188,7 +181,7 @@ TFMInfo::TFMInfo(const QString& APath)
 }
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath)
-    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta())
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded)
 {
     FFifoInfo.SharePath(AParentPath);
     FFifoInfo.ReadValuesFromStat(AStat);
@@ -199,19 +192,19 @@ TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AP
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
                  std::unique_ptr<TMetaInfo> AMetaInfo)
-    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta())
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded)
 {
     FFifoInfo.SharePath(AParentPath);
     FFifoInfo.ReadValuesFromStat(AStat);
     if (FFifoInfo.IsFolder())
         FFifoInfo.RefreshFolderValues();
     if (AMetaInfo)
-        FMetaInfo = std::move(AMetaInfo);
+        FMetaInfo = TMetaPtr(AMetaInfo.release());
 }
 
 TFMInfo::TFMInfo(const QString& APath, const TFileStat& AStat, const QString& AParentPath,
                  const TFolderTotals& ATotals)
-    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded), FMetaInfo(EmptyMeta())
+    : FFifoInfo(Tight(APath), fsoSize, sdtSubsExcluded)
 {
     FFifoInfo.SharePath(AParentPath);
     FFifoInfo.ReadValuesFromStat(AStat);
@@ -224,7 +217,7 @@ TFMInfo::~TFMInfo() = default;
 void TFMInfo::LoadMetaInfo(const TFileStat& AStat)
 {
     if (std::unique_ptr<TMetaInfo> info = ReadMetaInfoFor(FFifoInfo.ExtendedPath(), AStat))
-        FMetaInfo = std::move(info);
+        FMetaInfo = TMetaPtr(info.release());
 }
 
 std::unique_ptr<TMetaInfo> ReadMetaInfoFor(const QString& APath, const TFileStat& AStat)
@@ -286,7 +279,7 @@ QString TFMInfo::GetData(TFileProperty AKind) const
 {
     if (AKind >= sokName && AKind <= sokFileAttributes)
         return FFifoInfo.GetData(AKind);
-    const TMetaInfo& meta = *FMetaInfo;
+    const TMetaInfo& meta = MetaInfo();
     switch (AKind) {
     case sokExifDate:
         return meta.AreMetaDataAvailable(mdtExifDate) ? PhotoDateText(meta.PhotoDate().FDateTime) : QString();
@@ -332,7 +325,7 @@ TDateTime TFMInfo::GetDateValue(TFileProperty AKind) const
     case sokModificationDate:
         return FFifoInfo.LastWriteTime();
     case sokExifDate:
-        return FMetaInfo->AreMetaDataAvailable(mdtExifDate) ? FMetaInfo->PhotoDate().FDateTime
+        return MetaInfo().AreMetaDataAvailable(mdtExifDate) ? MetaInfo().PhotoDate().FDateTime
                                                             : TDateTime::NoDate();
     default:
         return TDateTime::NoDate();

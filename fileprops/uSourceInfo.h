@@ -6,6 +6,7 @@
 #include "fileprops/MetaUtils.h"
 #include "rtl/FileSystem.h"
 
+#include <QExplicitlySharedDataPointer>
 #include <QString>
 #include <QStringView>
 
@@ -14,6 +15,9 @@
 
 // One listed file or folder: its file-system values, its metadata and, for a
 // folder, the listed files in it.
+
+/// The one empty TMetaInfo that items without metadata share (see ProcessObjects).
+[[nodiscard]] const TMetaInfo& SharedEmptyMetaInfo();
 
 /// The hash of a listed path (the standard one). Not declared noexcept, so that a
 /// dictionary keyed by paths keeps each key's hash beside it: otherwise every
@@ -95,7 +99,7 @@ public:
     /// Set once the filter has taken the item.
     [[nodiscard]] bool Valid() const { return FValid; }
     void SetValid(bool AValue) { FValid = AValue; }
-    [[nodiscard]] const TMetaInfo& MetaInfo() const { return *FMetaInfo; }
+    [[nodiscard]] const TMetaInfo& MetaInfo() const { return FMetaInfo ? *FMetaInfo : SharedEmptyMetaInfo(); }
     [[nodiscard]] const TFifo& FifoInfo() const { return FFifoInfo; }
 
     /// Uses the caller's string for the parent path; it must equal the parent of
@@ -108,10 +112,10 @@ private:
     struct TCopyTag {};
     TFMInfo(const TFMInfo& ASource, TCopyTag);
 
-    // Metadata never change once read, so an item and its copies share them; the
-    // shared empty metadata is pointed at without being owned.
-    using TMetaPtr = std::shared_ptr<const TMetaInfo>;
-    [[nodiscard]] static TMetaPtr EmptyMeta();
+    // Metadata never change once read, so an item and its copies share them. A
+    // null pointer stands for the shared empty metadata, which is never counted:
+    // one pointer, not two, in each of a million items.
+    using TMetaPtr = QExplicitlySharedDataPointer<const TMetaInfo>;
 
     // Reads the metadata when AKind is a regular file whose name asks for a reader.
     void LoadMetaInfo(const TFileStat& AStat);
@@ -132,7 +136,5 @@ private:
 /// what the readers raise. Safe on any thread.
 [[nodiscard]] std::unique_ptr<TMetaInfo> ReadMetaInfoFor(const QString& APath, const TFileStat& AStat);
 
-/// The one empty TMetaInfo that items without metadata share (see ProcessObjects).
-[[nodiscard]] const TMetaInfo& SharedEmptyMetaInfo();
 void InitSourceInfo();
 void FinalizeSourceInfo();

@@ -281,12 +281,44 @@ TEST_F(SourceInfoTest, WalkedSiblingsShareTheirParentPath)
     }
 }
 
+// A walk lists a million files: besides its path (made by the walk) a walked
+// file costs its item object and its block of values, on this C library 48 + 112
+// bytes. A second copy of the path held as the extended path (which no Linux
+// path has), a two-pointer handle of the metadata or a value block grown by a
+// field goes over the bound.
+TEST_F(SourceInfoTest, AWalkedFileCostsItsItemAndItsValuesBesideItsPath)
+{
+    Tree.MakeFolder("many");
+    Tree.MakeFile("many/f.txt", "1");
+    const QString parent = Q(Tree.Path("many")) + "/";
+    TFileStat stat;
+    ASSERT_EQ(TryStatPath(parent + "f.txt", stat), 0);
+    constexpr int Files = 2000;
+    std::vector<QString> paths;
+    for (int i = 0; i < Files; ++i) {
+        const QString path = parent + QStringLiteral("file number %1.txt").arg(i);
+        paths.emplace_back(path.constData(), path.size()); // no spare room to trim
+    }
+    std::vector<std::unique_ptr<TFMInfo>> items;
+    items.reserve(Files);
+
+    const size_t before = mallinfo2().uordblks;
+    for (const QString& path : paths)
+        items.push_back(std::make_unique<TFMInfo>(path, stat, parent));
+    const size_t after = mallinfo2().uordblks;
+    EXPECT_LE(double(after - before) / Files, 168.0);
+    EXPECT_EQ(items[7]->FifoInfo().FullPath().constData(), paths[7].constData());
+    EXPECT_EQ(items[7]->FifoInfo().ExtendedPath(), paths[7]);
+    EXPECT_EQ(items[7]->GetData(sokName), "file number 7.txt");
+}
+
 // The filtered listing holds a copy of every passing file, a million in a big
 // listing: a copy shares the original's values and metadata, so what it costs is
 // its item object, its entry in the folder copy's dictionary and its share of the
-// buckets: on this C library 64 + 48 + 8 bytes. A copy with values of its own
-// (144 bytes more) or an entry holding a path string of its own (16 more) goes
-// over the bound.
+// buckets: on this C library 48 + 48 + 8 bytes. A copy with values of its own
+// (112 bytes more), an entry holding a path string of its own (16 more) or an
+// item holding a two-pointer handle of its metadata (16 more) goes over the
+// bound.
 TEST_F(SourceInfoTest, AFolderCopyHoldsCopiesOfItsFilesThatShareTheOriginalsValues)
 {
     Tree.MakeFolder("many");
@@ -308,7 +340,7 @@ TEST_F(SourceInfoTest, AFolderCopyHoldsCopiesOfItsFilesThatShareTheOriginalsValu
     for (const auto& [key, file] : folder.ChildDict())
         copy->AddChild(file->GetCopy());
     const size_t after = mallinfo2().uordblks;
-    EXPECT_LE(double(after - before) / Files, 128.0);
+    EXPECT_LE(double(after - before) / Files, 112.0);
 
     ASSERT_EQ(copy->ChildDict().size(), size_t(Files));
     for (const auto& [key, file] : copy->ChildDict()) {
