@@ -254,8 +254,9 @@ TEST(ExportSettingsTest, ExportWritesEachFormat)
 }
 
 // A workbook's sheets are named as a spreadsheet program of the interface's
-// language names them, the ones that take the rows past the format's limit too.
-TEST(ExportSettingsTest, XlsSheetsAreNamedInTheInterfacesLanguage)
+// language names them: the XLS sheets, the ones that take the rows past the
+// format's limit too, and the Excel XML worksheet.
+TEST(ExportSettingsTest, SheetsAreNamedInTheInterfacesLanguage)
 {
     rpt::PreparedReport report;
     report.complete = true;
@@ -278,50 +279,20 @@ TEST(ExportSettingsTest, XlsSheetsAreNamedInTheInterfacesLanguage)
     } cases[] = {{lngDe, "Tabelle1", "Tabelle1 (2)"}, {lngEn, "Sheet1", "Sheet1 (2)"}};
     for (const auto& c : cases) {
         LanguageManager().SetLanguage(c.Language);
-        const QString fileName = dir.filePath(QStringLiteral("r.xls"));
-        TFRExport(c.Language).ExportReport(report, fileName, expXls);
-        const QJsonObject book = xlstest::readBack(fileName, 1);
+        const QString xls = dir.filePath(QStringLiteral("r.xls"));
+        TFRExport(c.Language).ExportReport(report, xls, expXls);
+        const QJsonObject book = xlstest::readBack(xls, 1);
         EXPECT_EQ(xlstest::sheet(book, 0).value(QStringLiteral("name")).toString(),
                   QString::fromUtf8(c.First));
         EXPECT_EQ(xlstest::sheet(book, 1).value(QStringLiteral("name")).toString(),
                   QString::fromUtf8(c.Second));
         EXPECT_EQ(xlstest::text(xlstest::sheet(book, 1), 9, 0), QString::number(Rows - 1));
-    }
-    LanguageManager().SetLanguage(before);
-}
 
-// The Excel XML worksheet takes the name the XLS sheets take.
-TEST(ExportSettingsTest, ExcelXmlSheetIsNamedInTheInterfacesLanguage)
-{
-    rpt::PreparedReport report;
-    report.complete = true;
-    rpt::PreparedPage& page = report.pages.emplace_back();
-    page.width = rpt::mmToPx(210);
-    page.height = rpt::mmToPx(297);
-    rpt::PreparedObject o;
-    o.x = 40;
-    o.y = 40;
-    o.width = 100;
-    o.height = 18;
-    o.text = QStringLiteral("x");
-    o.style = report.internStyle(rpt::Style{});
-    page.objects.push_back(o);
-    page.sortObjects();
-
-    QTemporaryDir dir;
-    const TLanguageType before = LanguageManager().Language();
-    qmtest::LoadProgramTranslations({QStringLiteral("Tabelle%s1")});
-    const struct {
-        TLanguageType Language;
-        const char* Name;
-    } cases[] = {{lngDe, "Tabelle1"}, {lngEn, "Sheet1"}};
-    for (const auto& c : cases) {
-        LanguageManager().SetLanguage(c.Language);
-        const QString fileName = dir.filePath(QStringLiteral("r.xml"));
-        TFRExport(c.Language).ExportReport(report, fileName, expXml);
+        const QString xml = dir.filePath(QStringLiteral("r.xml"));
+        TFRExport(c.Language).ExportReport(report, xml, expXml);
         pugi::xml_document doc;
-        ASSERT_TRUE(doc.load_file(QFile::encodeName(fileName).constData()));
-        EXPECT_STREQ(doc.child("Workbook").child("Worksheet").attribute("ss:Name").value(), c.Name);
+        ASSERT_TRUE(doc.load_file(QFile::encodeName(xml).constData()));
+        EXPECT_STREQ(doc.child("Workbook").child("Worksheet").attribute("ss:Name").value(), c.First);
     }
     LanguageManager().SetLanguage(before);
 }
