@@ -274,11 +274,7 @@ int RunAll(char* AProgram, const std::string& ARoot, const std::string& AOutput,
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The German locale, pinned as the tests pin it, before Qt reads it.
-    qputenv("LANG", "de_DE.UTF-8");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    qputenv("TZ", "Europe/Berlin");
+    bench::PinGermanJobEnvironment();
     std::string keep;
     std::string only;
     for (int i = 1; i < argc; ++i) {

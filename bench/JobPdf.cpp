@@ -127,11 +127,7 @@ TJobRun RunChild(const std::string& ARoot, const std::string& AFile, const char*
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The German locale, pinned as the tests pin it, before Qt reads it.
-    qputenv("LANG", "de_DE.UTF-8");
-    qputenv("LC_ALL", "de_DE.UTF-8");
-    qputenv("TZ", "Europe/Berlin");
+    bench::PinGermanJobEnvironment();
     if (argc == 4 && (std::strcmp(argv[1], ChildFlag) == 0 || std::strcmp(argv[1], PrintFlag) == 0)) {
         QGuiApplication app(argc, argv);
         TProcessObjects processObjects;

@@ -9,6 +9,8 @@
 // benchmark program makes of its arguments, the load average and the verdict
 // printed beside each goal.
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -224,6 +226,16 @@ inline long StatusBytes(const char* AField)
         std::fclose(f);
     }
     return bytes;
+}
+
+/// Runs the program's job as a German user's, offscreen: the locale and time zone
+/// pinned as the tests pin them, before Qt reads them.
+inline void PinGermanJobEnvironment()
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LANG", "de_DE.UTF-8");
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qputenv("TZ", "Europe/Berlin");
 }
 
 /// What is printed beside a goal.
