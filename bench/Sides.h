@@ -9,7 +9,7 @@
 // benchmark program makes of its arguments, the load average and the verdict
 // printed beside each goal.
 
-#include <QtGlobal>
+#include <QByteArray>
 
 #include <algorithm>
 #include <chrono>
