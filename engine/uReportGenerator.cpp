@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <climits>
@@ -205,6 +206,17 @@ public:
     /// Whether the report is built for other settings than the current ones.
     [[nodiscard]] bool Changed() const { return FSettings != nullptr; }
 
+    /// What the user has chosen: the type and settings put aside, or a type chosen
+    /// since the export began.
+    [[nodiscard]] TExportType ChosenType() const
+    {
+        return FSettings && Profile().ExportType() == FRequestedType ? FType : Profile().ExportType();
+    }
+    [[nodiscard]] const TFRExport& ChosenSettings() const
+    {
+        return FSettings ? *FSettings : Settings().FrExport();
+    }
+
 private:
     TExportType FRequestedType;
     TExportType FType = expNone;
@@ -386,9 +398,12 @@ void TReportGenerator::Print()
 
 void TReportGenerator::ExportReport(const QString& AFileName)
 {
+    // While a waiting export is written with what it was asked for, the user's
+    // own choice is what a new save asks for.
     auto settings = std::make_shared<TFRExport>(lngDe);
-    settings->Assign(Settings().FrExport());
-    TExportRequest request{AFileName, Profile().ExportType(), std::move(settings)};
+    settings->Assign(FRequested ? FRequested->ChosenSettings() : Settings().FrExport());
+    TExportRequest request{AFileName, FRequested ? FRequested->ChosenType() : Profile().ExportType(),
+                           std::move(settings)};
     if (FBusy > 0 || ActionStates().ListingChanging()) {
         Queue([&request](TPending& APending) { APending.Exports.append(std::move(request)); });
         return;
@@ -558,6 +573,7 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
     std::exception_ptr failure;
     {
         const TRequestedOutput requested(ARequest);
+        const QScopedValueRollback<const TRequestedOutput*> standingIn(FRequested, &requested);
         if (!Settings().RealtimePreview() || requested.Changed())
             Build();
         if (!MakeFresh()) {

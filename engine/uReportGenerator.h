@@ -209,6 +209,9 @@ private:
     /// Since the running preparation last gave back freed memory.
     QElapsedTimer FSinceTrim;
     int FBusy = 0;
+    /// The export being built and written with the settings it was asked for, in
+    /// place of the ones the user has chosen since.
+    const TRequestedOutput* FRequested = nullptr;
     /// Prints and exports being done.
     int FOutputs = 0;
     bool FAborted = false;

@@ -31,6 +31,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace rpt {
@@ -57,7 +58,9 @@ public:
     /// A stream reading the file from its start, for the PDF library to own.
     [[nodiscard]] FILE* reopenForReading() const
     {
-        const int copy = ::dup(FFd);
+        // Not inherited by a program started while the parts are joined (events run
+        // then), which would keep the unnamed file's room taken.
+        const int copy = ::fcntl(FFd, F_DUPFD_CLOEXEC, 0);
         FILE* file = copy < 0 ? nullptr : ::fdopen(copy, "rb");
         if (file == nullptr) {
             const int error = errno;

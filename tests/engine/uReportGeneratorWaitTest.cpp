@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <atomic>
 #include <functional>
 
@@ -36,6 +38,13 @@ public:
     void ProgressValue(int) override {}
     void ProgressStop() override {}
     void ShowError(const QString& AMessage) override { Errors.append(AMessage); }
+    /// Called when a report begins to be written.
+    std::function<void()> OnWriting;
+    void ShowWriting(const QString& AText) override
+    {
+        if (!AText.isEmpty() && OnWriting)
+            OnWriting();
+    }
 };
 
 /// Accepts at once and keeps the texts of every page printed.
@@ -255,11 +264,26 @@ TEST_F(ReportWhileReadingTest, AWaitingSaveWritesTheOutputTypeAndSettingsItWasAs
         c.LaterSettings();
         const QString laterTitle = settings.PdfInfo().Description().Title();
         const QString laterDelimiter = settings.CSVInfo().Delimiter();
+        // A save asked for while the waiting one is written asks for what the user
+        // has chosen, not for what stands in for the waiting one.
+        const QString later = Target(c.Kind) + QStringLiteral(".later");
+        bool laterAsked = false;
+        View.OnWriting = [&] {
+            if (!std::exchange(laterAsked, true))
+                generator.ExportReport(later);
+        };
         ActionStates().GenerateReport().MarkAsPlanned();
         LetTheSchedulerFinish(Gate);
+        View.OnWriting = {};
 
         ASSERT_TRUE(QFile::exists(target));
         c.Check(target);
+        QFile laterFile(later);
+        ASSERT_TRUE(laterFile.open(QIODevice::ReadOnly));
+        const QByteArray laterStart = c.Later == expCsv
+                                          ? QByteArray("\xEF\xBB\xBF")         // CSV's byte-order mark
+                                          : QByteArray("\xD0\xCF\x11\xE0", 4); // a compound file
+        EXPECT_EQ(laterFile.read(laterStart.size()), laterStart);
         EXPECT_TRUE(View.Errors.isEmpty()) << View.Errors.join(u'|').toStdString();
         // What was chosen later stays chosen.
         EXPECT_EQ(Profile().ExportType(), c.Later);
