@@ -12,6 +12,7 @@
 #include "rtl/Exceptions.h"
 #include "rtl/FileNames.h"
 #include "rtl/GraphicColors.h"
+#include "rtl/IOUtils.h"
 #include "rtl/Metrics.h"
 #include "rtl/System.h"
 #include "rtl/Translation.h"
@@ -73,12 +74,6 @@ double NonNegative(double AValue)
 int RowHeight(const TPeInfo& AInfo)
 {
     return ReportHelper().GetRowHeight(AInfo.Display().Font().ToFontSpec());
-}
-
-/// The name of the file without its folder, as it is shown.
-QString ShownFileName(const QString& AFileName)
-{
-    return DisplayFileName(AFileName.mid(AFileName.lastIndexOf(u'/') + 1));
 }
 
 } // namespace
@@ -590,7 +585,8 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
             std::shared_ptr<const rpt::PreparedReport> report = std::move(FReport);
             if (FView)
                 FView->ShowReport(nullptr);
-            const TWriting writing(*this, Translate(SavingText, ShownFileName(ARequest.FileName)));
+            const TWriting writing(
+                *this, Translate(SavingText, DisplayFileName(GetLastPathPart(ARequest.FileName))));
             ARequest.Settings->ExportReport(std::move(report), ARequest.FileName, ARequest.Type);
         } catch (...) {
             failure = std::current_exception();
