@@ -106,8 +106,12 @@ void THintDisplay::SetNewProgressEvent()
 void THintDisplay::SetWritingText(const QString& AText)
 {
     FWritingText = AText;
-    if (!FWritingText.isEmpty())
-        Enable(FTimerText);
+    if (FWritingText.isEmpty())
+        return;
+    Enable(FTimerText);
+    // Shown at once: a short save may be written before the next tick, and the label
+    // would show the hint it showed before for the whole save.
+    TimerTextTimer();
 }
 
 QString THintDisplay::ProgressCaption() const

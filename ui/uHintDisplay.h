@@ -51,7 +51,8 @@ public:
     void SetNewProgressEvent();
 
     /// What is being written (a report saved or printed), shown beside the progress
-    /// picture before any hint or action progress for as long as it is not empty.
+    /// picture before any hint or action progress for as long as it is not empty;
+    /// a new text shows at once, not at the next tick.
     void SetWritingText(const QString& AText);
 
     [[nodiscard]] QString ProgressText() const { return FProgressText; }

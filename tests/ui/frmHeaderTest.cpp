@@ -1,24 +1,32 @@
 #include "ShellFixture.h"
 
 #include "RecordingHub.h"
+#include "support/SchedulerSteps.h"
 #include "support/TempTree.h"
 
 #include "controls/KIVButton.h"
 #include "controls/KIVDropDownButton.h"
+#include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIV_Scaling.h"
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
 #include "engine/uProfile.h"
+#include "engine/uReportGenerator.h"
 #include "engine/uSerialization.h"
 #include "platform/widgets/TabPager.h"
 #include "rtl/FileNames.h"
 #include "ui/frmHeader.h"
+#include "ui/frmPreviewFR.h"
+#include "ui/frmStatusBar.h"
 #include "ui/uFormAccess.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QMenu>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QTest>
 
 #include <algorithm>
@@ -132,6 +140,74 @@ TEST_F(TopBar, SavedReportIsWrittenAndAFailedSaveIsShownWithoutAFile)
     EXPECT_TRUE(errors.first().Text.contains(QStringLiteral("Bericht.htm")))
         << qPrintable(errors.first().Text);
     EXPECT_EQ(tree.Names(""), QList<QByteArray>({"Bericht.htm", "not-a-folder"}));
+}
+
+TEST_F(TopBar, WhileTheReportIsSavedTheStatusLineSaysSoAlsoUnderThePointerRestingOnTheSaveButton)
+{
+    const struct {
+        TLanguageType Language;
+        const char* Hint;
+        const char* Said;
+    } rows[] = {
+        {lngDe,
+         "Öffnet einen \"Datei speichern\"-Dialog und exportiert den Bericht in das aktuelle Ausgabeformat.",
+         "Bericht wird gespeichert: bericht-lngDe.pdf"},
+        {lngEn, "Opens a \"Save file\" dialog and exports the report in the current output format.",
+         "Saving report: bericht-lngEn.pdf"},
+    };
+    qmtest::TTempTree disk;
+    qmtest::TTempTree out;
+    for (int f = 0; f < 400; ++f)
+        disk.MakeFile("file" + QByteArray::number(f) + ".dat", "x");
+    FormMain->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormMain));
+    // The offscreen screen is narrower than the window: its right end, where the
+    // save button sits, is brought onto the screen, where a pointer can rest on it.
+    const QRect screen = FormMain->screen()->availableGeometry();
+    FormMain->move(screen.right() + 1 - FormMain->frameGeometry().width(), screen.top());
+    TKIVButton* button = Header->btnSave();
+    const QPoint onButton = button->rect().center();
+    ASSERT_TRUE(screen.contains(button->mapToGlobal(onButton)));
+    Profile().SetExportType(expPdf);
+    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [] { return qmtest::SchedulerAtRest() && Profile().Filter().FilterInfo().ValidItems().size() > 0; },
+        30000));
+    auto* statusBar = qobject_cast<TFormStatusBar*>(FormStatusBar.data());
+    ASSERT_NE(statusBar, nullptr);
+    const auto* description = statusBar->findChild<TKIVLabel*>(QStringLiteral("lblDescr"));
+    ASSERT_NE(description, nullptr);
+    TReportGenerator& generator = qobject_cast<TFormPreviewFR*>(FormPreviewFR.data())->ReportGenerator();
+    const auto restore =
+        qScopeGuard([&generator] { generator.SetProcessEvents([] { QCoreApplication::processEvents(); }); });
+
+    for (const auto& row : rows) {
+        SCOPED_TRACE(LanguageTypeNames[row.Language]);
+        LanguageManager().SetLanguage(row.Language);
+        // The pointer comes to the button and rests there: its hint shows.
+        QTest::mouseMove(FormMain, button->mapTo(FormMain.data(), onButton));
+        const QString hint = QString::fromUtf8(row.Hint);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return description->Caption() == hint; }, 3000))
+            << description->Caption().toStdString();
+
+        // What the status line shows each time the writer lets events run, and after.
+        QStringList said;
+        generator.SetProcessEvents([&] {
+            const bool writing = !generator.IsPreparing();
+            if (writing)
+                said.append(description->Caption());
+            QCoreApplication::processEvents();
+            if (writing)
+                said.append(description->Caption());
+        });
+        const QString target = QString::fromUtf8(out.Root()) +
+                               QStringLiteral("/bericht-%1.pdf").arg(LanguageTypeNames[row.Language]);
+        Ui->FileAnswers.push_back(target);
+        QTest::mouseClick(button, Qt::LeftButton, {}, onButton);
+        EXPECT_TRUE(QFile::exists(target));
+        ASSERT_FALSE(said.isEmpty()) << "no event ran while the report was written";
+        EXPECT_EQ(said.count(QString::fromUtf8(row.Said)), said.size()) << said.join(u'|').toStdString();
+    }
 }
 
 TEST_F(TopBar, CancelledProfileDialogsChangeNothingAndTheFaceStaysProfil)
