@@ -6,6 +6,7 @@
 
 #include <QColorDialog>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -75,8 +76,9 @@ private:
         }
         if (!ARequest.DefaultSuffix.isEmpty())
             dialog.setDefaultSuffix(ARequest.DefaultSuffix);
-        if (!ARequest.InitialFolder.isEmpty())
-            dialog.setDirectory(ARequest.InitialFolder);
+        // Left to itself, Qt's dialog starts in the folder the last file dialog of the
+        // process visited.
+        dialog.setDirectory(ARequest.InitialFolder.isEmpty() ? QDir::currentPath() : ARequest.InitialFolder);
         if (!ARequest.FileName.isEmpty())
             dialog.selectFile(ARequest.FileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -35,7 +35,8 @@ struct TFileDialogRequest {
     /// Appended when the user types a name without a suffix ("csv", no dot); empty
     /// for none.
     QString DefaultSuffix;
-    /// The folder the dialog starts in; empty for the current one.
+    /// The folder the dialog starts in; empty for the process's working folder,
+    /// whatever folder another file dialog visited.
     QString InitialFolder;
     /// The file name proposed at start (a bare name, or a full path).
     QString FileName;

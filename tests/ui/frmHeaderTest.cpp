@@ -23,13 +23,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -208,6 +212,44 @@ TEST_F(TopBar, WhileTheReportIsSavedTheStatusLineSaysSoAlsoUnderThePointerRestin
         ASSERT_FALSE(said.isEmpty()) << "no event ran while the report was written";
         EXPECT_EQ(said.count(QString::fromUtf8(row.Said)), said.size()) << said.join(u'|').toStdString();
     }
+}
+
+/// Answers the next file dialog, once it shows, by running AAnswer on it.
+void AnswerNextFileDialog(std::function<void(QFileDialog&)> AAnswer)
+{
+    QTimer::singleShot(0, [AAnswer = std::move(AAnswer)] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        AAnswer(*qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+    });
+}
+
+TEST_F(TopBar, ReportSaveDialogStartsInTheWorkingFolderAlsoAfterAProfileWasSavedInTheProfileFolder)
+{
+    const QString profileFolder = QDir(Settings().LastProfilePath()).absolutePath();
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_NE(workingFolder, profileFolder);
+    // The dialogs run for real: Qt's own dialog starts where the last one went.
+    std::unique_ptr<TUiServices> recording = SetUiServices(MakeQtUiServices());
+    const auto restore = qScopeGuard([&recording] { SetUiServices(std::move(recording)); });
+    const auto reportDialogStart = [this] {
+        QString started;
+        AnswerNextFileDialog([&started](QFileDialog& ADialog) {
+            started = ADialog.directory().absolutePath();
+            ADialog.reject();
+        });
+        QTest::mouseClick(Header->btnSave(), Qt::LeftButton);
+        return started;
+    };
+
+    EXPECT_EQ(reportDialogStart(), workingFolder);
+    const QString profile = profileFolder + QStringLiteral("/Liste.qmrx");
+    AnswerNextFileDialog([&profile](QFileDialog& ADialog) {
+        ADialog.selectFile(profile);
+        static_cast<QDialog&>(ADialog).accept(); // QFileDialog::accept, as the save button would
+    });
+    ChooseProfileItem(TFormHeader::idSaveProfile);
+    ASSERT_TRUE(QFile::exists(profile));
+    EXPECT_EQ(reportDialogStart(), workingFolder);
 }
 
 TEST_F(TopBar, CancelledProfileDialogsChangeNothingAndTheFaceStaysProfil)
