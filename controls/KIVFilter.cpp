@@ -573,6 +573,10 @@ bool TFilterListView::eventFilter(QObject* watched, QEvent* event)
 
 void TFilterListView::InsertItemAfter(QObject* button)
 {
+    // A profile holds no more conditions than this, so none is saved that would
+    // not load again.
+    if (Count() >= FilterItemsMax)
+        return;
     TFilterListItem* row = NewItem();
     if (button != nullptr) {
         const int index = IndexOfButton(button);

@@ -193,7 +193,7 @@ public:
     [[nodiscard]] TItemSettings& ItemSettings() { return FItemSettings; }
     void SetItemSettings(const TItemSettings& value) { FItemSettings.Assign(value); }
 
-    /// Appends a new row, then OnChange.
+    /// Appends a new row, then OnChange; at FilterItemsMax rows nothing changes.
     void AddItem();
     /// Gives every row a fresh copy of DataList and translates its comparisons; the
     /// rows keep their choices.
@@ -206,7 +206,8 @@ public:
     void UpdateCaptions();
 
     /// Inserts a new row after the row holding the button (appends without one),
-    /// then OnChange. A button that no row holds inserts at the top.
+    /// then OnChange. A button that no row holds inserts at the top. At
+    /// FilterItemsMax rows nothing changes.
     void InsertItemAfter(QObject* button);
     /// Deletes the row holding the button (a single row is replaced by a default
     /// row), then OnChange. A button that is gone or that no row holds changes nothing.

@@ -2,6 +2,7 @@
 
 #include "engine/uMessages.h"
 #include "engine/uUser.h"
+#include "rtl/FileNames.h"
 #include "rtl/Translation.h"
 #include "rtl/XML.h"
 
@@ -15,6 +16,7 @@
 namespace {
 
 const char* const LoadFailedText = "Das Profil konnte nicht geladen werden.";
+const char* const TooManyConditionsText = "Die Datei \"%s1\" enthält mehr als %s2 Filterbedingungen.";
 constexpr const char* RootName = "Quillmere-Profile";
 
 const QStringList FontProperties{"Name", "Size", "Style", "Color"};
@@ -75,14 +77,6 @@ std::optional<std::size_t> ItemNumber(const char* AName)
         number = number * 10 + std::size_t(digits[i] - '0');
     }
     return number;
-}
-
-/// Hands each "Item<n>" child to `read`, for n from 0 to the number of child
-/// elements less one; numbers without an element are skipped.
-template <class Read> void ForEachItem(pugi::xml_node AElement, Read read)
-{
-    for (const pugi::xml_node item : ItemElements(AElement))
-        read(item);
 }
 
 /// An element holding one property of the same name ("Indent" in "Indent").
@@ -151,19 +145,25 @@ void WriteProfile(pugi::xml_node ARoot, TProfile& AProfile)
 
 // ----- reading
 
-void LoadFilter(pugi::xml_node ARoot, TProfile& AProfile)
+/// EQmError naming the file when it holds more conditions than the filter panel
+/// does: the panel would build a row of widgets for each.
+void LoadFilter(pugi::xml_node ARoot, TProfile& AProfile, const QString& AFileName)
 {
     const pugi::xml_node element = ARoot.child("Filter");
     if (!element)
         return;
+    const std::vector<pugi::xml_node> items = ItemElements(element);
+    if (items.size() > std::size_t(FilterItemsMax))
+        throw EQmError(ekUnknown, Translate(QString::fromUtf8(TooManyConditionsText),
+                                            DisplayFileName(AFileName), QString::number(FilterItemsMax)));
     TDisplayFilter& filter = AProfile.Filter().DisplayFilter();
     LoadProperties(element, filter, LevelProperties);
     filter.Items().Clear();
-    ForEachItem(element, [&filter](pugi::xml_node item) {
+    for (const pugi::xml_node item : items) {
         TFilterItem& condition = filter.Items().Add();
         LoadProperties(item, condition, ConditionProperties);
         condition.SetFileProperty(CurrentFileProperty(condition.FileProperty()));
-    });
+    }
 }
 
 void LoadColumns(pugi::xml_node ARoot, TProfile& AProfile)
@@ -231,16 +231,17 @@ void ClampToEditorRanges(TProfile& AProfile)
     AProfile.SetIndent(std::clamp(AProfile.Indent(), 0, IndentMax));
 }
 
-/// Reads the root's children into the profile; EConvertError for a value that
-/// does not convert, with what was read before it left in the profile. The
-/// values read are brought into their editors' ranges.
-void ReadProfile(pugi::xml_node ARoot, TProfile& AProfile)
+/// Reads the root's children, those of the named file, into the profile;
+/// EConvertError for a value that does not convert and EQmError for too many
+/// filter conditions, with what was read before left in the profile. The values
+/// read are brought into their editors' ranges.
+void ReadProfile(pugi::xml_node ARoot, TProfile& AProfile, const QString& AFileName)
 {
     // The version is not used, but it must be a number.
     const QString version = ReadTextElement(ARoot.child("Info").child("Version"));
     if (!version.isEmpty())
         (void)IntCodec().FromText(version);
-    LoadFilter(ARoot, AProfile);
+    LoadFilter(ARoot, AProfile, AFileName);
     LoadProperties(ARoot.child("Sort"), AProfile.Sort(), SortProperties);
     LoadColumns(ARoot, AProfile);
     TPeInfoSerializer(AProfile, ARoot.child("Displays")).Load();
@@ -362,7 +363,7 @@ void TSerializer::Load(const QString& AFileName, bool AKeepDamaged)
     read->Assign(*FSerProfile);
     try {
         ReadUserFile(
-            AFileName, [&read](pugi::xml_node root) { ReadProfile(root, *read); }, AKeepDamaged);
+            AFileName, [&](pugi::xml_node root) { ReadProfile(root, *read, AFileName); }, AKeepDamaged);
     } catch (const EQmError& e) {
         Messenger().InformReceivers(msgProfileLoaded);
         throw EQmError(e.Kind(), Translate(QString::fromUtf8(LoadFailedText)) + u' ' + e.Message());
@@ -402,7 +403,7 @@ TSerializer& Serializer()
 
 void InitSerialization()
 {
-    LanguageManager().Add(QString::fromUtf8(LoadFailedText));
+    LanguageManager().Add({QString::fromUtf8(LoadFailedText), QString::fromUtf8(TooManyConditionsText)});
     gSerializer = std::make_unique<TSerializer>();
 }
 

@@ -89,8 +89,9 @@ public:
     /// read than the catalogue offers. When all of it reads, the copy becomes the
     /// staging profile and is assigned to Profile(); otherwise neither changes and
     /// EQmError "Das Profil konnte nicht geladen werden." with the reason is
-    /// raised (an empty file, one that cannot be read, is not well-formed or holds
-    /// a value that does not convert, such as a number beyond 32 bits). A missing
+    /// raised (an empty file, one that cannot be read, is not well-formed, holds
+    /// a value that does not convert, such as a number beyond 32 bits, or more
+    /// than FilterItemsMax filter conditions, refused before any is read). A missing
     /// file changes nothing, silently. Tells the receivers 2027 (profile loaded)
     /// after every attempt, before an error is raised.
     void Load(const QString& AFileName);

@@ -136,6 +136,11 @@ private:
     mutable std::optional<TParsedText> FParsed;
 };
 
+/// The most conditions the filter panel holds, and so the most a profile file
+/// may hold: far beyond what anyone builds by hand, while a file with more would
+/// only make the panel build a row of widgets for each.
+inline constexpr int FilterItemsMax = 1000;
+
 /// An ordered list of conditions that owns them; it holds for an item when every
 /// condition does (so the empty list always holds).
 class TFilterItemList {

@@ -343,6 +343,33 @@ TEST(KIVFilterTest, PlusInsertsAfterItsRowOnceTheClickHasFinished)
     EXPECT_EQ(f.list->Items(2)->LblCriteria()->objectName(), "lblCriteria2");
 }
 
+TEST(KIVFilterTest, NoRowIsAddedBeyondTheMostAProfileHolds)
+{
+    FilterFixture f;
+    f.Show();
+    TFilterItemList conditions;
+    for (int i = 0; i < FilterItemsMax; ++i)
+        Condition(sokName, cmpContainsStr, QString::number(i)).To(conditions.Add());
+    f.list->SetFilterItemList(conditions);
+    ASSERT_EQ(f.list->Count(), FilterItemsMax);
+    f.changes = 0;
+    QTest::mouseClick(f.list->Items(0)->BtnAdd(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    f.list->AddItem();
+    EXPECT_EQ(f.list->Count(), FilterItemsMax);
+    EXPECT_EQ(f.changes, 0);
+    EXPECT_EQ(f.list->Items(1)->FilterItem()->Text(), "1");
+
+    // One row fewer, and plus adds one again.
+    QTest::mouseClick(f.list->Items(0)->BtnDel(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.list->Count(), FilterItemsMax - 1);
+    QTest::mouseClick(f.list->Items(0)->BtnAdd(), Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.list->Count(), FilterItemsMax);
+    EXPECT_EQ(f.list->Items(1)->FilterItem()->Text(), "");
+}
+
 TEST(KIVFilterTest, DeletingTheOnlyRowLeavesAFreshDefaultRow)
 {
     FilterFixture f;

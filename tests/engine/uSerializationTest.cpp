@@ -642,6 +642,52 @@ TEST_F(uSerializationProfileTest, NoMoreColumnsThanTheCatalogueOffers)
     EXPECT_EQ(Profile().Columns()[offered - 1].Width(), offered - 1); // the first ones stay
 }
 
+/// A profile file with the number of filter conditions, each a name condition
+/// whose text is its number, and the output type CSV after them.
+QByteArray ProfileWithConditions(int ACount)
+{
+    QByteArray content = "<Quillmere-Profile><Filter>";
+    for (int i = 0; i < ACount; ++i) {
+        const QByteArray name = "Item" + QByteArray::number(i);
+        content += "<" + name + "><FileProperty>sokName</FileProperty><Text>" + QByteArray::number(i) +
+                   "</Text></" + name + ">";
+    }
+    return content + "</Filter><Export><ExportType>expCsv</ExportType></Export></Quillmere-Profile>";
+}
+
+TEST_F(uSerializationProfileTest, AProfileWithMoreFilterConditionsThanThePanelTakesIsRefused)
+{
+    TSerializer serializer;
+    FTree.MakeFile("good.qmrx", "<P><Indent><Indent>9</Indent></Indent></P>");
+    serializer.Load(File("good.qmrx"));
+    const QStringList profileBefore = ProfileValues(Profile());
+    const QStringList stagingBefore = ProfileValues(serializer.SerProfile());
+    for (const int count : {FilterItemsMax + 1, 20'000}) {
+        const QByteArray name = QByteArray::number(count) + ".qmrx";
+        FTree.MakeFile(name, ProfileWithConditions(count));
+        TProfileLoadedCounter loaded;
+        try {
+            serializer.Load(File(name));
+            ADD_FAILURE() << count << " conditions loaded";
+        } catch (const EQmError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Das Profil konnte nicht geladen werden. Die Datei \"%1\" "
+                                                  "enthält mehr als 1000 Filterbedingungen.")
+                                       .arg(File(name)));
+        }
+        EXPECT_EQ(loaded.Count, 1) << count;
+        EXPECT_EQ(ProfileValues(Profile()), profileBefore) << count;
+        EXPECT_EQ(ProfileValues(serializer.SerProfile()), stagingBefore) << count;
+    }
+
+    // As many as the panel takes load, with what follows them.
+    FTree.MakeFile("most.qmrx", ProfileWithConditions(FilterItemsMax));
+    serializer.Load(File("most.qmrx"));
+    const TFilterItemList& conditions = Profile().Filter().DisplayFilter().Items();
+    ASSERT_EQ(conditions.Count(), std::size_t(FilterItemsMax));
+    EXPECT_EQ(conditions.Items(FilterItemsMax - 1).Text(), QString::number(FilterItemsMax - 1));
+    EXPECT_EQ(Profile().ExportType(), expCsv);
+}
+
 TEST_F(uSerializationProfileTest, AFailedLoadChangesNothing)
 {
     // Every case changes the sort direction before its fault.

@@ -6,6 +6,7 @@
 
 #include "controls/KIVButton.h"
 #include "controls/KIVDropDownButton.h"
+#include "controls/KIVFilter.h"
 #include "controls/KIVLabel.h"
 #include "controls/KIVPanel.h"
 #include "controls/KIV_Scaling.h"
@@ -329,6 +330,44 @@ TEST_F(TopBar, EmptyOrDamagedProfileShowsTheMessageAndLeavesTheProfile)
         EXPECT_TRUE(errors.first().Text.startsWith(QStringLiteral("Das Profil konnte nicht geladen werden.")))
             << qPrintable(errors.first().Text);
         EXPECT_EQ(Profile().ExportType(), expPdf) << name;
+    }
+}
+
+TEST_F(TopBar, AProfileWithTooManyFilterConditionsIsRefusedInTheInterfacesLanguage)
+{
+    // 20,000 conditions: the filter panel would build a row of widgets for each.
+    qmtest::TTempTree tree;
+    QByteArray content = "<Quillmere-Profile><Filter>";
+    for (int i = 0; i < 20'000; ++i)
+        content += "<Item" + QByteArray::number(i) + "><Text>x</Text></Item" + QByteArray::number(i) + ">";
+    tree.MakeFile("viele.qmrx", content + "</Filter><Export><ExportType>expCsv</ExportType></Export>"
+                                          "</Quillmere-Profile>");
+    const QString file = DecodeFileName(tree.Path("viele.qmrx"));
+    const auto* filter = FormFilter->findChild<TKIVFilter*>();
+    ASSERT_NE(filter, nullptr);
+    Profile().SetExportType(expPdf);
+    const std::size_t conditions = Profile().Filter().DisplayFilter().Items().Count();
+    const int rows = filter->Count();
+
+    const struct {
+        TLanguageType Language;
+        const char* Expected;
+    } cases[] = {
+        {lngDe, "Das Profil konnte nicht geladen werden. Die Datei \"%1\" enthält mehr als 1000 "
+                "Filterbedingungen."},
+        {lngEn, "The profile could not be loaded. The file \"%1\" holds more than 1000 filter conditions."},
+    };
+    for (const auto& c : cases) {
+        LanguageManager().SetLanguage(c.Language);
+        Ui->Calls.clear();
+        Ui->FileAnswers.push_back(file);
+        ChooseProfileItem(TFormHeader::idLoadProfile);
+        const QList<qmtest::TUiCall> errors = Ui->CallsOf(QStringLiteral("ShowError"));
+        ASSERT_EQ(errors.size(), 1) << c.Language;
+        EXPECT_EQ(errors.first().Text, QString::fromUtf8(c.Expected).arg(file));
+        EXPECT_EQ(Profile().ExportType(), expPdf) << c.Language;
+        EXPECT_EQ(Profile().Filter().DisplayFilter().Items().Count(), conditions) << c.Language;
+        EXPECT_EQ(filter->Count(), rows) << c.Language;
     }
 }
 
