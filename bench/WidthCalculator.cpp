@@ -9,6 +9,7 @@
 // bench_BuildPerOutput).
 #include "engine/ProcessObjects.h"
 #include "engine/uProfile.h"
+#include "engine/uReportUtils.h"
 #include "engine/uWidthCalculator.h"
 #include "fileprops/uSourceInfo.h"
 
@@ -64,7 +65,7 @@ void BM_AutoWidths(benchmark::State& state)
         columns.Add(kinds[i]).SetAutoWidth(i < state.range(0));
     Profile().SetExportType(TExportType(state.range(1)));
     for (auto _ : state) {
-        WidthCalculator().Calculate(gFolders, 2);
+        WidthCalculator().Calculate(gFolders, 2, ChosenReportOutput());
         benchmark::DoNotOptimize(WidthCalculator().GetWidth(sokName));
     }
     state.SetLabel(std::to_string(state.range(0)) + " automatic, " +

@@ -136,7 +136,12 @@ QString TColumnInfo::Caption() const
 
 double TColumnInfo::WidthAsExtended() const
 {
-    if (FAutoWidth || ColumnHooks().ExportType() == expCsv)
+    return WidthAsExtended(ColumnHooks().ExportType());
+}
+
+double TColumnInfo::WidthAsExtended(TExportType AExportType) const
+{
+    if (FAutoWidth || AExportType == expCsv)
         return ColumnHooks().AutoWidth(FKind);
     return UserLengthToMm(FWidth) * ReportPixelsPerMillimetre;
 }
@@ -354,6 +359,14 @@ double TColumnInfoList::GetColumnsWidthAsMMExt() const
     return GetTotalColumnsWidth() / ReportPixelsPerMillimetre;
 }
 
+double TColumnInfoList::GetColumnsWidthAsMMExt(TExportType AExportType) const
+{
+    double total = 0.0;
+    for (const auto& info : FItems)
+        total += info->WidthAsExtended(AExportType);
+    return total / ReportPixelsPerMillimetre;
+}
+
 int TColumnInfoList::GetColumnsWidthAsMM() const
 {
     return ClampToInt(CeilWhole(GetColumnsWidthAsMMExt()));
@@ -361,7 +374,12 @@ int TColumnInfoList::GetColumnsWidthAsMM() const
 
 int TColumnInfoList::GetMaxFontHeight(int ADefaultHeight) const
 {
-    if (!Settings().FrExport().ShowStyle(ColumnHooks().ExportType()))
+    return GetMaxFontHeight(ADefaultHeight, Settings().FrExport().ShowStyle(ColumnHooks().ExportType()));
+}
+
+int TColumnInfoList::GetMaxFontHeight(int ADefaultHeight, bool AShowsStyles) const
+{
+    if (!AShowsStyles)
         return ADefaultHeight;
     rpt::TextMeasurer measurer;
     int result = 0;

@@ -116,6 +116,8 @@ public:
     /// The width in report pixels: the width calculator's for an automatic width
     /// and for every column of CSV output, else Width in millimetres x 3.77953.
     [[nodiscard]] double WidthAsExtended() const;
+    /// The same for that output type, whatever the profile's is.
+    [[nodiscard]] double WidthAsExtended(TExportType AExportType) const;
     /// The width as the column lists show it: Width, or "Auto (n)" with the
     /// automatic width in whole millimetres rounded up.
     [[nodiscard]] QString GetWidthColumnCaption() const;
@@ -209,6 +211,8 @@ public:
     [[nodiscard]] int GetColumnsWidthAsPx() const;
     /// The total in millimetres.
     [[nodiscard]] double GetColumnsWidthAsMMExt() const;
+    /// The total in millimetres for that output type, whatever the profile's is.
+    [[nodiscard]] double GetColumnsWidthAsMMExt(TExportType AExportType) const;
     /// The total in millimetres rounded up.
     [[nodiscard]] int GetColumnsWidthAsMM() const;
 
@@ -216,6 +220,8 @@ public:
     /// tallest line height of the columns' fonts in whole report pixels rounded
     /// up (0 without columns); otherwise ADefaultHeight.
     [[nodiscard]] int GetMaxFontHeight(int ADefaultHeight) const;
+    /// The same for an output that shows styles or not.
+    [[nodiscard]] int GetMaxFontHeight(int ADefaultHeight, bool AShowsStyles) const;
     /// The path property a folder row shows: the full path when a column shows
     /// it, the path when columns show both the name and the path, else the name.
     [[nodiscard]] TFileProperty GetFolderInfoPathKind() const;

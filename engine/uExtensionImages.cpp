@@ -138,7 +138,8 @@ void TExtImages::UpdateFolderBitmap()
 {
     const auto& folder = static_cast<const TFolderInfo&>(Profile().GetPeInfo(peFolderInfo));
     const int side =
-        RowIconSide(ReportHelper().GetRowHeight(folder.Display().Font().ToFontSpec()), folder.IconSize());
+        RowIconSide(ReportHelper().GetRowHeight(folder.Display().Font().ToFontSpec(), ChosenReportOutput()),
+                    folder.IconSize());
     QImage icon = GetFolderIcon(sisExtraLarge).toImage();
     icon.setDevicePixelRatio(1.0);
     FFolderBmp = IconOnBackground(icon, folder.Display().BgColor(), side);

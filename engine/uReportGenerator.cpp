@@ -6,6 +6,7 @@
 #include "engine/uReportNavigator.h"
 #include "engine/uReportUtils.h"
 #include "engine/uRowTexts.h"
+#include "engine/uSources.h"
 #include "engine/uUser.h"
 #include "engine/uWidthCalculator.h"
 #include "platform/report/ExportProgress.h"
@@ -19,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QPainter>
-#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <climits>
@@ -71,9 +71,9 @@ double NonNegative(double AValue)
     return std::max(0.0, AValue);
 }
 
-int RowHeight(const TPeInfo& AInfo)
+int RowHeight(const TPeInfo& AInfo, const TReportOutput& AOutput)
 {
-    return ReportHelper().GetRowHeight(AInfo.Display().Font().ToFontSpec());
+    return ReportHelper().GetRowHeight(AInfo.Display().Font().ToFontSpec(), AOutput);
 }
 
 } // namespace
@@ -128,11 +128,11 @@ rpt::PageSetup ReportPageSetup(const TProfile& AProfile, TExportType AExportType
     if (info.PaperSize() == AutomaticPaperSize || growing) {
         page.paperCode = CustomPaperSize;
         page.endlessHeight = growing;
-        const double width = AProfile.Columns().GetColumnsWidthAsMMExt() + left + right;
+        const double width = AProfile.Columns().GetColumnsWidthAsMMExt(AExportType) + left + right;
         page.widthMm = width <= 130 ? 130 : width;
     } else {
         page.paperCode = info.PaperSize();
-        page.endlessHeight = ReportHelper().IsEndlessPageHeight();
+        page.endlessHeight = TReportHelper::IsEndlessPageHeight(AExportType);
     }
     page.leftMm = left;
     page.topMm = top;
@@ -165,57 +165,6 @@ public:
 
 private:
     TReportGenerator& FOwner;
-};
-
-/// Puts the output type and the export settings an export was asked for with in
-/// place while it is built, when they are no longer the current ones (another
-/// type or other styles were chosen while it waited); the current ones come back
-/// afterwards. Only the type and the styles change what is built.
-class TReportGenerator::TRequestedOutput {
-public:
-    explicit TRequestedOutput(const TExportRequest& ARequest) : FRequestedType(ARequest.Type)
-    {
-        TFRExport& settings = Settings().FrExport();
-        const TExportType current = Profile().ExportType();
-        if (current == ARequest.Type &&
-            settings.ShowStyle(current) == ARequest.Settings->ShowStyle(ARequest.Type))
-            return;
-        FType = current;
-        FSettings = std::make_unique<TFRExport>(lngDe);
-        FSettings->Assign(settings);
-        Profile().SetExportType(ARequest.Type);
-        settings.Assign(*ARequest.Settings);
-    }
-    ~TRequestedOutput()
-    {
-        if (!FSettings)
-            return;
-        // A type chosen while the export was built stays chosen.
-        if (Profile().ExportType() == FRequestedType)
-            Profile().SetExportType(FType);
-        Settings().FrExport().Assign(*FSettings);
-    }
-    TRequestedOutput(const TRequestedOutput&) = delete;
-    TRequestedOutput& operator=(const TRequestedOutput&) = delete;
-
-    /// Whether the report is built for other settings than the current ones.
-    [[nodiscard]] bool Changed() const { return FSettings != nullptr; }
-
-    /// What the user has chosen: the type and settings put aside, or a type chosen
-    /// since the export began.
-    [[nodiscard]] TExportType ChosenType() const
-    {
-        return FSettings && Profile().ExportType() == FRequestedType ? FType : Profile().ExportType();
-    }
-    [[nodiscard]] const TFRExport& ChosenSettings() const
-    {
-        return FSettings ? *FSettings : Settings().FrExport();
-    }
-
-private:
-    TExportType FRequestedType;
-    TExportType FType = expNone;
-    std::unique_ptr<TFRExport> FSettings;
 };
 
 /// While a report is written or printed: the scheduler holds back every action
@@ -340,7 +289,7 @@ void TReportGenerator::OnStateChanged()
         TBusyGuard busy(*this);
         FSchedulerBuild = true;
         try {
-            Build();
+            Build(ChosenReportOutput());
         } catch (...) {
             FSchedulerBuild = false;
             throw;
@@ -373,7 +322,7 @@ void TReportGenerator::GenerateReport()
     }
     {
         TBusyGuard busy(*this);
-        Build();
+        Build(ChosenReportOutput());
     }
     RunPending();
 }
@@ -393,12 +342,9 @@ void TReportGenerator::Print()
 
 void TReportGenerator::ExportReport(const QString& AFileName)
 {
-    // While a waiting export is written with what it was asked for, the user's
-    // own choice is what a new save asks for.
     auto settings = std::make_shared<TFRExport>(lngDe);
-    settings->Assign(FRequested ? FRequested->ChosenSettings() : Settings().FrExport());
-    TExportRequest request{AFileName, FRequested ? FRequested->ChosenType() : Profile().ExportType(),
-                           std::move(settings)};
+    settings->Assign(Settings().FrExport());
+    TExportRequest request{AFileName, Profile().ExportType(), std::move(settings)};
     if (FBusy > 0 || ActionStates().ListingChanging()) {
         Queue([&request](TPending& APending) { APending.Exports.append(std::move(request)); });
         return;
@@ -419,7 +365,7 @@ void TReportGenerator::RunPending()
         TBusyGuard busy(*this);
         if (FPending.Build) {
             FPending.Build = false;
-            Build();
+            Build(ChosenReportOutput());
         } else if (ActionStates().ListingChanging()) {
             break; // prints and exports wait for the listing
         } else if (FPending.Print) {
@@ -463,20 +409,21 @@ void TReportGenerator::Clear()
     FIconSquares.clear();
 }
 
-bool TReportGenerator::IsFresh() const
+bool TReportGenerator::IsFresh(const TReportOutput& AOutput) const
 {
     return FReport && FReport->complete && !FReport->stopped &&
-           ActionStates().GenerateReport().Planned() <= FPlannedAtBuild;
+           ActionStates().GenerateReport().Planned() <= FPlannedAtBuild && FBuiltType == AOutput.Type &&
+           FBuiltStyles == AOutput.ShowsStyles();
 }
 
-bool TReportGenerator::MakeFresh()
+bool TReportGenerator::MakeFresh(const TReportOutput& AOutput)
 {
-    for (int i = 0; i < FreshBuildTries && !IsFresh(); ++i)
-        Build();
-    return IsFresh();
+    for (int i = 0; i < FreshBuildTries && !IsFresh(AOutput); ++i)
+        Build(AOutput);
+    return IsFresh(AOutput);
 }
 
-void TReportGenerator::Build()
+void TReportGenerator::Build(const TReportOutput& AOutput)
 {
     // The preparation lets events run while the navigators read the listing and
     // the source tree: the scheduler holds back every action meanwhile.
@@ -506,11 +453,14 @@ void TReportGenerator::Build()
         }
     } textsInUse{*FMasterNavigator};
     WidthCalculator().KeepTextsIn(&texts);
-    Messenger().InformReceivers(msgRecomputeAutoWidths);
+    WidthCalculator().Calculate(folders, SourceTree().GetMaxFolderLevel(), AOutput);
     WidthCalculator().KeepTextsIn(nullptr);
+    Messenger().InformReceivers(msgAutoWidthsRecomputed);
     FMasterNavigator->UpdateList(folders);
     FMasterNavigator->UseTexts(&texts);
-    FDefinition = MakeDefinition();
+    FBuiltType = AOutput.Type;
+    FBuiltStyles = AOutput.ShowsStyles();
+    FDefinition = MakeDefinition(AOutput);
     // The file rows of the listing: an output that grows as one long page makes
     // room for them (and the folder rows) at once.
     size_t files = 0;
@@ -519,7 +469,7 @@ void TReportGenerator::Build()
     FDefinition.expectedDetailRows = int(std::min<size_t>(files, INT_MAX));
     FPlannedAtBuild = ActionStates().GenerateReport().Planned();
     FSinceTrim.start();
-    std::shared_ptr<rpt::PreparedReport> report = FEngine.prepare(FDefinition, MakePrintHooks());
+    std::shared_ptr<rpt::PreparedReport> report = FEngine.prepare(FDefinition, MakePrintHooks(AOutput));
     // A stopped or superseded preparation is neither shown nor kept.
     if (FAborted)
         report.reset();
@@ -532,10 +482,12 @@ void TReportGenerator::DoPrint()
 {
     if (!FPrintDialog)
         return;
-    const TOutputGuard output(*this);
+    const TOutputGuard outputGuard(*this);
+    // Printed as the preview shows it.
+    const TReportOutput output = ChosenReportOutput();
     if (!Settings().RealtimePreview())
-        Build();
-    if (!MakeFresh()) {
+        Build(output);
+    if (!MakeFresh(output)) {
         // Stopped by a change of the listing planned meanwhile: wait for it.
         if (ActionStates().ListingChanging())
             FPending.Print = true;
@@ -559,19 +511,20 @@ void TReportGenerator::DoPrint()
         const TWriting writing(*this, Translate(PrintingText));
         FPrintDialog->Print(*report, job);
     }
-    Build();
+    Build(ChosenReportOutput());
 }
 
 void TReportGenerator::DoExport(const TExportRequest& ARequest)
 {
-    const TOutputGuard output(*this);
+    const TOutputGuard outputGuard(*this);
     std::exception_ptr failure;
     {
-        const TRequestedOutput requested(ARequest);
-        const QScopedValueRollback<const TRequestedOutput*> standingIn(FRequested, &requested);
-        if (!Settings().RealtimePreview() || requested.Changed())
-            Build();
-        if (!MakeFresh()) {
+        // Built and written for the type and settings it was asked with; what the
+        // user chooses meanwhile is left as it is.
+        const TReportOutput output{ARequest.Type, *ARequest.Settings};
+        if (!Settings().RealtimePreview())
+            Build(output);
+        if (!MakeFresh(output)) {
             // Stopped by a change of the listing planned meanwhile: wait for it.
             if (!ActionStates().ListingChanging())
                 throw EQmError(ekUnknown, NotCompleteText);
@@ -593,19 +546,19 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
         }
     }
     // The report of the current output type and settings.
-    Build();
+    Build(ChosenReportOutput());
     if (failure)
         std::rethrow_exception(failure);
 }
 
 // ----- the definition
 
-rpt::ReportDefinition TReportGenerator::MakeDefinition()
+rpt::ReportDefinition TReportGenerator::MakeDefinition(const TReportOutput& AOutput)
 {
     const TProfile& profile = Profile();
     const TPeInfoDict& pe = profile.PeInfoDict();
     const TColumnInfoList& columns = profile.Columns();
-    const TExportType exportType = profile.ExportType();
+    const TExportType exportType = AOutput.Type;
     TReportHelper& helper = ReportHelper();
     const int vSpace = profile.VerticalPESpace();
 
@@ -614,7 +567,7 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
     const double pageWidth = def.page.bandWidthPx();
     double totalWidth = 0;
     for (const auto& column : columns)
-        totalWidth += column->WidthAsExtended();
+        totalWidth += column->WidthAsExtended(exportType);
 
     // Report title.
     {
@@ -622,12 +575,12 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
         rpt::Band band;
         band.kind = rpt::BandKind::Title;
         band.name = QStringLiteral("ReportTitle1");
-        band.height = RowHeight(info) * info.GetRowCount() + vSpace;
+        band.height = RowHeight(info, AOutput) * info.GetRowCount() + vSpace;
         band.visible = info.Checked();
         rpt::View memo = rpt::View::makeText(QRectF(0, 0, pageWidth, NonNegative(band.height - vSpace)),
                                              helper.GetFormattedReportTitle());
         memo.placement = rpt::ViewPlacement::BandWidth;
-        helper.FormatMemo(memo, info.Display(), taLeftJustify);
+        helper.FormatMemo(memo, info.Display(), taLeftJustify, AOutput);
         band.add(std::move(memo));
         def.setBand(std::move(band));
     }
@@ -638,13 +591,13 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
         rpt::Band band;
         band.kind = rpt::BandKind::ColumnHeader;
         band.name = QStringLiteral("ColumnHeader1");
-        band.height = RowHeight(info);
+        band.height = RowHeight(info, AOutput);
         band.visible = info.Checked() && !profile.Filter().FilterInfo().ValidItems().empty();
         double left = 0;
         for (const auto& column : columns) {
-            const double width = column->WidthAsExtended();
+            const double width = column->WidthAsExtended(exportType);
             rpt::View memo = rpt::View::makeText(QRectF(left, 0, width, band.height), column->Caption());
-            helper.FormatMemo(memo, info.Display(), column->Alignment());
+            helper.FormatMemo(memo, info.Display(), column->Alignment(), AOutput);
             band.add(std::move(memo));
             left += width;
         }
@@ -667,19 +620,19 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
             const TColumnInfo& column = columns[i];
             const QString field = AField(column);
             ADs.fields.append(field);
-            double width = column.WidthAsExtended();
+            double width = column.WidthAsExtended(exportType);
             if (i == 0 && AIcons)
                 width = NonNegative(width - h);
             rpt::View memo = rpt::View::makeField(QRectF(left, 0, width, h), &ADs, field);
             memo.name = AMemoPrefix + QString::number(i + 1);
             if (i == 0 && AIcons) {
-                helper.FormatMemoWithIcon(memo, picture, column.Alignment(), ADisplay(column));
+                helper.FormatMemoWithIcon(memo, picture, column.Alignment(), ADisplay(column), AOutput);
                 picture.style.fillColor = AIconBg;
                 picture.style.stretch = AStretch;
                 ABand.add(picture);
                 pictureAdded = true;
             } else {
-                helper.FormatMemo(memo, ADisplay(column), column.Alignment());
+                helper.FormatMemo(memo, ADisplay(column), column.Alignment(), AOutput);
             }
             ABand.add(std::move(memo));
             left += width;
@@ -697,7 +650,7 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
         rpt::Band band;
         band.kind = rpt::BandKind::MasterData;
         band.name = QStringLiteral("MasterData1");
-        band.height = RowHeight(info);
+        band.height = RowHeight(info, AOutput);
         band.printIfDetailEmpty = true;
         band.visible = info.Checked();
         band.dataSource = &FMasterDs;
@@ -705,7 +658,7 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
         const double folderHeight = band.height;
         if (info.Checked()) {
             FMasterDs.fields.append(FolderLevelField);
-            const bool icons = info.ShowIcon() && helper.CanShowIcon();
+            const bool icons = info.ShowIcon() && helper.CanShowIcon(AOutput);
             if (icons)
                 FMasterDs.fields.append({PathForIconField, IsFileField});
             const TFileProperty pathKind = columns.GetFolderInfoPathKind();
@@ -722,12 +675,12 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
         if (summary.Checked()) {
             band.visible = true;
             const double top = info.Checked() ? folderHeight : 0;
-            band.height = RowHeight(summary) + top;
+            band.height = RowHeight(summary, AOutput) + top;
             FMasterDs.fields.append(SummaryField);
             rpt::View memo =
                 rpt::View::makeField(QRectF(0, top, totalWidth, band.height - top), &FMasterDs, SummaryField);
             memo.name = SummaryMemoName;
-            helper.FormatMemo(memo, summary.Display(), taLeftJustify);
+            helper.FormatMemo(memo, summary.Display(), taLeftJustify, AOutput);
             band.add(std::move(memo));
         }
         def.setBand(std::move(band));
@@ -739,12 +692,12 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
         rpt::Band band;
         band.kind = rpt::BandKind::DetailData;
         band.name = QStringLiteral("DetailData1");
-        band.height = columns.GetMaxFontHeight(helper.GetDefaultTextHeight());
+        band.height = columns.GetMaxFontHeight(helper.GetDefaultTextHeight(), AOutput.ShowsStyles());
         band.visible = info.Checked();
         band.dataSource = &FDetailDs;
         FDetailDs.fields.clear();
         FDetailDs.fields.append(FolderLevelField);
-        const bool icons = info.ShowIcon() && helper.CanShowIcon();
+        const bool icons = info.ShowIcon() && helper.CanShowIcon(AOutput);
         if (icons)
             FDetailDs.fields.append({PathForIconField, IsFileField});
         const TColor iconBg = columns.IsEmpty() ? info.Display().BgColor() : columns[0].Display().BgColor();
@@ -763,12 +716,12 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
         rpt::Band band;
         band.kind = rpt::BandKind::PageHeader;
         band.name = QStringLiteral("Header1");
-        band.height = RowHeight(header) + vSpace;
+        band.height = RowHeight(header, AOutput) + vSpace;
         band.printOnFirstPage = header.PrintOnFirstPage();
         rpt::View memo = rpt::View::makeText(QRectF(0, 0, pageWidth, NonNegative(band.height - vSpace)),
                                              header.HeaderText());
         memo.placement = rpt::ViewPlacement::BandWidth;
-        helper.FormatMemo(memo, header.Display(), taCenter);
+        helper.FormatMemo(memo, header.Display(), taCenter, AOutput);
         band.add(std::move(memo));
         def.setBand(std::move(band));
     }
@@ -779,20 +732,20 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
         rpt::Band band;
         band.kind = rpt::BandKind::PageFooter;
         band.name = QStringLiteral("Footer1");
-        band.height = RowHeight(footer) + vSpace;
+        band.height = RowHeight(footer, AOutput) + vSpace;
         const double h = NonNegative(band.height - vSpace);
         rpt::View text = rpt::View::makeText(QRectF(0, vSpace, 0.8 * pageWidth, h), footer.FooterText());
-        helper.FormatMemo(text, footer.Display(), taLeftJustify);
+        helper.FormatMemo(text, footer.Display(), taLeftJustify, AOutput);
         const TFooterPageCountType countType = TFRExport::GetFooterPageCountType(exportType);
         rpt::View count = rpt::View::makeText(QRectF(pageWidth, vSpace, 0.2 * pageWidth, h), QString());
         if (countType == fpcPageAndTotal)
             count.text = Translate(PageCountText, QStringLiteral("[Page#]"), QStringLiteral("[TotalPages#]"));
         count.placement = rpt::ViewPlacement::RightOfBand;
         count.visible = footer.ShowPageCount() && countType != fpcNone;
-        helper.FormatMemo(count, footer.Display(), taRightJustify);
+        helper.FormatMemo(count, footer.Display(), taRightJustify, AOutput);
         if (!count.visible) {
             text.placement = rpt::ViewPlacement::BandWidth;
-            helper.FormatMemo(text, footer.Display(), taCenter);
+            helper.FormatMemo(text, footer.Display(), taCenter, AOutput);
         } else {
             text.style.frame = rpt::FrameLines(text.style.frame & ~rpt::FrameRight);
             count.style.frame = rpt::FrameLines(count.style.frame & ~rpt::FrameLeft);
@@ -806,14 +759,14 @@ rpt::ReportDefinition TReportGenerator::MakeDefinition()
 
 // ----- while the engine prints
 
-rpt::PrintHooks TReportGenerator::MakePrintHooks()
+rpt::PrintHooks TReportGenerator::MakePrintHooks(const TReportOutput& AOutput)
 {
     rpt::PrintHooks hooks;
-    hooks.beforePrintBand = [this](rpt::BandInstance& ABand) {
+    hooks.beforePrintBand = [this, AOutput](rpt::BandInstance& ABand) {
         const rpt::BandKind kind = ABand.band->kind;
         if ((kind == rpt::BandKind::MasterData || kind == rpt::BandKind::DetailData) &&
-            ReportHelper().CanIndent())
-            IndentRow(ABand);
+            ReportHelper().CanIndent(AOutput))
+            IndentRow(ABand, AOutput.Type);
     };
     hooks.beforePrintView = [this](rpt::BandInstance&, rpt::ViewInstance& AView) {
         if (AView.view->kind == rpt::ViewKind::Picture)
@@ -822,7 +775,7 @@ rpt::PrintHooks TReportGenerator::MakePrintHooks()
     return hooks;
 }
 
-void TReportGenerator::IndentRow(rpt::BandInstance& ABand)
+void TReportGenerator::IndentRow(rpt::BandInstance& ABand, TExportType AExportType)
 {
     const auto firstText =
         std::find_if(ABand.views.begin(), ABand.views.end(), [](const rpt::ViewInstance& v) {
@@ -840,7 +793,7 @@ void TReportGenerator::IndentRow(rpt::BandInstance& ABand)
     const double offset = ds->value(FolderLevelField).toInt() * Profile().Indent();
     if (firstText != ABand.views.end() && !columns.IsEmpty()) {
         double x = offset;
-        const double firstColumnWidth = columns[0].WidthAsExtended();
+        const double firstColumnWidth = columns[0].WidthAsExtended(AExportType);
         for (auto it = ABand.views.begin(); it != ABand.views.end(); ++it) {
             it->x = x;
             if (it == firstText) {
@@ -852,7 +805,7 @@ void TReportGenerator::IndentRow(rpt::BandInstance& ABand)
     }
     double totalWidth = 0;
     for (const auto& column : columns)
-        totalWidth += column->WidthAsExtended();
+        totalWidth += column->WidthAsExtended(AExportType);
     for (rpt::ViewInstance& view : ABand.views) {
         if (view.view->name == SummaryMemoName) {
             view.x = offset;

@@ -4,6 +4,7 @@
 #include "engine/PageInfo.h"
 #include "engine/uActionHandler.h"
 #include "engine/uMessages.h"
+#include "engine/uReportUtils.h"
 #include "platform/report/PreparedReport.h"
 #include "platform/report/ReportDefinition.h"
 #include "platform/report/ReportEngine.h"
@@ -89,8 +90,7 @@ public:
 
 /// The page of the report for the profile's page and the output type: size in
 /// millimetres after orientation, margins, paper code and growth. Whether a page
-/// of a standard size grows in height follows the report helper, which reads the
-/// global profile: pass the global profile and its output type.
+/// of a standard size grows in height follows the output type.
 [[nodiscard]] rpt::PageSetup ReportPageSetup(const TProfile& AProfile, TExportType AExportType);
 
 /// Builds, shows, prints and exports the report of the global profile.
@@ -106,8 +106,9 @@ public:
 /// when the scheduler next dispatches "GenerateReport", which follows every such
 /// change. When the reading ends cancelled instead ("CancelAddItems" or
 /// "ClearList" is dispatched), what waits is dropped and the view says so.
-/// An export writes the output type and the export settings it was asked for
-/// with, whatever is chosen while it waits.
+/// An export is built and written for the output type and the export settings it
+/// was asked for with, handed down as values: whatever the user chooses while it
+/// waits or is written stays chosen, and the preview and a print follow it.
 ///
 /// Threads: the user-interface thread only.
 class TReportGenerator : public IReceiveMessages, public IReadStateInfo {
@@ -132,9 +133,10 @@ public:
     /// while the builder is busy or the listing changes (see the class).
     void Print();
     /// Exports the report to the file in the profile's output type and with the
-    /// export settings as they are now, then builds again. A failed write raises EQmError. Asked for while
-    /// the builder is busy (from inside a preparation or the print dialog) or while the listing changes, the
-    /// export runs later (see the class), and a failure goes to the view's ShowError.
+    /// export settings as they are now, then builds again for what is chosen then. A failed write raises
+    /// EQmError. Asked for while the builder is busy (from inside a preparation or the print dialog) or while
+    /// the listing changes, the export runs later (see the class), and a failure goes to the view's
+    /// ShowError.
     void ExportReport(const QString& AFileName);
     /// Forgets the definition of the last build.
     void Clear();
@@ -155,8 +157,9 @@ public:
     /// What lets pending events run during a preparation, a print or an export
     /// (processEvents by default).
     void SetProcessEvents(std::function<void()> AHook) { FProcessEvents = std::move(AHook); }
-    /// The hooks that indent rows and draw row icons while the engine prints.
-    [[nodiscard]] rpt::PrintHooks MakePrintHooks();
+    /// The hooks that indent rows (as the output allows) and draw row icons while
+    /// the engine prints.
+    [[nodiscard]] rpt::PrintHooks MakePrintHooks(const TReportOutput& AOutput);
 
 private:
     /// An export as it was asked for: the file, the output type and the export
@@ -173,14 +176,15 @@ private:
     };
     class TBusyGuard;
     class TOutputGuard;
-    class TRequestedOutput;
     class TWriting;
 
-    void Build();
-    [[nodiscard]] bool IsFresh() const;
+    /// Builds the report for the output and shows it.
+    void Build(const TReportOutput& AOutput);
+    /// Whether the last report is complete, current and built for the output.
+    [[nodiscard]] bool IsFresh(const TReportOutput& AOutput) const;
     /// Builds until the report is complete and current (a few tries); false when
     /// every try was stopped.
-    bool MakeFresh();
+    bool MakeFresh(const TReportOutput& AOutput);
     void DoPrint();
     void DoExport(const TExportRequest& ARequest);
     void RunPending();
@@ -188,8 +192,8 @@ private:
     void DropWaiting();
     void Queue(const std::function<void(TPending&)>& AAdd);
 
-    [[nodiscard]] rpt::ReportDefinition MakeDefinition();
-    void IndentRow(rpt::BandInstance& ABand);
+    [[nodiscard]] rpt::ReportDefinition MakeDefinition(const TReportOutput& AOutput);
+    void IndentRow(rpt::BandInstance& ABand, TExportType AExportType);
     void DrawRowIcon(rpt::ViewInstance& AView);
 
     IReportView* FView;
@@ -209,9 +213,9 @@ private:
     /// Since the running preparation last gave back freed memory.
     QElapsedTimer FSinceTrim;
     int FBusy = 0;
-    /// The export being built and written with the settings it was asked for, in
-    /// place of the ones the user has chosen since.
-    const TRequestedOutput* FRequested = nullptr;
+    /// What the last build was for: the output type and whether it shows styles.
+    TExportType FBuiltType = expNone;
+    bool FBuiltStyles = false;
     /// Prints and exports being done.
     int FOutputs = 0;
     bool FAborted = false;

@@ -62,12 +62,17 @@ rpt::FrameLines ToFrameLines(TFrame AFrame)
     return lines;
 }
 
-bool ShowsStyles()
+} // namespace
+
+bool TReportOutput::ShowsStyles() const
 {
-    return Settings().FrExport().ShowStyle(Profile().ExportType());
+    return Settings.ShowStyle(Type);
 }
 
-} // namespace
+TReportOutput ChosenReportOutput()
+{
+    return {Profile().ExportType(), Settings().FrExport()};
+}
 
 TReportHelper::TReportHelper() : FMeasurer(std::make_unique<rpt::TextMeasurer>())
 {
@@ -76,17 +81,17 @@ TReportHelper::TReportHelper() : FMeasurer(std::make_unique<rpt::TextMeasurer>()
 
 TReportHelper::~TReportHelper() = default;
 
-bool TReportHelper::CanIndent() const
+bool TReportHelper::CanIndent(const TReportOutput& AOutput) const
 {
     bool can = false;
-    switch (Profile().ExportType()) {
+    switch (AOutput.Type) {
     case expNone:
     case expPdf:
     case expRtf:
         can = true;
         break;
     case expHtml:
-        can = Settings().FrExport().HTMLInfo().ExportStyles();
+        can = AOutput.Settings.HTMLInfo().ExportStyles();
         break;
     case expCsv:
     case expXls:
@@ -97,16 +102,16 @@ bool TReportHelper::CanIndent() const
     return can && Profile().Indent() > 0;
 }
 
-bool TReportHelper::CanShowIcon() const
+bool TReportHelper::CanShowIcon(const TReportOutput& AOutput) const
 {
     bool can = false;
-    switch (Profile().ExportType()) {
+    switch (AOutput.Type) {
     case expPdf:
     case expRtf:
         can = true;
         break;
     case expHtml:
-        can = Settings().FrExport().HTMLInfo().ExportStyles();
+        can = AOutput.Settings.HTMLInfo().ExportStyles();
         break;
     case expNone:
     case expCsv:
@@ -118,9 +123,9 @@ bool TReportHelper::CanShowIcon() const
     return can && !Profile().Columns().IsEmpty();
 }
 
-bool TReportHelper::IsEndlessPageHeight() const
+bool TReportHelper::IsEndlessPageHeight(TExportType AExportType)
 {
-    switch (Profile().ExportType()) {
+    switch (AExportType) {
     case expCsv:
     case expXls:
     case expTxt:
@@ -141,17 +146,17 @@ void TReportHelper::FormatFrame(rpt::View& AView, const TDisplay& ADisplay) cons
     AView.style.frameColor = ToRgb(ADisplay.FrameColor());
 }
 
-void TReportHelper::FormatMemo(rpt::View& AMemo, const TDisplay& ADisplay, TAlignment AAlignment) const
+void TReportHelper::FormatMemo(rpt::View& AMemo, const TDisplay& ADisplay, TAlignment AAlignment,
+                               const TReportOutput& AOutput) const
 {
-    const TExportType type = Profile().ExportType();
-    if (Settings().FrExport().ShowStyle(type)) {
+    if (AOutput.ShowsStyles()) {
         AMemo.style.font = ADisplay.Font().ToFontSpec();
         AMemo.style.textColor = ToRgb(ADisplay.Font().Color());
         // "None" as a background leaves the box unfilled rather than white.
         AMemo.style.fillColor = ADisplay.BgColor() == clNone ? rpt::NoFill : ToRgb(ADisplay.BgColor());
         FormatFrame(AMemo, ADisplay);
     }
-    if (type == expCsv) {
+    if (AOutput.Type == expCsv) {
         AMemo.style.frame = rpt::FrameAll;
         AMemo.style.frameColor = ToRgb(CsvFrameColor);
     }
@@ -160,9 +165,9 @@ void TReportHelper::FormatMemo(rpt::View& AMemo, const TDisplay& ADisplay, TAlig
 }
 
 void TReportHelper::FormatMemoWithIcon(rpt::View& AMemo, rpt::View& APicture, TAlignment AAlignment,
-                                       const TDisplay& ADisplay) const
+                                       const TDisplay& ADisplay, const TReportOutput& AOutput) const
 {
-    FormatMemo(AMemo, ADisplay, AAlignment);
+    FormatMemo(AMemo, ADisplay, AAlignment, AOutput);
     AMemo.style.frame &= rpt::FrameLines(~rpt::FrameLeft);
     FormatFrame(APicture, ADisplay);
     APicture.style.frame &= rpt::FrameLines(~rpt::FrameRight);
@@ -176,9 +181,9 @@ int TReportHelper::GetDefaultTextHeight()
     return FDefaultTextHeight;
 }
 
-int TReportHelper::GetRowHeight(const rpt::FontSpec& AFont)
+int TReportHelper::GetRowHeight(const rpt::FontSpec& AFont, const TReportOutput& AOutput)
 {
-    if (!ShowsStyles())
+    if (!AOutput.ShowsStyles())
         return GetDefaultTextHeight();
     return int(std::ceil(FMeasurer->textBlockHeight(QString::fromUtf16(RowMeasureText), AFont)));
 }

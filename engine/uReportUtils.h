@@ -15,15 +15,32 @@
 #include <memory>
 
 class TFMInfo;
+class TFRExport;
 
 // The report's formatter: value texts, the title and folder summary lines, row
 // heights, the look of text boxes and what each output type shows. The report
 // builder, the column width calculator and the icon cache share it, so what they
 // measure is what the report prints.
 
-/// The one report text formatter. Every operation reads the global profile and
-/// the export settings at the moment of the call, so a changed profile takes
-/// effect with the next build.
+/// What a report is built for: the output type and the export settings, whose
+/// styles switches decide the report's look. A save is built for the type and
+/// settings it was asked with, the preview for what the user has chosen; neither
+/// is put in place of the other. The settings are not owned.
+struct TReportOutput {
+    TExportType Type;
+    const TFRExport& Settings;
+
+    /// Whether the output gets the profile's fonts, colours and frame lines.
+    [[nodiscard]] bool ShowsStyles() const;
+};
+
+/// What the user has chosen: the global profile's output type and the program's
+/// export settings.
+[[nodiscard]] TReportOutput ChosenReportOutput();
+
+/// The one report text formatter. Every operation reads the global profile at the
+/// moment of the call, so a changed profile takes effect with the next build; what
+/// depends on the output is asked for the output given.
 ///
 /// Threads: the user-interface thread only.
 class TReportHelper {
@@ -36,29 +53,30 @@ public:
 
     /// Rows are moved right by their folder level: no output, PDF and RTF, HTML
     /// with styles; and only with an indentation above 0.
-    [[nodiscard]] bool CanIndent() const;
+    [[nodiscard]] bool CanIndent(const TReportOutput& AOutput) const;
     /// Rows show file-type icons: PDF and RTF, HTML with styles; and only when
     /// the profile has a column.
-    [[nodiscard]] bool CanShowIcon() const;
+    [[nodiscard]] bool CanShowIcon(const TReportOutput& AOutput) const;
     /// The report is one page as tall as its content: CSV, XLS, text, HTML, Excel XML.
-    [[nodiscard]] bool IsEndlessPageHeight() const;
+    [[nodiscard]] static bool IsEndlessPageHeight(TExportType AExportType);
 
     /// Sets the view's frame lines to the display's and its frame colour.
     void FormatFrame(rpt::View& AView, const TDisplay& ADisplay) const;
     /// The look of a text box: with styles the display's font, text colour, fill
     /// and frame; for CSV four light-grey frame lines whatever the styles; always
     /// the alignment.
-    void FormatMemo(rpt::View& AMemo, const TDisplay& ADisplay, TAlignment AAlignment) const;
+    void FormatMemo(rpt::View& AMemo, const TDisplay& ADisplay, TAlignment AAlignment,
+                    const TReportOutput& AOutput) const;
     /// FormatMemo for the text box, the display's frame for the picture before it,
     /// and the lines between the two removed, so that they read as one framed cell.
     void FormatMemoWithIcon(rpt::View& AMemo, rpt::View& APicture, TAlignment AAlignment,
-                            const TDisplay& ADisplay) const;
+                            const TDisplay& ADisplay, const TReportOutput& AOutput) const;
 
     /// The height of a row of the default font, report pixels, measured once.
     [[nodiscard]] int GetDefaultTextHeight();
     /// The height of a row of the font when the output type shows styles, else
     /// the default height; report pixels, rounded up.
-    [[nodiscard]] int GetRowHeight(const rpt::FontSpec& AFont);
+    [[nodiscard]] int GetRowHeight(const rpt::FontSpec& AFont, const TReportOutput& AOutput);
 
     /// The title lines (headline, creation date, summary of what the report
     /// lists), each beginning with "# ", joined by CR LF; empty when none is on.

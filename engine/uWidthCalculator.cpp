@@ -23,9 +23,10 @@ std::unique_ptr<TWidthCalculator> gWidthCalculator;
 // Room added beside the row icons of HTML output.
 constexpr double HtmlIconRoom = 10;
 
-// What one calculation reads from the profile, and its one measurer.
+// What one calculation reads from the profile and the output, and its one measurer.
 struct TMeasureContext {
     rpt::TextMeasurer Measurer;
+    const TReportOutput& Output;
     bool Csv = false;
     bool Html = false;
     bool CanShowIcon = false;
@@ -33,27 +34,27 @@ struct TMeasureContext {
     const TFolderInfo& Folder;
     const TFileInfo& File;
 
-    explicit TMeasureContext(const TProfile& AProfile)
-        : Header(AProfile.PeInfoDict().PeInfoColumnHeader()),
+    TMeasureContext(const TProfile& AProfile, const TReportOutput& AOutput)
+        : Output(AOutput), Header(AProfile.PeInfoDict().PeInfoColumnHeader()),
           Folder(AProfile.PeInfoDict().PeInfoFolderInfo()), File(AProfile.PeInfoDict().PeInfoFileInfo())
     {
-        Csv = AProfile.ExportType() == expCsv;
-        Html = AProfile.ExportType() == expHtml;
-        CanShowIcon = ReportHelper().CanShowIcon();
+        Csv = AOutput.Type == expCsv;
+        Html = AOutput.Type == expHtml;
+        CanShowIcon = ReportHelper().CanShowIcon(AOutput);
     }
 };
 
 // The text box a cell with this look prints in, formatted by the report helper
 // as the report formats it: font and frame lines follow the output type; beside
 // an icon the box loses its left frame line.
-rpt::Style PrintedBox(const TDisplay& ADisplay, bool ABesideIcon)
+rpt::Style PrintedBox(const TReportOutput& AOutput, const TDisplay& ADisplay, bool ABesideIcon)
 {
     rpt::View box;
     if (ABesideIcon) {
         rpt::View picture = rpt::View::makePicture({});
-        ReportHelper().FormatMemoWithIcon(box, picture, taLeftJustify, ADisplay);
+        ReportHelper().FormatMemoWithIcon(box, picture, taLeftJustify, ADisplay, AOutput);
     } else {
-        ReportHelper().FormatMemo(box, ADisplay, taLeftJustify);
+        ReportHelper().FormatMemo(box, ADisplay, taLeftJustify, AOutput);
     }
     return box.style;
 }
@@ -139,7 +140,8 @@ void TWidthCalculator::OnMessage(const TMsgInfo& AMsg)
 {
     if (AMsg.Msg != msgRecomputeAutoWidths)
         return;
-    Calculate(Profile().Filter().FilterInfo().ValidItems(), SourceTree().GetMaxFolderLevel());
+    Calculate(Profile().Filter().FilterInfo().ValidItems(), SourceTree().GetMaxFolderLevel(),
+              ChosenReportOutput());
     Messenger().InformReceivers(msgAutoWidthsRecomputed);
 }
 
@@ -149,7 +151,7 @@ double HeaderWidth(TMeasureContext& AContext, const TColumnInfo& AColumn)
 {
     if (!AContext.Header.Checked())
         return 0;
-    TWidest widest(AContext, PrintedBox(AContext.Header.Display(), false));
+    TWidest widest(AContext, PrintedBox(AContext.Output, AContext.Header.Display(), false));
     widest.Add(AColumn.Caption());
     return widest.Result();
 }
@@ -174,8 +176,8 @@ struct TMeasuredColumn {
                     bool AFileIcon, TFileProperty AFolderKind, size_t AFolderTextsOf, size_t AFileTextsOf)
         : Column(AColumn), First(AFirst), FolderIcon(AFolderIcon), FileIcon(AFileIcon),
           FolderKind(AFolderKind), FolderTextsOf(AFolderTextsOf), FileTextsOf(AFileTextsOf),
-          Folders(AContext, PrintedBox(AContext.Folder.Display(), AFolderIcon)),
-          Files(AContext, PrintedBox(AColumn.Display(), AFileIcon))
+          Folders(AContext, PrintedBox(AContext.Output, AContext.Folder.Display(), AFolderIcon)),
+          Files(AContext, PrintedBox(AContext.Output, AColumn.Display(), AFileIcon))
     {
     }
 };
@@ -254,7 +256,8 @@ void MeasureFileRows(std::vector<TMeasuredColumn>& AColumns, const TFilterInfo::
 
 } // namespace
 
-void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFolderLevel)
+void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFolderLevel,
+                                 const TReportOutput& AOutput)
 {
     const TProfile& profile = Profile();
     const TColumnInfoList& columns = profile.Columns();
@@ -262,7 +265,7 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
     FFolderKindProp = columns.GetFolderInfoPathKind();
     FColWidthInfoDict.clear();
 
-    TMeasureContext context(profile);
+    TMeasureContext context(profile, AOutput);
     std::vector<TMeasuredColumn> measured;
     measured.reserve(size_t(std::max(0, columns.Count())));
     for (int i = 0; i < columns.Count(); ++i) {
@@ -308,13 +311,14 @@ void TWidthCalculator::Calculate(const TFilterInfo::TItems& AFolders, int AMaxFo
                 parts.Folders += FMaxFolderLevel * indent;
                 if (column.FolderIcon)
                     parts.Folders +=
-                        ReportHelper().GetRowHeight(context.Folder.Display().Font().ToFontSpec()) +
+                        ReportHelper().GetRowHeight(context.Folder.Display().Font().ToFontSpec(), AOutput) +
                         (context.Html ? HtmlIconRoom : 0);
             }
             if (context.File.Checked()) {
                 parts.Files += (FMaxFolderLevel + 1) * indent;
                 if (column.FileIcon)
-                    parts.Files += columns.GetMaxFontHeight(ReportHelper().GetDefaultTextHeight()) +
+                    parts.Files += columns.GetMaxFontHeight(ReportHelper().GetDefaultTextHeight(),
+                                                            AOutput.ShowsStyles()) +
                                    (context.Html ? HtmlIconRoom : 0);
             }
         } else if (context.Folder.ShowIcon() && context.CanShowIcon && context.Html) {

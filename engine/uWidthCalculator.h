@@ -7,6 +7,7 @@
 #include <map>
 
 class TRowTexts;
+struct TReportOutput;
 
 // The automatic column widths: for every column with an automatic width (every
 // column of CSV output) the width its widest printed text needs, in report pixels,
@@ -36,14 +37,14 @@ public:
     TWidthCalculator(const TWidthCalculator&) = delete;
     TWidthCalculator& operator=(const TWidthCalculator&) = delete;
 
-    /// 2030: recomputes over the global profile's filtered listing, then tells
-    /// every receiver 2031. Other numbers are ignored.
+    /// 2030: recomputes over the global profile's filtered listing for the output
+    /// the user has chosen, then tells every receiver 2031. Other numbers are ignored.
     void OnMessage(const TMsgInfo& AMsg) override;
 
     /// Recomputes every width for the global profile's columns over the folder
     /// items (each holding the files its rows show), with the deepest folder level
-    /// of the listing. Sends nothing.
-    void Calculate(const TFilterInfo::TItems& AFolders, int AMaxFolderLevel);
+    /// of the listing, as the report for the output prints them. Sends nothing.
+    void Calculate(const TFilterInfo::TItems& AFolders, int AMaxFolderLevel, const TReportOutput& AOutput);
 
     /// The width of the automatic column showing the property, report pixels; 0
     /// when the last calculation stored none. A property shown in two automatic

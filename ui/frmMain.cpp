@@ -435,9 +435,12 @@ void TFormMain::closeEvent(QCloseEvent* AEvent)
     // A save or a print that waits for the listing or is being done finishes
     // first, in the open window, however it was started; the scheduler goes on,
     // as a waiting one needs the listing read to the end (or the reading
-    // cancelled, which drops it with its message).
+    // cancelled, which drops it with its message). A close asked for earlier
+    // may have stopped it: it starts again.
     if (ReportOutputOutstanding()) {
         AEvent->ignore();
+        if (!ActionHandler().Enabled())
+            ActionHandler().StartTimer();
         CloseLater();
         return;
     }
@@ -451,7 +454,11 @@ void TFormMain::closeEvent(QCloseEvent* AEvent)
         return;
     }
     CollectWindowSettings();
-    CloseQuery();
+    if (!CloseQuery()) {
+        AEvent->ignore();
+        CloseLater();
+        return;
+    }
     AEvent->accept();
 }
 

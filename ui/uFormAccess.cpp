@@ -226,7 +226,7 @@ TShutdownSaver SetShutdownSaver(TShutdownSaver ASaver)
     return before;
 }
 
-void CloseQuery()
+bool CloseQuery()
 {
     ActionHandler().StopTimer();
     for (;;) {
@@ -235,10 +235,17 @@ void CloseQuery()
             break;
         QThread::msleep(50);
     }
+    // Asked for while the close waited: what waits needs the scheduler to write
+    // it or to drop it with its message (a reading the close stopped drops it).
+    if (ReportOutputOutstanding()) {
+        ActionHandler().StartTimer();
+        return false;
+    }
     if (ShutdownSaver())
         ShutdownSaver()();
     else
         SaveShutdownState();
+    return true;
 }
 
 void SetStatusHint(const QString& AText)

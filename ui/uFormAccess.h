@@ -103,8 +103,10 @@ void SaveShutdownState();
 using TShutdownSaver = std::function<void()>;
 TShutdownSaver SetShutdownSaver(TShutdownSaver ASaver);
 /// The close query of the main window: stops the scheduler, lets messages run in
-/// 50 ms steps until no action is current, then saves once.
-void CloseQuery();
+/// 50 ms steps until no action is current, then saves once and returns true. A save
+/// or a print asked for meanwhile starts the scheduler again, which writes it or
+/// drops it with its message; nothing is saved then, and the result is false.
+[[nodiscard]] bool CloseQuery();
 
 // --- Cross-form calls ---
 

@@ -409,7 +409,7 @@ TEST_F(ReportGeneratorTest, IndentMovesIconAndFirstColumnButKeepsItsRightEdge)
     pe.PeInfoFolderInfo().SetChecked(true);
     pe.PeInfoFolderSummary().SetChecked(false);
     TReportGenerator generator(&View, &Dialog);
-    rpt::PrintHooks hooks = generator.MakePrintHooks();
+    rpt::PrintHooks hooks = generator.MakePrintHooks(ChosenReportOutput());
     const double firstRight = 60 * Px;
     TLevelSource row;
     row.Level = 4;
@@ -444,7 +444,7 @@ TEST_F(ReportGeneratorTest, IndentMovesIconAndFirstColumnButKeepsItsRightEdge)
     row.Level = 4;
     generator.GenerateReport();
     TRow csv(*generator.Definition().masterData, row);
-    hooks.beforePrintBand(csv.Instance);
+    generator.MakePrintHooks(ChosenReportOutput()).beforePrintBand(csv.Instance);
     EXPECT_EQ(csv.Instance.views[0].x, 0.0);
 }
 
@@ -461,7 +461,7 @@ TEST_F(ReportGeneratorTest, SummaryLineIsIndentedToTheColumnsRightEdge)
     TLevelSource row;
     row.Level = 3;
     TRow r(*generator.Definition().masterData, row);
-    generator.MakePrintHooks().beforePrintBand(r.Instance);
+    generator.MakePrintHooks(ChosenReportOutput()).beforePrintBand(r.Instance);
     const rpt::ViewInstance& summary = r.Instance.views.back();
     ASSERT_EQ(summary.view->name, QStringLiteral("memoSummary"));
     EXPECT_NEAR(summary.x, 30, 1e-9);
@@ -478,7 +478,7 @@ TEST_F(ReportGeneratorTest, RowIconsAreOneSharedSquarePerIconSideAndBackground)
     ExtImages().UpdateFolderBitmap();
     TReportGenerator generator(&View, &Dialog);
     generator.GenerateReport();
-    rpt::PrintHooks hooks = generator.MakePrintHooks();
+    rpt::PrintHooks hooks = generator.MakePrintHooks(ChosenReportOutput());
     TLevelSource row;
     TRow a(*generator.Definition().masterData, row);
     TRow b(*generator.Definition().masterData, row);

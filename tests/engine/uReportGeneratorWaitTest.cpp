@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSet>
 
@@ -293,6 +294,41 @@ TEST_F(ReportWhileReadingTest, AWaitingSaveWritesTheOutputTypeAndSettingsItWasAs
     }
     settings.PdfInfo().Description().SetTitle(titleBefore);
     settings.CSVInfo().SetDelimType(delimiterBefore);
+}
+
+TEST_F(ReportWhileReadingTest, WhatTheUserChoosesWhileAWaitingSaveIsWrittenStaysChosen)
+{
+    TXLSInfo& xls = Settings().FrExport().XLSInfo();
+    const bool stylesBefore = xls.ExportStyles();
+    const auto restore = qScopeGuard([&] { xls.SetExportStyles(stylesBefore); });
+    Profile().SetExportType(expCsv);
+    TReportGenerator generator(&View, &Dialog);
+    ASSERT_TRUE(StartReading()) << "the scan never reached its fourth folder";
+
+    const QString target = Target("csv");
+    ASSERT_NO_THROW(generator.ExportReport(target));
+    Profile().SetExportType(expXls);
+    // While the save is written the user switches the XLS styles and picks CSV,
+    // the very type the save was asked for.
+    bool changed = false;
+    View.OnWriting = [&] {
+        if (std::exchange(changed, true))
+            return;
+        xls.SetExportStyles(!stylesBefore);
+        Profile().SetExportType(expCsv);
+    };
+    LetTheSchedulerFinish(Gate);
+    View.OnWriting = {};
+
+    ASSERT_TRUE(changed) << "the save was never written";
+    EXPECT_EQ(Profile().ExportType(), expCsv);
+    EXPECT_EQ(xls.ExportStyles(), !stylesBefore);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(3), "\xEF\xBB\xBF"); // CSV's byte-order mark
+    file.close();
+    ExpectEveryRow(ReadBack("csv", target), FileNames, CompleteTitle());
+    EXPECT_TRUE(View.Errors.isEmpty()) << View.Errors.join(u'|').toStdString();
 }
 
 TEST_F(ReportWhileReadingTest, CancelledReadingDropsTheWaitingSaveAndPrintWithAMessage)

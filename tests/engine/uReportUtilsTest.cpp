@@ -80,19 +80,19 @@ TEST_F(ReportUtilsTest, WhatEachOutputTypeShows)
         Profile().SetExportType(c.Type);
         Profile().SetIndent(12);
         SetStyles(true);
-        EXPECT_EQ(Helper.CanShowIcon(), c.Icon);
-        EXPECT_EQ(Helper.CanIndent(), c.Indent);
-        EXPECT_EQ(Helper.IsEndlessPageHeight(), c.Endless);
+        EXPECT_EQ(Helper.CanShowIcon(ChosenReportOutput()), c.Icon);
+        EXPECT_EQ(Helper.CanIndent(ChosenReportOutput()), c.Indent);
+        EXPECT_EQ(TReportHelper::IsEndlessPageHeight(c.Type), c.Endless);
         SetStyles(false);
-        EXPECT_EQ(Helper.CanShowIcon(), c.IconNoStyles);
-        EXPECT_EQ(Helper.CanIndent(), c.IndentNoStyles);
-        EXPECT_EQ(Helper.IsEndlessPageHeight(), c.Endless);
+        EXPECT_EQ(Helper.CanShowIcon(ChosenReportOutput()), c.IconNoStyles);
+        EXPECT_EQ(Helper.CanIndent(ChosenReportOutput()), c.IndentNoStyles);
+        EXPECT_EQ(TReportHelper::IsEndlessPageHeight(c.Type), c.Endless);
         // No indentation without an indent, no icons without a column.
         SetStyles(true);
         Profile().SetIndent(0);
-        EXPECT_FALSE(Helper.CanIndent());
+        EXPECT_FALSE(Helper.CanIndent(ChosenReportOutput()));
         Profile().Columns().Clear();
-        EXPECT_FALSE(Helper.CanShowIcon());
+        EXPECT_FALSE(Helper.CanShowIcon(ChosenReportOutput()));
         Profile().Columns().Add(sokName);
     }
 }
@@ -235,7 +235,7 @@ TEST_F(ReportUtilsTest, StylesPerOutputType)
 
     Profile().SetExportType(expPdf);
     rpt::View memo = rpt::View::makeText({}, QString());
-    Helper.FormatMemo(memo, d, taRightJustify);
+    Helper.FormatMemo(memo, d, taRightJustify, ChosenReportOutput());
     EXPECT_EQ(memo.style.font.family, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(memo.style.font.pointSize, 12.0);
     EXPECT_TRUE(memo.style.font.bold);
@@ -249,7 +249,7 @@ TEST_F(ReportUtilsTest, StylesPerOutputType)
     // CSV shows no styles, but every box gets four light-grey lines.
     Profile().SetExportType(expCsv);
     memo = rpt::View::makeText({}, QString());
-    Helper.FormatMemo(memo, d, taCenter);
+    Helper.FormatMemo(memo, d, taCenter, ChosenReportOutput());
     EXPECT_EQ(memo.style.font, untouched.font);
     EXPECT_EQ(memo.style.fillColor, rpt::NoFill);
     EXPECT_EQ(memo.style.frame, rpt::FrameAll);
@@ -260,18 +260,18 @@ TEST_F(ReportUtilsTest, StylesPerOutputType)
     Profile().SetExportType(expHtml);
     SetStyles(false);
     memo = rpt::View::makeText({}, QString());
-    Helper.FormatMemo(memo, d, taLeftJustify);
+    Helper.FormatMemo(memo, d, taLeftJustify, ChosenReportOutput());
     rpt::Style expected = untouched;
     expected.align = rpt::HAlign::Left;
     EXPECT_EQ(memo.style, expected);
     SetStyles(true);
-    Helper.FormatMemo(memo, d, taLeftJustify);
+    Helper.FormatMemo(memo, d, taLeftJustify, ChosenReportOutput());
     EXPECT_EQ(memo.style.fillColor, qRgb(0x56, 0x34, 0x12));
 
     // A "none" background leaves the box unfilled.
     TDisplay noBackground = StyledDisplay();
     noBackground.SetBgColor(clNone);
-    Helper.FormatMemo(memo, noBackground, taLeftJustify);
+    Helper.FormatMemo(memo, noBackground, taLeftJustify, ChosenReportOutput());
     EXPECT_FALSE(memo.style.hasFill());
 }
 
@@ -282,7 +282,7 @@ TEST_F(ReportUtilsTest, MemoWithIconFormsOneFramedCell)
     d.SetFrame(TFrame::All());
     rpt::View memo = rpt::View::makeText({}, QString());
     rpt::View picture = rpt::View::makePicture({});
-    Helper.FormatMemoWithIcon(memo, picture, taLeftJustify, d);
+    Helper.FormatMemoWithIcon(memo, picture, taLeftJustify, d, ChosenReportOutput());
     EXPECT_EQ(memo.style.frame, rpt::FrameTop | rpt::FrameRight | rpt::FrameBottom);
     EXPECT_EQ(picture.style.frame, rpt::FrameLeft | rpt::FrameTop | rpt::FrameBottom);
     EXPECT_EQ(picture.style.frameColor, qRgb(0x80, 0x80, 0x80));
@@ -304,20 +304,20 @@ TEST_F(ReportUtilsTest, RowHeightsForKnownFonts)
 
     EXPECT_EQ(Helper.GetDefaultTextHeight(), 15); // 14.52
     Profile().SetExportType(expPdf);
-    EXPECT_EQ(Helper.GetRowHeight(rpt::defaultFont()), 15);
-    EXPECT_EQ(Helper.GetRowHeight(liberation12), 18); // 17.875
-    EXPECT_EQ(Helper.GetRowHeight(dejavu10), 16);     // 15.13
-    EXPECT_EQ(Helper.GetRowHeight(dejavu12), 19);     // 18.625
+    EXPECT_EQ(Helper.GetRowHeight(rpt::defaultFont(), ChosenReportOutput()), 15);
+    EXPECT_EQ(Helper.GetRowHeight(liberation12, ChosenReportOutput()), 18); // 17.875
+    EXPECT_EQ(Helper.GetRowHeight(dejavu10, ChosenReportOutput()), 16);     // 15.13
+    EXPECT_EQ(Helper.GetRowHeight(dejavu12, ChosenReportOutput()), 19);     // 18.625
 
     // Without styles every row has the default height.
     for (const TExportType type : {expHtml, expCsv, expTxt}) {
         Profile().SetExportType(type);
         SetStyles(false);
-        EXPECT_EQ(Helper.GetRowHeight(dejavu12), 15) << int(type);
+        EXPECT_EQ(Helper.GetRowHeight(dejavu12, ChosenReportOutput()), 15) << int(type);
     }
     SetStyles(true);
     Profile().SetExportType(expHtml);
-    EXPECT_EQ(Helper.GetRowHeight(dejavu12), 19);
+    EXPECT_EQ(Helper.GetRowHeight(dejavu12, ChosenReportOutput()), 19);
 }
 
 TEST_F(ReportUtilsTest, TextsAreRegisteredWithEnglishEntries)

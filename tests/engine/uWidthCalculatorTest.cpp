@@ -114,7 +114,7 @@ protected:
     {
         Profile().Assign(FSaved);
         Settings().FrExport().HTMLInfo().SetExportStyles(FHtmlStyles);
-        WidthCalculator().Calculate({}, 0);
+        WidthCalculator().Calculate({}, 0, ChosenReportOutput());
     }
 
     static TFolderInfo& FolderRows() { return static_cast<TFolderInfo&>(Profile().GetPeInfo(peFolderInfo)); }
@@ -130,7 +130,7 @@ protected:
 
     static double Calculate(const TFilterInfo::TItems& AFolders, int ALevel, TFileProperty AKind)
     {
-        WidthCalculator().Calculate(AFolders, ALevel);
+        WidthCalculator().Calculate(AFolders, ALevel, ChosenReportOutput());
         return WidthCalculator().GetWidth(AKind);
     }
 

@@ -143,6 +143,40 @@ TEST_P(CloseWhileASaveWaits, KeepsTheWindowUntilTheFileIsWrittenOrDroppedWithIts
 INSTANTIATE_TEST_SUITE_P(Reading, CloseWhileASaveWaits, ::testing::Values(false, true),
                          [](const auto& AInfo) { return AInfo.param ? "Cancelled" : "Finished"; });
 
+class CloseWhileReading : public TShellTest {};
+
+TEST_F(CloseWhileReading, ASaveAskedForWhileTheCloseStopsTheReadingIsDroppedWithItsMessage)
+{
+    MakeShellIn(lngDe);
+    FormMain->show();
+    ASSERT_TRUE(QTest::qWaitFor([] { return ActionStates().ActionToExecute().isEmpty(); }, 10000));
+    Profile().SetExportType(expCsv);
+    THeldReading reading;
+    qmtest::TTempTree out;
+    const QString target = QString::fromUtf8(out.Root()) + QStringLiteral("/report.csv");
+    TSaveWatch watch(target);
+
+    Planner().BookAddItems({reading.Root()});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reading.Reached.tryAcquire(); }, 30000));
+    // The close waits for the reading to stop; the window still takes a click on
+    // the save button meanwhile.
+    bool asked = false;
+    QTimer::singleShot(200, [&] {
+        asked = true;
+        ExportReportTo(target);
+        reading.Gate.release();
+    });
+    (void)FormMain->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 10000));
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !FormMain->isVisible(); }, 30000));
+    EXPECT_EQ(watch.Saves, 1);
+    EXPECT_FALSE(QFile::exists(target));
+    const auto errors = Ui->CallsOf(QStringLiteral("ShowError"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.front().Text, NotSavedText);
+}
+
 /// How a save or a print starts in the window: the top bar's save button exports
 /// to the file chosen, its print button sends the print message; the print
 /// dialog is accepted and the printer prints a few sheets, each one told.
@@ -253,6 +287,56 @@ TEST_P(CloseWhileWriting, KeepsTheWindowUntilTheReportIsDone)
 
 INSTANTIATE_TEST_SUITE_P(TopBar, CloseWhileWriting, ::testing::ValuesIn(OutputWays),
                          [](const auto& AInfo) { return std::string(AInfo.param.Name); });
+
+/// Calls the function inside each dispatch of the action, after the receivers
+/// that were there before.
+class TInsideDispatch : public IReadStateInfo {
+public:
+    TInsideDispatch(QString AAction, std::function<void()> ACall)
+        : FAction(std::move(AAction)), FCall(std::move(ACall))
+    {
+        ActionHandler().AddReceiver(this);
+    }
+    ~TInsideDispatch() override { ActionHandler().RemoveReceiver(this); }
+    TInsideDispatch(const TInsideDispatch&) = delete;
+    TInsideDispatch& operator=(const TInsideDispatch&) = delete;
+    void OnStateChanged() override
+    {
+        if (ActionStates().ActionToExecute() == FAction)
+            FCall();
+    }
+
+private:
+    QString FAction;
+    std::function<void()> FCall;
+};
+
+TEST_F(TWritingShell, ASaveAskedForAfterACloseInsideAnActionIsWrittenThenTheWindowCloses)
+{
+    MakeListedShell();
+    const QString target = QString::fromUtf8(Out.Root()) + QStringLiteral("/bericht.pdf");
+    TSaveWatch watch(target);
+    bool asked = false;
+    bool closedAtOnce = true;
+    TInsideDispatch inReport(actGenerateReport, [&] {
+        if (std::exchange(asked, true))
+            return;
+        closedAtOnce = FormMain->close();
+        // The listing is about to change (a filter edited) and a save is asked for.
+        ActionStates().UpdateFilter().MarkAsPlanned();
+        ExportReportTo(target);
+    });
+    ActionStates().GenerateReport().MarkAsPlanned();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked; }, 10000));
+    EXPECT_FALSE(closedAtOnce);
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !FormMain->isVisible(); }, 30000));
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(watch.Saves, 1);
+    EXPECT_TRUE(watch.WrittenAtSave);
+    EXPECT_FALSE(Generator().OutputOutstanding());
+    EXPECT_TRUE(Ui->CallsOf(QStringLiteral("ShowError")).isEmpty());
+}
 
 TEST_F(TWritingShell, WhileASaveOrPrintIsDoneTheStatusBarSaysSo)
 {
