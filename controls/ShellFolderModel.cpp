@@ -1,11 +1,14 @@
 #include "controls/ShellFolderModel.h"
 
+#include "platform/shell/FolderWatcher.h"
 #include "rtl/Exceptions.h"
 #include "rtl/FileNames.h"
 #include "rtl/FileSystem.h"
 #include "rtl/IOUtils.h"
 
 #include <QDir>
+#include <QHash>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -47,10 +50,18 @@ struct TShellFolderModel::TNode {
     bool IsLink = false;
     /// Children have been read (or could not be).
     bool Listed = false;
+    /// Closed in the view since: read again when it opens.
+    bool ReadAgain = false;
+    /// The watcher tells of its changes.
+    bool Watched = false;
     std::vector<std::unique_ptr<TNode>> Children;
 };
 
 namespace {
+
+/// How long the tree waits after a change before it reads the folder, so that a
+/// burst of changes (a folder tree unpacked) is read once.
+constexpr int RefreshDelayMs = 200;
 
 QString ChildPath(const QString& AParent, const QString& AName)
 {
@@ -76,8 +87,14 @@ QString LastName(const QString& APath)
 TShellFolderModel::TShellFolderModel(QObject* AParent) : TShellFolderModel(DefaultRoots(), AParent) {}
 
 TShellFolderModel::TShellFolderModel(const QStringList& ARoots, QObject* AParent)
-    : QAbstractItemModel(AParent), FFolderIcon(GetFolderIcon(sisSmall))
+    : QAbstractItemModel(AParent), FFolderIcon(GetFolderIcon(sisSmall)), FWatcher(new TFolderWatcher(this)),
+      FRefreshTimer(new QTimer(this))
 {
+    FRefreshTimer->setSingleShot(true);
+    FRefreshTimer->setInterval(RefreshDelayMs);
+    connect(FRefreshTimer, &QTimer::timeout, this, [this] { RefreshChangedFolders(); });
+    connect(FWatcher, &TFolderWatcher::FolderChanged, this,
+            [this](TFolderWatcher*, const QByteArray& path) { FolderChanged(path); });
     for (const QString& root : ARoots) {
         auto node = std::make_unique<TNode>();
         node->Row = int(FRoots.size());
@@ -150,8 +167,8 @@ bool TShellFolderModel::hasChildren(const QModelIndex& AParent) const
     if (node->IsLink)
         return false;
     // Until it is listed a folder may hold folders; the expander goes away when
-    // listing finds none.
-    return !node->Listed || !node->Children.empty();
+    // listing finds none. A closed folder keeps it: it is read again when opened.
+    return !node->Listed || node->ReadAgain || !node->Children.empty();
 }
 
 bool TShellFolderModel::canFetchMore(const QModelIndex& AParent) const
@@ -166,10 +183,23 @@ void TShellFolderModel::fetchMore(const QModelIndex& AParent)
     if (!node || node->IsLink || node->Listed)
         return;
     node->Listed = true;
+    std::vector<std::unique_ptr<TNode>> children = ReadChildren(*node);
+    WatchFolder(*node);
+    if (children.empty()) {
+        // Lets the view drop the expander.
+        emit dataChanged(AParent, AParent);
+        return;
+    }
+    beginInsertRows(AParent, 0, int(children.size()) - 1);
+    node->Children = std::move(children);
+    endInsertRows();
+}
 
+std::vector<std::unique_ptr<TShellFolderModel::TNode>> TShellFolderModel::ReadChildren(TNode& AParent) const
+{
     std::vector<TFolderEntry> entries;
     try {
-        const TFileHandle folder = OpenFolder(node->Path);
+        const TFileHandle folder = OpenFolder(AParent.Path);
         TListOptions options;
         options.ReadStats = false;
         // A failed read keeps the names read so far.
@@ -184,7 +214,7 @@ void TShellFolderModel::fetchMore(const QModelIndex& AParent)
         // Dot-folders are hidden, as desktop folder views hide them.
         if (entry.Name.startsWith(u'.'))
             continue;
-        const QString path = ChildPath(node->Path, entry.Name);
+        const QString path = ChildPath(AParent.Path, entry.Name);
         TNodeKind kind = entry.Stat.Kind;
         if (kind == nkUnknown) {
             TFileStat st;
@@ -202,7 +232,7 @@ void TShellFolderModel::fetchMore(const QModelIndex& AParent)
             continue;
         }
         auto child = std::make_unique<TNode>();
-        child->Parent = node;
+        child->Parent = &AParent;
         child->Path = path;
         child->Display = DisplayFileName(entry.Name);
         child->IsLink = isLink;
@@ -214,15 +244,111 @@ void TShellFolderModel::fetchMore(const QModelIndex& AParent)
     });
     for (size_t i = 0; i < children.size(); ++i)
         children[i]->Row = int(i);
+    return children;
+}
 
-    if (children.empty()) {
-        // Lets the view drop the expander.
-        emit dataChanged(AParent, AParent);
-        return;
+void TShellFolderModel::MergeChildren(TNode& ANode, std::vector<std::unique_ptr<TNode>> AFresh)
+{
+    // Both lists are in the same order, so the children that stay are in the fresh
+    // list in the order they have: remove the ones gone, then insert the new ones
+    // between them, each run of rows at once.
+    auto& children = ANode.Children;
+    const QModelIndex parent = IndexOf(&ANode);
+    QHash<QString, bool> freshIsLink;
+    for (const auto& child : AFresh)
+        freshIsLink.insert(child->Path, child->IsLink);
+    const auto stays = [&freshIsLink](const TNode& child) {
+        const auto found = freshIsLink.constFind(child.Path);
+        return found != freshIsLink.cend() && found.value() == child.IsLink;
+    };
+    const auto renumber = [&children](size_t from) {
+        for (size_t i = from; i < children.size(); ++i)
+            children[i]->Row = int(i);
+    };
+
+    for (size_t end = children.size(); end > 0;) {
+        if (stays(*children[end - 1])) {
+            --end;
+            continue;
+        }
+        size_t first = end - 1;
+        while (first > 0 && !stays(*children[first - 1]))
+            --first;
+        beginRemoveRows(parent, int(first), int(end) - 1);
+        for (size_t i = first; i < end; ++i)
+            UnwatchFolders(*children[i]);
+        children.erase(children.begin() + qsizetype(first), children.begin() + qsizetype(end));
+        renumber(first);
+        endRemoveRows();
+        end = first;
     }
-    beginInsertRows(AParent, 0, int(children.size()) - 1);
-    node->Children = std::move(children);
-    endInsertRows();
+
+    size_t row = 0;
+    for (size_t next = 0; next < AFresh.size();) {
+        const auto isKept = [&](size_t fresh) {
+            return row < children.size() && children[row]->Path == AFresh[fresh]->Path;
+        };
+        if (isKept(next)) {
+            ++row;
+            ++next;
+            continue;
+        }
+        size_t last = next;
+        while (last + 1 < AFresh.size() && !isKept(last + 1))
+            ++last;
+        const size_t count = last - next + 1;
+        beginInsertRows(parent, int(row), int(row + count) - 1);
+        children.insert(children.begin() + qsizetype(row),
+                        std::make_move_iterator(AFresh.begin() + qsizetype(next)),
+                        std::make_move_iterator(AFresh.begin() + qsizetype(last) + 1));
+        renumber(row);
+        endInsertRows();
+        row += count;
+        next = last + 1;
+    }
+
+    if (children.empty())
+        // Lets the view drop the expander.
+        emit dataChanged(parent, parent);
+}
+
+void TShellFolderModel::WatchFolder(TNode& ANode)
+{
+    // A folder that cannot be watched is read again when it is opened again.
+    if (!ANode.Watched)
+        ANode.Watched = FWatcher->Watch(EncodeFileName(ANode.Path));
+}
+
+void TShellFolderModel::UnwatchFolders(TNode& ANode)
+{
+    if (ANode.Watched) {
+        FWatcher->Unwatch(EncodeFileName(ANode.Path));
+        ANode.Watched = false;
+    }
+    for (const auto& child : ANode.Children)
+        UnwatchFolders(*child);
+}
+
+void TShellFolderModel::FolderChanged(const QByteArray& APath)
+{
+    FChangedFolders.insert(DecodeFileName(APath));
+    // Not restarted by later changes: a folder that keeps changing is still read.
+    if (!FRefreshTimer->isActive())
+        FRefreshTimer->start();
+}
+
+void TShellFolderModel::RefreshChangedFolders()
+{
+    QStringList paths(FChangedFolders.cbegin(), FChangedFolders.cend());
+    FChangedFolders.clear();
+    // Parents first, so a folder gone with its parent is not read.
+    std::sort(paths.begin(), paths.end());
+    for (const QString& path : paths) {
+        TNode* node = NodeOf(FindIndex(path));
+        // A folder closed since is read when it opens again.
+        if (node && node->Listed && !node->ReadAgain)
+            MergeChildren(*node, ReadChildren(*node));
+    }
 }
 
 QVariant TShellFolderModel::data(const QModelIndex& AIndex, int ARole) const
@@ -279,6 +405,28 @@ bool TShellFolderModel::IsLink(const QModelIndex& AIndex) const
 {
     const TNode* node = NodeOf(AIndex);
     return node && node->IsLink;
+}
+
+void TShellFolderModel::FolderCollapsed(const QModelIndex& AIndex)
+{
+    TNode* node = NodeOf(AIndex);
+    if (!node || !node->Listed)
+        return;
+    node->ReadAgain = true;
+    if (node->Watched) {
+        FWatcher->Unwatch(EncodeFileName(node->Path));
+        node->Watched = false;
+    }
+}
+
+void TShellFolderModel::FolderExpanded(const QModelIndex& AIndex)
+{
+    TNode* node = NodeOf(AIndex);
+    if (!node || !node->ReadAgain)
+        return;
+    node->ReadAgain = false;
+    MergeChildren(*node, ReadChildren(*node));
+    WatchFolder(*node);
 }
 
 QModelIndex TShellFolderModel::FindIndex(const QString& AFolderPath) const

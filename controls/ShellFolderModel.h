@@ -14,6 +14,12 @@
 // through the lossless listing routines of rtl/FileSystem.h (QFileSystemModel lists
 // through QFileInfo and loses names that are not valid UTF-8).
 //
+// A folder the view has opened follows the disk: a watcher tells of folders made,
+// renamed or removed in it, and after a short pause its children are read again
+// and merged, so the rows of folders still there keep their place in the view,
+// their ticks and what is open below them. A folder the view closed is read again
+// when it opens (which also covers a folder that cannot be watched).
+//
 // The ticks come from the selection list: one entry per ticked folder, its path
 // followed by "/" and "*", in the order they were ticked. Each folder has its own
 // tick; ticking a folder does not tick the folders inside it.
@@ -38,6 +44,9 @@ public:
 private:
     std::optional<QStringList> FLastBooked;
 };
+
+class QTimer;
+class TFolderWatcher;
 
 class TShellFolderModel : public QAbstractItemModel {
     Q_OBJECT
@@ -75,6 +84,14 @@ public:
     [[nodiscard]] QModelIndex FindIndex(const QString& AFolderPath) const;
     /// Whether the folder at the index is a symbolic link (shown, never expanded).
     [[nodiscard]] bool IsLink(const QModelIndex& AIndex) const;
+    /// The view closed the folder: it is no longer watched, and is read afresh when
+    /// it opens again (connect QTreeView::collapsed here).
+    void FolderCollapsed(const QModelIndex& AIndex);
+    /// The view opened the folder: one it closed before is read afresh and watched
+    /// again (connect QTreeView::expanded here). A folder opened the first time is
+    /// read through fetchMore. Not done in fetchMore itself: the view asks for it
+    /// while it lays out its rows, and would lose its place when rows go away.
+    void FolderExpanded(const QModelIndex& AIndex);
 
     // --- selection list
     [[nodiscard]] const QStringList& SelectionList() const { return FSelection; }
@@ -96,6 +113,12 @@ private:
 
     [[nodiscard]] TNode* NodeOf(const QModelIndex& AIndex) const;
     [[nodiscard]] QModelIndex IndexOf(const TNode* ANode) const;
+    [[nodiscard]] std::vector<std::unique_ptr<TNode>> ReadChildren(TNode& AParent) const;
+    void MergeChildren(TNode& ANode, std::vector<std::unique_ptr<TNode>> AFresh);
+    void WatchFolder(TNode& ANode);
+    void UnwatchFolders(TNode& ANode);
+    void FolderChanged(const QByteArray& APath);
+    void RefreshChangedFolders();
     void ApplySelection(QStringList AEntries);
     void NotifyCheckChanges(const TNode& ANode, const QSet<QString>& AOld);
 
@@ -103,4 +126,8 @@ private:
     QStringList FSelection;
     QSet<QString> FSelectionSet;
     QIcon FFolderIcon;
+    TFolderWatcher* FWatcher = nullptr;
+    /// Folders told of changes, read again when the timer fires.
+    QSet<QString> FChangedFolders;
+    QTimer* FRefreshTimer = nullptr;
 };

@@ -158,6 +158,9 @@ void TFormShellTree::FormCreate()
     FJamShellTree1->setCurrentIndex(home);
     connect(FJamShellLink1, &TShellFolderModel::SelectionListChanged, this,
             [this] { SelectionListChanged(); });
+    // A closed folder is read again when it opens, so it shows what changed meanwhile.
+    connect(FJamShellTree1, &QTreeView::collapsed, FJamShellLink1, &TShellFolderModel::FolderCollapsed);
+    connect(FJamShellTree1, &QTreeView::expanded, FJamShellLink1, &TShellFolderModel::FolderExpanded);
     LayOut();
 }
 

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +59,27 @@ QModelIndex Listed(TShellFolderModel& model, const QModelIndex& index)
     if (model.canFetchMore(index))
         model.fetchMore(index);
     return index;
+}
+
+/// The folder's children once they are the names, or as they are when waiting for
+/// that gives up (the tree follows the disk through the event loop: a wait for a
+/// result, not a measure of speed).
+QStringList ChildNamesOnceShown(const TShellFolderModel& model, const QString& folder,
+                                const QStringList& names)
+{
+    const auto shown = [&] { return ChildNames(model, model.FindIndex(folder)); };
+    (void)QTest::qWaitFor([&] { return shown() == names; }, 10000);
+    return shown();
+}
+
+void Rename(const TTempTree& tree, QByteArrayView from, QByteArrayView to)
+{
+    ASSERT_EQ(::rename(tree.Path(from).constData(), tree.Path(to).constData()), 0) << from.data();
+}
+
+void RemoveFolder(const TTempTree& tree, QByteArrayView rel)
+{
+    ASSERT_EQ(::rmdir(tree.Path(rel).constData()), 0) << rel.data();
 }
 
 TEST(ShellFolderModelTest, DefaultRootsAreHomeAndSlashTakenByteExact)
@@ -243,6 +267,111 @@ TEST(ShellFolderModelTest, BookingFollowsEveryChangeOfTheOrderedEntries)
     };
     for (const auto& step : steps)
         EXPECT_EQ(booking.PathsToBook(step.entries), step.booked) << step.entries.join(u',').toStdString();
+}
+
+TEST(ShellFolderModelTest, OpenFoldersFollowFoldersMadeRenamedAndRemovedOnTheDisk)
+{
+    TFolderTree t;
+    TShellFolderModel model({t.root});
+    Listed(model, model.index(0, 0));
+    Listed(model, model.FindIndex(t.Path("alpha")));
+    Listed(model, model.FindIndex(t.Path("x\xFFy")));
+    const QPersistentModelIndex zeta = model.FindIndex(t.Path("Zeta"));
+    const QPersistentModelIndex alpha = model.FindIndex(t.Path("alpha"));
+    const QPersistentModelIndex inner = model.FindIndex(t.Path("alpha/inner"));
+    model.setData(zeta, Qt::Checked, Qt::CheckStateRole);
+    model.setData(alpha, Qt::Checked, Qt::CheckStateRole);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    const QString odd = QStringLiteral("x\uFFFDy");
+    const struct {
+        const char* name;
+        std::function<void(const TTempTree&)> change;
+        const char* folder;
+        QStringList names;
+    } steps[] = {
+        {"made",
+         [](const TTempTree& tree) { tree.MakeFolder("beta"); },
+         "",
+         {"a*b", "alpha", "beta", "toAlpha", odd, "Zeta"}},
+        {"made, name not UTF-8",
+         [](const TTempTree& tree) { tree.MakeFolder("n\xFEw"); },
+         "",
+         {"a*b", "alpha", "beta", QStringLiteral("n\uFFFDw"), "toAlpha", odd, "Zeta"}},
+        {"renamed",
+         [](const TTempTree& tree) { Rename(tree, "beta", "Gamma"); },
+         "",
+         {"a*b", "alpha", "Gamma", QStringLiteral("n\uFFFDw"), "toAlpha", odd, "Zeta"}},
+        {"removed",
+         [](const TTempTree& tree) { RemoveFolder(tree, "Gamma"); },
+         "",
+         {"a*b", "alpha", QStringLiteral("n\uFFFDw"), "toAlpha", odd, "Zeta"}},
+        {"made in a ticked folder",
+         [](const TTempTree& tree) { tree.MakeFolder("alpha/new"); },
+         "alpha",
+         {"inner", "new"}},
+        {"made in a folder whose name is not UTF-8",
+         [](const TTempTree& tree) { tree.MakeFolder("x\xFFy/s\xFEt"); },
+         "x\xFFy",
+         {QStringLiteral("s\uFFFDt")}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(t.tree);
+        const QString folder = *step.folder ? t.Path(step.folder) : t.root;
+        EXPECT_EQ(ChildNamesOnceShown(model, folder, step.names), step.names);
+    }
+
+    // Rows kept their identity and ticks; the new folders are not ticked.
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_TRUE(zeta.isValid() && inner.isValid());
+    EXPECT_EQ(model.FolderPath(zeta), t.Path("Zeta"));
+    EXPECT_EQ(zeta.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(inner.parent(), QModelIndex(alpha));
+    EXPECT_EQ(model.FindIndex(t.Path("alpha/new")).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    const QModelIndex sub = model.FindIndex(t.Path("x\xFFy/s\xFEt"));
+    EXPECT_EQ(EncodeFileName(model.FolderPath(sub)), t.tree.Path("x\xFFy/s\xFEt"));
+    EXPECT_TRUE(model.canFetchMore(sub));
+
+    // A ticked folder renamed away leaves with its tick; the entry stays listed. The
+    // link to it dangles now and goes as well.
+    Rename(t.tree, "alpha", "beta");
+    const QStringList renamed{"a*b", "beta", QStringLiteral("n\uFFFDw"), odd, "Zeta"};
+    EXPECT_EQ(ChildNamesOnceShown(model, t.root, renamed), renamed);
+    EXPECT_FALSE(alpha.isValid());
+    EXPECT_FALSE(inner.isValid());
+    EXPECT_EQ(model.FindIndex(t.Path("beta")).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(model.SelectionList(), QStringList({t.Path("Zeta") + "/*", t.Path("alpha") + "/*"}));
+}
+
+TEST(ShellFolderModelTest, FolderClosedInTheViewIsReadAfreshWhenOpenedAgain)
+{
+    // No event loop runs here: what changes comes from reading the folder again.
+    TFolderTree t;
+    TShellFolderModel model({t.root});
+    Listed(model, model.index(0, 0));
+    t.tree.MakeFolder("alpha/inner/deep");
+    const QModelIndex alpha = Listed(model, model.FindIndex(t.Path("alpha")));
+    const QPersistentModelIndex inner = Listed(model, model.index(0, 0, alpha));
+    model.setData(inner, Qt::Checked, Qt::CheckStateRole);
+
+    t.tree.MakeFolder("alpha/Aa");
+    t.tree.MakeFolder("alpha/zz");
+    EXPECT_EQ(ChildNames(model, alpha), QStringList({"inner"}));
+    model.FolderCollapsed(alpha);
+    model.FolderExpanded(alpha);
+    EXPECT_EQ(ChildNames(model, alpha), QStringList({"Aa", "inner", "zz"}));
+    // The folder inside kept its row, tick and listing.
+    EXPECT_EQ(inner.row(), 1);
+    EXPECT_EQ(inner.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(ChildNames(model, inner), QStringList({"deep"}));
+
+    RemoveFolder(t.tree, "alpha/Aa");
+    RemoveFolder(t.tree, "alpha/zz");
+    model.FolderCollapsed(alpha);
+    model.FolderExpanded(alpha);
+    EXPECT_EQ(ChildNames(model, alpha), QStringList({"inner"}));
+    EXPECT_EQ(inner.row(), 0);
 }
 
 // ----- in a tree view, as the folder tree shows it

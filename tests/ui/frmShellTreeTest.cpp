@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 using qmtest::TScopedRecordingUiServices;
@@ -179,6 +182,31 @@ TEST(frmShellTreeTest, TheKeyboardOpensFoldersAndSpaceTicksTheCurrentOne)
     QTest::keyClick(f.View(), Qt::Key_Left); // closes it
     EXPECT_EQ(f.View()->currentIndex(), f.Index("dir"));
     EXPECT_FALSE(f.View()->isExpanded(f.Index("dir")));
+}
+
+TEST(frmShellTreeTest, TheTreeFollowsTheDiskAndAFolderClosedAndOpenedIsReadAgain)
+{
+    ShellTreeFixture f;
+    f.ClickCheckBox("other");
+    // The open root follows a folder made on the disk (a wait for a result).
+    f.tree.MakeFolder("made");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Index("made").isValid(); }, 10000));
+    EXPECT_FALSE(f.Shown("made"));
+
+    // Closed and opened with the keyboard, the folder shows what changed meanwhile,
+    // at once; the ticked sibling stays ticked, and nothing new is booked.
+    const QModelIndex root = f.Model()->index(0, 0);
+    f.View()->setFocus();
+    f.View()->setCurrentIndex(root);
+    QTest::keyClick(f.View(), Qt::Key_Left);
+    ASSERT_FALSE(f.View()->isExpanded(root));
+    ASSERT_EQ(::rename(f.tree.Path("made").constData(), f.tree.Path("mad\xFE").constData()), 0);
+    QTest::keyClick(f.View(), Qt::Key_Right);
+    EXPECT_TRUE(f.View()->isExpanded(root));
+    EXPECT_FALSE(f.Index("made").isValid());
+    EXPECT_TRUE(f.Index("mad\xFE").isValid());
+    EXPECT_TRUE(f.Shown("other"));
+    EXPECT_EQ(f.booked, QList<QStringList>({{f.Booked("other")}}));
 }
 
 TEST(frmShellTreeTest, TwoStartPathsAreTickedAndBookedOnce)

@@ -1,0 +1,140 @@
+#include "platform/shell/FolderWatcher.h"
+
+#include "support/TempTree.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+
+namespace {
+
+using qmtest::TTempTree;
+
+/// The paths the spy has been told of, in order.
+QList<QByteArray> Told(const QSignalSpy& spy)
+{
+    QList<QByteArray> paths;
+    for (const QList<QVariant>& args : spy)
+        paths << args[1].toByteArray();
+    return paths;
+}
+
+/// Waits until the spy has been told of the path (changes arrive through the event
+/// loop; a wait for a result, not a measure of speed).
+[[nodiscard]] bool WaitUntilTold(const QSignalSpy& spy, const QByteArray& path)
+{
+    return QTest::qWaitFor([&] { return Told(spy).contains(path); }, 10000);
+}
+
+TEST(FolderWatcherTest, TellsOfNamesMadeRemovedAndRenamedInTheFolder)
+{
+    const struct {
+        const char* name;
+        const char* watched;
+        std::function<void(const TTempTree&)> change;
+    } cases[] = {
+        {"folder made", "w", [](const TTempTree& t) { t.MakeFolder("w/new"); }},
+        {"file made", "w", [](const TTempTree& t) { t.MakeFile("w/new.txt"); }},
+        {"folder removed", "w",
+         [](const TTempTree& t) { ASSERT_EQ(::rmdir(t.Path("w/old").constData()), 0); }},
+        {"folder renamed", "w",
+         [](const TTempTree& t) {
+             ASSERT_EQ(::rename(t.Path("w/old").constData(), t.Path("w/renamed").constData()), 0);
+         }},
+        {"folder moved in", "w",
+         [](const TTempTree& t) {
+             ASSERT_EQ(::rename(t.Path("outside").constData(), t.Path("w/inside").constData()), 0);
+         }},
+        {"folder made, name not UTF-8", "x\xFFy", [](const TTempTree& t) { t.MakeFolder("x\xFFy/n\xFE"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempTree t;
+        for (const char* folder : {"w", "w/old", "outside", "x\xFFy"})
+            t.MakeFolder(folder);
+        TFolderWatcher watcher;
+        QSignalSpy spy(&watcher, &TFolderWatcher::FolderChanged);
+        const QByteArray watched = t.Path(c.watched);
+        ASSERT_TRUE(watcher.Watch(watched));
+        EXPECT_TRUE(watcher.IsWatching(watched));
+        c.change(t);
+        ASSERT_TRUE(WaitUntilTold(spy, watched));
+        EXPECT_EQ(spy[0][0].value<TFolderWatcher*>(), &watcher);
+    }
+}
+
+TEST(FolderWatcherTest, WhatIsNoFolderIsNotWatched)
+{
+    TTempTree t;
+    t.MakeFolder("dir");
+    t.MakeFile("file");
+    t.MakeSymLink("link", "dir");
+    TFolderWatcher watcher;
+    for (const char* rel : {"missing", "file", "link"}) {
+        EXPECT_FALSE(watcher.Watch(t.Path(rel))) << rel;
+        EXPECT_FALSE(watcher.IsWatching(t.Path(rel))) << rel;
+    }
+}
+
+TEST(FolderWatcherTest, TwoPathsOfOneFolderAreEachWatchedUntilUnwatched)
+{
+    TTempTree t;
+    t.MakeFolder("dir");
+    t.MakeFolder("sentinel");
+    const QByteArray path = t.Path("dir"), other = t.Path("./dir"), sentinel = t.Path("sentinel");
+    TFolderWatcher watcher;
+    QSignalSpy spy(&watcher, &TFolderWatcher::FolderChanged);
+    ASSERT_TRUE(watcher.Watch(path));
+    ASSERT_TRUE(watcher.Watch(other));
+
+    // Both are told; the one left watched is still told.
+    t.MakeFolder("dir/a");
+    ASSERT_TRUE(WaitUntilTold(spy, path));
+    ASSERT_TRUE(WaitUntilTold(spy, other));
+    watcher.Unwatch(other);
+    EXPECT_FALSE(watcher.IsWatching(other));
+    spy.clear();
+    t.MakeFolder("dir/b");
+    ASSERT_TRUE(WaitUntilTold(spy, path));
+    EXPECT_FALSE(Told(spy).contains(other));
+
+    // Unwatched both: a change in the sentinel, made after one in the folder, is
+    // told alone (the kernel reports changes in the order they happen).
+    watcher.Unwatch(path);
+    ASSERT_TRUE(watcher.Watch(sentinel));
+    spy.clear();
+    t.MakeFolder("dir/c");
+    t.MakeFolder("sentinel/x");
+    ASSERT_TRUE(WaitUntilTold(spy, sentinel));
+    EXPECT_EQ(Told(spy), QList<QByteArray>({sentinel}));
+}
+
+TEST(FolderWatcherTest, FolderRemovedAndMadeAgainIsWatchedAfresh)
+{
+    TTempTree t;
+    t.MakeFolder("dir");
+    t.MakeFolder("sentinel");
+    const QByteArray path = t.Path("dir"), sentinel = t.Path("sentinel");
+    TFolderWatcher watcher;
+    QSignalSpy spy(&watcher, &TFolderWatcher::FolderChanged);
+    ASSERT_TRUE(watcher.Watch(path));
+    ASSERT_TRUE(watcher.Watch(sentinel));
+
+    ASSERT_EQ(::rmdir(path.constData()), 0);
+    t.MakeFolder("sentinel/x");
+    ASSERT_TRUE(WaitUntilTold(spy, sentinel));
+    EXPECT_FALSE(watcher.IsWatching(path));
+
+    t.MakeFolder("dir");
+    ASSERT_TRUE(watcher.Watch(path));
+    spy.clear();
+    t.MakeFolder("dir/new");
+    ASSERT_TRUE(WaitUntilTold(spy, path));
+}
+
+} // namespace
