@@ -202,14 +202,138 @@ private:
     QRgb FColor = 0;
 };
 
+/// Joins rectangles that meet end to end: first those on one line (same top and
+/// height) touching or overlapping along it, then those in one column (same left
+/// and width) along it. The union stays the same. Edges within `eps` of each
+/// other count as equal.
+void joinTouching(std::vector<QRectF>& rects, double eps)
+{
+    // Small keys sort faster than the rectangles they stand for.
+    struct Keyed {
+        double start, size;                   ///< across the run
+        double from, to;                      ///< along the run
+        size_t index;                         ///< of the rectangle in `source`
+        size_t startClass = 0, sizeClass = 0; ///< equal for starts, sizes that count as equal
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(rects.size());
+    std::vector<QRectF> source;
+    source.reserve(rects.size());
+    // Numbers the classes of values that follow each other within eps, in the
+    // order of (outer class, value); without an outer class all keys are one.
+    auto classify = [&](double Keyed::*value, size_t Keyed::*into, size_t Keyed::*outer) {
+        auto outerOf = [&](const Keyed& k) { return outer ? k.*outer : 0; };
+        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+            return std::pair(outerOf(a), a.*value) < std::pair(outerOf(b), b.*value);
+        });
+        size_t group = 0;
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            if (i > 0 &&
+                (outerOf(keyed[i]) != outerOf(keyed[i - 1]) || keyed[i].*value > keyed[i - 1].*value + eps))
+                ++group;
+            keyed[i].*into = group;
+        }
+    };
+    auto join = [&](bool alongX) {
+        source.swap(rects);
+        keyed.clear();
+        for (size_t i = 0; i < source.size(); ++i) {
+            const QRectF& r = source[i];
+            if (alongX)
+                keyed.push_back({r.top(), r.height(), r.left(), r.right(), i});
+            else
+                keyed.push_back({r.left(), r.width(), r.top(), r.bottom(), i});
+        }
+        classify(&Keyed::start, &Keyed::startClass, nullptr);
+        classify(&Keyed::size, &Keyed::sizeClass, &Keyed::startClass);
+        std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+            return std::tie(a.startClass, a.sizeClass, a.from) < std::tie(b.startClass, b.sizeClass, b.from);
+        });
+        rects.clear();
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            const Keyed& k = keyed[i];
+            if (i > 0) {
+                Keyed& last = keyed[i - 1];
+                if (last.startClass == k.startClass && last.sizeClass == k.sizeClass &&
+                    k.from <= last.to + eps) {
+                    // Carried on in the next one: this one's extent is the run's so far.
+                    keyed[i].from = last.from;
+                    keyed[i].to = std::max(last.to, k.to);
+                    keyed[i].index = last.index;
+                    rects.pop_back();
+                }
+            }
+            QRectF r = source[keyed[i].index];
+            if (alongX)
+                r.setRight(keyed[i].to);
+            else
+                r.setBottom(keyed[i].to);
+            rects.push_back(r);
+        }
+    };
+    join(true);
+    join(false);
+}
+
+/// Frame lines waiting to be drawn, all lines of a colour with one brush: each
+/// change of brush costs a state change in PDF content, each line its bytes.
+/// Opaque lines meeting end to end are drawn as one (the lines of a table's rows
+/// and columns mostly do). Lines are flushed before anything is painted over the
+/// area they cover with a background or picture, and before the glyphs waiting,
+/// so the page looks as if each box's frame were drawn over its background and
+/// under its text; backgrounds waiting to be drawn are drawn before them.
+class FrameBatch {
+public:
+    /// Edges within `eps` of each other count as equal (see edgeTolerance()).
+    FrameBatch(QPainter& p, FillBatch& fills, double eps) : FPainter(p), FFills(fills), FEps(eps) {}
+    ~FrameBatch() { flush(); }
+    FrameBatch(const FrameBatch&) = delete;
+    FrameBatch& operator=(const FrameBatch&) = delete;
+
+    void add(const QRectF& r, QRgb color)
+    {
+        if (color != FColor)
+            flush();
+        FColor = color;
+        FLines.add(r);
+    }
+    /// Draws the waiting lines when the area overlaps one of them.
+    void flushIfUnder(const QRectF& area)
+    {
+        if (FLines.overlaps(area, FEps))
+            flush();
+    }
+    void flush()
+    {
+        if (FLines.empty())
+            return;
+        FFills.flush();
+        std::vector<QRectF>& lines = FLines.rects();
+        // Overlapping see-through lines darken where they meet: only opaque ones join.
+        if (qAlpha(FColor) == 255)
+            joinTouching(lines, FEps);
+        fillEach(FPainter, lines, FColor);
+        FLines.clear();
+    }
+
+private:
+    QPainter& FPainter;
+    FillBatch& FFills;
+    PendingRects FLines;
+    QRgb FColor = 0;
+    double FEps;
+};
+
 /// Glyphs waiting to be drawn in one font and colour: the lines of the texts
 /// that follow each other in one style, drawn with one call. Each call of the
 /// painter's text drawing costs a text object and state changes in PDF content
 /// (and its layout of the text); the glyphs and their places are the same.
 class GlyphBatch {
 public:
-    /// The backgrounds waiting are drawn before the glyphs.
-    GlyphBatch(QPainter& p, FillBatch& fills) : FPainter(p), FFills(fills) {}
+    /// The frame lines waiting, and the backgrounds before them, are drawn before
+    /// the glyphs: a text's marks and descenders may reach into its box's frame
+    /// lines, and show over them.
+    GlyphBatch(QPainter& p, FrameBatch& frames) : FPainter(p), FFrames(frames) {}
     ~GlyphBatch() { flush(); }
     GlyphBatch(const GlyphBatch&) = delete;
     GlyphBatch& operator=(const GlyphBatch&) = delete;
@@ -219,7 +343,7 @@ public:
     bool add(LatinGlyphs& glyphs, QStringView text, double x, double baseline)
     {
         if (&glyphs != FFont)
-            flush();
+            flushGlyphs();
         FFont = &glyphs;
         return glyphs.place(text, x, baseline, FGlyphs, FPositions);
     }
@@ -231,11 +355,18 @@ public:
     }
     /// Whether the area overlaps a box whose glyphs are waiting.
     [[nodiscard]] bool under(const QRectF& area, double eps) const { return FBoxes.overlaps(area, eps); }
-    /// Draws the waiting backgrounds, then the waiting glyphs with the painter's
-    /// pen: after this, the painter may draw directly.
+    /// Draws the waiting glyphs as flush() does, when there are any: before the
+    /// painter's font or pen changes. Backgrounds and frame lines may wait on.
+    void flushGlyphs()
+    {
+        if (!FGlyphs.isEmpty())
+            flush();
+    }
+    /// Draws the waiting backgrounds and frame lines, then the waiting glyphs with
+    /// the painter's pen: after this, the painter may draw directly.
     void flush()
     {
-        FFills.flush();
+        FFrames.flush();
         FBoxes.clear();
         if (FGlyphs.isEmpty())
             return;
@@ -256,7 +387,7 @@ public:
 
 private:
     QPainter& FPainter;
-    FillBatch& FFills;
+    FrameBatch& FFrames;
     PendingRects FBoxes;
     LatinGlyphs* FFont = nullptr;
     QList<quint32> FGlyphs;
@@ -371,7 +502,7 @@ public:
                 return;
             }
         }
-        FBatch.flush();
+        FBatch.flushGlyphs();
         p.setFont(font(style));
         p.setPen(QColor::fromRgba(s.textColor));
         FSelected = style;
@@ -399,127 +530,6 @@ double edgeTolerance(const PreparedPage& page)
     return std::max({page.width, page.maxObjectHeight, 1.0}) * 0x1p-20;
 }
 
-/// Joins rectangles that meet end to end: first those on one line (same top and
-/// height) touching or overlapping along it, then those in one column (same left
-/// and width) along it. The union stays the same. Edges within `eps` of each
-/// other count as equal.
-void joinTouching(std::vector<QRectF>& rects, double eps)
-{
-    // Small keys sort faster than the rectangles they stand for.
-    struct Keyed {
-        double start, size;                   ///< across the run
-        double from, to;                      ///< along the run
-        size_t index;                         ///< of the rectangle in `source`
-        size_t startClass = 0, sizeClass = 0; ///< equal for starts, sizes that count as equal
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(rects.size());
-    std::vector<QRectF> source;
-    source.reserve(rects.size());
-    // Numbers the classes of values that follow each other within eps, in the
-    // order of (outer class, value); without an outer class all keys are one.
-    auto classify = [&](double Keyed::*value, size_t Keyed::*into, size_t Keyed::*outer) {
-        auto outerOf = [&](const Keyed& k) { return outer ? k.*outer : 0; };
-        std::sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-            return std::pair(outerOf(a), a.*value) < std::pair(outerOf(b), b.*value);
-        });
-        size_t group = 0;
-        for (size_t i = 0; i < keyed.size(); ++i) {
-            if (i > 0 &&
-                (outerOf(keyed[i]) != outerOf(keyed[i - 1]) || keyed[i].*value > keyed[i - 1].*value + eps))
-                ++group;
-            keyed[i].*into = group;
-        }
-    };
-    auto join = [&](bool alongX) {
-        source.swap(rects);
-        keyed.clear();
-        for (size_t i = 0; i < source.size(); ++i) {
-            const QRectF& r = source[i];
-            if (alongX)
-                keyed.push_back({r.top(), r.height(), r.left(), r.right(), i});
-            else
-                keyed.push_back({r.left(), r.width(), r.top(), r.bottom(), i});
-        }
-        classify(&Keyed::start, &Keyed::startClass, nullptr);
-        classify(&Keyed::size, &Keyed::sizeClass, &Keyed::startClass);
-        std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
-            return std::tie(a.startClass, a.sizeClass, a.from) < std::tie(b.startClass, b.sizeClass, b.from);
-        });
-        rects.clear();
-        for (size_t i = 0; i < keyed.size(); ++i) {
-            const Keyed& k = keyed[i];
-            if (i > 0) {
-                Keyed& last = keyed[i - 1];
-                if (last.startClass == k.startClass && last.sizeClass == k.sizeClass &&
-                    k.from <= last.to + eps) {
-                    // Carried on in the next one: this one's extent is the run's so far.
-                    keyed[i].from = last.from;
-                    keyed[i].to = std::max(last.to, k.to);
-                    keyed[i].index = last.index;
-                    rects.pop_back();
-                }
-            }
-            QRectF r = source[keyed[i].index];
-            if (alongX)
-                r.setRight(keyed[i].to);
-            else
-                r.setBottom(keyed[i].to);
-            rects.push_back(r);
-        }
-    };
-    join(true);
-    join(false);
-}
-
-/// Frame lines waiting to be drawn, all lines of a colour with one brush: each
-/// change of brush costs a state change in PDF content, each line its bytes.
-/// Opaque lines meeting end to end are drawn as one (the lines of a table's rows
-/// and columns mostly do). Lines are flushed before anything is painted over the
-/// area they cover with a background or picture, so the page looks as if each
-/// frame were drawn after its box; glyphs waiting to be drawn are drawn before them.
-class FrameBatch {
-public:
-    /// Edges within `eps` of each other count as equal (see edgeTolerance()).
-    FrameBatch(QPainter& p, GlyphBatch& glyphs, double eps) : FPainter(p), FGlyphs(glyphs), FEps(eps) {}
-    ~FrameBatch() { flush(); }
-    FrameBatch(const FrameBatch&) = delete;
-    FrameBatch& operator=(const FrameBatch&) = delete;
-
-    void add(const QRectF& r, QRgb color)
-    {
-        if (color != FColor)
-            flush();
-        FColor = color;
-        FLines.add(r);
-    }
-    /// Draws the waiting lines when the area overlaps one of them.
-    void flushIfUnder(const QRectF& area)
-    {
-        if (FLines.overlaps(area, FEps))
-            flush();
-    }
-    void flush()
-    {
-        if (FLines.empty())
-            return;
-        FGlyphs.flush();
-        std::vector<QRectF>& lines = FLines.rects();
-        // Overlapping see-through lines darken where they meet: only opaque ones join.
-        if (qAlpha(FColor) == 255)
-            joinTouching(lines, FEps);
-        fillEach(FPainter, lines, FColor);
-        FLines.clear();
-    }
-
-private:
-    QPainter& FPainter;
-    GlyphBatch& FGlyphs;
-    PendingRects FLines;
-    QRgb FColor = 0;
-    double FEps;
-};
-
 void paintFrame(FrameBatch& frames, const QRectF& r, const Style& s)
 {
     if (s.frame == FrameNone || s.frameWidth <= 0)
@@ -534,6 +544,25 @@ void paintFrame(FrameBatch& frames, const QRectF& r, const Style& s)
         frames.add(QRectF(r.right() - w, r.top(), w, r.height()), c);
     if (s.frame & FrameBottom)
         frames.add(QRectF(r.left(), r.bottom() - w, r.width(), w), c);
+}
+
+/// The baseline of the first of `count` lines of a text box: the lines centred
+/// between the inner gaps. In a box about as high as the font's line, centred
+/// lines reach past the gaps, and the marks over capitals (Ä, É, Å) into the gap
+/// above or the frame line over it: the lines then move down until the tallest
+/// letters of the first line start below the gap, as far as the deepest
+/// descenders of the last line stay inside the box. Descenders may then reach
+/// into the frame line below, over which they show (see PagePainter::paint).
+double firstBaseline(const QRectF& box, const QRectF& content, const QFontMetricsF& fm, const LetterInk& ink,
+                     qsizetype count)
+{
+    const double lineHeight = fm.height();
+    const double centred = content.top() + (content.height() - lineHeight * double(count)) / 2 + fm.ascent();
+    const double clear = content.top() + ink.above;
+    if (centred >= clear)
+        return centred;
+    const double lowest = box.bottom() - lineHeight * double(count - 1) - ink.below;
+    return std::max(centred, std::min(clear, lowest));
 }
 
 /// Whether the text's advance is at most its length times the font's widest
@@ -738,7 +767,7 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         p.setClipRect(box, Qt::IntersectClip);
     }
     cache.select(p, o.style);
-    double baseline = content.top() + (content.height() - blockHeight) / 2 + fm.ascent();
+    double baseline = firstBaseline(box, content, fm, cache.measurer().letterInk(s.font), count);
     for (qsizetype i = 0; i < count; ++i, baseline += lineHeight) {
         const ShownLine& line = shown[i];
         double x = content.left();
@@ -802,9 +831,9 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
     const double eps = edgeTolerance(page);
     // Declared in the order they are drawn in, so they are finished in reverse.
     FillBatch fills(painter);
-    GlyphBatch glyphs(painter, fills);
+    FrameBatch frames(painter, fills, eps);
+    GlyphBatch glyphs(painter, frames);
     StyleCache cache(report, *FFonts, glyphs);
-    FrameBatch frames(painter, glyphs, eps);
     const bool textLayer = paintsPdf(painter);
     for (const PreparedObject& o : page.objectsBetween(area.top(), area.bottom())) {
         if (o.bottom() <= area.top() || o.right() <= area.left() || o.x >= area.right())
@@ -812,9 +841,9 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
         const Style& s = report.style(o);
         const QRectF box = o.rect();
         // What waits under this box's background or picture is drawn first: the
-        // frame lines, and the glyphs (a text stays inside its box's gaps) with the
-        // backgrounds before them. A background waits too, drawn before the glyphs
-        // and lines that come after it.
+        // glyphs (a text stays inside its box) with the backgrounds and frame
+        // lines before them, and the frame lines. A background waits too, drawn
+        // before the lines and glyphs that come after it.
         const bool picture = o.kind != ObjectKind::Text;
         if (picture || (s.hasFill() && glyphs.under(box, eps)))
             glyphs.flush();
@@ -823,14 +852,17 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
         if (s.hasFill())
             fills.add(box, s.fillColor);
         if (picture) {
-            // The image is drawn at once: over its background.
+            // The image is drawn at once: over its background, under its frame.
             fills.flush();
             paintPicture(painter, report, o, s);
+            paintFrame(frames, box, s);
         } else {
+            // The frame under the text: marks over capitals and descenders that
+            // reach into a frame line show over it.
+            paintFrame(frames, box, s);
             paintText(painter, o, s, cache, textLayer);
             glyphs.addBox(box);
         }
-        paintFrame(frames, box, s);
     }
 }
 
