@@ -324,10 +324,12 @@ private:
     double FEps;
 };
 
-/// Glyphs waiting to be drawn in one font and colour: the lines of the texts
-/// that follow each other in one style, drawn with one call. Each call of the
-/// painter's text drawing costs a text object and state changes in PDF content
-/// (and its layout of the text); the glyphs and their places are the same.
+/// Glyphs waiting to be drawn: the lines of the texts that follow each other,
+/// in runs of one font and colour, each run drawn with one call a baseline. Each
+/// call of the painter's text drawing costs a text object and state changes in
+/// PDF content (and its layout of the text); the glyphs and their places are the
+/// same. A change of font or colour starts a new run rather than drawing the
+/// waiting ones, so the frame lines under them may wait on too and join.
 class GlyphBatch {
 public:
     /// The frame lines waiting, and the backgrounds before them, are drawn before
@@ -338,14 +340,26 @@ public:
     GlyphBatch(const GlyphBatch&) = delete;
     GlyphBatch& operator=(const GlyphBatch&) = delete;
 
+    /// The colour of the glyphs added from now on: the painter's pen.
+    void setColor(QRgb color)
+    {
+        if (color != FColor)
+            seal();
+        FColor = color;
+    }
+    /// Lets the glyphs added from now on start a run of their own.
+    void seal() { FSealed = true; }
     /// Adds a line in the painter's font and pen (see LatinGlyphs::place); false
     /// when it has to be drawn as text.
     bool add(LatinGlyphs& glyphs, QStringView text, double x, double baseline)
     {
-        if (&glyphs != FFont)
-            flushGlyphs();
-        FFont = &glyphs;
-        return glyphs.place(text, x, baseline, FGlyphs, FPositions);
+        const qsizetype start = FGlyphs.size();
+        if (!glyphs.place(text, x, baseline, FGlyphs, FPositions))
+            return false;
+        if (FSealed || FRuns.empty() || FRuns.back().font != &glyphs)
+            FRuns.push_back({&glyphs, FColor, start});
+        FSealed = false;
+        return true;
     }
     /// Notes the box of a text whose glyphs may be waiting.
     void addBox(const QRectF& box)
@@ -355,41 +369,54 @@ public:
     }
     /// Whether the area overlaps a box whose glyphs are waiting.
     [[nodiscard]] bool under(const QRectF& area, double eps) const { return FBoxes.overlaps(area, eps); }
-    /// Draws the waiting glyphs as flush() does, when there are any: before the
-    /// painter's font or pen changes. Backgrounds and frame lines may wait on.
-    void flushGlyphs()
-    {
-        if (!FGlyphs.isEmpty())
-            flush();
-    }
-    /// Draws the waiting backgrounds and frame lines, then the waiting glyphs with
-    /// the painter's pen: after this, the painter may draw directly.
+    /// Draws the waiting backgrounds and frame lines, then the waiting glyphs:
+    /// after this, the painter may draw directly.
     void flush()
     {
         FFrames.flush();
         FBoxes.clear();
         if (FGlyphs.isEmpty())
             return;
-        // One run a baseline: a run places each glyph from the one before it, and
-        // a step to another line would carry its rounding on to every glyph after it.
+        const QPen pen = FPainter.pen();
+        QRgb color = pen.color().rgba();
         QGlyphRun run;
-        run.setRawFont(FFont->font());
-        for (qsizetype from = 0, to = 0; from < FGlyphs.size(); from = to) {
-            while (to < FGlyphs.size() && FPositions[to].y() == FPositions[from].y())
-                ++to;
-            run.setGlyphIndexes(FGlyphs.mid(from, to - from));
-            run.setPositions(FPositions.mid(from, to - from));
-            FPainter.drawGlyphRun(QPointF(0, 0), run);
+        for (size_t r = 0; r < FRuns.size(); ++r) {
+            const qsizetype end = r + 1 < FRuns.size() ? FRuns[r + 1].start : FGlyphs.size();
+            if (FRuns[r].color != color) {
+                color = FRuns[r].color;
+                FPainter.setPen(QColor::fromRgba(color));
+            }
+            run.setRawFont(FRuns[r].font->font());
+            // One call a baseline: a run places each glyph from the one before it,
+            // and a step to another line would carry its rounding on to every
+            // glyph after it.
+            for (qsizetype from = FRuns[r].start, to = from; from < end; from = to) {
+                while (to < end && FPositions[to].y() == FPositions[from].y())
+                    ++to;
+                run.setGlyphIndexes(FGlyphs.mid(from, to - from));
+                run.setPositions(FPositions.mid(from, to - from));
+                FPainter.drawGlyphRun(QPointF(0, 0), run);
+            }
         }
+        if (color != pen.color().rgba())
+            FPainter.setPen(pen);
         FGlyphs.clear();
         FPositions.clear();
+        FRuns.clear();
     }
 
 private:
+    struct Run {
+        LatinGlyphs* font;
+        QRgb color;
+        qsizetype start; ///< of its glyphs in FGlyphs
+    };
     QPainter& FPainter;
     FrameBatch& FFrames;
     PendingRects FBoxes;
-    LatinGlyphs* FFont = nullptr;
+    QRgb FColor = 0;
+    bool FSealed = false;
+    std::vector<Run> FRuns;
     QList<quint32> FGlyphs;
     QList<QPointF> FPositions;
 };
@@ -487,9 +514,9 @@ public:
     }
 
     /// Sets the style's font and text colour unless the painter has them already:
-    /// each change costs a state change in the PDF content. Glyphs waiting in
-    /// another font or colour are drawn first; styles that differ in anything else
-    /// (alignment, frame, background) set text alike.
+    /// each change costs a state change in the PDF content. Glyphs added after a
+    /// change of colour start a run of their own; styles that differ in anything
+    /// else (alignment, frame, background) set text alike.
     void select(QPainter& p, uint32_t style)
     {
         if (style == FSelected)
@@ -502,7 +529,7 @@ public:
                 return;
             }
         }
-        FBatch.flushGlyphs();
+        FBatch.setColor(s.textColor);
         p.setFont(font(style));
         p.setPen(QColor::fromRgba(s.textColor));
         FSelected = style;
@@ -786,9 +813,11 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
     }
     // A font that lacks a bold or slanted face is made so by the PDF device, which
     // then draws each text's glyphs twice or slanted: bold and italic texts are
-    // drawn each on its own.
-    if (clip || s.font.bold || s.font.italic)
+    // drawn each in a run of its own.
+    if (clip)
         cache.batch().flush();
+    else if (s.font.bold || s.font.italic)
+        cache.batch().seal();
     if (clip) {
         p.restore();
         cache.forget();

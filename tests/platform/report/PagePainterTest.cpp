@@ -351,62 +351,84 @@ TEST(PagePainterTest, FrameLinesOfATableAreJoinedIntoOneLinePerRowAndColumnSide)
 {
     // Three columns of filled, framed cells in eight rows, inside the page's
     // margins: the cells' edges are sums no single-precision float holds exactly.
+    // The cells are empty, or hold texts whose font or colour changes from column
+    // to column: the lines under the texts wait for them all the same.
     constexpr int Columns = 3, Rows = 8;
     constexpr double Width = 33.3, Height = 17.3;
-    qmtest::TCountingRows rows(Rows, [](const QString&, int) { return QString(); });
-    ReportDefinition def;
-    Band band;
-    band.kind = BandKind::MasterData;
-    band.height = Height;
-    band.dataSource = &rows;
     Style cell;
     cell.frame = FrameAll;
     cell.frameColor = FrameBlue;
     cell.fillColor = Fill;
-    for (int c = 0; c < Columns; ++c)
-        band.add(View::makeField(QRectF(c * Width, 0, Width, Height), &rows, "Name", cell));
-    def.setBand(band);
-    ReportEngine engine;
-    const auto report = engine.prepare(def);
-    ASSERT_EQ(report->pages.size(), 1u);
+    Style otherFont = cell;
+    otherFont.font.family = QStringLiteral("DejaVu Sans");
+    Style bold = cell;
+    bold.font.bold = true;
+    Style red = cell;
+    red.textColor = qRgb(255, 0, 0);
+    const struct {
+        const char* name;
+        QString text;
+        Style middle;
+    } cases[] = {
+        {"empty", QString(), cell},
+        {"another font in the middle", QStringLiteral("7"), otherFont},
+        {"bold in the middle", QStringLiteral("7"), bold},
+        {"red in the middle", QStringLiteral("7"), red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qmtest::TCountingRows rows(Rows, [&](const QString&, int) { return c.text; });
+        ReportDefinition def;
+        Band band;
+        band.kind = BandKind::MasterData;
+        band.height = Height;
+        band.dataSource = &rows;
+        for (int col = 0; col < Columns; ++col)
+            band.add(View::makeField(QRectF(col * Width, 0, Width, Height), &rows, "Name",
+                                     col == 1 ? c.middle : cell));
+        def.setBand(band);
+        ReportEngine engine;
+        const auto report = engine.prepare(def);
+        ASSERT_EQ(report->pages.size(), 1u);
 
-    RectRecorder device;
-    {
-        QPainter p(&device);
-        paintPage(p, *report, report->pages[0], ReportDpi);
-    }
-    const double left = mmToPx(def.page.leftMm), top = mmToPx(def.page.topMm);
-    const QRectF table(left, top, Columns * Width, Rows * Height);
-    // Lines meeting end to end or side by side are one: a line across the whole
-    // table above, below and between each two rows (the lines of the two rows side
-    // by side), and one down the whole table at each column's sides. Each box has
-    // a line of 1 px on each side, so the lines' thicknesses add up to two a row
-    // and two a column.
-    int fills = 0, across = 0, down = 0;
-    double acrossThickness = 0, downThickness = 0;
-    for (const auto& [r, color] : device.rects) {
-        if (color == Fill) {
-            ++fills;
-            continue;
+        RectRecorder device;
+        {
+            QPainter p(&device);
+            paintPage(p, *report, report->pages[0], ReportDpi);
         }
-        ASSERT_EQ(color, FrameBlue);
-        if (r.width() > table.width() - 1e-3) {
-            ++across;
-            acrossThickness += r.height();
-            EXPECT_NEAR(r.left(), table.left(), 1e-3);
-            EXPECT_NEAR(r.right(), table.right(), 1e-3);
-        } else {
-            ++down;
-            downThickness += r.width();
-            EXPECT_NEAR(r.top(), table.top(), 1e-3);
-            EXPECT_NEAR(r.bottom(), table.bottom(), 1e-3);
+        const double left = mmToPx(def.page.leftMm), top = mmToPx(def.page.topMm);
+        const QRectF table(left, top, Columns * Width, Rows * Height);
+        // Lines meeting end to end or side by side are one: a line across the
+        // whole table above, below and between each two rows (the lines of the two
+        // rows side by side), and one down the whole table at each column's sides.
+        // Each box has a line of 1 px on each side, so the lines' thicknesses add
+        // up to two a row and two a column.
+        int fills = 0, across = 0, down = 0;
+        double acrossThickness = 0, downThickness = 0;
+        for (const auto& [r, color] : device.rects) {
+            if (color == Fill) {
+                ++fills;
+                continue;
+            }
+            ASSERT_EQ(color, FrameBlue);
+            if (r.width() > table.width() - 1e-3) {
+                ++across;
+                acrossThickness += r.height();
+                EXPECT_NEAR(r.left(), table.left(), 1e-3);
+                EXPECT_NEAR(r.right(), table.right(), 1e-3);
+            } else {
+                ++down;
+                downThickness += r.width();
+                EXPECT_NEAR(r.top(), table.top(), 1e-3);
+                EXPECT_NEAR(r.bottom(), table.bottom(), 1e-3);
+            }
         }
+        EXPECT_EQ(fills, Columns * Rows);
+        EXPECT_EQ(across, Rows + 1);
+        EXPECT_EQ(down, Columns + 1);
+        EXPECT_NEAR(acrossThickness, 2 * Rows, 1e-3);
+        EXPECT_NEAR(downThickness, 2 * Columns, 1e-3);
     }
-    EXPECT_EQ(fills, Columns * Rows);
-    EXPECT_EQ(across, Rows + 1);
-    EXPECT_EQ(down, Columns + 1);
-    EXPECT_NEAR(acrossThickness, 2 * Rows, 1e-3);
-    EXPECT_NEAR(downThickness, 2 * Columns, 1e-3);
 }
 
 TEST(PagePainterTest, TextIsAlignedInsideTheGapsAndCentredVertically)
