@@ -435,6 +435,7 @@ public:
     {
         FFonts.resize(report.styles().size());
         FEllipsisWidths.resize(report.styles().size());
+        FLetterInk.resize(report.styles().size());
         FStyleGlyphs.resize(report.styles().size());
     }
 
@@ -457,6 +458,15 @@ public:
         return *w;
     }
 
+    /// How far the letters of the style's font reach above and below the baseline.
+    const LetterInk& letterInk(uint32_t style)
+    {
+        std::optional<LetterInk>& ink = FLetterInk[style];
+        if (!ink)
+            ink = FMeasurer.letterInk(FReport.styles()[style].font);
+        return *ink;
+    }
+
     /// The Latin glyphs of the style's font as selected on the painter (one table
     /// for the styles sharing a font).
     LatinGlyphs& glyphs(const QPainter& p, uint32_t style)
@@ -476,6 +486,7 @@ private:
     double FDpi;
     std::vector<std::optional<QFont>> FFonts;
     std::vector<std::optional<double>> FEllipsisWidths;
+    std::vector<std::optional<LetterInk>> FLetterInk;
     std::vector<LatinGlyphs*> FStyleGlyphs;
     std::unordered_map<FontSpec, std::unique_ptr<LatinGlyphs>, FontSpecHash> FGlyphs;
     TextMeasurer FMeasurer;
@@ -495,6 +506,7 @@ public:
     const QFont& font(uint32_t style) { return FFonts.font(style); }
     TextMeasurer& measurer() { return FFonts.measurer(); }
     double ellipsisWidth(uint32_t style, const QFontMetricsF& fm) { return FFonts.ellipsisWidth(style, fm); }
+    const LetterInk& letterInk(uint32_t style) { return FFonts.letterInk(style); }
     GlyphBatch& batch() { return FBatch; }
 
     /// The outline of the text in the style's font, selected on the painter, its
@@ -794,7 +806,7 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         p.setClipRect(box, Qt::IntersectClip);
     }
     cache.select(p, o.style);
-    double baseline = firstBaseline(box, content, fm, cache.measurer().letterInk(s.font), count);
+    double baseline = firstBaseline(box, content, fm, cache.letterInk(o.style), count);
     for (qsizetype i = 0; i < count; ++i, baseline += lineHeight) {
         const ShownLine& line = shown[i];
         double x = content.left();
