@@ -202,203 +202,6 @@ private:
     QRgb FColor = 0;
 };
 
-/// Glyphs waiting to be drawn in one font and colour: the lines of the texts
-/// that follow each other in one style, drawn with one call. Each call of the
-/// painter's text drawing costs a text object and state changes in PDF content
-/// (and its layout of the text); the glyphs and their places are the same.
-class GlyphBatch {
-public:
-    /// The backgrounds waiting are drawn before the glyphs.
-    GlyphBatch(QPainter& p, FillBatch& fills) : FPainter(p), FFills(fills) {}
-    ~GlyphBatch() { flush(); }
-    GlyphBatch(const GlyphBatch&) = delete;
-    GlyphBatch& operator=(const GlyphBatch&) = delete;
-
-    /// Adds a line in the painter's font and pen (see LatinGlyphs::place); false
-    /// when it has to be drawn as text.
-    bool add(LatinGlyphs& glyphs, QStringView text, double x, double baseline)
-    {
-        if (&glyphs != FFont)
-            flush();
-        FFont = &glyphs;
-        return glyphs.place(text, x, baseline, FGlyphs, FPositions);
-    }
-    /// Notes the box of a text whose glyphs may be waiting.
-    void addBox(const QRectF& box)
-    {
-        if (!FGlyphs.isEmpty())
-            FBoxes.add(box);
-    }
-    /// Whether the area overlaps a box whose glyphs are waiting.
-    [[nodiscard]] bool under(const QRectF& area, double eps) const { return FBoxes.overlaps(area, eps); }
-    /// Draws the waiting backgrounds, then the waiting glyphs with the painter's
-    /// pen: after this, the painter may draw directly.
-    void flush()
-    {
-        FFills.flush();
-        FBoxes.clear();
-        if (FGlyphs.isEmpty())
-            return;
-        // One run a baseline: a run places each glyph from the one before it, and
-        // a step to another line would carry its rounding on to every glyph after it.
-        QGlyphRun run;
-        run.setRawFont(FFont->font());
-        for (qsizetype from = 0, to = 0; from < FGlyphs.size(); from = to) {
-            while (to < FGlyphs.size() && FPositions[to].y() == FPositions[from].y())
-                ++to;
-            run.setGlyphIndexes(FGlyphs.mid(from, to - from));
-            run.setPositions(FPositions.mid(from, to - from));
-            FPainter.drawGlyphRun(QPointF(0, 0), run);
-        }
-        FGlyphs.clear();
-        FPositions.clear();
-    }
-
-private:
-    QPainter& FPainter;
-    FillBatch& FFills;
-    PendingRects FBoxes;
-    LatinGlyphs* FFont = nullptr;
-    QList<quint32> FGlyphs;
-    QList<QPointF> FPositions;
-};
-
-struct FontSpecHash {
-    size_t operator()(const FontSpec& f) const noexcept { return qHash(f); }
-};
-
-} // namespace
-
-/// What is learned of the report's styles on one device: fonts, measurements and
-/// glyphs, kept from page to page.
-class PageFonts {
-public:
-    PageFonts(const PreparedReport& report, double deviceDpi) : FReport(report), FDpi(deviceDpi)
-    {
-        FFonts.resize(report.styles().size());
-        FEllipsisWidths.resize(report.styles().size());
-        FStyleGlyphs.resize(report.styles().size());
-    }
-
-    const QFont& font(uint32_t style)
-    {
-        std::optional<QFont>& f = FFonts[style];
-        if (!f)
-            f = deviceFont(FReport.styles()[style].font, FDpi);
-        return *f;
-    }
-
-    TextMeasurer& measurer() { return FMeasurer; }
-
-    /// The advance of the mark in the style's font (its metrics).
-    double ellipsisWidth(uint32_t style, const QFontMetricsF& fm)
-    {
-        std::optional<double>& w = FEllipsisWidths[style];
-        if (!w)
-            w = fm.horizontalAdvance(Ellipsis);
-        return *w;
-    }
-
-    /// The Latin glyphs of the style's font as selected on the painter (one table
-    /// for the styles sharing a font).
-    LatinGlyphs& glyphs(const QPainter& p, uint32_t style)
-    {
-        LatinGlyphs*& g = FStyleGlyphs[style];
-        if (g == nullptr) {
-            std::unique_ptr<LatinGlyphs>& shared = FGlyphs[FReport.styles()[style].font];
-            if (!shared)
-                shared = std::make_unique<LatinGlyphs>(p.font());
-            g = shared.get();
-        }
-        return *g;
-    }
-
-private:
-    const PreparedReport& FReport;
-    double FDpi;
-    std::vector<std::optional<QFont>> FFonts;
-    std::vector<std::optional<double>> FEllipsisWidths;
-    std::vector<LatinGlyphs*> FStyleGlyphs;
-    std::unordered_map<FontSpec, std::unique_ptr<LatinGlyphs>, FontSpecHash> FGlyphs;
-    TextMeasurer FMeasurer;
-};
-
-namespace {
-
-/// The styles met on one page: the report's fonts, the style selected on the
-/// painter, the outlines drawn and the glyphs waiting to be drawn.
-class StyleCache {
-public:
-    StyleCache(const PreparedReport& report, PageFonts& fonts, GlyphBatch& batch)
-        : FReport(report), FFonts(fonts), FBatch(batch)
-    {
-    }
-
-    const QFont& font(uint32_t style) { return FFonts.font(style); }
-    TextMeasurer& measurer() { return FFonts.measurer(); }
-    double ellipsisWidth(uint32_t style, const QFontMetricsF& fm) { return FFonts.ellipsisWidth(style, fm); }
-    GlyphBatch& batch() { return FBatch; }
-
-    /// The outline of the text in the style's font, selected on the painter, its
-    /// baseline start at the origin. Outlines are loaded glyph by glyph from the font file: the few
-    /// texts a page outlines (mostly the mark) are loaded once.
-    const QPainterPath& outline(const QPainter& p, uint32_t style, const QString& text)
-    {
-        const std::pair<uint32_t, QString> key{style, text};
-        auto it = FOutlines.find(key);
-        if (it == FOutlines.end()) {
-            QPainterPath path;
-            // The painter's font: sized for its device.
-            path.addText(QPointF(0, 0), p.font(), text);
-            it = FOutlines.emplace(key, std::move(path)).first;
-        }
-        return it->second;
-    }
-
-    /// Sets the style's font and text colour unless the painter has them already:
-    /// each change costs a state change in the PDF content. Glyphs waiting in
-    /// another font or colour are drawn first; styles that differ in anything else
-    /// (alignment, frame, background) set text alike.
-    void select(QPainter& p, uint32_t style)
-    {
-        if (style == FSelected)
-            return;
-        const Style& s = FReport.styles()[style];
-        if (FSelected != UINT32_MAX) {
-            const Style& selected = FReport.styles()[FSelected];
-            if (selected.font == s.font && selected.textColor == s.textColor) {
-                FSelected = style;
-                return;
-            }
-        }
-        FBatch.flush();
-        p.setFont(font(style));
-        p.setPen(QColor::fromRgba(s.textColor));
-        FSelected = style;
-    }
-    /// The painter's state was restored: select anew next time.
-    void forget() { FSelected = UINT32_MAX; }
-    /// The Latin glyphs of the selected style.
-    LatinGlyphs& glyphs(const QPainter& p) { return FFonts.glyphs(p, FSelected); }
-
-private:
-    uint32_t FSelected = UINT32_MAX;
-    const PreparedReport& FReport;
-    PageFonts& FFonts;
-    GlyphBatch& FBatch;
-    std::map<std::pair<uint32_t, QString>, QPainterPath> FOutlines;
-};
-
-/// How far apart two edges of a page may lie and still count as one. Objects hold
-/// their left edge, width and height in single precision (CompactPx): an edge
-/// summed from them is off by up to a few units in the last place of a float at
-/// the page's size, about 1e-5 px on a paper page. Sixteen such units: far below
-/// anything a device shows.
-double edgeTolerance(const PreparedPage& page)
-{
-    return std::max({page.width, page.maxObjectHeight, 1.0}) * 0x1p-20;
-}
-
 /// Joins rectangles that meet end to end: first those on one line (same top and
 /// height) touching or overlapping along it, then those in one column (same left
 /// and width) along it. The union stays the same. Edges within `eps` of each
@@ -476,12 +279,13 @@ void joinTouching(std::vector<QRectF>& rects, double eps)
 /// change of brush costs a state change in PDF content, each line its bytes.
 /// Opaque lines meeting end to end are drawn as one (the lines of a table's rows
 /// and columns mostly do). Lines are flushed before anything is painted over the
-/// area they cover with a background or picture, so the page looks as if each
-/// frame were drawn after its box; glyphs waiting to be drawn are drawn before them.
+/// area they cover with a background or picture, and before the glyphs waiting,
+/// so the page looks as if each box's frame were drawn over its background and
+/// under its text; backgrounds waiting to be drawn are drawn before them.
 class FrameBatch {
 public:
     /// Edges within `eps` of each other count as equal (see edgeTolerance()).
-    FrameBatch(QPainter& p, GlyphBatch& glyphs, double eps) : FPainter(p), FGlyphs(glyphs), FEps(eps) {}
+    FrameBatch(QPainter& p, FillBatch& fills, double eps) : FPainter(p), FFills(fills), FEps(eps) {}
     ~FrameBatch() { flush(); }
     FrameBatch(const FrameBatch&) = delete;
     FrameBatch& operator=(const FrameBatch&) = delete;
@@ -503,7 +307,7 @@ public:
     {
         if (FLines.empty())
             return;
-        FGlyphs.flush();
+        FFills.flush();
         std::vector<QRectF>& lines = FLines.rects();
         // Overlapping see-through lines darken where they meet: only opaque ones join.
         if (qAlpha(FColor) == 255)
@@ -514,11 +318,256 @@ public:
 
 private:
     QPainter& FPainter;
-    GlyphBatch& FGlyphs;
+    FillBatch& FFills;
     PendingRects FLines;
     QRgb FColor = 0;
     double FEps;
 };
+
+/// Glyphs waiting to be drawn: the lines of the texts that follow each other,
+/// in runs of one font and colour, each run drawn with one call a baseline. Each
+/// call of the painter's text drawing costs a text object and state changes in
+/// PDF content (and its layout of the text); the glyphs and their places are the
+/// same. A change of font or colour starts a new run rather than drawing the
+/// waiting ones, so the frame lines under them may wait on too and join.
+class GlyphBatch {
+public:
+    /// The frame lines waiting, and the backgrounds before them, are drawn before
+    /// the glyphs: a text's marks and descenders may reach into its box's frame
+    /// lines, and show over them.
+    GlyphBatch(QPainter& p, FrameBatch& frames) : FPainter(p), FFrames(frames) {}
+    ~GlyphBatch() { flush(); }
+    GlyphBatch(const GlyphBatch&) = delete;
+    GlyphBatch& operator=(const GlyphBatch&) = delete;
+
+    /// The colour of the glyphs added from now on: the painter's pen.
+    void setColor(QRgb color)
+    {
+        if (color != FColor)
+            seal();
+        FColor = color;
+    }
+    /// Lets the glyphs added from now on start a run of their own.
+    void seal() { FSealed = true; }
+    /// Adds a line in the painter's font and pen (see LatinGlyphs::place); false
+    /// when it has to be drawn as text.
+    bool add(LatinGlyphs& glyphs, QStringView text, double x, double baseline)
+    {
+        const qsizetype start = FGlyphs.size();
+        if (!glyphs.place(text, x, baseline, FGlyphs, FPositions))
+            return false;
+        if (FSealed || FRuns.empty() || FRuns.back().font != &glyphs)
+            FRuns.push_back({&glyphs, FColor, start});
+        FSealed = false;
+        return true;
+    }
+    /// Notes the box of a text whose glyphs may be waiting.
+    void addBox(const QRectF& box)
+    {
+        if (!FGlyphs.isEmpty())
+            FBoxes.add(box);
+    }
+    /// Whether the area overlaps a box whose glyphs are waiting.
+    [[nodiscard]] bool under(const QRectF& area, double eps) const { return FBoxes.overlaps(area, eps); }
+    /// Draws the waiting backgrounds and frame lines, then the waiting glyphs:
+    /// after this, the painter may draw directly.
+    void flush()
+    {
+        FFrames.flush();
+        FBoxes.clear();
+        if (FGlyphs.isEmpty())
+            return;
+        const QPen pen = FPainter.pen();
+        QRgb color = pen.color().rgba();
+        QGlyphRun run;
+        for (size_t r = 0; r < FRuns.size(); ++r) {
+            const qsizetype end = r + 1 < FRuns.size() ? FRuns[r + 1].start : FGlyphs.size();
+            if (FRuns[r].color != color) {
+                color = FRuns[r].color;
+                FPainter.setPen(QColor::fromRgba(color));
+            }
+            run.setRawFont(FRuns[r].font->font());
+            // One call a baseline: a run places each glyph from the one before it,
+            // and a step to another line would carry its rounding on to every
+            // glyph after it.
+            for (qsizetype from = FRuns[r].start, to = from; from < end; from = to) {
+                while (to < end && FPositions[to].y() == FPositions[from].y())
+                    ++to;
+                run.setGlyphIndexes(FGlyphs.mid(from, to - from));
+                run.setPositions(FPositions.mid(from, to - from));
+                FPainter.drawGlyphRun(QPointF(0, 0), run);
+            }
+        }
+        if (color != pen.color().rgba())
+            FPainter.setPen(pen);
+        FGlyphs.clear();
+        FPositions.clear();
+        FRuns.clear();
+    }
+
+private:
+    struct Run {
+        LatinGlyphs* font;
+        QRgb color;
+        qsizetype start; ///< of its glyphs in FGlyphs
+    };
+    QPainter& FPainter;
+    FrameBatch& FFrames;
+    PendingRects FBoxes;
+    QRgb FColor = 0;
+    bool FSealed = false;
+    std::vector<Run> FRuns;
+    QList<quint32> FGlyphs;
+    QList<QPointF> FPositions;
+};
+
+struct FontSpecHash {
+    size_t operator()(const FontSpec& f) const noexcept { return qHash(f); }
+};
+
+} // namespace
+
+/// What is learned of the report's styles on one device: fonts, measurements and
+/// glyphs, kept from page to page.
+class PageFonts {
+public:
+    PageFonts(const PreparedReport& report, double deviceDpi) : FReport(report), FDpi(deviceDpi)
+    {
+        FFonts.resize(report.styles().size());
+        FEllipsisWidths.resize(report.styles().size());
+        FLetterInk.resize(report.styles().size());
+        FStyleGlyphs.resize(report.styles().size());
+    }
+
+    const QFont& font(uint32_t style)
+    {
+        std::optional<QFont>& f = FFonts[style];
+        if (!f)
+            f = deviceFont(FReport.styles()[style].font, FDpi);
+        return *f;
+    }
+
+    TextMeasurer& measurer() { return FMeasurer; }
+
+    /// The advance of the mark in the style's font (its metrics).
+    double ellipsisWidth(uint32_t style, const QFontMetricsF& fm)
+    {
+        std::optional<double>& w = FEllipsisWidths[style];
+        if (!w)
+            w = fm.horizontalAdvance(Ellipsis);
+        return *w;
+    }
+
+    /// How far the letters of the style's font reach above and below the baseline.
+    const LetterInk& letterInk(uint32_t style)
+    {
+        std::optional<LetterInk>& ink = FLetterInk[style];
+        if (!ink)
+            ink = FMeasurer.letterInk(FReport.styles()[style].font);
+        return *ink;
+    }
+
+    /// The Latin glyphs of the style's font as selected on the painter (one table
+    /// for the styles sharing a font).
+    LatinGlyphs& glyphs(const QPainter& p, uint32_t style)
+    {
+        LatinGlyphs*& g = FStyleGlyphs[style];
+        if (g == nullptr) {
+            std::unique_ptr<LatinGlyphs>& shared = FGlyphs[FReport.styles()[style].font];
+            if (!shared)
+                shared = std::make_unique<LatinGlyphs>(p.font());
+            g = shared.get();
+        }
+        return *g;
+    }
+
+private:
+    const PreparedReport& FReport;
+    double FDpi;
+    std::vector<std::optional<QFont>> FFonts;
+    std::vector<std::optional<double>> FEllipsisWidths;
+    std::vector<std::optional<LetterInk>> FLetterInk;
+    std::vector<LatinGlyphs*> FStyleGlyphs;
+    std::unordered_map<FontSpec, std::unique_ptr<LatinGlyphs>, FontSpecHash> FGlyphs;
+    TextMeasurer FMeasurer;
+};
+
+namespace {
+
+/// The styles met on one page: the report's fonts, the style selected on the
+/// painter, the outlines drawn and the glyphs waiting to be drawn.
+class StyleCache {
+public:
+    StyleCache(const PreparedReport& report, PageFonts& fonts, GlyphBatch& batch)
+        : FReport(report), FFonts(fonts), FBatch(batch)
+    {
+    }
+
+    const QFont& font(uint32_t style) { return FFonts.font(style); }
+    TextMeasurer& measurer() { return FFonts.measurer(); }
+    double ellipsisWidth(uint32_t style, const QFontMetricsF& fm) { return FFonts.ellipsisWidth(style, fm); }
+    const LetterInk& letterInk(uint32_t style) { return FFonts.letterInk(style); }
+    GlyphBatch& batch() { return FBatch; }
+
+    /// The outline of the text in the style's font, selected on the painter, its
+    /// baseline start at the origin. Outlines are loaded glyph by glyph from the font file: the few
+    /// texts a page outlines (mostly the mark) are loaded once.
+    const QPainterPath& outline(const QPainter& p, uint32_t style, const QString& text)
+    {
+        const std::pair<uint32_t, QString> key{style, text};
+        auto it = FOutlines.find(key);
+        if (it == FOutlines.end()) {
+            QPainterPath path;
+            // The painter's font: sized for its device.
+            path.addText(QPointF(0, 0), p.font(), text);
+            it = FOutlines.emplace(key, std::move(path)).first;
+        }
+        return it->second;
+    }
+
+    /// Sets the style's font and text colour unless the painter has them already:
+    /// each change costs a state change in the PDF content. Glyphs added after a
+    /// change of colour start a run of their own; styles that differ in anything
+    /// else (alignment, frame, background) set text alike.
+    void select(QPainter& p, uint32_t style)
+    {
+        if (style == FSelected)
+            return;
+        const Style& s = FReport.styles()[style];
+        if (FSelected != UINT32_MAX) {
+            const Style& selected = FReport.styles()[FSelected];
+            if (selected.font == s.font && selected.textColor == s.textColor) {
+                FSelected = style;
+                return;
+            }
+        }
+        FBatch.setColor(s.textColor);
+        p.setFont(font(style));
+        p.setPen(QColor::fromRgba(s.textColor));
+        FSelected = style;
+    }
+    /// The painter's state was restored: select anew next time.
+    void forget() { FSelected = UINT32_MAX; }
+    /// The Latin glyphs of the selected style.
+    LatinGlyphs& glyphs(const QPainter& p) { return FFonts.glyphs(p, FSelected); }
+
+private:
+    uint32_t FSelected = UINT32_MAX;
+    const PreparedReport& FReport;
+    PageFonts& FFonts;
+    GlyphBatch& FBatch;
+    std::map<std::pair<uint32_t, QString>, QPainterPath> FOutlines;
+};
+
+/// How far apart two edges of a page may lie and still count as one. Objects hold
+/// their left edge, width and height in single precision (CompactPx): an edge
+/// summed from them is off by up to a few units in the last place of a float at
+/// the page's size, about 1e-5 px on a paper page. Sixteen such units: far below
+/// anything a device shows.
+double edgeTolerance(const PreparedPage& page)
+{
+    return std::max({page.width, page.maxObjectHeight, 1.0}) * 0x1p-20;
+}
 
 void paintFrame(FrameBatch& frames, const QRectF& r, const Style& s)
 {
@@ -534,6 +583,25 @@ void paintFrame(FrameBatch& frames, const QRectF& r, const Style& s)
         frames.add(QRectF(r.right() - w, r.top(), w, r.height()), c);
     if (s.frame & FrameBottom)
         frames.add(QRectF(r.left(), r.bottom() - w, r.width(), w), c);
+}
+
+/// The baseline of the first of `count` lines of a text box: the lines centred
+/// between the inner gaps. In a box about as high as the font's line, centred
+/// lines reach past the gaps, and the marks over capitals (Ä, É, Å) into the gap
+/// above or the frame line over it: the lines then move down until the tallest
+/// letters of the first line start below the gap, as far as the deepest
+/// descenders of the last line stay inside the box. Descenders may then reach
+/// into the frame line below, over which they show (see PagePainter::paint).
+double firstBaseline(const QRectF& box, const QRectF& content, const QFontMetricsF& fm, const LetterInk& ink,
+                     qsizetype count)
+{
+    const double lineHeight = fm.height();
+    const double centred = content.top() + (content.height() - lineHeight * double(count)) / 2 + fm.ascent();
+    const double clear = content.top() + ink.above;
+    if (centred >= clear)
+        return centred;
+    const double lowest = box.bottom() - lineHeight * double(count - 1) - ink.below;
+    return std::max(centred, std::min(clear, lowest));
 }
 
 /// Whether the text's advance is at most its length times the font's widest
@@ -738,7 +806,7 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         p.setClipRect(box, Qt::IntersectClip);
     }
     cache.select(p, o.style);
-    double baseline = content.top() + (content.height() - blockHeight) / 2 + fm.ascent();
+    double baseline = firstBaseline(box, content, fm, cache.letterInk(o.style), count);
     for (qsizetype i = 0; i < count; ++i, baseline += lineHeight) {
         const ShownLine& line = shown[i];
         double x = content.left();
@@ -757,9 +825,11 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
     }
     // A font that lacks a bold or slanted face is made so by the PDF device, which
     // then draws each text's glyphs twice or slanted: bold and italic texts are
-    // drawn each on its own.
-    if (clip || s.font.bold || s.font.italic)
+    // drawn each in a run of its own.
+    if (clip)
         cache.batch().flush();
+    else if (s.font.bold || s.font.italic)
+        cache.batch().seal();
     if (clip) {
         p.restore();
         cache.forget();
@@ -802,9 +872,9 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
     const double eps = edgeTolerance(page);
     // Declared in the order they are drawn in, so they are finished in reverse.
     FillBatch fills(painter);
-    GlyphBatch glyphs(painter, fills);
+    FrameBatch frames(painter, fills, eps);
+    GlyphBatch glyphs(painter, frames);
     StyleCache cache(report, *FFonts, glyphs);
-    FrameBatch frames(painter, glyphs, eps);
     const bool textLayer = paintsPdf(painter);
     for (const PreparedObject& o : page.objectsBetween(area.top(), area.bottom())) {
         if (o.bottom() <= area.top() || o.right() <= area.left() || o.x >= area.right())
@@ -812,9 +882,9 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
         const Style& s = report.style(o);
         const QRectF box = o.rect();
         // What waits under this box's background or picture is drawn first: the
-        // frame lines, and the glyphs (a text stays inside its box's gaps) with the
-        // backgrounds before them. A background waits too, drawn before the glyphs
-        // and lines that come after it.
+        // glyphs (a text stays inside its box) with the backgrounds and frame
+        // lines before them, and the frame lines. A background waits too, drawn
+        // before the lines and glyphs that come after it.
         const bool picture = o.kind != ObjectKind::Text;
         if (picture || (s.hasFill() && glyphs.under(box, eps)))
             glyphs.flush();
@@ -823,14 +893,17 @@ void PagePainter::paint(QPainter& painter, const PreparedPage& page, const QRect
         if (s.hasFill())
             fills.add(box, s.fillColor);
         if (picture) {
-            // The image is drawn at once: over its background.
+            // The image is drawn at once: over its background, under its frame.
             fills.flush();
             paintPicture(painter, report, o, s);
+            paintFrame(frames, box, s);
         } else {
+            // The frame under the text: marks over capitals and descenders that
+            // reach into a frame line show over it.
+            paintFrame(frames, box, s);
             paintText(painter, o, s, cache, textLayer);
             glyphs.addBox(box);
         }
-        paintFrame(frames, box, s);
     }
 }
 

@@ -24,17 +24,21 @@ class PageFonts;
 /// painter sizes fonts from it (see deviceFont()) so texts land where they were
 /// measured. The page's background is not painted.
 ///
-/// Text boxes: fill, then the text lines centred vertically and aligned left,
-/// right or centred inside the inner gaps with tabs at the measurer's stops
-/// (layoutLine), then the frame lines (drawn inside the box). A line a little
-/// wider than the room between the gaps runs into the gap it grows towards (both
-/// when centred). A line that would reach past the frame line or the box's edge,
-/// or the last line there is room for when lines are left out, shows its start
-/// and "…" inside the gaps, whatever the alignment, so a cut value never reads as
-/// another one. On a PDF device the "…" is drawn as an outline and the text it
-/// stands for goes invisibly into the text layer in its place: copied or
-/// searched, the value is whole. Pictures: background, image
-/// (stretched or at its own size from the top-left corner, clipped), frame lines.
+/// Text boxes: fill, then the frame lines (drawn inside the box), then over them
+/// the text lines centred vertically and aligned left, right or centred inside
+/// the inner gaps with tabs at the measurer's stops (layoutLine). Where centred
+/// lines would bring the tallest letters (capitals with marks: Ä, É, Å) into the
+/// gap above or further (a box about as high as the font's line), they move down
+/// until those start below the gap, as far as the letters' descenders stay
+/// inside the box. A line a little wider than the room between the gaps runs
+/// into the gap it grows towards (both when centred). A line that would reach
+/// past the frame line or the box's edge, or the last line there is room for
+/// when lines are left out, shows its start and "…" inside the gaps, whatever
+/// the alignment, so a cut value never reads as another one. On a PDF device
+/// the "…" is drawn as an outline and the text it stands for goes invisibly into
+/// the text layer in its place: copied or searched, the value is whole.
+/// Pictures: background, image (stretched or at its own size from the top-left
+/// corner, clipped), frame lines.
 void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double deviceDpi,
                const QRectF& exposed = {});
 

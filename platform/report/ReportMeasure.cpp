@@ -1,5 +1,10 @@
 #include "platform/report/ReportMeasure.h"
 
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPainterPath>
+#include <QRawFont>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -186,6 +191,34 @@ double LineAdvances::line(const QString& text)
     }
 }
 
+namespace {
+
+LetterInk measureLetterInk(const FontSpec& font, const QFontMetricsF& metrics)
+{
+    // The outlines at the whole pixel size the font is laid out at: a raw font
+    // sized in points would take the screen's resolution.
+    QRawFont raw = QRawFont::fromFont(measureFont(font));
+    if (!raw.isValid())
+        return {metrics.ascent(), metrics.descent()};
+    raw.setPixelSize(laidOutPointSize(font) * ReportDpi / 72.0);
+    LetterInk ink;
+    for (char16_t c = 0x20; c <= 0xFF; ++c) {
+        if (!plainLatin(c) || !QChar(c).isLetter())
+            continue;
+        const QList<quint32> glyphs = raw.glyphIndexesForString(QString(QChar(c)));
+        if (glyphs.size() != 1 || glyphs.front() == 0)
+            continue;
+        const QRectF r = raw.pathForGlyph(glyphs.front()).boundingRect();
+        ink.above = std::max(ink.above, -r.top());
+        ink.below = std::max(ink.below, r.bottom());
+    }
+    if (ink.above <= 0)
+        return {metrics.ascent(), metrics.descent()};
+    return ink;
+}
+
+} // namespace
+
 TextMeasurer::TextMeasurer() : FDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
 {
     FDevice.setDotsPerMeterX(ReportDotsPerMetre);
@@ -227,6 +260,27 @@ double TextMeasurer::textHeight(const FontSpec& font)
 double TextMeasurer::textBlockHeight(const QString& text, const FontSpec& font)
 {
     return static_cast<double>(splitLines(text).size()) * textHeight(font);
+}
+
+LetterInk TextMeasurer::letterInk(const FontSpec& font)
+{
+    auto it = FLetterInk.constFind(font);
+    if (it != FLetterInk.constEnd())
+        return it.value();
+    // Outlines are loaded glyph by glyph, some milliseconds a font: each font is
+    // measured once for all measurers (a page painter makes one for each paint).
+    static QMutex lock;
+    static QHash<FontSpec, LetterInk> measured;
+    LetterInk ink;
+    {
+        const QMutexLocker locker(&lock);
+        auto known = measured.constFind(font);
+        ink = known != measured.constEnd()
+                  ? known.value()
+                  : measured.insert(font, measureLetterInk(font, metrics(font))).value();
+    }
+    FLetterInk.insert(font, ink);
+    return ink;
 }
 
 double TextMeasurer::textBoxWidth(const QString& text, const FontSpec& font, FrameLines frame,

@@ -102,6 +102,15 @@ private:
     std::vector<double> FChars; ///< by Latin-1 code, NaN until met
 };
 
+/// How far the ink of a font's Latin-1 letters reaches from the baseline at
+/// report resolution, px: above it the tallest (a capital with a mark over it:
+/// Å, Ê, Ñ), below it the deepest descender (g, j, p, q, y). Signs and
+/// punctuation (the underscore, the bar) are not letters.
+struct LetterInk {
+    double above = 0;
+    double below = 0;
+};
+
 /// Measures texts at 96 dpi (a QImage of 3780 dots per metre) with unhinted fonts.
 /// Keeps the metrics of each font it has seen; keep one instance for many
 /// measurements. Not thread-safe; use one per thread.
@@ -122,6 +131,9 @@ public:
     [[nodiscard]] double textHeight(const FontSpec& font);
     /// The height of all lines of the text, px.
     [[nodiscard]] double textBlockHeight(const QString& text, const FontSpec& font);
+    /// The ink of the font's letters (from their outlines; the font's ascent and
+    /// descent when it has none).
+    [[nodiscard]] LetterInk letterInk(const FontSpec& font);
     /// The width a text box needs to show the text unclipped: the text's width, the
     /// inner gaps on both sides and the left and right frame lines it has.
     [[nodiscard]] double textBoxWidth(const QString& text, const FontSpec& font, FrameLines frame = FrameNone,
@@ -131,6 +143,7 @@ private:
     QImage FDevice;
     QHash<FontSpec, std::shared_ptr<QFontMetricsF>> FCache;
     QHash<FontSpec, std::shared_ptr<LineAdvances>> FAdvances;
+    QHash<FontSpec, LetterInk> FLetterInk;
 };
 
 /// The inner rectangle of a text box in which its text is laid out: the box less

@@ -1,10 +1,12 @@
 #include "platform/report/PagePainter.h"
 
 #include "ExportTestSupport.h"
+#include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportMeasure.h"
 #include "support/ReportFixtures.h"
 
+#include <QFile>
 #include <QPageSize>
 #include <QPaintEngine>
 #include <QPdfWriter>
@@ -349,62 +351,84 @@ TEST(PagePainterTest, FrameLinesOfATableAreJoinedIntoOneLinePerRowAndColumnSide)
 {
     // Three columns of filled, framed cells in eight rows, inside the page's
     // margins: the cells' edges are sums no single-precision float holds exactly.
+    // The cells are empty, or hold texts whose font or colour changes from column
+    // to column: the lines under the texts wait for them all the same.
     constexpr int Columns = 3, Rows = 8;
     constexpr double Width = 33.3, Height = 17.3;
-    qmtest::TCountingRows rows(Rows, [](const QString&, int) { return QString(); });
-    ReportDefinition def;
-    Band band;
-    band.kind = BandKind::MasterData;
-    band.height = Height;
-    band.dataSource = &rows;
     Style cell;
     cell.frame = FrameAll;
     cell.frameColor = FrameBlue;
     cell.fillColor = Fill;
-    for (int c = 0; c < Columns; ++c)
-        band.add(View::makeField(QRectF(c * Width, 0, Width, Height), &rows, "Name", cell));
-    def.setBand(band);
-    ReportEngine engine;
-    const auto report = engine.prepare(def);
-    ASSERT_EQ(report->pages.size(), 1u);
+    Style otherFont = cell;
+    otherFont.font.family = QStringLiteral("DejaVu Sans");
+    Style bold = cell;
+    bold.font.bold = true;
+    Style red = cell;
+    red.textColor = qRgb(255, 0, 0);
+    const struct {
+        const char* name;
+        QString text;
+        Style middle;
+    } cases[] = {
+        {"empty", QString(), cell},
+        {"another font in the middle", QStringLiteral("7"), otherFont},
+        {"bold in the middle", QStringLiteral("7"), bold},
+        {"red in the middle", QStringLiteral("7"), red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qmtest::TCountingRows rows(Rows, [&](const QString&, int) { return c.text; });
+        ReportDefinition def;
+        Band band;
+        band.kind = BandKind::MasterData;
+        band.height = Height;
+        band.dataSource = &rows;
+        for (int col = 0; col < Columns; ++col)
+            band.add(View::makeField(QRectF(col * Width, 0, Width, Height), &rows, "Name",
+                                     col == 1 ? c.middle : cell));
+        def.setBand(band);
+        ReportEngine engine;
+        const auto report = engine.prepare(def);
+        ASSERT_EQ(report->pages.size(), 1u);
 
-    RectRecorder device;
-    {
-        QPainter p(&device);
-        paintPage(p, *report, report->pages[0], ReportDpi);
-    }
-    const double left = mmToPx(def.page.leftMm), top = mmToPx(def.page.topMm);
-    const QRectF table(left, top, Columns * Width, Rows * Height);
-    // Lines meeting end to end or side by side are one: a line across the whole
-    // table above, below and between each two rows (the lines of the two rows side
-    // by side), and one down the whole table at each column's sides. Each box has
-    // a line of 1 px on each side, so the lines' thicknesses add up to two a row
-    // and two a column.
-    int fills = 0, across = 0, down = 0;
-    double acrossThickness = 0, downThickness = 0;
-    for (const auto& [r, color] : device.rects) {
-        if (color == Fill) {
-            ++fills;
-            continue;
+        RectRecorder device;
+        {
+            QPainter p(&device);
+            paintPage(p, *report, report->pages[0], ReportDpi);
         }
-        ASSERT_EQ(color, FrameBlue);
-        if (r.width() > table.width() - 1e-3) {
-            ++across;
-            acrossThickness += r.height();
-            EXPECT_NEAR(r.left(), table.left(), 1e-3);
-            EXPECT_NEAR(r.right(), table.right(), 1e-3);
-        } else {
-            ++down;
-            downThickness += r.width();
-            EXPECT_NEAR(r.top(), table.top(), 1e-3);
-            EXPECT_NEAR(r.bottom(), table.bottom(), 1e-3);
+        const double left = mmToPx(def.page.leftMm), top = mmToPx(def.page.topMm);
+        const QRectF table(left, top, Columns * Width, Rows * Height);
+        // Lines meeting end to end or side by side are one: a line across the
+        // whole table above, below and between each two rows (the lines of the two
+        // rows side by side), and one down the whole table at each column's sides.
+        // Each box has a line of 1 px on each side, so the lines' thicknesses add
+        // up to two a row and two a column.
+        int fills = 0, across = 0, down = 0;
+        double acrossThickness = 0, downThickness = 0;
+        for (const auto& [r, color] : device.rects) {
+            if (color == Fill) {
+                ++fills;
+                continue;
+            }
+            ASSERT_EQ(color, FrameBlue);
+            if (r.width() > table.width() - 1e-3) {
+                ++across;
+                acrossThickness += r.height();
+                EXPECT_NEAR(r.left(), table.left(), 1e-3);
+                EXPECT_NEAR(r.right(), table.right(), 1e-3);
+            } else {
+                ++down;
+                downThickness += r.width();
+                EXPECT_NEAR(r.top(), table.top(), 1e-3);
+                EXPECT_NEAR(r.bottom(), table.bottom(), 1e-3);
+            }
         }
+        EXPECT_EQ(fills, Columns * Rows);
+        EXPECT_EQ(across, Rows + 1);
+        EXPECT_EQ(down, Columns + 1);
+        EXPECT_NEAR(acrossThickness, 2 * Rows, 1e-3);
+        EXPECT_NEAR(downThickness, 2 * Columns, 1e-3);
     }
-    EXPECT_EQ(fills, Columns * Rows);
-    EXPECT_EQ(across, Rows + 1);
-    EXPECT_EQ(down, Columns + 1);
-    EXPECT_NEAR(acrossThickness, 2 * Rows, 1e-3);
-    EXPECT_NEAR(downThickness, 2 * Columns, 1e-3);
 }
 
 TEST(PagePainterTest, TextIsAlignedInsideTheGapsAndCentredVertically)
@@ -711,7 +735,10 @@ TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesI
     auto expected = [&](QPainter& p, double dpi) {
         paintPage(p, frames, frames.pages[0], dpi);
         TextMeasurer m;
-        const QFontMetricsF& fm = m.metrics(date.font);
+        // Centred between the gaps (14 px), the line of 15.125 px would bring the
+        // font's tallest letters (Â, Ê, Å: 12.06 px) into the gap above: they
+        // start below it, their descenders (2.7 px) well inside the box.
+        const double tallest = m.letterInk(date.font).above;
         p.setFont(deviceFont(date.font, dpi));
         p.setPen(Qt::black);
         for (size_t i = 0; i < std::size(rows); ++i) {
@@ -720,8 +747,7 @@ TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesI
             const double x = rows[i].align == HAlign::Left    ? content.left()
                              : rows[i].align == HAlign::Right ? content.right() - w
                                                               : content.center().x() - w / 2;
-            p.drawText(QPointF(x, content.top() + (content.height() - fm.height()) / 2 + fm.ascent()),
-                       rows[i].shown);
+            p.drawText(QPointF(x, content.top() + tallest), rows[i].shown);
         }
     };
     auto painted = [&](QPainter& p, double dpi) { paintPage(p, report, report.pages[0], dpi); };
@@ -751,5 +777,122 @@ TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesI
         }
         EXPECT_GT(ink, 500) << rows[i].value.toStdString();
         EXPECT_LT(differing * 50, ink) << rows[i].value.toStdString() << ": " << differing << " of " << ink;
+    }
+}
+
+TEST(PagePainterTest, MarksOverCapitalsShowBetweenTheFrameLinesAboveAndTheCapitalsAtEveryZoom)
+{
+    // A listing in the desktop's font (DejaVu Sans at 10 pt) as a profile draws it:
+    // rows 16 px high (the font's line of 15.125 px, rounded up) under a column
+    // header, each box framed all round in grey and filled white. The same listing,
+    // once with marks over capitals and once without, is painted on images (the
+    // preview at its zooms) and written as PDF and rendered back by an independent
+    // reader, at the resolutions a screen or a viewer shows it. Between the frame
+    // lines above a row and the top of each capital, the marks show where the
+    // plain letters leave white. The lines' pixels are those of the listing
+    // without marks but for their lowest row, which a mark may touch where the
+    // pixels leave no gap (a PDF reader fits glyphs to its own pixels, up to a
+    // pixel higher than they are placed; an acute at 72 dpi): nothing of a mark
+    // lies under a line.
+    Style row;
+    row.font.family = QStringLiteral("DejaVu Sans");
+    row.frame = FrameAll;
+    row.frameColor = 0xFF8C8C8C;
+    row.fillColor = 0xFFFFFFFF;
+    TextMeasurer m;
+    const double height = std::ceil(m.textHeight(row.font));
+    ASSERT_EQ(height, 16);
+    const QString marked[] = {QString::fromUtf8("Ärger Öl Übersicht"), QString::fromUtf8("Éclair Åsa Ñandu")};
+    const QString plain[] = {QStringLiteral("Arger Ol Ubersicht"), QStringLiteral("Eclair Asa Nandu")};
+    constexpr int Rows = 6;
+    auto listing = [&](const QString(&texts)[2]) {
+        qmtest::TCountingRows rows(Rows, [&](const QString&, int i) { return texts[i % 2]; });
+        ReportDefinition def;
+        Band header;
+        header.kind = BandKind::ColumnHeader;
+        header.height = height;
+        header.add(View::makeText(QRectF(0, 0, 200, height), QStringLiteral("Name"), row));
+        def.setBand(header);
+        Band data;
+        data.kind = BandKind::MasterData;
+        data.height = height;
+        data.dataSource = &rows;
+        data.add(View::makeField(QRectF(0, 0, 200, height), &rows, "Name", row));
+        def.setBand(data);
+        ReportEngine engine;
+        return engine.prepare(def);
+    };
+    const auto withMarks = listing(marked);
+    const auto without = listing(plain);
+    const std::vector<PreparedObject>& boxes = without->pages[0].objects;
+    ASSERT_EQ(boxes.size(), size_t(Rows + 1));
+    // The columns of the capitals with marks, from the text's start (report px).
+    std::vector<std::pair<double, double>> capitals[2];
+    for (int t = 0; t < 2; ++t) {
+        for (qsizetype at = 0; at < plain[t].size(); ++at) {
+            if (marked[t][at] != plain[t][at])
+                capitals[t].emplace_back(m.textWidth(plain[t].left(at), row.font),
+                                         m.textWidth(plain[t].left(at + 1), row.font));
+        }
+        ASSERT_EQ(capitals[t].size(), 3u);
+    }
+
+    QTemporaryDir dir;
+    const QString pdfWith = dir.filePath("marks.pdf");
+    const QString pdfWithout = dir.filePath("plain.pdf");
+    writePdf(*withMarks, QFile::encodeName(pdfWith), {});
+    writePdf(*without, QFile::encodeName(pdfWithout), {});
+    for (const int dpi : {72, 90, 96, 100, 110, 120, 150}) {
+        const double scale = dpi / ReportDpi;
+        const struct {
+            const char* name;
+            QImage shown, bare;
+        } devices[] = {
+            {"preview", renderPage(*withMarks, 0, scale).convertToFormat(QImage::Format_RGB32),
+             renderPage(*without, 0, scale).convertToFormat(QImage::Format_RGB32)},
+            {"PDF", pdfPage(pdfWith, dpi), pdfPage(pdfWithout, dpi)},
+        };
+        for (const auto& device : devices) {
+            const QImage& shown = device.shown;
+            const QImage& bare = device.bare;
+            ASSERT_EQ(shown.size(), bare.size());
+            // The rows under the header.
+            for (size_t i = 1; i < boxes.size(); ++i) {
+                const PreparedObject& box = boxes[i];
+                // The frame lines above the row: the grey pixels a blank stretch of
+                // the row crosses from above its top on.
+                const int blank = int((box.right() - 20) * scale);
+                int y = int(std::floor((box.y - 2) * scale));
+                while (qGray(bare.pixel(blank, y)) > 250)
+                    ++y;
+                const int linesTop = y;
+                while (qGray(bare.pixel(blank, y)) <= 250)
+                    ++y;
+                const int linesEnd = y;
+                for (const auto& [left, right] : capitals[(i - 1) % 2]) {
+                    const int x0 = int(std::ceil((box.x + 3 + left) * scale));
+                    const int x1 = int(std::floor((box.x + 3 + right) * scale));
+                    auto darkest = [&](const QImage& img, int from, int to) {
+                        int d = 255;
+                        for (int yy = from; yy < to; ++yy) {
+                            for (int x = x0; x < x1; ++x)
+                                d = std::min(d, qGray(img.pixel(x, yy)));
+                        }
+                        return d;
+                    };
+                    int capitalTop = linesEnd;
+                    while (darkest(bare, capitalTop, capitalTop + 1) > 250)
+                        ++capitalTop;
+                    SCOPED_TRACE(testing::Message() << device.name << " at " << dpi << " dpi, row " << i
+                                                    << ", capital at " << left << ": lines from " << linesTop
+                                                    << " to " << linesEnd << ", capital from " << capitalTop);
+                    EXPECT_LT(darkest(shown, linesEnd, capitalTop), 160);
+                    for (int yy = linesTop; yy < linesEnd - 1; ++yy) {
+                        for (int x = x0; x < x1; ++x)
+                            ASSERT_EQ(shown.pixel(x, yy), bare.pixel(x, yy)) << x << "," << yy;
+                    }
+                }
+            }
+        }
     }
 }
