@@ -4,6 +4,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/ReportError.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QMarginsF>
 #include <QMutex>
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <qpdf/Buffer.hh>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -25,8 +27,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -96,30 +101,40 @@ QPageSize pageSizeOf(const PreparedPage& page)
     return QPageSize(page.sizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-/// Hands out the report's pages to the painters drawing them side by side, each
-/// page once, in the report's order, and tells the thread waiting for them how
-/// many are drawn. Stopped, it hands out no more.
-class PageQueue {
+/// Hands out the report's parts to the painters drawing them side by side, each
+/// part once, in the report's order, and tells the thread waiting for them how
+/// many pages are drawn. Stopped (a painter failed, the listener broke off), it
+/// hands out no more and the painters end with the page they draw.
+class PartQueue {
 public:
-    PageQueue(size_t pages, int painters) : FPages(pages), FPainters(painters) {}
+    PartQueue(size_t parts, int painters) : FParts(parts), FPainters(painters) {}
 
-    /// The next page to draw, or none.
+    /// The next part to draw, or none.
     std::optional<size_t> take()
     {
-        if (FStopped)
+        if (stopped())
             return std::nullopt;
-        const size_t page = FNext++;
-        return page < FPages ? std::optional(page) : std::nullopt;
+        const size_t part = FNext++;
+        return part < FParts ? std::optional(part) : std::nullopt;
     }
     void pageDrawn()
     {
         tell([&] { ++FDrawn; });
     }
-    void painterDone()
+    /// A painter is done, with the failure that ended it, if any: the first
+    /// failure stops every painter.
+    void painterDone(std::exception_ptr error)
     {
-        tell([&] { ++FDone; });
+        if (error)
+            stop();
+        tell([&] {
+            ++FDone;
+            if (error && !FError)
+                FError = error;
+        });
     }
     void stop() { FStopped = true; }
+    [[nodiscard]] bool stopped() const { return FStopped; }
 
     /// Waits until a page is drawn or a painter is done, at most a while; the
     /// pages drawn so far, and whether every painter is done.
@@ -131,6 +146,12 @@ public:
         FNews = false;
         return {FDrawn, FDone == FPainters};
     }
+    /// The first failure of a painter; call when every painter is done.
+    [[nodiscard]] std::exception_ptr error()
+    {
+        const QMutexLocker lock(&FMutex);
+        return FError;
+    }
 
 private:
     template <class Change> void tell(Change change)
@@ -141,35 +162,35 @@ private:
         FChanged.wakeOne();
     }
 
-    const size_t FPages;
+    const size_t FParts;
     const int FPainters;
     std::atomic<size_t> FNext{0};
     std::atomic<bool> FStopped{false};
     QMutex FMutex;
     QWaitCondition FChanged;
-    size_t FDrawn = 0; ///< under FMutex, as the two below
+    size_t FDrawn = 0; ///< under FMutex, as the three below
     int FDone = 0;
     bool FNews = false;
+    std::exception_ptr FError;
 };
 
-/// One painter's document: the pages it drew, in the order it drew them.
+/// A run of the report's pages drawn into a document of its own.
 struct RenderedPart {
-    std::unique_ptr<ScratchFile> file;
-    std::vector<size_t> pages; ///< indexes into the report's pages
-    std::exception_ptr error;
+    size_t first = 0; ///< the report's index of its first page
+    size_t count = 0;
+    std::unique_ptr<ScratchFile> file; ///< made by the painter that draws it
 };
 
-/// Draws pages taken from the queue into the part's own document, each page in
-/// its own size. A part that gets no page writes nothing, unless `always` (a
-/// report without pages still makes a document).
-void renderPart(const PreparedReport& report, PageQueue& queue, RenderedPart& part, bool always,
+/// Draws the part's pages into its own document beside the target, each page in
+/// its own size; a part without pages (a report without pages) still makes a
+/// document. Ends with the page it draws when the queue is stopped, and fails
+/// as soon as its document cannot be written.
+void renderPart(const PreparedReport& report, const QByteArray& target, PartQueue& queue, RenderedPart& part,
                 const QString& title, const QString& creator)
 {
-    std::optional<size_t> page = queue.take();
-    if (!page && !always)
-        return;
+    part.file = std::make_unique<ScratchFile>(target);
     // The rendering library does not look at the results of its writes: the
-    // device keeps the first failure, which is checked when the document is done.
+    // device keeps the first failure, which is checked after each page.
     ExportFileDevice out(part.file->fd());
     {
         QPdfWriter writer(&out);
@@ -177,23 +198,26 @@ void renderPart(const PreparedReport& report, PageQueue& queue, RenderedPart& pa
         writer.setTitle(validUnicode(title));
         writer.setCreator(validUnicode(creator));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (page)
-            writer.setPageSize(pageSizeOf(report.pages[*page]));
+        if (part.count > 0)
+            writer.setPageSize(pageSizeOf(report.pages[part.first]));
         QPainter painter;
         if (!painter.begin(&writer))
             throw ExportError(out.failed() ? out.errorString().toStdString() : "cannot start the PDF");
         const double scale = PdfResolution / ReportDpi;
         PagePainter pages(report, writer.logicalDpiY());
-        for (; page; page = queue.take()) {
-            if (!part.pages.empty()) {
-                writer.setPageSize(pageSizeOf(report.pages[*page]));
+        for (size_t i = part.first; i < part.first + part.count; ++i) {
+            if (queue.stopped())
+                return;
+            if (i > part.first) {
+                writer.setPageSize(pageSizeOf(report.pages[i]));
                 writer.newPage();
             }
             painter.save();
             painter.scale(scale, scale);
-            pages.paint(painter, report.pages[*page]);
+            pages.paint(painter, report.pages[i]);
             painter.restore();
-            part.pages.push_back(*page);
+            if (out.failed())
+                throw ExportError(out.errorString().toStdString());
             queue.pageDrawn();
         }
         painter.end();
@@ -215,38 +239,40 @@ template <class Call> void toListener(std::exception_ptr* thrown, Call call)
     }
 }
 
-/// Pages a painter of its own is worth starting for.
-constexpr size_t PagesPerPainter = 4;
-
-/// Draws the report's pages with several painters side by side, each into a
-/// document of its own beside the target, while this thread tells how far they
-/// have come (so a listener may stop the write). The pages are laid out before,
-/// so each page costs the same wherever it is drawn; only the fonts' glyphs are
-/// learned once a painter. Threads: each painter owns its writer, painter and
-/// part; they share only the queue and read the report; the listener is told on
-/// the calling thread alone.
-std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray& target, const QString& title,
-                                 const QString& creator, int pageTenths, std::exception_ptr* listenerThrew)
+/// Draws the report's pages with several painters side by side, each part (runs
+/// of PdfPagesPerPart pages, in the report's order) into a document of its own
+/// beside the target, while this thread tells how far they have come (so a
+/// listener may stop the write). Each part's document depends on its pages alone,
+/// so the parts, and the file joined from them, are the same whichever painter
+/// draws them and however many there are. Threads: each painter owns its writer,
+/// painter and the parts it takes; they share only the queue and read the report;
+/// the listener is told on the calling thread alone.
+std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray& target,
+                                 const PdfOptions& options, const QString& creator, int pageTenths,
+                                 std::exception_ptr* listenerThrew)
 {
     const size_t total = report.pages.size();
-    const int painters = int(std::clamp<size_t>((total + PagesPerPainter - 1) / PagesPerPainter, 1,
-                                                size_t(std::max(1, QThread::idealThreadCount()))));
-    std::vector<RenderedPart> parts(painters);
-    for (RenderedPart& part : parts)
-        part.file = std::make_unique<ScratchFile>(target);
-    PageQueue queue(total, painters);
+    std::vector<RenderedPart> parts(std::max<size_t>(1, (total + PdfPagesPerPart - 1) / PdfPagesPerPart));
+    for (size_t k = 0; k < parts.size(); ++k) {
+        parts[k].first = k * PdfPagesPerPart;
+        parts[k].count = std::min(PdfPagesPerPart, total - std::min(total, parts[k].first));
+    }
+    const int cores = options.painters > 0 ? options.painters : std::max(1, QThread::idealThreadCount());
+    const int painters = int(std::min(parts.size(), size_t(cores)));
+    PartQueue queue(parts.size(), painters);
     {
         std::vector<std::jthread> threads;
-        threads.reserve(parts.size());
+        threads.reserve(painters);
         for (int k = 0; k < painters; ++k) {
-            threads.emplace_back([&, k] {
+            threads.emplace_back([&] {
+                std::exception_ptr error;
                 try {
-                    renderPart(report, queue, parts[k], k == 0 && total == 0, title, creator);
+                    while (const std::optional<size_t> part = queue.take())
+                        renderPart(report, target, queue, parts[*part], options.title, creator);
                 } catch (...) {
-                    parts[k].error = std::current_exception();
-                    queue.stop();
+                    error = std::current_exception();
                 }
-                queue.painterDone();
+                queue.painterDone(error);
             });
         }
         try {
@@ -266,10 +292,8 @@ std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray&
             throw;
         }
     }
-    for (const RenderedPart& part : parts) {
-        if (part.error)
-            std::rethrow_exception(part.error);
-    }
+    if (const std::exception_ptr error = queue.error())
+        std::rethrow_exception(error);
     return parts;
 }
 
@@ -311,62 +335,77 @@ void setExactPageBoxes(QPDF& pdf, const std::vector<QSizeF>& sizesMm)
     }
 }
 
-/// Gives the fonts of the part's document names of their own: each painter
-/// embeds the glyphs it used of a font under the font's name, numbered in its own
-/// order, and a reader that knows fonts by name would take one part's glyphs for
-/// another's. The names get a subset tag (six capitals and "+") telling the part.
-void tagFonts(QPDF& doc, size_t part)
+/// Gives each embedded font of the part's document the name of the subset it is:
+/// a tag of six capitals made from its font program, "+", the font's name (the
+/// rendering library names the font alone, and its descriptor with a tag of its
+/// own numbering). Each painter embeds the glyphs its pages use, so the parts'
+/// subsets differ; a tag already given to another subset (`tags`: the subsets'
+/// programs by tag) is counted on to the next free one, in the parts' order.
+void tagFonts(QPDF& doc, std::map<std::string, QByteArray>& tags)
 {
-    std::string tag(6, 'A');
-    for (size_t i = tag.size(), n = part; i > 0 && n > 0; --i, n /= 26)
-        tag[i - 1] = char('A' + n % 26);
-    const auto rename = [&](QPDFObjectHandle dict, const char* key) {
-        QPDFObjectHandle name = dict.getKey(key);
-        if (name.isName())
-            dict.replaceKey(key, QPDFObjectHandle::newName("/" + tag + "+" + name.getName().substr(1)));
-    };
-    for (QPDFObjectHandle& object : doc.getAllObjects()) {
-        if (!object.isDictionary())
+    std::set<QPDFObjGen> seen;
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(doc).getAllPages()) {
+        QPDFObjectHandle fonts = page.getObjectHandle().getKey("/Resources").getKey("/Font");
+        if (!fonts.isDictionary())
             continue;
-        if (object.getKey("/Type").isNameAndEquals("/Font"))
-            rename(object, "/BaseFont");
-        else if (object.getKey("/Type").isNameAndEquals("/FontDescriptor"))
-            rename(object, "/FontName");
+        for (const std::string& key : fonts.getKeys()) {
+            QPDFObjectHandle font = fonts.getKey(key);
+            if (!font.isDictionary() || !seen.insert(font.getObjGen()).second)
+                continue;
+            QPDFObjectHandle descendant = font.getKey("/Subtype").isNameAndEquals("/Type0")
+                                              ? font.getKey("/DescendantFonts").getArrayItem(0)
+                                              : font;
+            QPDFObjectHandle descriptor = descendant.getKey("/FontDescriptor");
+            QPDFObjectHandle program = descriptor.getKey("/FontFile2");
+            if (!program.isStream() || !descendant.getKey("/BaseFont").isName())
+                continue; // not embedded: the whole font, no subset
+            const std::shared_ptr<Buffer> data = program.getRawStreamData();
+            const QByteArray digest = QCryptographicHash::hash(
+                QByteArrayView(data->getBuffer(), qsizetype(data->getSize())), QCryptographicHash::Sha1);
+            std::string tag(6, 'A');
+            for (size_t i = 0; i < tag.size(); ++i)
+                tag[i] = char('A' + quint8(digest[qsizetype(i)]) % 26);
+            for (auto taken = tags.find(tag); taken != tags.end() && taken->second != digest;
+                 taken = tags.find(tag)) {
+                for (size_t i = tag.size(); i-- > 0 && ++tag[i] > 'Z';)
+                    tag[i] = 'A';
+            }
+            tags[tag] = digest;
+            std::string name = descendant.getKey("/BaseFont").getName().substr(1);
+            if (name.size() > 7 && name[6] == '+')
+                name.erase(0, 7);
+            const QPDFObjectHandle tagged = QPDFObjectHandle::newName("/" + tag + "+" + name);
+            font.replaceKey("/BaseFont", tagged);
+            descendant.replaceKey("/BaseFont", tagged);
+            if (descriptor.isDictionary())
+                descriptor.replaceKey("/FontName", tagged);
+        }
     }
 }
 
 /// The parts' documents read back, the first of them holding every page in the
 /// report's order (the others lend it theirs, so they stay until it is written).
-std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& parts, size_t total,
+std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& parts,
                                              std::exception_ptr* listenerThrew)
 {
     std::vector<std::unique_ptr<QPDF>> docs;
-    std::vector<QPDFObjectHandle> ordered(total);
+    std::map<std::string, QByteArray> tags;
     for (const RenderedPart& part : parts) {
-        if (part.pages.empty() && total > 0)
-            continue; // drew nothing: its painter found every page taken
         auto doc = std::make_unique<QPDF>();
         doc->setSuppressWarnings(true);
         doc->processFile("rendered PDF", part.file->reopenForReading(), true);
-        if (!docs.empty())
-            tagFonts(*doc, docs.size());
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*doc).getAllPages();
-        for (size_t i = 0; i < pages.size() && i < part.pages.size(); ++i)
-            ordered[part.pages[i]] = pages[i].getObjectHandle();
+        tagFonts(*doc, tags);
+        if (!docs.empty()) {
+            // Pages of the other documents are copied in with what they use (fonts, images).
+            const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*doc).getAllPages();
+            for (size_t i = 0; i < pages.size(); ++i) {
+                docs.front()->addPage(pages[i].getObjectHandle(), false);
+                if (i % 64 == 63)
+                    toListener(listenerThrew, exportKeepAlive);
+            }
+        }
         docs.push_back(std::move(doc));
         toListener(listenerThrew, exportKeepAlive);
-    }
-    if (docs.size() == 1)
-        return docs; // one painter drew every page, taking them in order
-    QPDF& pdf = *docs.front();
-    QPDFPageDocumentHelper pages(pdf);
-    for (QPDFPageObjectHelper& page : pages.getAllPages())
-        pages.removePage(page);
-    // Pages of the other documents are copied in with what they use (fonts, images).
-    for (size_t i = 0; i < ordered.size(); ++i) {
-        pdf.addPage(ordered[i], false);
-        if (i % 64 == 63)
-            toListener(listenerThrew, exportKeepAlive);
     }
     return docs;
 }
@@ -374,7 +413,7 @@ std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& pa
 void postProcess(const std::vector<QSizeF>& sizesMm, const std::vector<RenderedPart>& parts, QIODevice& dest,
                  const PdfOptions& options, const QString& creator, std::exception_ptr* listenerThrew)
 {
-    const std::vector<std::unique_ptr<QPDF>> docs = joinParts(parts, sizesMm.size(), listenerThrew);
+    const std::vector<std::unique_ptr<QPDF>> docs = joinParts(parts, listenerThrew);
     QPDF& pdf = *docs.front();
     setExactPageBoxes(pdf, sizesMm);
 
@@ -412,6 +451,10 @@ void postProcess(const std::vector<QSizeF>& sizesMm, const std::vector<RenderedP
 
     DevicePipeline output(dest);
     QPDFWriter writer(pdf);
+    // The identifier is made from the document's bytes, so the same listing gives
+    // the same file but for its time stamp.
+    trailer.removeKey("/ID");
+    writer.setDeterministicID(true);
     writer.setOutputPipeline(&output);
     writer.setCompressStreams(options.compressed);
     // Compressed: keep the streams as rendered (already deflated) and deflate any
@@ -448,7 +491,7 @@ void writePdfDocument(std::shared_ptr<const PreparedReport> report, const QByteA
 {
     const QString creator = options.creator.isEmpty() ? defaultPdfCreator() : options.creator;
     const std::vector<RenderedPart> rendered =
-        render(*report, target, options.title, creator, pageTenths, listenerThrew);
+        render(*report, target, options, creator, pageTenths, listenerThrew);
     // The pass below reads the whole rendered document into memory; the report,
     // as large as the document's pages, need not be beside it.
     const std::vector<QSizeF> sizesMm = pageSizesMm(*report);
