@@ -130,13 +130,12 @@ QByteArray readAll(const QString& path)
     return f.readAll();
 }
 
-// The file less what tells when it was written: the creation date and the
-// identifier made with it.
+// The file less its creation date.
 QByteArray withoutTimeStamp(const QByteArray& pdf)
 {
-    static const QRegularExpression stamp(R"(/CreationDate \(D:[0-9Z+'-]*\)|/ID \[<[0-9a-f]*><[0-9a-f]*>\])");
+    static const QRegularExpression stamp(R"(/CreationDate \(D:[0-9Z+'-]*\))");
     QString text = QString::fromLatin1(pdf);
-    EXPECT_EQ(text.count(stamp), 2);
+    EXPECT_EQ(text.count(stamp), 1);
     text.replace(stamp, "-");
     return text.toLatin1();
 }
@@ -382,7 +381,8 @@ TEST_F(PdfWriterTest, ManyPagesOfDifferentSizesKeepTheirOrderSizeAndText)
 
 TEST_F(PdfWriterTest, TheSameReportGivesTheSameBytesWhateverTheNumberOfPainters)
 {
-    // Parts with glyphs of their own, a last part of a few pages.
+    // Parts with glyphs of their own, a last part of a few pages. The identifier
+    // too is the same (written apart, the files may differ in their time stamp).
     const PreparedReport report = numberedPages(int(2 * PdfPagesPerPart + 5));
     const QString path = file("same.pdf");
     std::vector<QByteArray> written;
