@@ -9,6 +9,7 @@
 #include <deque>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace rpt {
@@ -399,6 +400,100 @@ void setCompression(Object& o, bool compressed)
     }
 }
 
+/// The objects the pages use, numbered in the order they are reached from the
+/// pages (in order) by `newNumber`; the part's numbers in that order.
+template <class NewNumber>
+std::vector<int> reachFromPages(Part& part, const std::vector<int>& pages,
+                                std::unordered_map<int, int>& numbers, NewNumber newNumber)
+{
+    const std::unordered_set<int> isPage(pages.begin(), pages.end());
+    std::vector<int> order;
+    std::deque<int> queue;
+    const auto reach = [&](int n) {
+        if (numbers.count(n) == 0) {
+            numbers[n] = newNumber();
+            order.push_back(n);
+            queue.push_back(n);
+        }
+    };
+    for (const int page : pages)
+        reach(page);
+    while (!queue.empty()) {
+        const int n = queue.front();
+        queue.pop_front();
+        eachRef(part.object(n).value, reach, true, isPage.count(n) > 0);
+    }
+    return order;
+}
+
+/// The box in whole points becomes the page's exact size, its top edge kept.
+void setExactBox(Part& part, Value& page, const QSizeF& mm)
+{
+    const Value* box = part.resolve(page.get("/MediaBox"));
+    if (!box || box->kind != Value::Array || box->items.size() != 4)
+        return;
+    const double llx = box->items[0].text.toDouble(), ury = box->items[3].text.toDouble();
+    const double w = mm.width() * 72.0 / 25.4, h = mm.height() * 72.0 / 25.4;
+    Value exact{Value::Array, {}, 0, {}};
+    for (const double edge : {llx, ury - h, llx + w, ury})
+        exact.items.push_back(Value::atom(number(edge)));
+    page.set("/MediaBox", exact);
+    if (page.get("/CropBox"))
+        page.set("/CropBox", exact);
+}
+
+/// A subset's tag: six capitals made from its font program, counted on past the
+/// tags of other subsets (`tags`: the subsets' programs by tag).
+std::string subsetTag(const QByteArray& program, std::map<std::string, QByteArray>& tags)
+{
+    const QByteArray digest = QCryptographicHash::hash(program, QCryptographicHash::Sha1);
+    std::string tag(6, 'A');
+    for (size_t i = 0; i < tag.size(); ++i)
+        tag[i] = char('A' + quint8(digest[qsizetype(i)]) % 26);
+    for (auto taken = tags.find(tag); taken != tags.end() && taken->second != digest;
+         taken = tags.find(tag)) {
+        for (size_t i = tag.size(); i-- > 0 && ++tag[i] > 'Z';)
+            tag[i] = 'A';
+    }
+    tags[tag] = digest;
+    return tag;
+}
+
+/// Names the embedded font (a composite font, as the rendering library writes
+/// each) as the subset it is: the library names the font alone, and its
+/// descriptor with a tag of its own numbering, which differs from part to part.
+void tagFont(Part& part, Value& font, std::map<std::string, QByteArray>& tags)
+{
+    const Value* type = font.get("/Type");
+    const Value* subtype = font.get("/Subtype");
+    if (!type || !type->isName("/Font") || !subtype || !subtype->isName("/Type0"))
+        return;
+    const Value* descendants = part.resolve(font.get("/DescendantFonts"));
+    if (!descendants || descendants->kind != Value::Array || descendants->items.empty() ||
+        descendants->items[0].kind != Value::Ref)
+        return;
+    Value& descendant = part.object(descendants->items[0].ref).value;
+    const Value* descriptorRef = descendant.get("/FontDescriptor");
+    if (!descriptorRef || descriptorRef->kind != Value::Ref)
+        return;
+    Value& descriptor = part.object(descriptorRef->ref).value;
+    const Value* programRef = descriptor.get("/FontFile2");
+    const Value* baseFont = descendant.get("/BaseFont");
+    if (!programRef || programRef->kind != Value::Ref || !baseFont || baseFont->kind != Value::Name)
+        return; // not embedded: the whole font, no subset
+    const Object& program = part.object(programRef->ref);
+    if (!program.stream)
+        return;
+    QByteArray name = baseFont->text.mid(1);
+    if (name.size() > 7 && name[6] == '+')
+        name.remove(0, 7);
+    const Value tagged =
+        Value::name("/" + QByteArray::fromStdString(subsetTag(*program.stream, tags)) + "+" + name);
+    font.set("/BaseFont", tagged);
+    descendant.set("/BaseFont", tagged);
+    descriptor.set("/FontName", tagged);
+}
+
 } // namespace
 
 PdfJoiner::PdfJoiner(QIODevice& device, const PdfOptions& options) : FDevice(device), FInfo(options)
@@ -442,85 +537,19 @@ void PdfJoiner::addPart(const QByteArray& document, const std::vector<QSizeF>& s
     std::vector<int> pages;
     part.collectPages(root ? root->get("/Pages") : nullptr, pages);
 
-    // The objects the pages use, numbered in the order they are reached.
     std::unordered_map<int, int> numbers;
-    std::vector<int> order;
-    std::deque<int> queue;
-    const auto reach = [&](int n) {
-        if (numbers.emplace(n, 0).second) {
-            numbers[n] = newObject();
-            order.push_back(n);
-            queue.push_back(n);
-        }
-    };
-    for (const int page : pages)
-        reach(page);
-    const std::unordered_map<int, int> pageNumbers(numbers);
-    while (!queue.empty()) {
-        const int n = queue.front();
-        queue.pop_front();
-        eachRef(part.object(n).value, reach, true, pageNumbers.count(n) > 0);
-    }
-
+    const std::vector<int> order = reachFromPages(part, pages, numbers, [this] { return newObject(); });
     for (size_t i = 0; i < pages.size(); ++i) {
         Value& page = part.object(pages[i]).value;
-        page.set("/Parent", Value{Value::Ref, {}, 0, {}});
-        // The box in whole points becomes the page's exact size, its top edge kept.
-        const Value* box = part.resolve(page.get("/MediaBox"));
-        if (box && box->kind == Value::Array && box->items.size() == 4 && i < sizesMm.size()) {
-            const double llx = box->items[0].text.toDouble(), ury = box->items[3].text.toDouble();
-            const double w = sizesMm[i].width() * 72.0 / 25.4, h = sizesMm[i].height() * 72.0 / 25.4;
-            Value exact{Value::Array, {}, 0, {}};
-            for (const double edge : {llx, ury - h, llx + w, ury})
-                exact.items.push_back(Value::atom(number(edge)));
-            page.set("/MediaBox", exact);
-            if (page.get("/CropBox"))
-                page.set("/CropBox", exact);
-        }
+        page.set("/Parent", Value{Value::Ref, {}, 0, {}}); // the page tree, numbered below
+        if (i < sizesMm.size())
+            setExactBox(part, page, sizesMm[i]);
         FPages.push_back(numbers.at(pages[i]));
     }
+    for (const int n : order)
+        tagFont(part, part.object(n).value, FTags);
 
-    for (const int n : order) {
-        Value& font = part.object(n).value;
-        const Value* type = font.get("/Type");
-        const Value* subtype = font.get("/Subtype");
-        if (!type || !type->isName("/Font") || !subtype || !subtype->isName("/Type0"))
-            continue;
-        const Value* descendants = part.resolve(font.get("/DescendantFonts"));
-        if (!descendants || descendants->kind != Value::Array || descendants->items.empty() ||
-            descendants->items[0].kind != Value::Ref)
-            continue;
-        Value& descendant = part.object(descendants->items[0].ref).value;
-        const Value* descriptorRef = descendant.get("/FontDescriptor");
-        const Value* programRef = descriptorRef && descriptorRef->kind == Value::Ref
-                                      ? part.object(descriptorRef->ref).value.get("/FontFile2")
-                                      : nullptr;
-        const Value* baseFont = descendant.get("/BaseFont");
-        if (!programRef || programRef->kind != Value::Ref || !baseFont || baseFont->kind != Value::Name)
-            continue; // not embedded: the whole font, no subset
-        const Object& program = part.object(programRef->ref);
-        if (!program.stream)
-            continue;
-        const QByteArray digest = QCryptographicHash::hash(*program.stream, QCryptographicHash::Sha1);
-        std::string tag(6, 'A');
-        for (size_t i = 0; i < tag.size(); ++i)
-            tag[i] = char('A' + quint8(digest[qsizetype(i)]) % 26);
-        for (auto taken = FTags.find(tag); taken != FTags.end() && taken->second != digest;
-             taken = FTags.find(tag)) {
-            for (size_t i = tag.size(); i-- > 0 && ++tag[i] > 'Z';)
-                tag[i] = 'A';
-        }
-        FTags[tag] = digest;
-        QByteArray name = baseFont->text.mid(1);
-        if (name.size() > 7 && name[6] == '+')
-            name.remove(0, 7);
-        const Value tagged = Value::name("/" + QByteArray::fromStdString(tag) + "+" + name);
-        font.set("/BaseFont", tagged);
-        descendant.set("/BaseFont", tagged);
-        part.object(descriptorRef->ref).value.set("/FontName", tagged);
-    }
-
-    numbers.emplace(0, FPageTree); // the pages' parent, set above
+    numbers.emplace(0, FPageTree);
     for (const int n : order) {
         Object& o = part.object(n);
         beginObject(numbers.at(n));
@@ -531,14 +560,13 @@ void PdfJoiner::addPart(const QByteArray& document, const std::vector<QSizeF>& s
         }
         serialize(o.value, numbers, text);
         if (o.stream) {
-            text += "\nstream\n";
-            write(text);
+            write(text + "\nstream\n");
             write(*o.stream);
             write("\nendstream\nendobj\n");
         } else {
             write(text + "\nendobj\n");
         }
-        o = Object{}; // its bytes are written
+        o = Object{}; // written: its bytes may go
     }
 }
 

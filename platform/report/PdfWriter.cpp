@@ -34,8 +34,8 @@ namespace {
 
 constexpr int PdfResolution = 1200;
 
-/// The rendered document before post-processing: an unnamed file beside the
-/// target, gone when closed.
+/// A part's document as the rendering library writes it: an unnamed file beside
+/// the target, gone when closed.
 class ScratchFile {
 public:
     explicit ScratchFile(const QByteArray& target) : FFd(openScratchFileBeside(target))
@@ -260,7 +260,7 @@ public:
     {
     }
 
-    /// Joins the next part; false when every part is joined.
+    /// Joins the next part.
     void joinNext()
     {
         RenderedPart& part = FParts[FNext++];
@@ -271,7 +271,9 @@ public:
         part.file.reset();
         toListener(FListenerThrew, exportKeepAlive);
     }
+    /// The parts joined so far.
     [[nodiscard]] size_t joined() const { return FNext; }
+    /// Joins the parts still to join and ends the document.
     void finish()
     {
         while (FNext < FParts.size())
