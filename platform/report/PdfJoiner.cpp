@@ -2,8 +2,6 @@
 
 #include "platform/report/ExportFile.h"
 
-#include <QStringEncoder>
-
 #include <algorithm>
 #include <cstdio>
 #include <deque>
