@@ -7,8 +7,11 @@
 // by the program) into a PDF. Both sides are warmed up once, then take turns.
 // The same job once more with a print to a PDF file in place of the save, as the
 // program prints after its print dialog (every page, one copy, in colour).
-// Goal: each job of the program takes at most half the office suite's time
-// (median of the rounds' ratios).
+// Goal: each job of the program takes at most 0.35 of the office suite's time
+// (median of the rounds' ratios). The program's runs tell their stages: scan and
+// filter, build, paint (until the last page is drawn) and join (what the pass
+// that joins the painters' parts still does after the last page), printed with
+// the load of the machine beside the ratios.
 #include "bench/DocumentTree.h"
 #include "bench/Sides.h"
 #include "engine/ExportSettings.h"
@@ -16,6 +19,7 @@
 #include "engine/uProfile.h"
 #include "engine/uReportGenerator.h"
 #include "engine/uUser.h"
+#include "platform/report/ExportProgress.h"
 #include "platform/widgets/ReportPrinter.h"
 
 #include <QFileInfo>
@@ -34,7 +38,7 @@
 namespace {
 
 constexpr int Rounds = 3;
-constexpr double GoalRatio = 0.5;
+constexpr double GoalRatio = 0.35;
 constexpr size_t DistinctNamesWanted = 50'000;
 constexpr const char* ChildFlag = "--job";
 constexpr const char* PrintFlag = "--print";
@@ -87,6 +91,17 @@ int RunJob(const std::string& ARoot, const QString& AFile, bool APrint)
         return 1;
     }
     bool written = true;
+    // The pages drawn are the first part of the progress (nine tenths of a save,
+    // the whole of a print); the join's tail comes after the last page.
+    const int pagesDone = APrint ? 100 : 90;
+    const auto start = std::chrono::steady_clock::now();
+    double paint = -1;
+    const rpt::ExportProgress progress(
+        [&](int APercent) {
+            if (paint < 0 && APercent >= pagesDone)
+                paint = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        },
+        0);
     const double write = bench::SecondsOf([&] {
         if (APrint)
             written = PrintToFile(*report, AFile);
@@ -95,13 +110,15 @@ int RunJob(const std::string& ARoot, const QString& AFile, bool APrint)
     });
     if (!written)
         return 1;
-    std::printf("%.3f %.3f %.3f %zu\n", scan, build, write, report->pages.size());
+    if (paint < 0)
+        paint = write;
+    std::printf("%.3f %.3f %.3f %.3f %zu\n", scan, build, paint, write - paint, report->pages.size());
     return 0;
 }
 
 struct TJobRun {
     double Wall = 0;
-    double Scan = 0, Build = 0, Write = 0;
+    double Scan = 0, Build = 0, Paint = 0, Join = 0;
     size_t Pages = 0;
 };
 
@@ -113,9 +130,10 @@ TJobRun RunChild(const std::string& ARoot, const std::string& AFile, const char*
     const auto start = std::chrono::steady_clock::now();
     FILE* pipe = popen(command.c_str(), "r");
     TJobRun run;
-    const int read =
-        pipe ? std::fscanf(pipe, "%lf %lf %lf %zu", &run.Scan, &run.Build, &run.Write, &run.Pages) : 0;
-    if (!pipe || pclose(pipe) != 0 || read != 4) {
+    const int read = pipe ? std::fscanf(pipe, "%lf %lf %lf %lf %zu", &run.Scan, &run.Build, &run.Paint,
+                                        &run.Join, &run.Pages)
+                          : 0;
+    if (!pipe || pclose(pipe) != 0 || read != 5) {
         std::fprintf(stderr, "the job on %s failed\n", ARoot.c_str());
         std::exit(1);
     }
@@ -198,16 +216,22 @@ int main(int argc, char** argv)
     for (size_t i = 0; i < sides.size(); ++i)
         std::printf("Job PDF: %-44s wall min %7.3f s median %7.3f s (%d rounds, each a process)\n",
                     sides[i].Name.c_str(), times[i].MinWall(), times[i].MedianWall(), Rounds);
-    std::printf("Job PDF: the program's last run: scan and filter %.3f s, build %.3f s, PDF %.3f s, print to "
-                "PDF %.3f s (printed file %.1f MiB)\n",
-                last.Scan, last.Build, last.Write, prints.back().Write,
+    for (const auto& [name, runs] : {std::pair{"save", &jobs}, std::pair{"print", &prints}}) {
+        const TJobRun& run = runs->back();
+        const double whole = run.Scan + run.Build + run.Paint + run.Join;
+        std::printf(
+            "Job PDF: the program's last %s: scan and filter %.3f s, build %.3f s, paint %.3f s, join "
+            "after the last page %.3f s (%.0f %% of the job)\n",
+            name, run.Scan, run.Build, run.Paint, run.Join, whole > 0 ? 100 * run.Join / whole : 0.0);
+    }
+    std::printf("Job PDF: printed file %.1f MiB\n",
                 QFileInfo(QString::fromStdString(printed)).size() / 1048576.0);
     for (const size_t side : {size_t(0), size_t(2)}) {
         const double ratio = ratioOf(side);
         std::printf("Job PDF: %s: the program's time over the office suite's %.2f (median of the rounds; "
-                    "%.2f by least times), goal <= %.2f: %s\n",
+                    "%.2f by least times), goal <= %.2f: %s; load average %s\n",
                     side == 0 ? "save" : "print", ratio, times[side].MinWall() / times[1].MinWall(),
-                    GoalRatio, bench::Verdict(ratio <= GoalRatio));
+                    GoalRatio, bench::Verdict(ratio <= GoalRatio), bench::LoadAverage().c_str());
     }
     return 0;
 }

@@ -347,7 +347,7 @@ qint64 ExportFileDevice::readData(char*, qint64)
 qint64 ExportFileDevice::writeData(const char* data, qint64 size)
 {
     // The listener may end the write by throwing; that must not pass through the
-    // library that writes here (Qt's PDF engine, qpdf): it fails the device.
+    // library that writes here (Qt's PDF engine): it fails the device.
     try {
         exportKeepAlive();
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "platform/report/ExportFile.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/PdfJoiner.h"
 #include "platform/report/ReportError.h"
 
 #include <QDeadlineTimer>
@@ -12,13 +13,6 @@
 #include <QPdfWriter>
 #include <QThread>
 #include <QWaitCondition>
-
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <atomic>
@@ -40,8 +34,8 @@ namespace {
 
 constexpr int PdfResolution = 1200;
 
-/// The rendered document before post-processing: an unnamed file beside the
-/// target, gone when closed.
+/// A part's document as the rendering library writes it: an unnamed file beside
+/// the target, gone when closed.
 class ScratchFile {
 public:
     explicit ScratchFile(const QByteArray& target) : FFd(openScratchFileBeside(target))
@@ -55,40 +49,29 @@ public:
 
     [[nodiscard]] int fd() const { return FFd; }
 
-    /// A stream reading the file from its start, for the PDF library to own.
-    [[nodiscard]] FILE* reopenForReading() const
+    /// The whole file.
+    [[nodiscard]] QByteArray readAll() const
     {
-        // Not inherited by a program started while the parts are joined (events run
-        // then), which would keep the unnamed file's room taken.
-        const int copy = ::fcntl(FFd, F_DUPFD_CLOEXEC, 0);
-        FILE* file = copy < 0 ? nullptr : ::fdopen(copy, "rb");
-        if (file == nullptr) {
-            const int error = errno;
-            if (copy >= 0)
-                ::close(copy);
-            throw ExportError(qt_error_string(error).toStdString());
+        QByteArray bytes;
+        const off_t size = ::lseek(FFd, 0, SEEK_END);
+        if (size < 0)
+            throw ExportError(qt_error_string(errno).toStdString());
+        bytes.resize(qsizetype(size));
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::pread(FFd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+            if (n <= 0) {
+                if (n < 0 && errno == EINTR)
+                    continue;
+                throw ExportError(n < 0 ? qt_error_string(errno).toStdString()
+                                        : "the rendered PDF is cut short");
+            }
+            done += n;
         }
-        std::rewind(file);
-        return file;
+        return bytes;
     }
 
 private:
     int FFd;
-};
-
-/// Hands what the PDF library writes to the output device.
-class DevicePipeline : public Pipeline {
-public:
-    explicit DevicePipeline(QIODevice& device) : Pipeline("output", nullptr), FDevice(device) {}
-    void write(unsigned char const* data, size_t length) override
-    {
-        if (FDevice.write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length))
-            throw ExportError(FDevice.errorString().toStdString());
-    }
-    void finish() override {}
-
-private:
-    QIODevice& FDevice;
 };
 
 QPageSize pageSizeOf(const PreparedPage& page)
@@ -96,30 +79,50 @@ QPageSize pageSizeOf(const PreparedPage& page)
     return QPageSize(page.sizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-/// Hands out the report's pages to the painters drawing them side by side, each
-/// page once, in the report's order, and tells the thread waiting for them how
-/// many are drawn. Stopped, it hands out no more.
-class PageQueue {
+/// Hands out the report's parts to the painters drawing them side by side, each
+/// part once, in the report's order, and tells the thread waiting for them how
+/// many pages are drawn. Stopped (a painter failed, the listener broke off), it
+/// hands out no more and the painters end with the page they draw.
+class PartQueue {
 public:
-    PageQueue(size_t pages, int painters) : FPages(pages), FPainters(painters) {}
+    PartQueue(size_t parts, int painters) : FParts(parts), FPainters(painters), FFinished(parts, false) {}
 
-    /// The next page to draw, or none.
+    /// The next part to draw, or none.
     std::optional<size_t> take()
     {
-        if (FStopped)
+        if (stopped())
             return std::nullopt;
-        const size_t page = FNext++;
-        return page < FPages ? std::optional(page) : std::nullopt;
+        const size_t part = FNext++;
+        return part < FParts ? std::optional(part) : std::nullopt;
     }
     void pageDrawn()
     {
         tell([&] { ++FDrawn; });
     }
-    void painterDone()
+    /// The part's document is complete.
+    void partDone(size_t part)
     {
-        tell([&] { ++FDone; });
+        tell([&] { FFinished[part] = true; });
+    }
+    [[nodiscard]] bool finished(size_t part)
+    {
+        const QMutexLocker lock(&FMutex);
+        return FFinished[part];
+    }
+    /// A painter is done, with the failure that ended it, if any: the first
+    /// failure stops every painter.
+    void painterDone(std::exception_ptr error)
+    {
+        if (error)
+            stop();
+        tell([&] {
+            ++FDone;
+            if (error && !FError)
+                FError = error;
+        });
     }
     void stop() { FStopped = true; }
+    [[nodiscard]] bool stopped() const { return FStopped; }
 
     /// Waits until a page is drawn or a painter is done, at most a while; the
     /// pages drawn so far, and whether every painter is done.
@@ -131,6 +134,12 @@ public:
         FNews = false;
         return {FDrawn, FDone == FPainters};
     }
+    /// The first failure of a painter; call when every painter is done.
+    [[nodiscard]] std::exception_ptr error()
+    {
+        const QMutexLocker lock(&FMutex);
+        return FError;
+    }
 
 private:
     template <class Change> void tell(Change change)
@@ -141,35 +150,36 @@ private:
         FChanged.wakeOne();
     }
 
-    const size_t FPages;
+    const size_t FParts;
     const int FPainters;
     std::atomic<size_t> FNext{0};
     std::atomic<bool> FStopped{false};
     QMutex FMutex;
     QWaitCondition FChanged;
-    size_t FDrawn = 0; ///< under FMutex, as the two below
+    size_t FDrawn = 0; ///< under FMutex, as the four below
     int FDone = 0;
+    std::vector<bool> FFinished;
     bool FNews = false;
+    std::exception_ptr FError;
 };
 
-/// One painter's document: the pages it drew, in the order it drew them.
+/// A run of the report's pages drawn into a document of its own.
 struct RenderedPart {
-    std::unique_ptr<ScratchFile> file;
-    std::vector<size_t> pages; ///< indexes into the report's pages
-    std::exception_ptr error;
+    size_t first = 0; ///< the report's index of its first page
+    size_t count = 0;
+    std::unique_ptr<ScratchFile> file; ///< made by the painter that draws it
 };
 
-/// Draws pages taken from the queue into the part's own document, each page in
-/// its own size. A part that gets no page writes nothing, unless `always` (a
-/// report without pages still makes a document).
-void renderPart(const PreparedReport& report, PageQueue& queue, RenderedPart& part, bool always,
+/// Draws the part's pages into its own document beside the target, each page in
+/// its own size; a part without pages (a report without pages) still makes a
+/// document. Ends with the page it draws when the queue is stopped, and fails
+/// as soon as its document cannot be written.
+void renderPart(const PreparedReport& report, const QByteArray& target, PartQueue& queue, RenderedPart& part,
                 const QString& title, const QString& creator)
 {
-    std::optional<size_t> page = queue.take();
-    if (!page && !always)
-        return;
+    part.file = std::make_unique<ScratchFile>(target);
     // The rendering library does not look at the results of its writes: the
-    // device keeps the first failure, which is checked when the document is done.
+    // device keeps the first failure, which is checked after each page.
     ExportFileDevice out(part.file->fd());
     {
         QPdfWriter writer(&out);
@@ -177,23 +187,26 @@ void renderPart(const PreparedReport& report, PageQueue& queue, RenderedPart& pa
         writer.setTitle(validUnicode(title));
         writer.setCreator(validUnicode(creator));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (page)
-            writer.setPageSize(pageSizeOf(report.pages[*page]));
+        if (part.count > 0)
+            writer.setPageSize(pageSizeOf(report.pages[part.first]));
         QPainter painter;
         if (!painter.begin(&writer))
             throw ExportError(out.failed() ? out.errorString().toStdString() : "cannot start the PDF");
         const double scale = PdfResolution / ReportDpi;
         PagePainter pages(report, writer.logicalDpiY());
-        for (; page; page = queue.take()) {
-            if (!part.pages.empty()) {
-                writer.setPageSize(pageSizeOf(report.pages[*page]));
+        for (size_t i = part.first; i < part.first + part.count; ++i) {
+            if (queue.stopped())
+                return;
+            if (i > part.first) {
+                writer.setPageSize(pageSizeOf(report.pages[i]));
                 writer.newPage();
             }
             painter.save();
             painter.scale(scale, scale);
-            pages.paint(painter, report.pages[*page]);
+            pages.paint(painter, report.pages[i]);
             painter.restore();
-            part.pages.push_back(*page);
+            if (out.failed())
+                throw ExportError(out.errorString().toStdString());
             queue.pageDrawn();
         }
         painter.end();
@@ -215,38 +228,100 @@ template <class Call> void toListener(std::exception_ptr* thrown, Call call)
     }
 }
 
-/// Pages a painter of its own is worth starting for.
-constexpr size_t PagesPerPainter = 4;
+/// The report's pages in parts of PdfPagesPerPart (a report without pages is one
+/// part without pages: it still makes a document).
+std::vector<RenderedPart> partsOf(size_t pages)
+{
+    std::vector<RenderedPart> parts(std::max<size_t>(1, (pages + PdfPagesPerPart - 1) / PdfPagesPerPart));
+    for (size_t k = 0; k < parts.size(); ++k) {
+        parts[k].first = k * PdfPagesPerPart;
+        parts[k].count = std::min(PdfPagesPerPart, pages - std::min(pages, parts[k].first));
+    }
+    return parts;
+}
 
-/// Draws the report's pages with several painters side by side, each into a
-/// document of its own beside the target, while this thread tells how far they
-/// have come (so a listener may stop the write). The pages are laid out before,
-/// so each page costs the same wherever it is drawn; only the fonts' glyphs are
-/// learned once a painter. Threads: each painter owns its writer, painter and
-/// part; they share only the queue and read the report; the listener is told on
-/// the calling thread alone.
-std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray& target, const QString& title,
-                                 const QString& creator, int pageTenths, std::exception_ptr* listenerThrew)
+// The sizes of the report's pages, all the joining of the parts needs of it.
+std::vector<QSizeF> pageSizesMm(const PreparedReport& report)
+{
+    std::vector<QSizeF> sizes;
+    sizes.reserve(report.pages.size());
+    for (const PreparedPage& page : report.pages)
+        sizes.push_back(page.sizeMm());
+    return sizes;
+}
+
+/// Joins the painters' parts into the document in the report's order, each as
+/// soon as it and those before it are drawn, and lets go of its scratch file.
+class PartJoiner {
+public:
+    PartJoiner(std::vector<RenderedPart>& parts, std::vector<QSizeF> sizesMm, QIODevice& device,
+               const PdfOptions& options, std::exception_ptr* listenerThrew)
+        : FParts(parts), FSizesMm(std::move(sizesMm)), FJoiner(device, options), FListenerThrew(listenerThrew)
+    {
+    }
+
+    /// Joins the next part.
+    void joinNext()
+    {
+        RenderedPart& part = FParts[FNext++];
+        const auto first = FSizesMm.begin() + qsizetype(std::min(part.first, FSizesMm.size()));
+        const std::vector<QSizeF> sizes(
+            first, first + qsizetype(std::min(part.count, size_t(FSizesMm.end() - first))));
+        FJoiner.addPart(part.file->readAll(), sizes);
+        part.file.reset();
+        toListener(FListenerThrew, exportKeepAlive);
+    }
+    /// The parts joined so far.
+    [[nodiscard]] size_t joined() const { return FNext; }
+    /// Joins the parts still to join and ends the document.
+    void finish()
+    {
+        while (FNext < FParts.size())
+            joinNext();
+        FJoiner.finish();
+    }
+
+private:
+    std::vector<RenderedPart>& FParts;
+    const std::vector<QSizeF> FSizesMm;
+    PdfJoiner FJoiner;
+    std::exception_ptr* FListenerThrew;
+    size_t FNext = 0;
+};
+
+/// Draws the report's pages with several painters side by side, each part (runs
+/// of PdfPagesPerPart pages, in the report's order) into a document of its own
+/// beside the target, while this thread tells how far they have come (so a
+/// listener may stop the write) and hands the parts drawn to the joiner, in
+/// order, while the others are drawn. Each part's document depends on its pages alone,
+/// so the parts, and the file joined from them, are the same whichever painter
+/// draws them and however many there are. Threads: each painter owns its writer,
+/// painter and the parts it takes; they share only the queue and read the report;
+/// the listener is told on the calling thread alone.
+void render(const PreparedReport& report, const QByteArray& target, const PdfOptions& options,
+            const QString& creator, std::vector<RenderedPart>& parts, PartJoiner& joiner, int pageTenths,
+            std::exception_ptr* listenerThrew)
 {
     const size_t total = report.pages.size();
-    const int painters = int(std::clamp<size_t>((total + PagesPerPainter - 1) / PagesPerPainter, 1,
-                                                size_t(std::max(1, QThread::idealThreadCount()))));
-    std::vector<RenderedPart> parts(painters);
-    for (RenderedPart& part : parts)
-        part.file = std::make_unique<ScratchFile>(target);
-    PageQueue queue(total, painters);
+    const int cores = options.painters > 0 ? options.painters : std::max(1, QThread::idealThreadCount());
+    const int painters = int(std::min(parts.size(), size_t(cores)));
+    PartQueue queue(parts.size(), painters);
     {
         std::vector<std::jthread> threads;
-        threads.reserve(parts.size());
+        threads.reserve(painters);
         for (int k = 0; k < painters; ++k) {
-            threads.emplace_back([&, k] {
+            threads.emplace_back([&] {
+                std::exception_ptr error;
                 try {
-                    renderPart(report, queue, parts[k], k == 0 && total == 0, title, creator);
+                    while (const std::optional<size_t> part = queue.take()) {
+                        renderPart(report, target, queue, parts[*part], options.title, creator);
+                        if (!queue.stopped())
+                            queue.partDone(*part);
+                    }
                 } catch (...) {
-                    parts[k].error = std::current_exception();
-                    queue.stop();
+                    error = std::current_exception();
                 }
-                queue.painterDone();
+                queue.painterDone(error);
             });
         }
         try {
@@ -259,6 +334,9 @@ std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray&
                                [&] { exportProgress(qint64(told + 1) * pageTenths, qint64(total) * 10); });
                 if (done)
                     break;
+                // The parts drawn are joined while the others are drawn.
+                while (joiner.joined() < parts.size() && queue.finished(joiner.joined()))
+                    joiner.joinNext();
             }
         } catch (...) {
             // The threads end with the page they draw.
@@ -266,158 +344,8 @@ std::vector<RenderedPart> render(const PreparedReport& report, const QByteArray&
             throw;
         }
     }
-    for (const RenderedPart& part : parts) {
-        if (part.error)
-            std::rethrow_exception(part.error);
-    }
-    return parts;
-}
-
-void setInfo(QPDFObjectHandle& info, const char* key, const QString& value)
-{
-    if (value.isEmpty())
-        info.removeKey(key);
-    else
-        info.replaceKey(key, QPDFObjectHandle::newUnicodeString(validUnicode(value).toStdString()));
-}
-
-// The sizes of the report's pages, all the pass after the drawing needs of it.
-std::vector<QSizeF> pageSizesMm(const PreparedReport& report)
-{
-    std::vector<QSizeF> sizes;
-    sizes.reserve(report.pages.size());
-    for (const PreparedPage& page : report.pages)
-        sizes.push_back(page.sizeMm());
-    return sizes;
-}
-
-// The rendering library writes page boxes in whole points (A4 becomes 595 x 842).
-// Each box gets the page's exact size, keeping its top edge where the content was
-// placed from.
-void setExactPageBoxes(QPDF& pdf, const std::vector<QSizeF>& sizesMm)
-{
-    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(pdf).getAllPages();
-    for (size_t i = 0; i < pages.size() && i < sizesMm.size(); ++i) {
-        QPDFObjectHandle page = pages[i].getObjectHandle();
-        const QPDFObjectHandle::Rectangle box = page.getKey("/MediaBox").getArrayAsRectangle();
-        const QSizeF& mm = sizesMm[i];
-        const double w = mm.width() * 72.0 / 25.4;
-        const double h = mm.height() * 72.0 / 25.4;
-        const QPDFObjectHandle exact = QPDFObjectHandle::newFromRectangle(
-            QPDFObjectHandle::Rectangle(box.llx, box.ury - h, box.llx + w, box.ury));
-        page.replaceKey("/MediaBox", exact);
-        if (page.hasKey("/CropBox"))
-            page.replaceKey("/CropBox", exact);
-    }
-}
-
-/// Gives the fonts of the part's document names of their own: each painter
-/// embeds the glyphs it used of a font under the font's name, numbered in its own
-/// order, and a reader that knows fonts by name would take one part's glyphs for
-/// another's. The names get a subset tag (six capitals and "+") telling the part.
-void tagFonts(QPDF& doc, size_t part)
-{
-    std::string tag(6, 'A');
-    for (size_t i = tag.size(), n = part; i > 0 && n > 0; --i, n /= 26)
-        tag[i - 1] = char('A' + n % 26);
-    const auto rename = [&](QPDFObjectHandle dict, const char* key) {
-        QPDFObjectHandle name = dict.getKey(key);
-        if (name.isName())
-            dict.replaceKey(key, QPDFObjectHandle::newName("/" + tag + "+" + name.getName().substr(1)));
-    };
-    for (QPDFObjectHandle& object : doc.getAllObjects()) {
-        if (!object.isDictionary())
-            continue;
-        if (object.getKey("/Type").isNameAndEquals("/Font"))
-            rename(object, "/BaseFont");
-        else if (object.getKey("/Type").isNameAndEquals("/FontDescriptor"))
-            rename(object, "/FontName");
-    }
-}
-
-/// The parts' documents read back, the first of them holding every page in the
-/// report's order (the others lend it theirs, so they stay until it is written).
-std::vector<std::unique_ptr<QPDF>> joinParts(const std::vector<RenderedPart>& parts, size_t total,
-                                             std::exception_ptr* listenerThrew)
-{
-    std::vector<std::unique_ptr<QPDF>> docs;
-    std::vector<QPDFObjectHandle> ordered(total);
-    for (const RenderedPart& part : parts) {
-        if (part.pages.empty() && total > 0)
-            continue; // drew nothing: its painter found every page taken
-        auto doc = std::make_unique<QPDF>();
-        doc->setSuppressWarnings(true);
-        doc->processFile("rendered PDF", part.file->reopenForReading(), true);
-        if (!docs.empty())
-            tagFonts(*doc, docs.size());
-        const std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*doc).getAllPages();
-        for (size_t i = 0; i < pages.size() && i < part.pages.size(); ++i)
-            ordered[part.pages[i]] = pages[i].getObjectHandle();
-        docs.push_back(std::move(doc));
-        toListener(listenerThrew, exportKeepAlive);
-    }
-    if (docs.size() == 1)
-        return docs; // one painter drew every page, taking them in order
-    QPDF& pdf = *docs.front();
-    QPDFPageDocumentHelper pages(pdf);
-    for (QPDFPageObjectHelper& page : pages.getAllPages())
-        pages.removePage(page);
-    // Pages of the other documents are copied in with what they use (fonts, images).
-    for (size_t i = 0; i < ordered.size(); ++i) {
-        pdf.addPage(ordered[i], false);
-        if (i % 64 == 63)
-            toListener(listenerThrew, exportKeepAlive);
-    }
-    return docs;
-}
-
-void postProcess(const std::vector<QSizeF>& sizesMm, const std::vector<RenderedPart>& parts, QIODevice& dest,
-                 const PdfOptions& options, const QString& creator, std::exception_ptr* listenerThrew)
-{
-    const std::vector<std::unique_ptr<QPDF>> docs = joinParts(parts, sizesMm.size(), listenerThrew);
-    QPDF& pdf = *docs.front();
-    setExactPageBoxes(pdf, sizesMm);
-
-    QPDFObjectHandle trailer = pdf.getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        trailer.replaceKey("/Info", info);
-    }
-    setInfo(info, "/Title", options.title);
-    setInfo(info, "/Subject", options.subject);
-    setInfo(info, "/Keywords", options.keywords);
-    setInfo(info, "/Creator", creator);
-    setInfo(info, "/Producer", options.producer);
-    info.removeKey("/Author");
-
-    QPDFObjectHandle root = pdf.getRoot();
-    // The rendering library's XMP packet names itself as producer; without it the
-    // information dictionary is the document's only metadata.
-    root.removeKey("/Metadata");
-    const std::pair<const char*, bool> preferences[] = {
-        {"/FitWindow", options.fitWindow},       {"/CenterWindow", options.centerWindow},
-        {"/HideMenubar", options.hideMenubar},   {"/HideToolbar", options.hideToolbar},
-        {"/HideWindowUI", options.hideWindowUI},
-    };
-    QPDFObjectHandle viewer = QPDFObjectHandle::newDictionary();
-    for (const auto& [key, on] : preferences) {
-        if (on)
-            viewer.replaceKey(key, QPDFObjectHandle::newBool(true));
-    }
-    if (viewer.getKeys().empty())
-        root.removeKey("/ViewerPreferences");
-    else
-        root.replaceKey("/ViewerPreferences", viewer);
-
-    DevicePipeline output(dest);
-    QPDFWriter writer(pdf);
-    writer.setOutputPipeline(&output);
-    writer.setCompressStreams(options.compressed);
-    // Compressed: keep the streams as rendered (already deflated) and deflate any
-    // that are not. Uncompressed: decode every generally filtered stream.
-    writer.setDecodeLevel(options.compressed ? qpdf_dl_none : qpdf_dl_generalized);
-    writer.write();
+    if (const std::exception_ptr error = queue.error())
+        std::rethrow_exception(error);
 }
 
 } // namespace
@@ -446,14 +374,15 @@ void writePdfDocument(std::shared_ptr<const PreparedReport> report, const QByteA
                       const PdfOptions& options, QIODevice& device, int pageTenths,
                       std::exception_ptr* listenerThrew)
 {
-    const QString creator = options.creator.isEmpty() ? defaultPdfCreator() : options.creator;
-    const std::vector<RenderedPart> rendered =
-        render(*report, target, options.title, creator, pageTenths, listenerThrew);
-    // The pass below reads the whole rendered document into memory; the report,
-    // as large as the document's pages, need not be beside it.
-    const std::vector<QSizeF> sizesMm = pageSizesMm(*report);
+    PdfOptions written = options;
+    if (written.creator.isEmpty())
+        written.creator = defaultPdfCreator();
+    std::vector<RenderedPart> parts = partsOf(report->pages.size());
+    PartJoiner joiner(parts, pageSizesMm(*report), device, written, listenerThrew);
+    render(*report, target, options, written.creator, parts, joiner, pageTenths, listenerThrew);
+    // The parts still to join need no more of the report.
     report.reset();
-    postProcess(sizesMm, rendered, device, options, creator, listenerThrew);
+    joiner.finish();
     toListener(listenerThrew, [] { exportProgress(1, 1); });
 }
 

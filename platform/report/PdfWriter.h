@@ -13,6 +13,11 @@
 
 namespace rpt {
 
+/// The pages each painter draws into a document of its own, in the report's
+/// order: the first part holds the first pages, the next part the next ones. A
+/// report of no more pages is one document, drawn by one painter.
+inline constexpr size_t PdfPagesPerPart = 64;
+
 /// The document information and viewer options of a PDF.
 struct PdfOptions {
     QString title;
@@ -29,17 +34,23 @@ struct PdfOptions {
     bool hideWindowUI = false;
     /// Compress the content streams (fonts, page contents, images).
     bool compressed = true;
+    /// The most painters drawing pages side by side; 0: one a processor core. The
+    /// document is the same whatever the number.
+    int painters = 0;
 };
 
 /// Writes every page of the report, each in its own size, at full page with the
 /// page painter (several painters side by side on a report of many pages, each
-/// into a document of its own, joined in the report's order by the pass that
-/// finishes the file), then sets the document information (no author entry; empty
-/// entries are left out), drops the rendering library's XMP metadata (it would
-/// contradict the information dictionary), sets the viewer preferences that are
-/// on and compresses or uncompresses the streams. The file is written next to the
-/// target under a temporary name and renamed over it at the end, so a failure
-/// never leaves a half-written file under the target's name.
+/// part into a document of its own, joined in the report's order by the pass that
+/// finishes the file; the first failure stops every painter), then sets the
+/// document information (no author entry; empty entries are left out), drops the
+/// rendering library's XMP metadata (it would contradict the information
+/// dictionary), sets the viewer preferences that are on and compresses or
+/// uncompresses the streams. Each embedded font is named as the subset it is. The
+/// same report gives the same bytes but for the creation date and the identifier
+/// made with it. The file is written next to the target under a temporary name
+/// and renamed over it at the end, so a failure never leaves a half-written file
+/// under the target's name.
 ///
 /// `path` holds the file name in the bytes the file system uses, so names that
 /// are not valid UTF-8 pass unchanged. Throws ReportError on failure.

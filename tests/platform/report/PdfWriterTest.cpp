@@ -22,8 +22,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <vector>
 
 using namespace rpt;
@@ -100,6 +102,73 @@ QMap<QString, double> wordLefts(const QString& pdf)
         lefts.insert(m.captured(2), m.captured(1).toDouble());
     }
     return lefts;
+}
+
+struct PdfFont {
+    QString name;
+    bool subset = false;
+};
+
+// The fonts pdffonts lists: name and whether it is a subset.
+QList<PdfFont> pdffonts(const QString& pdf)
+{
+    QList<PdfFont> fonts;
+    const QStringList lines = run("pdffonts", {pdf}).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : lines.mid(2)) {
+        const QStringList fields = line.simplified().split(' ');
+        // name, type (two words), encoding, emb, sub, uni, object number, generation
+        if (fields.size() >= 8)
+            fonts.push_back({fields[0], fields[fields.size() - 4] == "yes"});
+    }
+    return fonts;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+}
+
+// The file less its creation date.
+QByteArray withoutTimeStamp(const QByteArray& pdf)
+{
+    static const QRegularExpression stamp(R"(/CreationDate \(D:[0-9Z+'-]*\))");
+    QString text = QString::fromLatin1(pdf);
+    EXPECT_EQ(text.count(stamp), 1);
+    text.replace(stamp, "-");
+    return text.toLatin1();
+}
+
+// A word for each part's worth of pages, so that pages drawn apart use glyphs of
+// their own.
+QString numberedPageText(int page)
+{
+    static const char* const Words[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
+    return QStringLiteral("Page %1 %2").arg(page + 1).arg(Words[(page / PdfPagesPerPart) % 6]);
+}
+
+// Pages of widths of their own, each with its text.
+PreparedReport numberedPages(int pages)
+{
+    PreparedReport report;
+    Style s;
+    for (int i = 0; i < pages; ++i) {
+        PreparedPage page;
+        page.width = mmToPx(100 + i % 50);
+        page.height = mmToPx(60);
+        PreparedObject o;
+        o.x = 10;
+        o.y = 10;
+        o.width = 300;
+        o.height = 20;
+        o.text = numberedPageText(i);
+        o.style = report.internStyle(s);
+        page.objects.push_back(o);
+        page.sortObjects();
+        report.pages.push_back(std::move(page));
+    }
+    return report;
 }
 
 struct Fixture : ::testing::Test {
@@ -271,26 +340,12 @@ TEST_F(PdfWriterTest, ManyPagesOfDifferentSizesKeepTheirOrderSizeAndText)
 {
     // Enough pages for the pages to be drawn side by side; each its own width and
     // its number as text.
-    constexpr int Pages = 37;
-    PreparedReport report;
-    Style s;
-    for (int i = 0; i < Pages; ++i) {
-        PreparedPage page;
-        page.width = mmToPx(100 + i);
-        page.height = mmToPx(60);
-        PreparedObject o;
-        o.x = 10;
-        o.y = 10;
-        o.width = 200;
-        o.height = 20;
-        o.text = QStringLiteral("Page %1").arg(i + 1);
-        o.style = report.internStyle(s);
-        page.objects.push_back(o);
-        page.sortObjects();
-        report.pages.push_back(std::move(page));
-    }
+    const int Pages = int(2 * PdfPagesPerPart + 5);
+    const PreparedReport report = numberedPages(Pages);
     const QString path = file("many.pdf");
-    writePdf(report, QFile::encodeName(path), {});
+    PdfOptions o;
+    o.painters = 3;
+    writePdf(report, QFile::encodeName(path), o);
 
     const auto info = pdfinfo(path, {"-f", "1", "-l", QString::number(Pages)});
     EXPECT_EQ(info.value("Pages"), QString::number(Pages));
@@ -298,24 +353,113 @@ TEST_F(PdfWriterTest, ManyPagesOfDifferentSizesKeepTheirOrderSizeAndText)
     ASSERT_GE(texts.size(), Pages);
     for (int i = 0; i < Pages; ++i) {
         SCOPED_TRACE(i + 1);
-        // 100 + i mm wide, 60 mm high, in pt as pdfinfo prints them (six digits).
-        const QString size = QStringLiteral("%1 x 170.079 pts").arg((100 + i) * 72 / 25.4, 0, 'g', 6);
+        // 100 + i % 50 mm wide, 60 mm high, in pt as pdfinfo prints them (six digits).
+        const QString size = QStringLiteral("%1 x 170.079 pts").arg((100 + i % 50) * 72 / 25.4, 0, 'g', 6);
         EXPECT_EQ(info.value(QStringLiteral("Page %1 size").arg(i + 1, 4)), size);
-        EXPECT_EQ(texts[i].trimmed(), QStringLiteral("Page %1").arg(i + 1));
+        EXPECT_EQ(texts[i].trimmed(), numberedPageText(i));
     }
     QPDF pdf;
     pdf.processFile(QFile::encodeName(path).constData());
     EXPECT_EQ(pdf.getAllPages().size(), size_t(Pages));
-    // Each embedded font (pages drawn apart embed the glyphs they use apart) has a
-    // name of its own: readers may know fonts by name.
-    QStringList fonts = run("pdffonts", {path}).split(u'\n', Qt::SkipEmptyParts).mid(2);
-    for (QString& font : fonts)
-        font = font.section(u' ', 0, 0);
-    EXPECT_FALSE(fonts.isEmpty());
-    EXPECT_EQ(QSet<QString>(fonts.begin(), fonts.end()).size(), fonts.size())
-        << fonts.join(' ').toStdString();
+    // Pages drawn apart embed the glyphs they use apart: each embedded font is a
+    // subset named as one (one tag of six capitals and "+" before the font's
+    // name), and subsets of their own have names of their own: readers may know
+    // fonts by name.
+    const QList<PdfFont> fonts = pdffonts(path);
+    EXPECT_EQ(fonts.size(), 3);
+    QSet<QString> names;
+    static const QRegularExpression subsetName(R"(^[A-Z]{6}\+[^+]+$)");
+    for (const PdfFont& font : fonts) {
+        EXPECT_TRUE(subsetName.match(font.name).hasMatch()) << font.name.toStdString();
+        EXPECT_TRUE(font.subset) << font.name.toStdString();
+        names.insert(font.name);
+    }
+    EXPECT_EQ(names.size(), fonts.size());
     // Only the target is left in the folder.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"many.pdf"});
+}
+
+TEST_F(PdfWriterTest, TheSameReportGivesTheSameBytesWhateverTheNumberOfPainters)
+{
+    // Parts with glyphs of their own, a last part of a few pages. The identifier
+    // too is the same (written apart, the files may differ in their time stamp).
+    const PreparedReport report = numberedPages(int(2 * PdfPagesPerPart + 5));
+    const QString path = file("same.pdf");
+    std::vector<QByteArray> written;
+    for (const int painters : {1, 3, 8, 3}) {
+        PdfOptions o;
+        o.painters = painters;
+        writePdf(report, QFile::encodeName(path), o);
+        written.push_back(withoutTimeStamp(readAll(path)));
+    }
+    for (size_t i = 1; i < written.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(written[i].size(), written[0].size());
+        EXPECT_TRUE(written[i] == written[0]);
+    }
+}
+
+TEST_F(PdfWriterTest, AReportOfAFewPagesIsOneDocumentWithOneCopyOfItsFont)
+{
+    // 14 pages of 50 rows.
+    Rows rows(14 * 50);
+    const auto report = listReport(rows);
+    ASSERT_EQ(report->pages.size(), 14u);
+    const QString path = file("few.pdf");
+    PdfOptions o;
+    o.painters = 8;
+    writePdf(*report, QFile::encodeName(path), o);
+    const QList<PdfFont> fonts = pdffonts(path);
+    ASSERT_EQ(fonts.size(), 1);
+    EXPECT_TRUE(fonts[0].subset);
+    EXPECT_EQ(run("pdftotext", {path, "-"}).count("Seite"), 14);
+}
+
+TEST_F(PdfWriterTest, APainterThatFailsStopsEveryPainter)
+{
+    // A full disk: each painter's first block of its document fails (64 KiB, some
+    // 40 of these pages), and the first failure stops the others at their next
+    // page: 4 painters draw at most a fifth of the pages.
+    Rows rows(int(12 * PdfPagesPerPart) * 50);
+    const auto report = listReport(rows);
+    int highest = 0;
+    PdfOptions o;
+    o.painters = 4;
+    {
+        const SimulatedDiskFailure full({ENOSPC, false, 1});
+        const ExportProgress progress([&](int percent) { highest = std::max(highest, percent); }, 0);
+        EXPECT_THROW(writePdf(*report, QFile::encodeName(file("full.pdf")), o), ReportError);
+    }
+    // Drawn pages are most of the progress: far from every page was drawn.
+    EXPECT_LT(highest, 40);
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(PdfWriterTest, ABreakOffStopsEveryPainter)
+{
+    Rows rows(int(6 * PdfPagesPerPart) * 50);
+    const auto report = listReport(rows);
+    PdfOptions o;
+    o.painters = 4;
+    qint64 whole = 0, brokenOff = 0;
+    {
+        const SimulatedDiskFailure counted({});
+        writePdf(*report, QFile::encodeName(file("whole.pdf")), o);
+        whole = counted.bytesWritten();
+    }
+    {
+        const SimulatedDiskFailure counted({});
+        const ExportProgress progress(
+            [&](int percent) {
+                if (percent >= 5)
+                    throw std::runtime_error("broken off");
+            },
+            0);
+        EXPECT_ANY_THROW(writePdf(*report, QFile::encodeName(file("broken.pdf")), o));
+        brokenOff = counted.bytesWritten();
+    }
+    EXPECT_LT(brokenOff * 3, whole);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"whole.pdf"});
 }
 
 TEST_F(PdfWriterTest, ViewerPreferencesAndCompressionReadBackWithQpdf)

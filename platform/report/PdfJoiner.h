@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/report/PdfWriter.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QIODevice>
+#include <QSizeF>
+#include <QString>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Joins the documents the page painters wrote (each a run of the report's pages)
+// into one PDF file, part by part as they come, without reading them again as a
+// whole: the objects of each part are copied as they are, renumbered, its
+// streams' bytes untouched unless the compression asks otherwise.
+
+namespace rpt {
+
+/// Writes one PDF file into a device from the painters' documents, given in the
+/// report's order. Each page gets its exact size (the rendering library writes
+/// whole points) with its top edge kept; each embedded font is named as the
+/// subset it is (a tag of six capitals made from its font program, "+", its
+/// name), distinct subsets with distinct tags; the document's identifier is
+/// made from the bytes written, but for the creation date. Throws ExportError
+/// when a part cannot be read or the device refuses data.
+class PdfJoiner {
+public:
+    /// `options` as written: the creator as given (an empty one is left out).
+    PdfJoiner(QIODevice& device, const PdfOptions& options);
+    PdfJoiner(const PdfJoiner&) = delete;
+    PdfJoiner& operator=(const PdfJoiner&) = delete;
+
+    /// Copies the pages of the next part (a whole document as the rendering
+    /// library wrote it), whose sizes in mm are `sizesMm`.
+    void addPart(const QByteArray& document, const std::vector<QSizeF>& sizesMm);
+    /// Writes the page tree, the catalogue, the information (with the first
+    /// part's creation date) and the cross-reference table.
+    void finish();
+
+private:
+    void write(const QByteArray& bytes, bool hashed = true);
+    int newObject();
+    void beginObject(int number);
+
+    QIODevice& FDevice;
+    PdfOptions FInfo;
+    QCryptographicHash FHash{QCryptographicHash::Md5};
+    QByteArray FBuffer;
+    qint64 FWritten = 0;
+    std::vector<qint64> FOffsets;            ///< by object number, from 1
+    std::vector<int> FPages;                 ///< the pages' object numbers, in order
+    std::map<std::string, QByteArray> FTags; ///< the subsets' programs by tag
+    QByteArray FCreationDate;                ///< as written in the first part
+    int FPageTree;
+};
+
+} // namespace rpt
