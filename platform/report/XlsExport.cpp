@@ -158,11 +158,13 @@ XlsWorkbook xlsWorkbook(const PreparedReport& report, const XlsExportOptions& op
 bool exportXls(const PreparedReport& report, const QByteArray& path, const XlsExportOptions& options,
                QString* errorText)
 {
-    XlsWorkbook book;
-    const ReportCells cells(report, options, book);
     return writeExportFile(
         path,
         [&](QIODevice& device) {
+            // The grid is laid out as part of the write: what fails there (memory, a
+            // listener that ends the write) fails the write, as in every other writer.
+            XlsWorkbook book;
+            const ReportCells cells(report, options, book);
             writeXlsWorkbook(book, {&cells}, device);
             exportProgress(1, 1);
         },

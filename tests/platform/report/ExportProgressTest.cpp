@@ -140,6 +140,37 @@ TEST(ExportProgressTest, AWriteBrokenOffByTheListenerKeepsTheOldFile)
     }
 }
 
+// The listener ends the write at its first call, for the table writers while the
+// grid is still laid out: the write fails as any other failure does, with its
+// reason and no file left; these writers tell a failure, they do not raise it.
+TEST(ExportProgressTest, AWriteBrokenOffByTheListenerAtItsFirstCallFailsWithAReason)
+{
+    const std::shared_ptr<PreparedReport> report = manyPages(600);
+    QTemporaryDir dir;
+    const std::function<bool(const PreparedReport&, const QByteArray&, QString*)> writers[] = {
+        [](const PreparedReport& r, const QByteArray& p, QString* e) { return exportCsv(r, {}, p, e); },
+        [](const PreparedReport& r, const QByteArray& p, QString* e) { return exportXls(r, p, {}, e); },
+        [](const PreparedReport& r, const QByteArray& p, QString* e) { return exportText(r, {}, p, e); },
+        [](const PreparedReport& r, const QByteArray& p, QString* e) { return exportHtml(r, {}, p, e); },
+        [](const PreparedReport& r, const QByteArray& p, QString* e) {
+            return exportSpreadsheetXml(r, {}, p, e);
+        },
+        [](const PreparedReport& r, const QByteArray& p, QString* e) { return exportRtf(r, {}, p, e); },
+    };
+    for (size_t i = 0; i < std::size(writers); ++i) {
+        SCOPED_TRACE(i);
+        const QString file = dir.filePath(QStringLiteral("r%1").arg(i));
+        const ExportProgress progress([](int) { throw std::runtime_error("stopped"); }, 0);
+        bool written = true;
+        QString reason;
+        EXPECT_NO_THROW(written = writers[i](*report, QFile::encodeName(file), &reason));
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_FALSE(QFile::exists(file));
+    }
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
 TEST(ExportProgressTest, FiguresNeverGoBackAndOnlyTheNewestListenerHears)
 {
     std::vector<int> outer, inner;
