@@ -54,6 +54,9 @@ struct TShellFolderModel::TNode {
     bool ReadAgain = false;
     /// The watcher tells of its changes.
     bool Watched = false;
+    /// The folder watched (device and inode): another one may take its name.
+    uint64_t Device = 0;
+    uint64_t Inode = 0;
     std::vector<std::unique_ptr<TNode>> Children;
 };
 
@@ -73,6 +76,12 @@ QString WithoutTrailingSlash(QString APath)
     while (APath.size() > 1 && APath.endsWith(u'/'))
         APath.chop(1);
     return APath;
+}
+
+/// Whether the path is the folder's or inside it.
+bool IsWithin(const QString& APath, const QString& AFolder)
+{
+    return APath == AFolder || APath.startsWith(AFolder.endsWith(u'/') ? AFolder : AFolder + u'/');
 }
 
 QString LastName(const QString& APath)
@@ -310,23 +319,57 @@ void TShellFolderModel::MergeChildren(TNode& ANode, std::vector<std::unique_ptr<
     if (children.empty())
         // Lets the view drop the expander.
         emit dataChanged(parent, parent);
+
+    // An open folder that stays by name may be another folder now (its watch went
+    // with the old one, or was dropped with it): it is watched and read afresh.
+    for (const auto& child : children) {
+        if (child->Listed && !child->ReadAgain && !FollowsDisk(*child))
+            RefreshFolder(*child);
+    }
 }
 
 void TShellFolderModel::WatchFolder(TNode& ANode)
 {
     // A folder that cannot be watched is read again when it is opened again.
-    if (!ANode.Watched)
-        ANode.Watched = FWatcher->Watch(EncodeFileName(ANode.Path));
+    if (ANode.Watched)
+        return;
+    ANode.Watched = FWatcher->Watch(EncodeFileName(ANode.Path));
+    TFileStat st;
+    const bool found = ANode.Watched && TryStatPath(ANode.Path, st) == 0;
+    ANode.Device = found ? st.Device : 0;
+    ANode.Inode = found ? st.Inode : 0;
 }
 
-void TShellFolderModel::UnwatchFolders(TNode& ANode)
+void TShellFolderModel::UnwatchFolder(TNode& ANode)
 {
     if (ANode.Watched) {
         FWatcher->Unwatch(EncodeFileName(ANode.Path));
         ANode.Watched = false;
     }
+}
+
+void TShellFolderModel::UnwatchFolders(TNode& ANode)
+{
+    UnwatchFolder(ANode);
     for (const auto& child : ANode.Children)
         UnwatchFolders(*child);
+}
+
+bool TShellFolderModel::FollowsDisk(const TNode& ANode) const
+{
+    if (!ANode.Watched || !FWatcher->IsWatching(EncodeFileName(ANode.Path)))
+        return false;
+    TFileStat st;
+    return TryStatPath(ANode.Path, st) == 0 && st.Device == ANode.Device && st.Inode == ANode.Inode;
+}
+
+void TShellFolderModel::RefreshFolder(TNode& ANode)
+{
+    if (!FollowsDisk(ANode)) {
+        UnwatchFolder(ANode);
+        WatchFolder(ANode);
+    }
+    MergeChildren(ANode, ReadChildren(ANode));
 }
 
 void TShellFolderModel::FolderChanged(const QByteArray& APath)
@@ -344,10 +387,12 @@ void TShellFolderModel::RefreshChangedFolders()
     // Parents first, so a folder gone with its parent is not read.
     std::sort(paths.begin(), paths.end());
     for (const QString& path : paths) {
-        TNode* node = NodeOf(FindIndex(path));
-        // A folder closed since is read when it opens again.
-        if (node && node->Listed && !node->ReadAgain)
-            MergeChildren(*node, ReadChildren(*node));
+        // Every row of the folder (the home folder shows under two roots).
+        for (TNode* node : NodesOf(path)) {
+            // A folder closed since is read when it opens again.
+            if (node->Listed && !node->ReadAgain)
+                RefreshFolder(*node);
+        }
     }
 }
 
@@ -413,10 +458,7 @@ void TShellFolderModel::FolderCollapsed(const QModelIndex& AIndex)
     if (!node || !node->Listed)
         return;
     node->ReadAgain = true;
-    if (node->Watched) {
-        FWatcher->Unwatch(EncodeFileName(node->Path));
-        node->Watched = false;
-    }
+    UnwatchFolder(*node);
 }
 
 void TShellFolderModel::FolderExpanded(const QModelIndex& AIndex)
@@ -432,27 +474,40 @@ void TShellFolderModel::FolderExpanded(const QModelIndex& AIndex)
 QModelIndex TShellFolderModel::FindIndex(const QString& AFolderPath) const
 {
     const QString path = WithoutTrailingSlash(AFolderPath);
-    const auto isWithin = [&path](const QString& folder) {
-        return path == folder || path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
-    };
-    // The deepest root that holds the path, then down name by name.
-    const TNode* best = nullptr;
+    // The deepest root that holds the path.
+    TNode* best = nullptr;
     for (const auto& root : FRoots) {
-        if (isWithin(root->Path) && (!best || root->Path.size() > best->Path.size()))
+        if (IsWithin(path, root->Path) && (!best || root->Path.size() > best->Path.size()))
             best = root.get();
     }
-    const TNode* node = best;
-    while (node && node->Path != path) {
-        const TNode* next = nullptr;
+    return IndexOf(FindBelow(best, path));
+}
+
+TShellFolderModel::TNode* TShellFolderModel::FindBelow(TNode* AFrom, const QString& APath)
+{
+    // Down name by name from a folder that holds the path.
+    TNode* node = AFrom;
+    while (node && node->Path != APath) {
+        TNode* next = nullptr;
         for (const auto& child : node->Children) {
-            if (isWithin(child->Path)) {
+            if (IsWithin(APath, child->Path)) {
                 next = child.get();
                 break;
             }
         }
         node = next;
     }
-    return IndexOf(node);
+    return node;
+}
+
+QList<TShellFolderModel::TNode*> TShellFolderModel::NodesOf(const QString& APath) const
+{
+    QList<TNode*> nodes;
+    for (const auto& root : FRoots) {
+        if (TNode* node = IsWithin(APath, root->Path) ? FindBelow(root.get(), APath) : nullptr)
+            nodes << node;
+    }
+    return nodes;
 }
 
 bool TShellFolderModel::IsChecked(const QString& AFolderPath) const

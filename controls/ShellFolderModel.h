@@ -17,8 +17,11 @@
 // A folder the view has opened follows the disk: a watcher tells of folders made,
 // renamed or removed in it, and after a short pause its children are read again
 // and merged, so the rows of folders still there keep their place in the view,
-// their ticks and what is open below them. A folder the view closed is read again
-// when it opens (which also covers a folder that cannot be watched).
+// their ticks and what is open below them; an open folder replaced by another of
+// the same name is watched and read afresh. A folder shown twice (inside the home
+// folder: under both roots) follows the disk in each open row. A folder the view
+// closed is read again when it opens (which also covers a folder that cannot be
+// watched).
 //
 // The ticks come from the selection list: one entry per ticked folder, its path
 // followed by "/" and "*", in the order they were ticked. Each folder has its own
@@ -115,8 +118,13 @@ private:
     [[nodiscard]] QModelIndex IndexOf(const TNode* ANode) const;
     [[nodiscard]] std::vector<std::unique_ptr<TNode>> ReadChildren(TNode& AParent) const;
     void MergeChildren(TNode& ANode, std::vector<std::unique_ptr<TNode>> AFresh);
+    [[nodiscard]] static TNode* FindBelow(TNode* AFrom, const QString& APath);
+    [[nodiscard]] QList<TNode*> NodesOf(const QString& APath) const;
     void WatchFolder(TNode& ANode);
+    void UnwatchFolder(TNode& ANode);
     void UnwatchFolders(TNode& ANode);
+    [[nodiscard]] bool FollowsDisk(const TNode& ANode) const;
+    void RefreshFolder(TNode& ANode);
     void FolderChanged(const QByteArray& APath);
     void RefreshChangedFolders();
     void ApplySelection(QStringList AEntries);

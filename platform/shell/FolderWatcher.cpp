@@ -9,10 +9,10 @@
 
 namespace {
 
-// What changes the names of a folder. A link is never followed; a path that is no
-// folder is refused.
+// What changes the names of a folder, and the folder moved away (its removal ends
+// the watch). A link is never followed; a path that is no folder is refused.
 constexpr uint32_t WatchMask =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_DONT_FOLLOW;
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MOVE_SELF | IN_ONLYDIR | IN_DONT_FOLLOW;
 
 } // namespace
 
@@ -36,42 +36,47 @@ bool TFolderWatcher::Watch(const QByteArray& APath)
 {
     if (FFd < 0 || APath.isEmpty() || APath.contains('\0'))
         return false;
-    if (FWatchOf.contains(APath))
-        return true;
-    // One folder gives one watch however it is named; inotify hands back the
-    // watch it has.
+    // Asked again even when the path is watched: the folder there may not be the one
+    // watched. One folder gives one watch however it is named; inotify hands back
+    // the watch it has.
     const int watch = inotify_add_watch(FFd, APath.constData(), WatchMask);
     if (watch < 0)
         return false;
-    FWatchOf.insert(APath, watch);
-    FPathsOf[watch].append(APath);
+    TPathWatch& entry = FWatchOf[APath];
+    if (entry.Watch != watch) {
+        if (entry.Watch >= 0)
+            Detach(APath, entry.Watch);
+        entry.Watch = watch;
+        FPathsOf[watch].append(APath);
+    }
+    ++entry.Users;
     return true;
 }
 
 void TFolderWatcher::Unwatch(const QByteArray& APath)
 {
-    const auto found = FWatchOf.constFind(APath);
-    if (found == FWatchOf.cend())
+    const auto found = FWatchOf.find(APath);
+    if (found == FWatchOf.end() || --found->Users > 0)
         return;
-    const int watch = found.value();
+    if (found->Watch >= 0)
+        Detach(APath, found->Watch);
     FWatchOf.erase(found);
-    QList<QByteArray>& paths = FPathsOf[watch];
-    paths.removeAll(APath);
-    if (paths.isEmpty()) {
-        FPathsOf.remove(watch);
-        inotify_rm_watch(FFd, watch);
-    }
 }
 
-void TFolderWatcher::Forget(int AWatch)
+void TFolderWatcher::Detach(const QByteArray& APath, int AWatch)
 {
-    for (const QByteArray& path : FPathsOf.take(AWatch))
-        FWatchOf.remove(path);
+    QList<QByteArray>& paths = FPathsOf[AWatch];
+    paths.removeAll(APath);
+    if (paths.isEmpty()) {
+        FPathsOf.remove(AWatch);
+        inotify_rm_watch(FFd, AWatch);
+    }
 }
 
 void TFolderWatcher::ReadChanges()
 {
     QList<int> changed;
+    QList<QByteArray> dropped;
     bool overflow = false;
     alignas(inotify_event) char buffer[16384];
     for (;;) {
@@ -83,13 +88,19 @@ void TFolderWatcher::ReadChanges()
         for (ssize_t at = 0; at < length;) {
             const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
             at += ssize_t(sizeof(inotify_event) + event->len);
-            if (event->mask & IN_Q_OVERFLOW)
+            if (event->mask & IN_Q_OVERFLOW) {
                 overflow = true;
-            else if (event->mask & IN_IGNORED)
-                // The folder is gone (or its file system): the kernel dropped the watch.
-                Forget(event->wd);
-            else if (!changed.contains(event->wd))
+            } else if (event->mask & IN_IGNORED) {
+                // The folder is gone (or its file system): the kernel dropped the
+                // watch. Its paths stay with their users, unwatched, and are told.
+                for (const QByteArray& path : FPathsOf.take(event->wd)) {
+                    FWatchOf[path].Watch = -1;
+                    if (!dropped.contains(path))
+                        dropped.append(path);
+                }
+            } else if (!changed.contains(event->wd)) {
                 changed.append(event->wd);
+            }
         }
     }
     // Paths first: a receiver may watch or unwatch.
@@ -100,6 +111,10 @@ void TFolderWatcher::ReadChanges()
     } else {
         for (const int watch : changed)
             paths += FPathsOf.value(watch);
+        for (const QByteArray& path : dropped) {
+            if (!paths.contains(path))
+                paths.append(path);
+        }
     }
     for (const QByteArray& path : paths)
         emit FolderChanged(this, path);

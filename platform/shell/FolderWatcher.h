@@ -14,6 +14,12 @@ class QSocketNotifier;
 ///
 /// Two paths may name one folder (the home folder as a root and below "/"): each is
 /// watched until it is unwatched itself, and each is told of the folder's changes.
+/// One path may be watched by several users (the same folder shown twice): it is
+/// watched until each has unwatched it.
+///
+/// A watch follows the folder, not its name: when the folder is removed or moved
+/// away, its paths are told once more, so that their users can look at what is at
+/// the path now and watch it again.
 ///
 /// Threads: the thread that created it; signals come from its event loop.
 class TFolderWatcher : public QObject {
@@ -23,26 +29,35 @@ public:
     explicit TFolderWatcher(QObject* AParent = nullptr);
     ~TFolderWatcher() override;
 
-    /// Starts watching the folder at the path (a symbolic link is not followed).
-    /// False when it cannot be watched: no folder there, no access, the system's
-    /// limit of watches reached, a path longer than the kernel takes.
+    /// Starts watching the folder at the path (a symbolic link is not followed), for
+    /// one more user. A path watched already then follows the folder there now. False
+    /// when it cannot be watched: no folder there, no access, the system's limit of
+    /// watches reached, a path longer than the kernel takes.
     bool Watch(const QByteArray& APath);
-    /// Stops watching the path; nothing when it is not watched.
+    /// Stops watching the path for one user; the last one ends the watch. Nothing
+    /// when it is not watched.
     void Unwatch(const QByteArray& APath);
-    [[nodiscard]] bool IsWatching(const QByteArray& APath) const { return FWatchOf.contains(APath); }
+    /// Whether the path is watched and its folder has not been removed since.
+    [[nodiscard]] bool IsWatching(const QByteArray& APath) const { return FWatchOf.value(APath).Watch >= 0; }
 
 signals:
     /// A name in the folder was made, removed or renamed; once for each batch of
-    /// changes read together. Also sent for every watched path when the kernel
-    /// dropped changes.
+    /// changes read together. Also sent when the watched folder was removed or moved
+    /// away, and for every watched path when the kernel dropped changes.
     void FolderChanged(TFolderWatcher* ASender, const QByteArray& APath);
 
 private:
     void ReadChanges();
-    void Forget(int AWatch);
+    void Detach(const QByteArray& APath, int AWatch);
+
+    struct TPathWatch {
+        /// -1 once the kernel dropped the watch (the folder is gone).
+        int Watch = -1;
+        int Users = 0;
+    };
 
     int FFd = -1;
     QSocketNotifier* FNotifier = nullptr;
-    QHash<QByteArray, int> FWatchOf;
+    QHash<QByteArray, TPathWatch> FWatchOf;
     QHash<int, QList<QByteArray>> FPathsOf;
 };

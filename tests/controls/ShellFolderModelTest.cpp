@@ -72,6 +72,24 @@ QStringList ChildNamesOnceShown(const TShellFolderModel& model, const QString& f
     return shown();
 }
 
+/// The folder's children at the row once they are the names (see above).
+QStringList ChildNamesOnceShown(const QPersistentModelIndex& folder, const QStringList& names)
+{
+    (void)QTest::qWaitFor([&] { return ChildNames(*folder.model(), folder) == names; }, 10000);
+    return ChildNames(*folder.model(), folder);
+}
+
+/// The row of the name below the parent, listed.
+QModelIndex ListedChild(TShellFolderModel& model, const QModelIndex& parent, const QString& name)
+{
+    for (int row = 0; row < model.rowCount(parent); ++row) {
+        const QModelIndex child = model.index(row, 0, parent);
+        if (child.data().toString() == name)
+            return Listed(model, child);
+    }
+    return {};
+}
+
 void Rename(const TTempTree& tree, QByteArrayView from, QByteArrayView to)
 {
     ASSERT_EQ(::rename(tree.Path(from).constData(), tree.Path(to).constData()), 0) << from.data();
@@ -342,6 +360,73 @@ TEST(ShellFolderModelTest, OpenFoldersFollowFoldersMadeRenamedAndRemovedOnTheDis
     EXPECT_FALSE(inner.isValid());
     EXPECT_EQ(model.FindIndex(t.Path("beta")).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(model.SelectionList(), QStringList({t.Path("Zeta") + "/*", t.Path("alpha") + "/*"}));
+}
+
+TEST(ShellFolderModelTest, OpenFolderReplacedOnTheDiskFollowsTheNewFolder)
+{
+    // A watch follows the folder, not its name: the row of a folder replaced under
+    // its name shows and follows the folder there now.
+    const struct {
+        const char* name;
+        std::function<void(const TTempTree&)> replace;
+    } cases[] = {
+        {"renamed away, made again",
+         [](const TTempTree& tree) {
+             Rename(tree, "alpha/inner", "alpha/old");
+             tree.MakeFolder("alpha/inner");
+         }},
+        {"removed, made again",
+         [](const TTempTree& tree) {
+             RemoveFolder(tree, "alpha/inner/deep");
+             RemoveFolder(tree, "alpha/inner");
+             tree.MakeFolder("alpha/inner");
+             tree.MakeFolder("alpha/old");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TFolderTree t;
+        t.tree.MakeFolder("alpha/inner/deep");
+        TShellFolderModel model({t.root});
+        Listed(model, model.index(0, 0));
+        Listed(model, model.FindIndex(t.Path("alpha")));
+        const QPersistentModelIndex inner = Listed(model, model.FindIndex(t.Path("alpha/inner")));
+        model.setData(inner, Qt::Checked, Qt::CheckStateRole);
+        ASSERT_EQ(ChildNames(model, inner), QStringList({"deep"}));
+
+        // "old" shows when the parent has been read again.
+        c.replace(t.tree);
+        t.tree.MakeFolder("alpha/inner/new");
+        const QStringList both{"inner", "old"};
+        ASSERT_EQ(ChildNamesOnceShown(model, t.Path("alpha"), both), both);
+        EXPECT_EQ(ChildNamesOnceShown(inner, {"new"}), QStringList({"new"}));
+        EXPECT_EQ(inner.data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+        // And it is watched.
+        t.tree.MakeFolder("alpha/inner/sub");
+        EXPECT_EQ(ChildNamesOnceShown(inner, {"new", "sub"}), QStringList({"new", "sub"}));
+    }
+}
+
+TEST(ShellFolderModelTest, FolderShownUnderTwoRootsFollowsTheDiskInEachOpenRow)
+{
+    // "alpha" stands for the home folder: a root, and inside the other root.
+    TFolderTree t;
+    TShellFolderModel model({t.Path("alpha"), t.root});
+    const QModelIndex home = model.index(0, 0), top = Listed(model, model.index(1, 0));
+    const QPersistentModelIndex innerBelowTop = ListedChild(model, ListedChild(model, top, "alpha"), "inner");
+    ASSERT_TRUE(innerBelowTop.isValid());
+
+    // Open only below the other root.
+    t.tree.MakeFolder("alpha/inner/a");
+    EXPECT_EQ(ChildNamesOnceShown(innerBelowTop, {"a"}), QStringList({"a"}));
+
+    // Open under both, closed under one: the other still follows.
+    const QPersistentModelIndex innerBelowHome = ListedChild(model, Listed(model, home), "inner");
+    ASSERT_EQ(ChildNames(model, innerBelowHome), QStringList({"a"}));
+    model.FolderCollapsed(innerBelowTop);
+    t.tree.MakeFolder("alpha/inner/b");
+    EXPECT_EQ(ChildNamesOnceShown(innerBelowHome, {"a", "b"}), QStringList({"a", "b"}));
 }
 
 TEST(ShellFolderModelTest, FolderClosedInTheViewIsReadAfreshWhenOpenedAgain)

@@ -114,6 +114,71 @@ TEST(FolderWatcherTest, TwoPathsOfOneFolderAreEachWatchedUntilUnwatched)
     EXPECT_EQ(Told(spy), QList<QByteArray>({sentinel}));
 }
 
+TEST(FolderWatcherTest, PathWatchedTwiceIsWatchedUntilUnwatchedTwice)
+{
+    // Two rows of the folder tree may show one path (the home folder as a root and
+    // below "/"): closing one must not stop the other's watch.
+    TTempTree t;
+    t.MakeFolder("dir");
+    t.MakeFolder("sentinel");
+    const QByteArray path = t.Path("dir"), sentinel = t.Path("sentinel");
+    TFolderWatcher watcher;
+    QSignalSpy spy(&watcher, &TFolderWatcher::FolderChanged);
+    ASSERT_TRUE(watcher.Watch(path));
+    ASSERT_TRUE(watcher.Watch(path));
+    ASSERT_TRUE(watcher.Watch(sentinel));
+
+    watcher.Unwatch(path);
+    EXPECT_TRUE(watcher.IsWatching(path));
+    t.MakeFolder("dir/a");
+    ASSERT_TRUE(WaitUntilTold(spy, path));
+
+    // Unwatched as often as watched: a change in the sentinel, made after one in the
+    // folder, is told alone.
+    watcher.Unwatch(path);
+    EXPECT_FALSE(watcher.IsWatching(path));
+    spy.clear();
+    t.MakeFolder("dir/b");
+    t.MakeFolder("sentinel/x");
+    ASSERT_TRUE(WaitUntilTold(spy, sentinel));
+    EXPECT_EQ(Told(spy), QList<QByteArray>({sentinel}));
+}
+
+TEST(FolderWatcherTest, FolderRemovedOrMovedAwayIsTold)
+{
+    // A watch follows the folder, not its name: the path is told so that whoever
+    // shows it can look again at what is there now.
+    const struct {
+        const char* name;
+        std::function<void(const TTempTree&)> change;
+    } cases[] = {
+        {"removed", [](const TTempTree& t) { ASSERT_EQ(::rmdir(t.Path("dir").constData()), 0); }},
+        {"moved away",
+         [](const TTempTree& t) {
+             ASSERT_EQ(::rename(t.Path("dir").constData(), t.Path("dir.old").constData()), 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempTree t;
+        t.MakeFolder("dir");
+        const QByteArray path = t.Path("dir");
+        TFolderWatcher watcher;
+        QSignalSpy spy(&watcher, &TFolderWatcher::FolderChanged);
+        ASSERT_TRUE(watcher.Watch(path));
+        c.change(t);
+        ASSERT_TRUE(WaitUntilTold(spy, path));
+
+        // Watched again, the path follows the folder made there now.
+        t.MakeFolder("dir");
+        ASSERT_TRUE(watcher.Watch(path));
+        EXPECT_TRUE(watcher.IsWatching(path));
+        spy.clear();
+        t.MakeFolder("dir/new");
+        ASSERT_TRUE(WaitUntilTold(spy, path));
+    }
+}
+
 TEST(FolderWatcherTest, FolderRemovedAndMadeAgainIsWatchedAfresh)
 {
     TTempTree t;
