@@ -31,6 +31,19 @@ QList<QByteArray> Told(const QSignalSpy& spy)
     return QTest::qWaitFor([&] { return Told(spy).contains(path); }, 10000);
 }
 
+/// Makes a folder in the unwatched one, then one in the watched sentinel: only the
+/// sentinel is told (the kernel reports changes in the order they happen), so the
+/// first change was not.
+void ExpectOnlySentinelTold(const TTempTree& t, QSignalSpy& spy, const char* unwatchedChange,
+                            const char* sentinelChange, const QByteArray& sentinel)
+{
+    spy.clear();
+    t.MakeFolder(unwatchedChange);
+    t.MakeFolder(sentinelChange);
+    ASSERT_TRUE(WaitUntilTold(spy, sentinel));
+    EXPECT_EQ(Told(spy), QList<QByteArray>({sentinel}));
+}
+
 TEST(FolderWatcherTest, TellsOfNamesMadeRemovedAndRenamedInTheFolder)
 {
     const struct {
@@ -103,15 +116,10 @@ TEST(FolderWatcherTest, TwoPathsOfOneFolderAreEachWatchedUntilUnwatched)
     ASSERT_TRUE(WaitUntilTold(spy, path));
     EXPECT_FALSE(Told(spy).contains(other));
 
-    // Unwatched both: a change in the sentinel, made after one in the folder, is
-    // told alone (the kernel reports changes in the order they happen).
+    // Unwatched both: nothing more is told of the folder.
     watcher.Unwatch(path);
     ASSERT_TRUE(watcher.Watch(sentinel));
-    spy.clear();
-    t.MakeFolder("dir/c");
-    t.MakeFolder("sentinel/x");
-    ASSERT_TRUE(WaitUntilTold(spy, sentinel));
-    EXPECT_EQ(Told(spy), QList<QByteArray>({sentinel}));
+    ExpectOnlySentinelTold(t, spy, "dir/c", "sentinel/x", sentinel);
 }
 
 TEST(FolderWatcherTest, PathWatchedTwiceIsWatchedUntilUnwatchedTwice)
@@ -133,15 +141,10 @@ TEST(FolderWatcherTest, PathWatchedTwiceIsWatchedUntilUnwatchedTwice)
     t.MakeFolder("dir/a");
     ASSERT_TRUE(WaitUntilTold(spy, path));
 
-    // Unwatched as often as watched: a change in the sentinel, made after one in the
-    // folder, is told alone.
+    // Unwatched as often as watched: nothing more is told of the folder.
     watcher.Unwatch(path);
     EXPECT_FALSE(watcher.IsWatching(path));
-    spy.clear();
-    t.MakeFolder("dir/b");
-    t.MakeFolder("sentinel/x");
-    ASSERT_TRUE(WaitUntilTold(spy, sentinel));
-    EXPECT_EQ(Told(spy), QList<QByteArray>({sentinel}));
+    ExpectOnlySentinelTold(t, spy, "dir/b", "sentinel/x", sentinel);
 }
 
 TEST(FolderWatcherTest, FolderRemovedOrMovedAwayIsTold)
