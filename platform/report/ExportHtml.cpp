@@ -79,7 +79,12 @@ QString cssFamily(const QString& family)
 QString cssFontFamily(const FontSpec& font)
 {
     const QFontInfo info(measureFont(font));
-    const QString family = info.family();
+    QString family = info.family();
+    // A family made by several foundries is named with its foundry in brackets
+    // ("Nimbus Sans [urw]"): no browser knows that name.
+    if (const qsizetype foundry = family.lastIndexOf(QLatin1String(" ["));
+        foundry > 0 && family.endsWith(u']'))
+        family.truncate(foundry);
     const char* generic = "sans-serif";
     if (info.fixedPitch())
         generic = "monospace";

@@ -1,4 +1,5 @@
 #include "platform/report/ExportHtml.h"
+#include "platform/report/ReportMeasure.h"
 
 #include "ExportTestSupport.h"
 #include "support/OutsideReaders.h"
@@ -6,6 +7,7 @@
 
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -160,24 +162,43 @@ TEST(ExportHtmlTest, OptionTable)
     }
 }
 
+namespace {
+
+/// The family fontconfig's own matcher gives for the name on this machine: which
+/// one it is depends on the fonts installed (Helvetica is "Nimbus Sans" where the
+/// URW fonts are, "Liberation Sans" where they are not).
+QString matchedFamily(const QString& family)
+{
+    QProcess fcMatch;
+    fcMatch.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family[0]}"), family});
+    if (!fcMatch.waitForFinished(30000) || fcMatch.exitCode() != 0) {
+        ADD_FAILURE() << "fc-match " << family.toStdString() << " failed";
+        return {};
+    }
+    return QString::fromUtf8(fcMatch.readAllStandardOutput()).trimmed();
+}
+
+} // namespace
+
 // A browser knows no family "Sans Serif" and would fall back to its serif font:
-// each class names the installed family the report measured with (fontconfig
-// matches "Sans Serif" and "Helvetica" to these), then the generic family.
+// each class names the installed family the report measured with (as the
+// machine's fonts match the name), then the generic family.
 TEST(ExportHtmlTest, ClassesNameTheFamilyTheReportMeasuredWithThenItsGenericFamily)
 {
     const struct {
-        const char* family;
-        const char* css;
+        QString family;
+        QString installed;
+        const char* generic;
     } cases[] = {
-        {"", "\"Liberation Sans\", sans-serif"},
-        {"Sans Serif", "\"DejaVu Sans\", sans-serif"},
-        {"Helvetica", "\"Liberation Sans\", sans-serif"},
-        {"Liberation Serif", "\"Liberation Serif\", serif"},
-        {"DejaVu Serif", "\"DejaVu Serif\", serif"},
-        {"Liberation Mono", "\"Liberation Mono\", monospace"},
+        {QString(), defaultFontFamily(), "sans-serif"},
+        {QStringLiteral("Sans Serif"), matchedFamily(QStringLiteral("Sans Serif")), "sans-serif"},
+        {QStringLiteral("Helvetica"), matchedFamily(QStringLiteral("Helvetica")), "sans-serif"},
+        {QStringLiteral("Liberation Serif"), QStringLiteral("Liberation Serif"), "serif"},
+        {QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Serif"), "serif"},
+        {QStringLiteral("Liberation Mono"), QStringLiteral("Liberation Mono"), "monospace"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.family);
+        SCOPED_TRACE(c.family.toStdString());
         PreparedReport r;
         r.pages.emplace_back();
         PreparedObject o;
@@ -185,12 +206,12 @@ TEST(ExportHtmlTest, ClassesNameTheFamilyTheReportMeasuredWithThenItsGenericFami
         o.height = 18;
         o.text = QStringLiteral("a");
         Style s;
-        s.font.family = QString::fromUtf8(c.family);
+        s.font.family = c.family;
         o.style = r.internStyle(s);
         r.pages[0].objects.push_back(o);
         const QJsonObject read = exportAndRead(r, {});
         EXPECT_EQ(css(read, cells(read, 0).at(0).toObject()).value("font-family").toString(),
-                  QString::fromUtf8(c.css));
+                  u'"' + c.installed + QLatin1String("\", ") + QLatin1String(c.generic));
     }
 }
 
