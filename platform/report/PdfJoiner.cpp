@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -57,10 +58,26 @@ struct Value {
     static Value name(QByteArrayView text) { return {Name, text.toByteArray(), 0, {}}; }
 };
 
-[[noreturn]] void unreadable()
+// The parts come from the rendering library, yet they are read as files that may
+// be damaged: every offset, count and length is checked against the part's bytes
+// before it is followed, and nothing is followed twice, so a damaged part is
+// refused at once, saying what is wrong.
+
+[[noreturn]] void unreadable(const QByteArray& what)
 {
-    throw ExportError("the rendered PDF cannot be read");
+    throw ExportError("the rendered PDF cannot be read: " + what.toStdString());
 }
+
+QByteArray objectName(qint64 number)
+{
+    return "object " + QByteArray::number(number);
+}
+
+/// How deep arrays and dictionaries may nest: the rendering library nests a few
+/// levels; reading, copying and writing a value go down it by recursion.
+constexpr int MaxNesting = 100;
+/// The bytes of one entry of a cross-reference table.
+constexpr qsizetype XrefEntrySize = 20;
 
 bool isWhite(char c)
 {
@@ -110,11 +127,11 @@ public:
         return w;
     }
 
-    Value value()
+    Value value(int depth = 0)
     {
         skipWhite();
         if (FAt >= FBytes.size())
-            unreadable();
+            unreadable("it ends inside a value");
         const char c = FBytes[FAt];
         if (c == '/') {
             qsizetype end = FAt + 1;
@@ -127,20 +144,20 @@ public:
         if (c == '(')
             return literalString();
         if (c == '<' && FAt + 1 < FBytes.size() && FBytes[FAt + 1] == '<')
-            return sequence(Value::Dict, ">>", 2);
+            return sequence(Value::Dict, ">>", 2, depth + 1);
         if (c == '<') {
             const qsizetype end = FBytes.indexOf('>', FAt);
             if (end < 0)
-                unreadable();
+                unreadable("it ends inside a string");
             Value v{Value::String, FBytes.mid(FAt, end + 1 - FAt), 0, {}};
             FAt = end + 1;
             return v;
         }
         if (c == '[')
-            return sequence(Value::Array, "]", 1);
+            return sequence(Value::Array, "]", 1, depth + 1);
         const QByteArray w = word();
         if (w.isEmpty())
-            unreadable();
+            unreadable("a value is damaged");
         return Value::atom(w);
     }
 
@@ -159,31 +176,33 @@ private:
                 break;
         }
         if (FAt >= FBytes.size())
-            unreadable();
+            unreadable("it ends inside a string");
         ++FAt;
         return {Value::String, FBytes.mid(start, FAt - start), 0, {}};
     }
 
     /// A dictionary or an array up to its closing bracket; "n g R" becomes a reference.
-    Value sequence(Value::Kind kind, QByteArrayView close, qsizetype openLength)
+    Value sequence(Value::Kind kind, QByteArrayView close, qsizetype openLength, int depth)
     {
+        if (depth > MaxNesting)
+            unreadable("its values nest deeper than " + QByteArray::number(MaxNesting));
         FAt += openLength;
         Value v{kind, {}, 0, {}};
         for (;;) {
             skipWhite();
             if (FAt >= FBytes.size())
-                unreadable();
+                unreadable("it ends inside a value");
             if (QByteArrayView(FBytes).sliced(FAt).startsWith(close)) {
                 FAt += close.size();
                 break;
             }
-            Value item = value();
+            Value item = value(depth);
             if (item.kind == Value::Atom && item.text == "R" && v.items.size() >= 2) {
                 const Value& number = v.items[v.items.size() - 2];
                 bool ok = false;
                 const int n = number.text.toInt(&ok);
                 if (!ok || number.kind != Value::Atom)
-                    unreadable();
+                    unreadable("a reference is damaged");
                 v.items.resize(v.items.size() - 2);
                 item = {Value::Ref, {}, n, {}};
             }
@@ -210,21 +229,38 @@ public:
     {
         const qsizetype startxref = bytes.lastIndexOf("startxref");
         if (startxref < 0)
-            unreadable();
+            unreadable("it has no cross-reference table");
         Reader r(bytes, startxref + 9);
-        Reader table(bytes, r.word().toLongLong());
+        bool ok = false;
+        const qint64 at = r.word().toLongLong(&ok);
+        if (!ok || at < 0 || at >= bytes.size())
+            unreadable("its cross-reference table lies outside it");
+        Reader table(bytes, qsizetype(at));
         if (table.word() != "xref")
-            unreadable();
+            unreadable("its cross-reference table is not where it says");
         while (table.peekWord() != "trailer") {
-            const int first = table.word().toInt();
-            const int count = table.word().toInt();
-            if (count <= 0 || first < 0)
-                unreadable();
+            bool firstOk = false, countOk = false;
+            const int first = table.word().toInt(&firstOk);
+            const int count = table.word().toInt(&countOk);
+            if (!firstOk || !countOk || count <= 0 || first < 0 ||
+                first > std::numeric_limits<int>::max() - count)
+                unreadable("its cross-reference table is damaged");
+            if (count > (bytes.size() - table.at()) / XrefEntrySize)
+                unreadable("its cross-reference table counts " + QByteArray::number(count) + " entries in " +
+                           QByteArray::number(bytes.size() - table.at()) + " bytes");
             for (int i = 0; i < count; ++i) {
-                const qint64 offset = table.word().toLongLong();
+                bool offsetOk = false;
+                const qint64 offset = table.word().toLongLong(&offsetOk);
                 table.word();
-                if (table.word() == "n")
-                    FOffsets[first + i] = offset;
+                const QByteArray kind = table.word();
+                if (!offsetOk || (kind != "n" && kind != "f"))
+                    unreadable("its cross-reference table is damaged");
+                // Object 0 is never in use: its number stands for the joined page tree.
+                if (kind != "n" || first + i == 0)
+                    continue;
+                if (offset < 0 || offset >= bytes.size())
+                    unreadable(objectName(first + i) + " lies outside it");
+                FOffsets[first + i] = offset;
             }
         }
         table.word();
@@ -240,13 +276,17 @@ public:
             return cached->second;
         const auto offset = FOffsets.find(number);
         if (offset == FOffsets.end())
-            unreadable();
+            unreadable(objectName(number) + " is missing");
+        // An object whose stream length is an object that is being read.
+        if (!FReading.insert(number).second)
+            unreadable("the stream length of " + objectName(number) + " depends on itself");
         Reader r(FBytes, qsizetype(offset->second));
-        if (r.word().toInt() != number)
-            unreadable();
+        bool ok = false;
+        if (r.word().toInt(&ok) != number || !ok)
+            unreadable(objectName(number) + " is not where its cross-reference entry says");
         r.word();
         if (r.word() != "obj")
-            unreadable();
+            unreadable(objectName(number) + " is not where its cross-reference entry says");
         Object o{r.value(), std::nullopt};
         if (r.peekWord() == "stream") {
             qsizetype at = r.at() + 6;
@@ -255,10 +295,13 @@ public:
             if (at < FBytes.size() && FBytes[at] == '\n')
                 ++at;
             const qint64 length = integer(o.value.get("/Length"));
-            if (length < 0 || at + length > FBytes.size())
-                unreadable();
+            if (length < 0)
+                unreadable("the stream of " + objectName(number) + " has no length");
+            if (length > FBytes.size() - at)
+                unreadable("the stream of " + objectName(number) + " runs past the end");
             o.stream = FBytes.mid(at, qsizetype(length));
         }
+        FReading.erase(number);
         return FObjects.emplace(number, std::move(o)).first->second;
     }
 
@@ -272,18 +315,22 @@ public:
         return ok ? n : -1;
     }
 
-    /// The pages in order, under the page tree `node`.
-    void collectPages(const Value* node, std::vector<int>& pages, int depth = 0)
+    /// The pages in order, under the page tree `node`; `seen`: the tree's objects
+    /// met so far, for a tree that holds one twice would be copied without end.
+    void collectPages(const Value* node, std::vector<int>& pages, std::unordered_set<int>& seen,
+                      int depth = 0)
     {
         const Value* kids = resolve(resolve(node) ? resolve(node)->get("/Kids") : nullptr);
         if (!kids || kids->kind != Value::Array || depth > 32)
-            unreadable();
+            unreadable("its page tree is damaged");
         for (const Value& kid : kids->items) {
             if (kid.kind != Value::Ref)
-                unreadable();
+                unreadable("its page tree is damaged");
+            if (!seen.insert(kid.ref).second)
+                unreadable("its page tree holds " + objectName(kid.ref) + " twice");
             const Value* type = object(kid.ref).value.get("/Type");
             if (type && type->isName("/Pages"))
-                collectPages(&kid, pages, depth + 1);
+                collectPages(&kid, pages, seen, depth + 1);
             else
                 pages.push_back(kid.ref);
         }
@@ -293,6 +340,7 @@ private:
     const QByteArray& FBytes;
     std::unordered_map<int, qint64> FOffsets;
     std::unordered_map<int, Object> FObjects;
+    std::unordered_set<int> FReading; ///< objects being read, for a stream length that is one of them
     Value FTrailer;
 };
 
@@ -529,11 +577,21 @@ void PdfJoiner::addPart(const QByteArray& document, const std::vector<QSizeF>& s
 {
     Part part(document);
     const Value* info = part.resolve(part.trailer().get("/Info"));
-    if (FPages.empty() && info && info->get("/CreationDate"))
-        FCreationDate = info->get("/CreationDate")->text;
+    const Value* date = info ? info->get("/CreationDate") : nullptr;
+    // Copied as written: a string, nothing else.
+    if (FPages.empty() && date && date->kind == Value::String)
+        FCreationDate = date->text;
     const Value* root = part.resolve(part.trailer().get("/Root"));
     std::vector<int> pages;
-    part.collectPages(root ? root->get("/Pages") : nullptr, pages);
+    std::unordered_set<int> seen;
+    const Value* tree = root ? root->get("/Pages") : nullptr;
+    if (tree && tree->kind == Value::Ref)
+        seen.insert(tree->ref);
+    part.collectPages(tree, pages, seen);
+    // A part without pages drawn still holds one, blank.
+    if (pages.size() < sizesMm.size())
+        unreadable("it holds fewer pages (" + QByteArray::number(qsizetype(pages.size())) +
+                   ") than were drawn (" + QByteArray::number(qsizetype(sizesMm.size())) + ")");
 
     std::unordered_map<int, int> numbers;
     const std::vector<int> order = reachFromPages(part, pages, numbers, [this] { return newObject(); });

@@ -25,7 +25,9 @@ namespace rpt {
 /// subset it is (a tag of six capitals made from its font program, "+", its
 /// name), distinct subsets with distinct tags; the document's identifier is
 /// made from the bytes written, but for the creation date. Throws ExportError
-/// when a part cannot be read or the device refuses data.
+/// when a part cannot be read, saying what is wrong with it (an offset, count or
+/// length that reaches outside it, an object that leads back to itself, fewer
+/// pages than were drawn), or when the device refuses data.
 class PdfJoiner {
 public:
     /// `options` as written: the creator as given (an empty one is left out).
@@ -34,7 +36,9 @@ public:
     PdfJoiner& operator=(const PdfJoiner&) = delete;
 
     /// Copies the pages of the next part (a whole document as the rendering
-    /// library wrote it), whose sizes in mm are `sizesMm`.
+    /// library wrote it), whose sizes in mm are `sizesMm`, one for each page
+    /// drawn: the part holds at least as many pages (it holds one, blank, when
+    /// none was drawn).
     void addPart(const QByteArray& document, const std::vector<QSizeF>& sizesMm);
     /// Writes the page tree, the catalogue, the information (with the first
     /// part's creation date) and the cross-reference table.
