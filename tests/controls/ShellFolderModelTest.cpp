@@ -532,6 +532,39 @@ struct TTreeOnModel {
     QTreeView view;
 };
 
+/// Clicks where the view draws the row's arrow; whether that opened or closed it.
+bool ClickArrow(QTreeView& view, const QModelIndex& index)
+{
+    const bool wasOpen = view.isExpanded(index);
+    const QRect row = view.visualRect(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - view.indentation() / 2, row.center().y()));
+    return view.isExpanded(index) != wasOpen;
+}
+
+TEST(ShellFolderModelTest, FolderOpenedWithoutSubFoldersGetsItsArrowBackWhenOneIsMadeInIt)
+{
+    TFolderTree t;
+    TTreeOnModel tv(t.root);
+    QObject::connect(&tv.view, &QTreeView::collapsed, &tv.model, &TShellFolderModel::FolderCollapsed);
+    QObject::connect(&tv.view, &QTreeView::expanded, &tv.model, &TShellFolderModel::FolderExpanded);
+    tv.view.expand(tv.model.index(0, 0));
+    const QPersistentModelIndex zeta = tv.model.FindIndex(t.Path("Zeta"));
+
+    // Opened with a click on its arrow, it shows nothing inside and loses the arrow.
+    ASSERT_TRUE(ClickArrow(tv.view, zeta));
+    EXPECT_FALSE(tv.model.hasChildren(zeta));
+    EXPECT_FALSE(ClickArrow(tv.view, zeta));
+
+    // A folder made in it shows below it, and the arrow is back: it closes it.
+    t.tree.MakeFolder("Zeta/new");
+    ASSERT_EQ(ChildNamesOnceShown(zeta, {"new"}), QStringList({"new"}));
+    EXPECT_TRUE(tv.view.isExpanded(zeta));
+    EXPECT_TRUE(tv.view.visualRect(tv.model.index(0, 0, zeta)).isValid());
+    EXPECT_TRUE(ClickArrow(tv.view, zeta));
+    EXPECT_FALSE(tv.view.visualRect(tv.model.index(0, 0, zeta)).isValid());
+}
+
 TEST(ShellFolderModelTest, ViewExpandsWithArrowsAndTicksWithSpaceAndClicks)
 {
     TFolderTree t;
