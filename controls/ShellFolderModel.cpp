@@ -104,6 +104,10 @@ TShellFolderModel::TShellFolderModel(const QStringList& ARoots, QObject* AParent
     connect(FRefreshTimer, &QTimer::timeout, this, [this] { RefreshChangedFolders(); });
     connect(FWatcher, &TFolderWatcher::FolderChanged, this,
             [this](TFolderWatcher*, const QByteArray& path) { FolderChanged(path); });
+    connect(FWatcher, &TFolderWatcher::FilesChanged, this,
+            [this](TFolderWatcher*, const QByteArray& path, const QList<QByteArray>& names) {
+                FilesChanged(path, names);
+            });
     for (const QString& root : ARoots) {
         auto node = std::make_unique<TNode>();
         node->Row = int(FRoots.size());
@@ -378,6 +382,32 @@ void TShellFolderModel::FolderChanged(const QByteArray& APath)
     // Not restarted by later changes: a folder that keeps changing is still read.
     if (!FRefreshTimer->isActive())
         FRefreshTimer->start();
+}
+
+void TShellFolderModel::FilesChanged(const QByteArray& APath, const QList<QByteArray>& ANames)
+{
+    // Files written into a folder do not change the tree, and reading a folder of
+    // many files again on each change would stall the window. Only a symbolic link
+    // to a folder shows among the folders: a name that is one now, or is shown as
+    // one, has the folder read again.
+    const QList<TNode*> nodes = NodesOf(DecodeFileName(APath));
+    for (const QByteArray& name : ANames) {
+        const QString decoded = DecodeFileName(name);
+        for (const TNode* node : nodes) {
+            if (!node->Listed || node->ReadAgain)
+                continue;
+            const QString path = ChildPath(node->Path, decoded);
+            const bool shown =
+                std::any_of(node->Children.cbegin(), node->Children.cend(),
+                            [&path](const auto& child) { return child->IsLink && child->Path == path; });
+            TFileStat link, target;
+            if (shown || (TryStatPath(path, link) == 0 && link.Kind == nkSymLink &&
+                          TryStatPath(path, target, lpFollow) == 0 && target.IsFolder())) {
+                FolderChanged(APath);
+                return;
+            }
+        }
+    }
 }
 
 void TShellFolderModel::RefreshChangedFolders()

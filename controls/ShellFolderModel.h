@@ -14,14 +14,14 @@
 // through the lossless listing routines of rtl/FileSystem.h (QFileSystemModel lists
 // through QFileInfo and loses names that are not valid UTF-8).
 //
-// A folder the view has opened follows the disk: a watcher tells of folders made,
-// renamed or removed in it, and after a short pause its children are read again
-// and merged, so the rows of folders still there keep their place in the view,
-// their ticks and what is open below them; an open folder replaced by another of
-// the same name is watched and read afresh. A folder shown twice (inside the home
-// folder: under both roots) follows the disk in each open row. A folder the view
-// closed is read again when it opens (which also covers a folder that cannot be
-// watched).
+// A folder the view has opened follows the disk: a watcher tells of folders (and
+// links to folders) made, renamed or removed in it, and after a short pause its
+// children are read again and merged, so the rows of folders still there keep
+// their place in the view, their ticks and what is open below them. Files made or
+// removed leave it alone. An open folder replaced by another of the same name is
+// watched and read afresh. A folder shown twice (inside the home folder: under
+// both roots) follows the disk in each open row. A folder the view closed is read
+// again when it opens (which also covers a folder that cannot be watched).
 //
 // The ticks come from the selection list: one entry per ticked folder, its path
 // followed by "/" and "*", in the order they were ticked. Each folder has its own
@@ -126,6 +126,7 @@ private:
     [[nodiscard]] bool FollowsDisk(const TNode& ANode) const;
     void RefreshFolder(TNode& ANode);
     void FolderChanged(const QByteArray& APath);
+    void FilesChanged(const QByteArray& APath, const QList<QByteArray>& ANames);
     void RefreshChangedFolders();
     void ApplySelection(QStringList AEntries);
     void NotifyCheckChanges(const TNode& ANode, const QSet<QString>& AOld);

@@ -1,11 +1,13 @@
 #include "platform/shell/FolderWatcher.h"
 
+#include <QSet>
 #include <QSocketNotifier>
 
 #include <algorithm>
 #include <cerrno>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -75,7 +77,17 @@ void TFolderWatcher::Detach(const QByteArray& APath, int AWatch)
 
 void TFolderWatcher::ReadChanges()
 {
+    // Folders apart from files: the kernel marks the events of a folder's name with
+    // IN_ISDIR (a link to a folder is no folder here). An event of the watched
+    // folder itself (moved away) has no name and counts as a change of folders.
     QList<int> changed;
+    // The watches whose files changed, in the order they were told, and their names.
+    QList<int> filesChanged;
+    struct TNames {
+        QList<QByteArray> Ordered;
+        QSet<QByteArray> Seen;
+    };
+    QHash<int, TNames> fileNamesOf;
     QList<QByteArray> dropped;
     bool overflow = false;
     alignas(inotify_event) char buffer[16384];
@@ -98,17 +110,33 @@ void TFolderWatcher::ReadChanges()
                     if (!dropped.contains(path))
                         dropped.append(path);
                 }
-            } else if (!changed.contains(event->wd)) {
-                changed.append(event->wd);
+            } else if ((event->mask & IN_ISDIR) || event->len == 0) {
+                if (!changed.contains(event->wd))
+                    changed.append(event->wd);
+            } else {
+                // The name ends at its first NUL (the kernel pads it with NULs).
+                const QByteArray name(event->name, qsizetype(qstrnlen(event->name, event->len)));
+                if (!fileNamesOf.contains(event->wd))
+                    filesChanged.append(event->wd);
+                TNames& names = fileNamesOf[event->wd];
+                if (!names.Seen.contains(name)) {
+                    names.Seen.insert(name);
+                    names.Ordered.append(name);
+                }
             }
         }
     }
     // Paths first: a receiver may watch or unwatch.
     QList<QByteArray> paths;
+    QList<std::pair<QByteArray, QList<QByteArray>>> files;
     if (overflow) {
         paths = FWatchOf.keys();
         std::sort(paths.begin(), paths.end());
     } else {
+        for (const int watch : filesChanged) {
+            for (const QByteArray& path : FPathsOf.value(watch))
+                files.append({path, fileNamesOf.value(watch).Ordered});
+        }
         for (const int watch : changed)
             paths += FPathsOf.value(watch);
         for (const QByteArray& path : dropped) {
@@ -116,6 +144,8 @@ void TFolderWatcher::ReadChanges()
                 paths.append(path);
         }
     }
+    for (const auto& [path, names] : files)
+        emit FilesChanged(this, path, names);
     for (const QByteArray& path : paths)
         emit FolderChanged(this, path);
 }

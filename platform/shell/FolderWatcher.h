@@ -8,9 +8,11 @@
 class QSocketNotifier;
 
 /// Tells when names are made, removed or renamed in watched folders, through the
-/// kernel's inotify. Paths are the bytes on the disk, so a folder whose name is not
-/// valid UTF-8 is watched like any other (QFileSystemWatcher takes a QString and
-/// would pass such a path lossily).
+/// kernel's inotify: folders apart from the other names (files, links, ...), so a
+/// user that shows folders only need not look again at a folder of many files on
+/// every file written into it. Paths are the bytes on the disk, so a folder whose
+/// name is not valid UTF-8 is watched like any other (QFileSystemWatcher takes a
+/// QString and would pass such a path lossily).
 ///
 /// Two paths may name one folder (the home folder as a root and below "/"): each is
 /// watched until it is unwatched itself, and each is told of the folder's changes.
@@ -41,10 +43,16 @@ public:
     [[nodiscard]] bool IsWatching(const QByteArray& APath) const { return FWatchOf.value(APath).Watch >= 0; }
 
 signals:
-    /// A name in the folder was made, removed or renamed; once for each batch of
-    /// changes read together. Also sent when the watched folder was removed or moved
-    /// away, and for every watched path when the kernel dropped changes.
+    /// A folder in the folder was made, removed or renamed (moved in or out
+    /// included); once for each batch of changes read together. Also sent when the
+    /// watched folder was removed or moved away, and for every watched path when the
+    /// kernel dropped changes.
     void FolderChanged(TFolderWatcher* ASender, const QByteArray& APath);
+    /// Names that are no folders (files, symbolic links, ...) were made, removed or
+    /// renamed in the folder: each such name once, for each batch of changes read
+    /// together. Not sent when the kernel dropped changes (FolderChanged then tells
+    /// every watched path).
+    void FilesChanged(TFolderWatcher* ASender, const QByteArray& APath, const QList<QByteArray>& ANames);
 
 private:
     void ReadChanges();

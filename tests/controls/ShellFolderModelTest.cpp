@@ -100,6 +100,11 @@ void RemoveFolder(const TTempTree& tree, QByteArrayView rel)
     ASSERT_EQ(::rmdir(tree.Path(rel).constData()), 0) << rel.data();
 }
 
+void RemoveFile(const TTempTree& tree, QByteArrayView rel)
+{
+    ASSERT_EQ(::unlink(tree.Path(rel).constData()), 0) << rel.data();
+}
+
 TEST(ShellFolderModelTest, DefaultRootsAreHomeAndSlashTakenByteExact)
 {
     const QByteArray oldHome = qgetenv("HOME");
@@ -324,8 +329,24 @@ TEST(ShellFolderModelTest, OpenFoldersFollowFoldersMadeRenamedAndRemovedOnTheDis
          [](const TTempTree& tree) { RemoveFolder(tree, "Gamma"); },
          "",
          {"a*b", "alpha", QStringLiteral("n\uFFFDw"), "toAlpha", odd, "Zeta"}},
+        {"link to a folder made",
+         [](const TTempTree& tree) { tree.MakeSymLink("toZeta", "Zeta"); },
+         "",
+         {"a*b", "alpha", QStringLiteral("n\uFFFDw"), "toAlpha", "toZeta", odd, "Zeta"}},
+        {"link to a folder removed",
+         [](const TTempTree& tree) { RemoveFile(tree, "toZeta"); },
+         "",
+         {"a*b", "alpha", QStringLiteral("n\uFFFDw"), "toAlpha", odd, "Zeta"}},
         {"made in a ticked folder",
          [](const TTempTree& tree) { tree.MakeFolder("alpha/new"); },
+         "alpha",
+         {"inner", "new"}},
+        {"moved out to a closed folder",
+         [](const TTempTree& tree) { Rename(tree, "alpha/new", "Zeta/new"); },
+         "alpha",
+         {"inner"}},
+        {"moved in from a closed folder",
+         [](const TTempTree& tree) { Rename(tree, "Zeta/new", "alpha/new"); },
          "alpha",
          {"inner", "new"}},
         {"made in a folder whose name is not UTF-8",
@@ -360,6 +381,39 @@ TEST(ShellFolderModelTest, OpenFoldersFollowFoldersMadeRenamedAndRemovedOnTheDis
     EXPECT_FALSE(inner.isValid());
     EXPECT_EQ(model.FindIndex(t.Path("beta")).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
     EXPECT_EQ(model.SelectionList(), QStringList({t.Path("Zeta") + "/*", t.Path("alpha") + "/*"}));
+}
+
+TEST(ShellFolderModelTest, FilesMadeOrRemovedInAnOpenFolderDoNotHaveItReadAgain)
+{
+    // A folder of many files would stall the window each time it is read.
+    TFolderTree t;
+    TShellFolderModel model({t.root});
+    const QModelIndex root = Listed(model, model.index(0, 0));
+    Listed(model, model.FindIndex(t.Path("alpha")));
+    const QStringList names = ChildNames(model, root);
+    int reads = 0;
+    const QString rootPath = t.root + u'/';
+    SetFolderOpenFault([&reads, rootPath](const QString& path) {
+        reads += path == rootPath;
+        return 0;
+    });
+
+    t.tree.MakeFile("new.txt", "text");
+    t.tree.MakeFile("n\xFEw.txt");
+    RemoveFile(t.tree, "file.txt");
+    Rename(t.tree, "new.txt", "renamed.txt");
+    RemoveFile(t.tree, "toFile");
+    t.tree.MakeSymLink("toText", "renamed.txt");
+    t.tree.MakeFifo("pipe2");
+    // Changes are told in the order they happen, and a folder told of a change is
+    // read a moment later: once the folder made in "alpha" shows, the changes above
+    // have been told.
+    t.tree.MakeFolder("alpha/sentinel");
+    const QStringList sentinel{"inner", "sentinel"};
+    EXPECT_EQ(ChildNamesOnceShown(model, t.Path("alpha"), sentinel), sentinel);
+    SetFolderOpenFault({});
+    EXPECT_EQ(reads, 0);
+    EXPECT_EQ(ChildNames(model, root), names);
 }
 
 TEST(ShellFolderModelTest, OpenFolderReplacedOnTheDiskFollowsTheNewFolder)
@@ -477,6 +531,39 @@ struct TTreeOnModel {
     TShellFolderModel model;
     QTreeView view;
 };
+
+/// Clicks where the view draws the row's arrow; whether that opened or closed it.
+bool ClickArrow(QTreeView& view, const QModelIndex& index)
+{
+    const bool wasOpen = view.isExpanded(index);
+    const QRect row = view.visualRect(index);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {},
+                      QPoint(row.left() - view.indentation() / 2, row.center().y()));
+    return view.isExpanded(index) != wasOpen;
+}
+
+TEST(ShellFolderModelTest, FolderOpenedWithoutSubFoldersGetsItsArrowBackWhenOneIsMadeInIt)
+{
+    TFolderTree t;
+    TTreeOnModel tv(t.root);
+    QObject::connect(&tv.view, &QTreeView::collapsed, &tv.model, &TShellFolderModel::FolderCollapsed);
+    QObject::connect(&tv.view, &QTreeView::expanded, &tv.model, &TShellFolderModel::FolderExpanded);
+    tv.view.expand(tv.model.index(0, 0));
+    const QPersistentModelIndex zeta = tv.model.FindIndex(t.Path("Zeta"));
+
+    // Opened with a click on its arrow, it shows nothing inside and loses the arrow.
+    ASSERT_TRUE(ClickArrow(tv.view, zeta));
+    EXPECT_FALSE(tv.model.hasChildren(zeta));
+    EXPECT_FALSE(ClickArrow(tv.view, zeta));
+
+    // A folder made in it shows below it, and the arrow is back: it closes it.
+    t.tree.MakeFolder("Zeta/new");
+    ASSERT_EQ(ChildNamesOnceShown(zeta, {"new"}), QStringList({"new"}));
+    EXPECT_TRUE(tv.view.isExpanded(zeta));
+    EXPECT_TRUE(tv.view.visualRect(tv.model.index(0, 0, zeta)).isValid());
+    EXPECT_TRUE(ClickArrow(tv.view, zeta));
+    EXPECT_FALSE(tv.view.visualRect(tv.model.index(0, 0, zeta)).isValid());
+}
 
 TEST(ShellFolderModelTest, ViewExpandsWithArrowsAndTicksWithSpaceAndClicks)
 {

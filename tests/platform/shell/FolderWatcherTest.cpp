@@ -52,7 +52,6 @@ TEST(FolderWatcherTest, TellsOfNamesMadeRemovedAndRenamedInTheFolder)
         std::function<void(const TTempTree&)> change;
     } cases[] = {
         {"folder made", "w", [](const TTempTree& t) { t.MakeFolder("w/new"); }},
-        {"file made", "w", [](const TTempTree& t) { t.MakeFile("w/new.txt"); }},
         {"folder removed", "w",
          [](const TTempTree& t) { ASSERT_EQ(::rmdir(t.Path("w/old").constData()), 0); }},
         {"folder renamed", "w",
@@ -62,6 +61,10 @@ TEST(FolderWatcherTest, TellsOfNamesMadeRemovedAndRenamedInTheFolder)
         {"folder moved in", "w",
          [](const TTempTree& t) {
              ASSERT_EQ(::rename(t.Path("outside").constData(), t.Path("w/inside").constData()), 0);
+         }},
+        {"folder moved out", "w",
+         [](const TTempTree& t) {
+             ASSERT_EQ(::rename(t.Path("w/old").constData(), t.Path("outside/old").constData()), 0);
          }},
         {"folder made, name not UTF-8", "x\xFFy", [](const TTempTree& t) { t.MakeFolder("x\xFFy/n\xFE"); }},
     };
@@ -78,6 +81,72 @@ TEST(FolderWatcherTest, TellsOfNamesMadeRemovedAndRenamedInTheFolder)
         c.change(t);
         ASSERT_TRUE(WaitUntilTold(spy, watched));
         EXPECT_EQ(spy[0][0].value<TFolderWatcher*>(), &watcher);
+    }
+}
+
+/// The names the spy of FilesChanged has been told of for the path, in order.
+QList<QByteArray> FileNamesTold(const QSignalSpy& spy, const QByteArray& path)
+{
+    QList<QByteArray> names;
+    for (const QList<QVariant>& args : spy) {
+        if (args[1].toByteArray() == path)
+            names += args[2].value<QList<QByteArray>>();
+    }
+    return names;
+}
+
+TEST(FolderWatcherTest, TellsOfFilesByNameAndNotAsAChangeOfFolders)
+{
+    // A folder of many files written into must not be read again for each file.
+    const struct {
+        const char* name;
+        std::function<void(const TTempTree&)> change;
+        QList<QByteArray> names;
+    } cases[] = {
+        {"file made", [](const TTempTree& t) { t.MakeFile("w/new.txt", "text"); }, {"new.txt"}},
+        {"file made, name not UTF-8", [](const TTempTree& t) { t.MakeFile("w/n\xFE.txt"); }, {"n\xFE.txt"}},
+        {"file removed",
+         [](const TTempTree& t) { ASSERT_EQ(::unlink(t.Path("w/old.txt").constData()), 0); },
+         {"old.txt"}},
+        {"file renamed",
+         [](const TTempTree& t) {
+             ASSERT_EQ(::rename(t.Path("w/old.txt").constData(), t.Path("w/renamed.txt").constData()), 0);
+         },
+         {"old.txt", "renamed.txt"}},
+        {"file moved in",
+         [](const TTempTree& t) {
+             ASSERT_EQ(::rename(t.Path("outside.txt").constData(), t.Path("w/inside.txt").constData()), 0);
+         },
+         {"inside.txt"}},
+        {"link to a folder made",
+         [](const TTempTree& t) { t.MakeSymLink("w/link", "../sentinel"); },
+         {"link"}},
+        {"pipe made", [](const TTempTree& t) { t.MakeFifo("w/pipe"); }, {"pipe"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempTree t;
+        t.MakeFolder("w");
+        t.MakeFolder("sentinel");
+        t.MakeFile("w/old.txt");
+        t.MakeFile("outside.txt");
+        const QByteArray watched = t.Path("w"), sentinel = t.Path("sentinel");
+        TFolderWatcher watcher;
+        QSignalSpy folders(&watcher, &TFolderWatcher::FolderChanged);
+        QSignalSpy files(&watcher, &TFolderWatcher::FilesChanged);
+        ASSERT_TRUE(watcher.Watch(watched));
+        ASSERT_TRUE(watcher.Watch(sentinel));
+
+        // The kernel reports changes in the order they happen: once the sentinel is
+        // told, the change before it has been told as well.
+        c.change(t);
+        t.MakeFolder("sentinel/x");
+        ASSERT_TRUE(WaitUntilTold(folders, sentinel));
+        EXPECT_EQ(Told(folders), QList<QByteArray>({sentinel}));
+        EXPECT_EQ(FileNamesTold(files, watched), c.names);
+        EXPECT_TRUE(FileNamesTold(files, sentinel).isEmpty());
+        ASSERT_FALSE(files.isEmpty());
+        EXPECT_EQ(files[0][0].value<TFolderWatcher*>(), &watcher);
     }
 }
 
