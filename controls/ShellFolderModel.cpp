@@ -196,8 +196,9 @@ void TShellFolderModel::fetchMore(const QModelIndex& AParent)
     if (!node || node->IsLink || node->Listed)
         return;
     node->Listed = true;
-    std::vector<std::unique_ptr<TNode>> children = ReadChildren(*node);
+    // Watched before it is read: a folder made while it is read is told.
     WatchFolder(*node);
+    std::vector<std::unique_ptr<TNode>> children = ReadChildren(*node);
     if (children.empty()) {
         // Lets the view drop the expander.
         emit dataChanged(AParent, AParent);
@@ -497,8 +498,9 @@ void TShellFolderModel::FolderExpanded(const QModelIndex& AIndex)
     if (!node || !node->ReadAgain)
         return;
     node->ReadAgain = false;
-    MergeChildren(*node, ReadChildren(*node));
+    // Watched before it is read, as in fetchMore.
     WatchFolder(*node);
+    MergeChildren(*node, ReadChildren(*node));
 }
 
 QModelIndex TShellFolderModel::FindIndex(const QString& AFolderPath) const

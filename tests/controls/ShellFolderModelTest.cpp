@@ -513,6 +513,40 @@ TEST(ShellFolderModelTest, FolderClosedInTheViewIsReadAfreshWhenOpenedAgain)
     EXPECT_EQ(inner.row(), 0);
 }
 
+TEST(ShellFolderModelTest, FolderMadeWhileAFolderOpensShowsInIt)
+{
+    // The folder is watched before it is read: what is made while it is read is
+    // told. The read is made to miss the folder made: it is made as the read
+    // starts, and that read finds nothing (it fails); the reads after it succeed.
+    for (const bool again : {false, true}) {
+        SCOPED_TRACE(again ? "opened again" : "opened the first time");
+        TFolderTree t;
+        TShellFolderModel model({t.root});
+        Listed(model, model.index(0, 0));
+        const QPersistentModelIndex zeta = model.FindIndex(t.Path("Zeta"));
+        if (again) {
+            Listed(model, zeta);
+            model.FolderCollapsed(zeta);
+        }
+        const QString read = t.Path("Zeta") + u'/';
+        bool made = false;
+        SetFolderOpenFault([&](const QString& path) {
+            if (path != read || made)
+                return 0;
+            made = true;
+            t.tree.MakeFolder("Zeta/new");
+            return EIO;
+        });
+        if (again)
+            model.FolderExpanded(zeta);
+        else
+            Listed(model, zeta);
+        EXPECT_TRUE(made);
+        EXPECT_EQ(ChildNamesOnceShown(zeta, {"new"}), QStringList({"new"}));
+        SetFolderOpenFault({});
+    }
+}
+
 // ----- in a tree view, as the folder tree shows it
 
 struct TTreeOnModel {
