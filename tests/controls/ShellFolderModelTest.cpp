@@ -599,6 +599,24 @@ TEST(ShellFolderModelTest, FolderOpenedWithoutSubFoldersGetsItsArrowBackWhenOneI
     EXPECT_FALSE(tv.view.visualRect(tv.model.index(0, 0, zeta)).isValid());
 }
 
+TEST(ShellFolderModelTest, FolderShownButNotOpenedHasItsArrowWhenAFolderIsMadeInIt)
+{
+    // Only open folders are watched: a folder shown in an open one keeps its arrow
+    // until it is opened, so a folder made in it shows when it opens.
+    TFolderTree t;
+    TTreeOnModel tv(t.root);
+    QObject::connect(&tv.view, &QTreeView::collapsed, &tv.model, &TShellFolderModel::FolderCollapsed);
+    QObject::connect(&tv.view, &QTreeView::expanded, &tv.model, &TShellFolderModel::FolderExpanded);
+    tv.view.expand(tv.model.index(0, 0));
+    const QPersistentModelIndex zeta = tv.model.FindIndex(t.Path("Zeta"));
+
+    t.tree.MakeFolder("Zeta/new");
+    EXPECT_TRUE(tv.model.hasChildren(zeta));
+    ASSERT_TRUE(ClickArrow(tv.view, zeta));
+    EXPECT_EQ(ChildNames(tv.model, zeta), QStringList({"new"}));
+    EXPECT_TRUE(tv.view.visualRect(tv.model.index(0, 0, zeta)).isValid());
+}
+
 TEST(ShellFolderModelTest, ViewExpandsWithArrowsAndTicksWithSpaceAndClicks)
 {
     TFolderTree t;
