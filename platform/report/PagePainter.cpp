@@ -681,17 +681,27 @@ std::vector<qsizetype> boundariesFrom(const QString& text, qsizetype from)
 /// them and not in spaces, that leaves room for the mark in `room` px.
 qsizetype fittingStart(LineAdvances& advances, const QString& line, double room)
 {
-    // Widths grow with the length: the last end whose start fits (the empty one does).
-    const std::vector<qsizetype> ends = boundariesFrom(line, 0);
-    size_t lo = 0, hi = ends.size() - 1;
-    while (lo < hi) {
-        const size_t mid = (lo + hi + 1) / 2;
-        if (advances.line(line.left(ends[mid])) <= room)
-            lo = mid;
-        else
-            hi = mid - 1;
+    qsizetype end = 0;
+    if (std::all_of(line.begin(), line.end(), [](QChar c) { return plainLatin(c.unicode()); })) {
+        // Each plain Latin character is one as a reader sees it, and a line of them
+        // is as wide as the sum of their advances: the start grows by one at a
+        // time, no further than it has to for a long line.
+        double width = 0;
+        while (end < line.size() && (width += advances.charAdvance(line.at(end).unicode())) <= room)
+            ++end;
+    } else {
+        // Widths grow with the length: the last end whose start fits (the empty one does).
+        const std::vector<qsizetype> ends = boundariesFrom(line, 0);
+        size_t lo = 0, hi = ends.size() - 1;
+        while (lo < hi) {
+            const size_t mid = (lo + hi + 1) / 2;
+            if (advances.line(line.left(ends[mid])) <= room)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        end = ends[lo];
     }
-    qsizetype end = ends[lo];
     while (end > 0 && line.at(end - 1).isSpace())
         --end;
     return end;
@@ -745,7 +755,8 @@ constexpr double LayerTextHeight = 0.25;
 /// height apart) and give the small letters one of their own after it, and
 /// readers that follow the order drawn start a line with them.
 void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, LineAdvances& advances, double x,
-                               double baseline, const ShownLine& line, double ellipsisWidth)
+                               double baseline, double lineHeight, const ShownLine& line,
+                               double ellipsisWidth)
 {
     const QFontMetricsF& fm = advances.metrics();
     drawLine(p, cache, fm, x, baseline, line.text);
@@ -763,7 +774,7 @@ void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, LineAdvances& adv
     const double wide = std::min(LayerTextHeight, line.width / need);
     const double high = std::min(LayerTextHeight, wide / MinSqueeze);
     QTransform place;
-    place.translate(x, baseline - fm.height() / 2);
+    place.translate(x, baseline - lineHeight / 2);
     place.scale(wide, high);
     if (batch.addHidden(glyphs, whole, place))
         return;
@@ -843,7 +854,7 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         else if (s.align == HAlign::Center)
             x = content.left() + (content.width() - line.width) / 2;
         if (line.shortened && textLayer) {
-            drawShortenedForTextLayer(p, cache, advances, x, baseline, line, ellipsisWidth);
+            drawShortenedForTextLayer(p, cache, advances, x, baseline, lineHeight, line, ellipsisWidth);
         } else {
             drawLine(p, cache, fm, x, baseline, line.text);
             if (line.shortened)
