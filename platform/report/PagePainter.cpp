@@ -5,14 +5,12 @@
 #include <QColor>
 #include <QGlyphRun>
 #include <QPaintEngine>
-#include <QPainterPath>
 #include <QRawFont>
 #include <QTextBoundaryFinder>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -69,6 +67,24 @@ public:
         return true;
     }
 
+    /// Appends the glyph of the mark of a shortened line with its start at x on
+    /// the baseline, as the painter would place it; false, and nothing appended,
+    /// when the font has no glyph of its own for it.
+    bool placeMark(double x, double baseline, QList<quint32>& glyphs, QList<QPointF>& positions)
+    {
+        if (!FUsable)
+            return false;
+        if (FMark == UnknownGlyph) {
+            const QList<quint32> found = FFont.glyphIndexesForString(Ellipsis);
+            FMark = found.size() == 1 ? found.front() : 0;
+        }
+        if (FMark == 0)
+            return false;
+        glyphs.append(FMark);
+        positions.append(QPointF(std::trunc(x * 64) / 64, baseline));
+        return true;
+    }
+
 private:
     quint32 glyph(char16_t c)
     {
@@ -87,6 +103,7 @@ private:
     LineAdvances FAdvances; ///< in FMetrics: the object stays where it is made
     bool FUsable;
     std::vector<quint32> FGlyphs; ///< by Latin-1 code; 0 when the font lacks it
+    quint32 FMark = UnknownGlyph; ///< the mark's; 0 when the font lacks it
 };
 
 /// Rectangles waiting to be drawn, with the bounds of each run of them, so that
@@ -356,9 +373,29 @@ public:
         const qsizetype start = FGlyphs.size();
         if (!glyphs.place(text, x, baseline, FGlyphs, FPositions))
             return false;
-        if (FSealed || FRuns.empty() || FRuns.back().font != &glyphs)
-            FRuns.push_back({&glyphs, FColor, start});
-        FSealed = false;
+        extendRun(glyphs, start);
+        return true;
+    }
+    /// Adds the mark of a shortened line in the painter's font and pen (see
+    /// LatinGlyphs::placeMark); false when it has to be drawn as text.
+    bool addMark(LatinGlyphs& glyphs, double x, double baseline)
+    {
+        const qsizetype start = FGlyphs.size();
+        if (!glyphs.placeMark(x, baseline, FGlyphs, FPositions))
+            return false;
+        extendRun(glyphs, start);
+        return true;
+    }
+    /// Adds a line in the painter's font that is drawn invisibly, for a PDF's text
+    /// layer: placed from the origin on the baseline, then mapped by `place`;
+    /// false when it has to be drawn as text.
+    bool addHidden(LatinGlyphs& glyphs, QStringView text, const QTransform& place)
+    {
+        const qsizetype start = FGlyphs.size();
+        if (!glyphs.place(text, 0, 0, FGlyphs, FPositions))
+            return false;
+        FRuns.push_back({&glyphs, FColor, start, place});
+        FSealed = true;
         return true;
     }
     /// Notes the box of a text whose glyphs may be waiting.
@@ -382,7 +419,12 @@ public:
         QGlyphRun run;
         for (size_t r = 0; r < FRuns.size(); ++r) {
             const qsizetype end = r + 1 < FRuns.size() ? FRuns[r + 1].start : FGlyphs.size();
-            if (FRuns[r].color != color) {
+            const std::optional<QTransform>& hidden = FRuns[r].hidden;
+            if (hidden) {
+                FPainter.save();
+                FPainter.setWorldTransform(*hidden, true);
+                FPainter.setPen(QColor(0, 0, 0, 0));
+            } else if (FRuns[r].color != color) {
                 color = FRuns[r].color;
                 FPainter.setPen(QColor::fromRgba(color));
             }
@@ -397,6 +439,8 @@ public:
                 run.setPositions(FPositions.mid(from, to - from));
                 FPainter.drawGlyphRun(QPointF(0, 0), run);
             }
+            if (hidden)
+                FPainter.restore();
         }
         if (color != pen.color().rgba())
             FPainter.setPen(pen);
@@ -409,8 +453,16 @@ private:
     struct Run {
         LatinGlyphs* font;
         QRgb color;
-        qsizetype start; ///< of its glyphs in FGlyphs
+        qsizetype start;                  ///< of its glyphs in FGlyphs
+        std::optional<QTransform> hidden; ///< how glyphs drawn invisibly are mapped
     };
+    /// The glyphs from `start` on join the last run unless they have to start one.
+    void extendRun(LatinGlyphs& glyphs, qsizetype start)
+    {
+        if (FSealed || FRuns.empty() || FRuns.back().font != &glyphs || FRuns.back().hidden)
+            FRuns.push_back({&glyphs, FColor, start, std::nullopt});
+        FSealed = false;
+    }
     QPainter& FPainter;
     FrameBatch& FFrames;
     PendingRects FBoxes;
@@ -495,7 +547,7 @@ private:
 namespace {
 
 /// The styles met on one page: the report's fonts, the style selected on the
-/// painter, the outlines drawn and the glyphs waiting to be drawn.
+/// painter and the glyphs waiting to be drawn.
 class StyleCache {
 public:
     StyleCache(const PreparedReport& report, PageFonts& fonts, GlyphBatch& batch)
@@ -508,22 +560,6 @@ public:
     double ellipsisWidth(uint32_t style, const QFontMetricsF& fm) { return FFonts.ellipsisWidth(style, fm); }
     const LetterInk& letterInk(uint32_t style) { return FFonts.letterInk(style); }
     GlyphBatch& batch() { return FBatch; }
-
-    /// The outline of the text in the style's font, selected on the painter, its
-    /// baseline start at the origin. Outlines are loaded glyph by glyph from the font file: the few
-    /// texts a page outlines (mostly the mark) are loaded once.
-    const QPainterPath& outline(const QPainter& p, uint32_t style, const QString& text)
-    {
-        const std::pair<uint32_t, QString> key{style, text};
-        auto it = FOutlines.find(key);
-        if (it == FOutlines.end()) {
-            QPainterPath path;
-            // The painter's font: sized for its device.
-            path.addText(QPointF(0, 0), p.font(), text);
-            it = FOutlines.emplace(key, std::move(path)).first;
-        }
-        return it->second;
-    }
 
     /// Sets the style's font and text colour unless the painter has them already:
     /// each change costs a state change in the PDF content. Glyphs added after a
@@ -556,7 +592,6 @@ private:
     const PreparedReport& FReport;
     PageFonts& FFonts;
     GlyphBatch& FBatch;
-    std::map<std::pair<uint32_t, QString>, QPainterPath> FOutlines;
 };
 
 /// How far apart two edges of a page may lie and still count as one. Objects hold
@@ -646,17 +681,27 @@ std::vector<qsizetype> boundariesFrom(const QString& text, qsizetype from)
 /// them and not in spaces, that leaves room for the mark in `room` px.
 qsizetype fittingStart(LineAdvances& advances, const QString& line, double room)
 {
-    // Widths grow with the length: the last end whose start fits (the empty one does).
-    const std::vector<qsizetype> ends = boundariesFrom(line, 0);
-    size_t lo = 0, hi = ends.size() - 1;
-    while (lo < hi) {
-        const size_t mid = (lo + hi + 1) / 2;
-        if (advances.line(line.left(ends[mid])) <= room)
-            lo = mid;
-        else
-            hi = mid - 1;
+    qsizetype end = 0;
+    if (std::all_of(line.begin(), line.end(), [](QChar c) { return plainLatin(c.unicode()); })) {
+        // Each plain Latin character is one as a reader sees it, and a line of them
+        // is as wide as the sum of their advances: the start grows by one at a
+        // time, no further than it has to for a long line.
+        double width = 0;
+        while (end < line.size() && (width += advances.charAdvance(line.at(end).unicode())) <= room)
+            ++end;
+    } else {
+        // Widths grow with the length: the last end whose start fits (the empty one does).
+        const std::vector<qsizetype> ends = boundariesFrom(line, 0);
+        size_t lo = 0, hi = ends.size() - 1;
+        while (lo < hi) {
+            const size_t mid = (lo + hi + 1) / 2;
+            if (advances.line(line.left(ends[mid])) <= room)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        end = ends[lo];
     }
-    qsizetype end = ends[lo];
     while (end > 0 && line.at(end - 1).isSpace())
         --end;
     return end;
@@ -689,62 +734,56 @@ void drawLine(QPainter& p, StyleCache& cache, const QFontMetricsF& fm, double x,
 }
 
 /// Text in a PDF's text layer squeezed narrower than this, against its height,
-/// loses spaces and doubled letters to readers: they judge gaps by the height.
-constexpr double MinSqueeze = 0.5;
+/// loses spaces and doubled letters to readers: they judge gaps by the height
+/// (read in the order drawn, a space needs 0.15 of it).
+constexpr double MinSqueeze = 0.6;
 
-/// A shortened line on a device that keeps a text layer (PDF). The mark is drawn
-/// as an outline, so the layer does not hold it, and what it stands for goes
-/// into the layer invisibly, squeezed into the mark's room: copying or searching
-/// finds the whole value. When that would squeeze it too much, the end of the
-/// shown start is drawn as an outline as well and its room joins the mark's;
-/// when even that is too little, the layer's text is also made lower, its top on
-/// the line's top, so readers still see its spaces and letters.
-void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, uint32_t style, LineAdvances& advances,
-                               double x, double baseline, const ShownLine& line, double ellipsisWidth,
-                               QRgb color)
+/// The height, against its line's, of the text a shortened line puts into a
+/// PDF's text layer: low enough to lie inside the line, below its top, and for
+/// readers never to take it for a part of the line (they join words whose
+/// heights differ by less than 60 %).
+constexpr double LayerTextHeight = 0.25;
+
+/// A shortened line on a device that keeps a text layer (PDF). The start and the
+/// mark are drawn as on any device, as text; the whole line, with what the mark
+/// stands for, also goes into the layer invisibly, in small letters over the
+/// shown line: copied or searched, the value is whole. Too long for small letters
+/// of their own width, they are squeezed, and made lower as well so that readers
+/// still see their spaces and letters. They stand half the line's height above
+/// its baseline, below its top: readers that lay the page out keep the line's
+/// texts on one line (they gather texts whose baselines lie less than half their
+/// height apart) and give the small letters one of their own after it, and
+/// readers that follow the order drawn start a line with them.
+void drawShortenedForTextLayer(QPainter& p, StyleCache& cache, LineAdvances& advances, double x,
+                               double baseline, double lineHeight, const ShownLine& line,
+                               double ellipsisWidth)
 {
-    const QString& shown = line.text;
-    QString hidden = line.hidden;
-    hidden.replace(u'\t', u' ');
-    const double shownWidth = line.width - ellipsisWidth;
-    // Candidates for where the outline starts: after the last tab of the shown
-    // start, the latest whose squeeze is bearable.
-    const std::vector<qsizetype> splits = boundariesFrom(shown, shown.lastIndexOf(u'\t') + 1);
-    auto squeeze = [&](qsizetype k) {
-        const double room = shownWidth - advances.line(shown.left(k)) + ellipsisWidth;
-        const double need = advances.line(shown.mid(k) + hidden);
-        return need <= 0 ? 1.0 : std::min(1.0, room / need);
-    };
-    size_t lo = 0, hi = splits.size() - 1; // the last split squeezing bearably, else the first
-    while (lo < hi) {
-        const size_t mid = (lo + hi + 1) / 2;
-        if (squeeze(splits[mid]) >= MinSqueeze)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    const qsizetype split = splits[lo];
-
     const QFontMetricsF& fm = advances.metrics();
-    drawLine(p, cache, fm, x, baseline, shown.left(split));
-    cache.batch().flush();
-    const double splitX = x + advances.line(shown.left(split));
-    QPainterPath outline;
-    if (split < shown.size())
-        outline.addPath(cache.outline(p, style, shown.mid(split)).translated(splitX, baseline));
-    outline.addPath(cache.outline(p, style, Ellipsis).translated(x + shownWidth, baseline));
-    p.fillPath(outline, QColor::fromRgba(color));
+    drawLine(p, cache, fm, x, baseline, line.text);
+    GlyphBatch& batch = cache.batch();
+    LatinGlyphs& glyphs = cache.glyphs(p);
+    const double markX = x + line.width - ellipsisWidth;
+    if (!batch.addMark(glyphs, markX, baseline))
+        drawPiece(p, cache, markX, baseline, Ellipsis);
 
-    const QString layer = shown.mid(split) + hidden;
-    if (layer.isEmpty())
+    QString whole = line.text + line.hidden;
+    whole.replace(u'\t', u' ');
+    const double need = advances.line(whole);
+    if (need <= 0)
         return;
+    const double wide = std::min(LayerTextHeight, line.width / need);
+    const double high = std::min(LayerTextHeight, wide / MinSqueeze);
+    QTransform place;
+    place.translate(x, baseline - lineHeight / 2);
+    place.scale(wide, high);
+    if (batch.addHidden(glyphs, whole, place))
+        return;
+    // Drawn after the glyphs waiting: the layer keeps the order of the lines.
+    batch.flush();
     p.save();
-    const double wide = squeeze(split);
-    const double high = std::min(1.0, wide / MinSqueeze);
-    p.translate(splitX, baseline - fm.ascent() * (1 - high));
-    p.scale(wide, high);
+    p.setWorldTransform(place, true);
     p.setPen(QColor(0, 0, 0, 0));
-    p.drawText(QPointF(0, 0), layer);
+    p.drawText(QPointF(0, 0), whole);
     p.restore();
 }
 
@@ -815,8 +854,7 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         else if (s.align == HAlign::Center)
             x = content.left() + (content.width() - line.width) / 2;
         if (line.shortened && textLayer) {
-            drawShortenedForTextLayer(p, cache, o.style, advances, x, baseline, line, ellipsisWidth,
-                                      s.textColor);
+            drawShortenedForTextLayer(p, cache, advances, x, baseline, lineHeight, line, ellipsisWidth);
         } else {
             drawLine(p, cache, fm, x, baseline, line.text);
             if (line.shortened)

@@ -35,8 +35,8 @@ class PageFonts;
 /// past the frame line or the box's edge, or the last line there is room for
 /// when lines are left out, shows its start and "…" inside the gaps, whatever
 /// the alignment, so a cut value never reads as another one. On a PDF device
-/// the "…" is drawn as an outline and the text it stands for goes invisibly into
-/// the text layer in its place: copied or searched, the value is whole.
+/// the whole line also goes invisibly into the text layer, in small letters over
+/// the shown one: copied or searched, the value is whole.
 /// Pictures: background, image (stretched or at its own size from the top-left
 /// corner, clipped), frame lines.
 void paintPage(QPainter& painter, const PreparedReport& report, const PreparedPage& page, double deviceDpi,

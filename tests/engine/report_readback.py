@@ -243,12 +243,17 @@ def check_pdf_page(path, rows, edges_mm, boxes):
             middle = (w[0] + w[2]) / 2
             return sum(1 for e in edges if e <= middle)
 
+        def on_line_of(w, o):
+            # Their tops meet, or w lies within o's height: the layer's small
+            # letters that hold a shortened text whole lie inside its line.
+            return abs(o[1] - w[1]) <= 0.75 or (o[1] - 0.75 <= w[1] and w[3] <= o[3] + 0.75)
+
         for w in body:
             for e, mm in zip(edges, edges_mm):
                 if w[0] < e - 0.5 and w[2] > e + 0.5:
                     faults.append('page %d: %r runs across the edge of its box at %g mm, which cuts it' %
                                   (number, w[4], mm))
-            if not any(abs(o[1] - w[1]) <= 0.75 and column(o) != column(w) for o in body):
+            if not any(on_line_of(w, o) and column(o) != column(w) for o in body):
                 faults.append('page %d: %r stands off its row\'s line, a further line of a text its box cuts' %
                               (number, w[4]))
 

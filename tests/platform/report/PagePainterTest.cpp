@@ -14,10 +14,17 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
+#include <string>
 
 using namespace rpt;
 
@@ -161,6 +168,25 @@ std::vector<std::pair<QString, QRectF>> pdfWords(const QString& pdf)
                                   QPointF(m.captured(3).toDouble(), m.captured(4).toDouble())));
     }
     return words;
+}
+
+/// How often each operator occurs in the content of the first page of a PDF, as
+/// an independent reader parses it.
+std::map<std::string, int> pageOperators(const QString& pdf)
+{
+    struct Counter : QPDFObjectHandle::ParserCallbacks {
+        std::map<std::string, int> counts;
+        void handleObject(QPDFObjectHandle object) override
+        {
+            if (object.isOperator())
+                ++counts[object.getOperatorValue()];
+        }
+        void handleEOF() override {}
+    } counter;
+    QPDF doc;
+    doc.processFile(QFile::encodeName(pdf).constData());
+    QPDFPageDocumentHelper(doc).getAllPages().at(0).parseContents(&counter);
+    return counter.counts;
 }
 
 /// The first page of a PDF rendered by an independent reader.
@@ -585,6 +611,90 @@ TEST(PagePainterTest, ATextTooWideForItsBoxEndsWithAMarkWhateverItsAlignment)
     }
 }
 
+TEST(PagePainterTest, OnAPdfDeviceAShortenedLineShowsItsLettersAsTextAndTheTextLayerHoldsItWhole)
+{
+    // Values far wider than their boxes (plain Latin, and with letters from
+    // beyond Latin-1) and a date a little too wide in a right-aligned box, each
+    // shortened with the mark. On a PDF device the page draws no path at all: the
+    // shown letters and the mark are text, which an independent reader finds at
+    // the full height of the line inside each box, reading as the value's start
+    // and the mark. Its text layer holds each value whole as well, letter for
+    // letter (spaces, doubled letters), in reading order and in the order drawn,
+    // and nothing of that shows: the page looks like one whose boxes hold the
+    // shown start and the mark as their texts.
+    Style right;
+    right.align = HAlign::Right;
+    const std::vector<Placed> boxes = {
+        {QRectF(10, 10, 150, 20),
+         QString::fromUtf8("Protokoll der Sitzung vom 13. Dezember 2026, Teil 2 mit allen Anlagen (Fotos, "
+                           "Pläne und Kostenvoranschläge) und den Anmerkungen von Frau Müller zur "
+                           "Schifffahrt auf dem Rhein, zweite Fassung.pdf"),
+         Style()},
+        {QRectF(10, 40, 150, 20),
+         QString::fromUtf8("Kostenübersicht € 1.250,00 – Rolllläden, Fenster und Türen für das Haus am See, "
+                           "Angebot vom 3. März 2026 mit allen Nebenkosten, Lieferung und Montage.xlsx"),
+         Style()},
+        {QRectF(10, 70, 100, 20), QStringLiteral("13 Dec 2026 10:22:40 UTC"), right},
+    };
+    const QString mark(QChar(0x2026));
+    QTemporaryDir dir;
+    const QString painted = dir.filePath("painted.pdf");
+    const PreparedReport report = placedReport(boxes);
+    paintPdf(painted, [&](QPainter& p, double dpi) { paintPage(p, report, report.pages[0], dpi); });
+
+    const std::map<std::string, int> operators = pageOperators(painted);
+    auto times = [&](const char* op) { return operators.count(op) ? operators.at(op) : 0; };
+    for (const char* path : {"m", "l", "c", "v", "y", "h", "re", "f", "f*", "F", "S", "s", "B", "b", "n"})
+        EXPECT_EQ(times(path), 0) << path;
+    EXPECT_GT(times("Tj") + times("TJ"), 0);
+
+    // The words of a line's height in each box, in the order of the line.
+    const double pt = 72.0 / ReportDpi;
+    const auto words = pdfWords(painted);
+    double lineHeight = 0;
+    for (const auto& [text, r] : words)
+        lineHeight = std::max(lineHeight, r.height());
+    std::vector<Placed> shown = boxes;
+    for (Placed& b : shown) {
+        const QRectF box(b.box.topLeft() * pt, b.box.size() * pt);
+        std::vector<std::pair<double, QString>> inBox;
+        for (const auto& [text, r] : words) {
+            if (r.height() > 0.8 * lineHeight && box.contains(r.center())) {
+                EXPECT_TRUE(box.adjusted(-0.1, -1, 0.1, 1).contains(r)) << text.toStdString();
+                inBox.emplace_back(r.left(), text);
+            }
+        }
+        std::sort(inBox.begin(), inBox.end());
+        QStringList line;
+        for (const auto& [x, text] : inBox)
+            line << text;
+        const QString start = line.join(u' ');
+        SCOPED_TRACE(b.text.toStdString() + " shows " + start.toStdString());
+        ASSERT_TRUE(start.endsWith(mark));
+        ASSERT_GE(start.size(), 10);
+        ASSERT_TRUE(b.text.startsWith(start.chopped(1)));
+        b.text = start;
+    }
+
+    const QString reading = run("pdftotext", {"-enc", "UTF-8", painted, "-"});
+    const QStringList drawn = run("pdftotext", {"-raw", "-enc", "UTF-8", painted, "-"}).split(u'\n');
+    for (const Placed& b : boxes) {
+        EXPECT_TRUE(reading.contains(b.text)) << b.text.toStdString() << "\n" << reading.toStdString();
+        EXPECT_TRUE(drawn.contains(b.text)) << b.text.toStdString() << "\n"
+                                            << drawn.join(u'\n').toStdString();
+    }
+
+    const QString expected = dir.filePath("expected.pdf");
+    const PreparedReport shownReport = placedReport(shown);
+    paintPdf(expected,
+             [&](QPainter& p, double dpi) { paintPage(p, shownReport, shownReport.pages[0], dpi); });
+    for (const int dpi : {72, 150}) {
+        const QImage page = pdfPage(painted, dpi);
+        ASSERT_FALSE(page.isNull());
+        EXPECT_TRUE(page == pdfPage(expected, dpi)) << "at " << dpi << " dpi";
+    }
+}
+
 TEST(PagePainterTest, LatinLinesLandGlyphForGlyphWhereThePaintersTextDrawingPutsThem)
 {
     // Lines with pairs a font kerns, accented letters, digits and a tab, at places off
@@ -755,8 +865,8 @@ TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesI
     for (const double scale : {1.0, 2.0})
         EXPECT_TRUE(paintImage(scale, painted) == paintImage(scale, expected)) << "at scale " << scale;
 
-    // On the PDF device the mark is an outline: its edges are smoothed a little
-    // differently from the glyph's. Each row is compared on its own.
+    // On the PDF device too, rendered by an independent reader: each row is
+    // compared on its own.
     QTemporaryDir dir;
     paintPdf(dir.filePath("painted.pdf"), painted);
     paintPdf(dir.filePath("expected.pdf"), expected);
@@ -776,7 +886,7 @@ TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesI
             }
         }
         EXPECT_GT(ink, 500) << rows[i].value.toStdString();
-        EXPECT_LT(differing * 50, ink) << rows[i].value.toStdString() << ": " << differing << " of " << ink;
+        EXPECT_EQ(differing, 0) << rows[i].value.toStdString() << ": " << differing << " of " << ink;
     }
 }
 

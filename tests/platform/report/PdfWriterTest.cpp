@@ -171,6 +171,33 @@ PreparedReport numberedPages(int pages)
     return report;
 }
 
+/// Whether a line of laid-out text (spaces simplified) shows the texts in order,
+/// a space between two, each whole or as a start of it followed by the mark;
+/// `shortened` gets those shown by a start, in order.
+bool showsRow(QString line, const QStringList& texts, QStringList& shortened)
+{
+    const QString mark(QChar(0x2026));
+    shortened.clear();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        if (i > 0 && !line.startsWith(u' '))
+            return false;
+        line.remove(0, i > 0 ? 1 : 0);
+        const QString& t = texts[i];
+        if (line.startsWith(t) && (line.size() == t.size() || line.at(t.size()) == u' ')) {
+            line.remove(0, t.size());
+            continue;
+        }
+        qsizetype k = t.size() - 1;
+        while (k > 0 && !line.startsWith(t.left(k) + mark))
+            --k;
+        if (k == 0)
+            return false;
+        line.remove(0, k + 1);
+        shortened << t;
+    }
+    return line.isEmpty();
+}
+
 struct Fixture : ::testing::Test {
     QTemporaryDir dir;
     QString file(const QString& name) const { return dir.filePath(name); }
@@ -555,31 +582,53 @@ TEST_F(PdfWriterTest, AFailedWriteThrowsAndLeavesNothingBehind)
 
 TEST_F(PdfWriterTest, TheTextLayerHoldsEveryValueWholeAndAsWritten)
 {
-    // Sizes and dates wider than their columns, a name with a line break, names
-    // with "fi" and "fl", in the default font and in one with ligatures: each
-    // row's line of the text layer holds its values whole, letter for letter (no
-    // ligature glyph stands for "fi"), in order.
+    // A title and a caption wider than their boxes, sizes and dates wider than
+    // their columns, a name with a line break, names with "fi" and "fl", a name far
+    // wider than its column, in the default font and in one with ligatures. Laid
+    // out as on the page, each row's line of the text layer holds its texts as the
+    // page shows them, in order: each whole, or its start and the mark. The line
+    // after it holds the shortened ones whole, in order; in reading order and in
+    // the order drawn each text is whole. All letter for letter (no ligature
+    // glyph stands for "fi").
+    std::vector<QStringList> rows = {
+        {exporttest::ValueListTitle},
+        {QStringLiteral("Name"), QString::fromUtf8("Größe"), QString::fromUtf8("Geändert am")}};
+    for (const exporttest::ValueRow& v : exporttest::valueRows()) {
+        // A line break is read as a space.
+        rows.push_back({QString(v.name).replace('\n', ' '), v.size, v.date});
+    }
     for (const QString& family : {QString(), QStringLiteral("DejaVu Sans")}) {
         SCOPED_TRACE(family.toStdString());
         const QString path = file("values.pdf");
         writePdf(*exporttest::valueListReport(family), QFile::encodeName(path), {});
-        // Laid out as on the page: one line a row.
         const QString text = run("pdftotext", {"-layout", "-enc", "UTF-8", path, "-"});
         QStringList lines;
-        for (const QString& line : text.split('\n'))
-            lines << line.simplified();
-        EXPECT_TRUE(lines.contains(exporttest::ValueListTitle)) << text.toStdString();
-        EXPECT_TRUE(lines.contains(QString::fromUtf8("Name Größe Geändert am"))) << text.toStdString();
-        // In reading order: each value whole, as the reader's block of its column.
-        const QString reading = run("pdftotext", {"-enc", "UTF-8", path, "-"});
-        for (const exporttest::ValueRow& v : exporttest::valueRows()) {
-            // A line break is read as a space: the row stays on its line.
-            const QString name = QString(v.name).replace('\n', ' ');
-            const QString row = QStringList{name, v.size, v.date}.join(' ');
-            EXPECT_TRUE(lines.contains(row)) << row.toStdString() << "\n" << text.toStdString();
-            for (const QString& value : {name, v.size, v.date})
-                EXPECT_TRUE(reading.contains(value)) << value.toStdString() << "\n" << reading.toStdString();
+        for (const QString& line : text.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                lines << line.simplified();
         }
+        const QString reading = run("pdftotext", {"-enc", "UTF-8", path, "-"});
+        const QStringList drawn = run("pdftotext", {"-raw", "-enc", "UTF-8", path, "-"}).split('\n');
+        qsizetype at = 0;
+        int shortenedTexts = 0;
+        for (const QStringList& row : rows) {
+            SCOPED_TRACE(row.join(" | ").toStdString() + "\n" + text.toStdString());
+            ASSERT_LT(at, lines.size());
+            QStringList shortened;
+            ASSERT_TRUE(showsRow(lines[at++], row, shortened)) << lines[at - 1].toStdString();
+            if (!shortened.isEmpty()) {
+                ASSERT_LT(at, lines.size());
+                EXPECT_EQ(lines[at++], shortened.join(' '));
+            }
+            shortenedTexts += int(shortened.size());
+            for (const QString& value : row)
+                EXPECT_TRUE(reading.contains(value)) << value.toStdString() << "\n" << reading.toStdString();
+            for (const QString& value : shortened)
+                EXPECT_TRUE(drawn.contains(value)) << value.toStdString() << "\n"
+                                                   << drawn.join('\n').toStdString();
+        }
+        // The title, the date's caption, two sizes, three dates, two names.
+        EXPECT_GE(shortenedTexts, 7);
     }
 }
 
@@ -588,7 +637,7 @@ TEST_F(PdfWriterTest, ThePageShowsAValueTooWideForItsBoxShortenedWithAMark)
     // The rows of the value list (below its title and column header, from 36 px),
     // rendered from the PDF by an independent reader, look like rows holding the
     // shortened texts: the first three worked out by hand, the long name as Qt
-    // elides it (its end and the mark are drawn as outlines, not as text).
+    // elides it.
     auto rows = [&](const std::vector<exporttest::ValueRow>& values, const QString& name) {
         const QString path = file(name + ".pdf");
         writePdf(*exporttest::valueListReport({}, values), QFile::encodeName(path), {});
@@ -614,7 +663,6 @@ TEST_F(PdfWriterTest, ThePageShowsAValueTooWideForItsBoxShortenedWithAMark)
             differing += std::abs(a - b) > 96 ? 1 : 0;
         }
     }
-    // Outlines and glyphs are smoothed a little differently at their edges.
     EXPECT_GT(ink, 1000);
-    EXPECT_LT(differing * 50, ink) << differing << " of " << ink;
+    EXPECT_EQ(differing, 0) << differing << " of " << ink;
 }
