@@ -620,22 +620,88 @@ void paintFrame(FrameBatch& frames, const QRectF& r, const Style& s)
         frames.add(QRectF(r.left(), r.bottom() - w, r.width(), w), c);
 }
 
+/// The resolutions, dpi, at which screens and PDF readers mostly show a page.
+constexpr double ReaderDpis[] = {72, 90, 96, 100, 110, 120, 150};
+
+/// A grid of device pixels a page is shown on: report px y falls on pixel row
+/// y * scale + offset.
+struct PixelGrid {
+    double scale = 1;
+    double offset = 0;
+    /// Whether a text's baseline goes to the pixel edge above it (PDF readers)
+    /// rather than to the nearest one (the painter on pixels).
+    bool baselineUp = false;
+};
+
+using PixelGrids = QVarLengthArray<PixelGrid, std::size(ReaderDpis)>;
+
+/// The grids the painter's page is shown on: on pixels (the preview, an image)
+/// the device's own. A PDF has none of its own (nor a printer, which is sent
+/// one): a reader shows it from the page's top-left corner at a resolution of
+/// its own, so the grids of the common ones. None when the page is turned or
+/// slanted.
+PixelGrids pixelGrids(const QPainter& p)
+{
+    PixelGrids grids;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxScale || t.m22() <= 0)
+        return grids;
+    if (!paintsPdf(p)) {
+        grids.append({t.m22(), t.dy(), false});
+        return grids;
+    }
+    const double deviceDpi = p.device()->logicalDpiY();
+    for (const double dpi : ReaderDpis)
+        grids.append({t.m22() * dpi / deviceDpi, t.dy() * dpi / deviceDpi, true});
+    return grids;
+}
+
+/// The highest baseline of a box's first line at which, on the grid, letters
+/// reaching `above` over it start below the pixels of the frame line above the
+/// box (`width` px high, ending at `lineBottom`: the box's own, or a neighbour's
+/// at its edge) with a clear pixel row between them; where a report px is less
+/// than a pixel, at least on the row after the line's. Readers fill a line's
+/// rectangle to whole pixels, a row at least, and put a baseline on a pixel edge
+/// (see PixelGrid); a letter's top pixel row is the one its outline starts in.
+double clearBaseline(const PixelGrid& g, double lineBottom, double width, double above)
+{
+    // An edge this near a pixel's edge may fall on either side of it.
+    constexpr double Slack = 1.0 / 64;
+    const double top = (lineBottom - width) * g.scale + g.offset;
+    const double bottom = lineBottom * g.scale + g.offset;
+    const double lastLineRow = std::max(std::floor(top + 0.5 + Slack), std::floor(bottom + 0.5 + Slack) - 1);
+    const double firstLetterRow = lastLineRow + (g.scale >= 0.999 ? 2 : 1);
+    const double baselineEdge = std::ceil(firstLetterRow + above * g.scale + Slack);
+    const double baseline = g.baselineUp ? baselineEdge + Slack : baselineEdge - 0.5 + Slack;
+    // Glyphs are put on a whole 64th of a px, the rest dropped.
+    return std::ceil((baseline - g.offset) / g.scale * 64) / 64;
+}
+
 /// The baseline of the first of `count` lines of a text box: the lines centred
-/// between the inner gaps. In a box about as high as the font's line, centred
-/// lines reach past the gaps, and the marks over capitals (Ä, É, Å) into the gap
-/// above or the frame line over it: the lines then move down until the tallest
-/// letters of the first line start below the gap, as far as the deepest
-/// descenders of the last line stay inside the box. Descenders may then reach
-/// into the frame line below, over which they show (see PagePainter::paint).
-double firstBaseline(const QRectF& box, const QRectF& content, const QFontMetricsF& fm, const LetterInk& ink,
-                     qsizetype count)
+/// between the inner gaps (`content`) of a box whose frame lines are `frameWidth`
+/// px. In a box about as high as the font's line, centred lines reach past the
+/// gaps, and the marks over capitals (Ä, É, Å) into the gap above or the frame
+/// line over it: the lines then move down until the tallest letters of the
+/// first line start below the gap and, on each pixel grid the page is shown on,
+/// a clear pixel row below the line above the box (see clearBaseline). They
+/// move as far as the letters of the last line stand on the frame line below,
+/// or the box's edge; a grid that would take them further is left out. Their
+/// descenders then cross that line, drawn under them (see PagePainter::paint),
+/// and reach past the box.
+double firstBaseline(const QPainter& p, const QRectF& content, double frameWidth, const QFontMetricsF& fm,
+                     const LetterInk& ink, qsizetype count)
 {
     const double lineHeight = fm.height();
     const double centred = content.top() + (content.height() - lineHeight * double(count)) / 2 + fm.ascent();
-    const double clear = content.top() + ink.above;
+    double clear = content.top() + ink.above;
     if (centred >= clear)
         return centred;
-    const double lowest = box.bottom() - lineHeight * double(count - 1) - ink.below;
+    const double lowest = content.bottom() + TextGapY - lineHeight * double(count - 1);
+    for (const PixelGrid& g : pixelGrids(p)) {
+        const double onGrid = clearBaseline(g, content.top() - TextGapY, frameWidth, ink.above);
+        if (onGrid <= lowest)
+            clear = std::max(clear, onGrid);
+    }
     return std::max(centred, std::min(clear, lowest));
 }
 
@@ -845,7 +911,7 @@ void paintText(QPainter& p, const PreparedObject& o, const Style& s, StyleCache&
         p.setClipRect(box, Qt::IntersectClip);
     }
     cache.select(p, o.style);
-    double baseline = firstBaseline(box, content, fm, cache.letterInk(o.style), count);
+    double baseline = firstBaseline(p, content, s.frameWidth, fm, cache.letterInk(o.style), count);
     for (qsizetype i = 0; i < count; ++i, baseline += lineHeight) {
         const ShownLine& line = shown[i];
         double x = content.left();

@@ -29,8 +29,13 @@ class PageFonts;
 /// the inner gaps with tabs at the measurer's stops (layoutLine). Where centred
 /// lines would bring the tallest letters (capitals with marks: Ä, É, Å) into the
 /// gap above or further (a box about as high as the font's line), they move down
-/// until those start below the gap, as far as the letters' descenders stay
-/// inside the box. A line a little wider than the room between the gaps runs
+/// until those start below the gap and a clear pixel row below the frame line
+/// above the box (where a report px takes a pixel or more; else on the row after
+/// the line's) on the pixels the page is shown on: the device's own, or on a PDF
+/// those a reader shows it on at the common screen resolutions (72 to 150 dpi).
+/// They move as far as the letters of the last line stand on the frame line
+/// below; descenders then cross it, shown over it.
+/// A line a little wider than the room between the gaps runs
 /// into the gap it grows towards (both when centred). A line that would reach
 /// past the frame line or the box's edge, or the last line there is room for
 /// when lines are left out, shows its start and "…" inside the gaps, whatever

@@ -199,7 +199,7 @@ LetterInk measureLetterInk(const FontSpec& font, const QFontMetricsF& metrics)
     // sized in points would take the screen's resolution.
     QRawFont raw = QRawFont::fromFont(measureFont(font));
     if (!raw.isValid())
-        return {metrics.ascent(), metrics.descent()};
+        return {metrics.ascent()};
     raw.setPixelSize(laidOutPointSize(font) * ReportDpi / 72.0);
     LetterInk ink;
     for (char16_t c = 0x20; c <= 0xFF; ++c) {
@@ -210,10 +210,9 @@ LetterInk measureLetterInk(const FontSpec& font, const QFontMetricsF& metrics)
             continue;
         const QRectF r = raw.pathForGlyph(glyphs.front()).boundingRect();
         ink.above = std::max(ink.above, -r.top());
-        ink.below = std::max(ink.below, r.bottom());
     }
     if (ink.above <= 0)
-        return {metrics.ascent(), metrics.descent()};
+        return {metrics.ascent()};
     return ink;
 }
 

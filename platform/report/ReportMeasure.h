@@ -102,13 +102,11 @@ private:
     std::vector<double> FChars; ///< by Latin-1 code, NaN until met
 };
 
-/// How far the ink of a font's Latin-1 letters reaches from the baseline at
-/// report resolution, px: above it the tallest (a capital with a mark over it:
-/// Å, Ê, Ñ), below it the deepest descender (g, j, p, q, y). Signs and
-/// punctuation (the underscore, the bar) are not letters.
+/// How far the ink of a font's Latin-1 letters reaches above the baseline at
+/// report resolution, px: the tallest (a capital with a mark over it: Å, Ê, Ñ).
+/// Signs and punctuation (the bar) are not letters.
 struct LetterInk {
     double above = 0;
-    double below = 0;
 };
 
 /// Measures texts at 96 dpi (a QImage of 3780 dots per metre) with unhinted fonts.
@@ -131,8 +129,8 @@ public:
     [[nodiscard]] double textHeight(const FontSpec& font);
     /// The height of all lines of the text, px.
     [[nodiscard]] double textBlockHeight(const QString& text, const FontSpec& font);
-    /// The ink of the font's letters (from their outlines; the font's ascent and
-    /// descent when it has none).
+    /// The ink of the font's letters (from their outlines; the font's ascent when
+    /// it has none).
     [[nodiscard]] LetterInk letterInk(const FontSpec& font);
     /// The width a text box needs to show the text unclipped: the text's width, the
     /// inner gaps on both sides and the left and right frame lines it has.

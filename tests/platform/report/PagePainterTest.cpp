@@ -836,7 +836,7 @@ TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesI
     for (size_t i = 0; i < std::size(rows); ++i) {
         Style s = date;
         s.align = rows[i].align;
-        const QRectF box(10, 5 + 20 * double(i), mmToPx(40), 18);
+        const QRectF box(10, 5 + 20 * double(i), mmToPx(40), 20);
         boxes.push_back({box, rows[i].value, s});
         empty.push_back({box, QString(), s});
     }
@@ -845,10 +845,9 @@ TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesI
     auto expected = [&](QPainter& p, double dpi) {
         paintPage(p, frames, frames.pages[0], dpi);
         TextMeasurer m;
-        // Centred between the gaps (14 px), the line of 15.125 px would bring the
-        // font's tallest letters (Â, Ê, Å: 12.06 px) into the gap above: they
-        // start below it, their descenders (2.7 px) well inside the box.
-        const double tallest = m.letterInk(date.font).above;
+        // Centred between the gaps (16 px), the line of 15.125 px keeps the font's
+        // tallest letters (Â, Ê, Å: 12.06 px) below the gap above.
+        const QFontMetricsF& fm = m.metrics(date.font);
         p.setFont(deviceFont(date.font, dpi));
         p.setPen(Qt::black);
         for (size_t i = 0; i < std::size(rows); ++i) {
@@ -857,7 +856,8 @@ TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesI
             const double x = rows[i].align == HAlign::Left    ? content.left()
                              : rows[i].align == HAlign::Right ? content.right() - w
                                                               : content.center().x() - w / 2;
-            p.drawText(QPointF(x, content.top() + tallest), rows[i].shown);
+            p.drawText(QPointF(x, content.top() + (content.height() - fm.height()) / 2 + fm.ascent()),
+                       rows[i].shown);
         }
     };
     auto painted = [&](QPainter& p, double dpi) { paintPage(p, report, report.pages[0], dpi); };
@@ -890,39 +890,55 @@ TEST(PagePainterTest, ALineMayRunIntoTheGapsAndOnlyOneReachingPastTheFrameLinesI
     }
 }
 
-TEST(PagePainterTest, MarksOverCapitalsShowBetweenTheFrameLinesAboveAndTheCapitalsAtEveryZoom)
+TEST(PagePainterTest, MarksOverCapitalsStandClearOfTheFrameLineAboveAndDescendersGiveWayAtEveryZoom)
 {
     // A listing in the desktop's font (DejaVu Sans at 10 pt) as a profile draws it:
     // rows 16 px high (the font's line of 15.125 px, rounded up) under a column
-    // header, each box framed all round in grey and filled white. The same listing,
-    // once with marks over capitals and once without, is painted on images (the
-    // preview at its zooms) and written as PDF and rendered back by an independent
-    // reader, at the resolutions a screen or a viewer shows it. Between the frame
-    // lines above a row and the top of each capital, the marks show where the
-    // plain letters leave white. The lines' pixels are those of the listing
-    // without marks but for their lowest row, which a mark may touch where the
-    // pixels leave no gap (a PDF reader fits glyphs to its own pixels, up to a
-    // pixel higher than they are placed; an acute at 72 dpi): nothing of a mark
-    // lies under a line.
+    // header, each box framed all round in 1 px lines (the only width a profile
+    // draws), the header filled and framed in a darker grey, so that two lines
+    // part it from the first row. The same listing, once with marks over capitals
+    // and once without, is painted on images (the preview at its zooms, the page
+    // at a fraction of a pixel as scrolling leaves it) and written as PDF and
+    // rendered back by an independent reader, at the resolutions a screen or a
+    // viewer shows it, on pages whose top margins put the rows at other fractions
+    // of a pixel. Under the frame lines above each box, the header included,
+    // nothing of a mark lies on a line and the marks show where the plain letters
+    // leave the fill; the dots of Ä, Ö, Ü leave a clear pixel row under the lines
+    // from 96 dpi on. Capitals stand above the line below; the descenders of g
+    // and p cross it and show over it.
     Style row;
     row.font.family = QStringLiteral("DejaVu Sans");
     row.frame = FrameAll;
     row.frameColor = 0xFF8C8C8C;
     row.fillColor = 0xFFFFFFFF;
+    Style heading = row;
+    heading.frameColor = 0xFF808080;
+    heading.fillColor = 0xFFF2E0C1;
     TextMeasurer m;
     const double height = std::ceil(m.textHeight(row.font));
     ASSERT_EQ(height, 16);
-    const QString marked[] = {QString::fromUtf8("Ärger Öl Übersicht"), QString::fromUtf8("Éclair Åsa Ñandu")};
-    const QString plain[] = {QStringLiteral("Arger Ol Ubersicht"), QStringLiteral("Eclair Asa Nandu")};
+    struct Text {
+        QString marked, plain;
+    };
+    const Text header{QString::fromUtf8("Änderungsdatum"), QStringLiteral("Anderungsdatum")};
+    const Text texts[] = {
+        {QString::fromUtf8("Ärger Öl Übersicht"), QStringLiteral("Arger Ol Ubersicht")},
+        {QString::fromUtf8("Éclair Åsa Ñandu"), QStringLiteral("Eclair Asa Nandu")},
+        {QString::fromUtf8("Äpfel Öfen Übermaß"), QString::fromUtf8("Apfel Ofen Ubermaß")},
+    };
     constexpr int Rows = 6;
-    auto listing = [&](const QString(&texts)[2]) {
-        qmtest::TCountingRows rows(Rows, [&](const QString&, int i) { return texts[i % 2]; });
+    auto listing = [&](double topMm, bool marked) {
+        auto pick = [marked](const Text& t) { return marked ? t.marked : t.plain; };
+        qmtest::TCountingRows rows(Rows, [&](const QString&, int i) { return pick(texts[i % 3]); });
         ReportDefinition def;
-        Band header;
-        header.kind = BandKind::ColumnHeader;
-        header.height = height;
-        header.add(View::makeText(QRectF(0, 0, 200, height), QStringLiteral("Name"), row));
-        def.setBand(header);
+        def.page.widthMm = 80;
+        def.page.heightMm = 60;
+        def.page.topMm = topMm;
+        Band columnHeader;
+        columnHeader.kind = BandKind::ColumnHeader;
+        columnHeader.height = height;
+        columnHeader.add(View::makeText(QRectF(0, 0, 200, height), pick(header), heading));
+        def.setBand(columnHeader);
         Band data;
         data.kind = BandKind::MasterData;
         data.height = height;
@@ -932,74 +948,115 @@ TEST(PagePainterTest, MarksOverCapitalsShowBetweenTheFrameLinesAboveAndTheCapita
         ReportEngine engine;
         return engine.prepare(def);
     };
-    const auto withMarks = listing(marked);
-    const auto without = listing(plain);
-    const std::vector<PreparedObject>& boxes = without->pages[0].objects;
-    ASSERT_EQ(boxes.size(), size_t(Rows + 1));
-    // The columns of the capitals with marks, from the text's start (report px).
-    std::vector<std::pair<double, double>> capitals[2];
-    for (int t = 0; t < 2; ++t) {
-        for (qsizetype at = 0; at < plain[t].size(); ++at) {
-            if (marked[t][at] != plain[t][at])
-                capitals[t].emplace_back(m.textWidth(plain[t].left(at), row.font),
-                                         m.textWidth(plain[t].left(at + 1), row.font));
-        }
-        ASSERT_EQ(capitals[t].size(), 3u);
-    }
+    // The columns of the letters of a text (report px from its start).
+    auto columns = [&](const QString& text, qsizetype at) {
+        return std::pair(m.textWidth(text.left(at), row.font), m.textWidth(text.left(at + 1), row.font));
+    };
+    // The page painted as the preview paints it, its top a fraction of a pixel down.
+    constexpr double Scrolled = 0.375;
+    auto preview = [](const PreparedReport& report, double scale) {
+        const PreparedPage& page = report.pages[0];
+        QImage img(int(std::ceil(page.width * scale)), int(std::ceil(page.height * scale)) + 1,
+                   QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        p.translate(0, Scrolled);
+        p.scale(scale, scale);
+        paintPage(p, report, page, img.logicalDpiY());
+        return img;
+    };
 
     QTemporaryDir dir;
-    const QString pdfWith = dir.filePath("marks.pdf");
-    const QString pdfWithout = dir.filePath("plain.pdf");
-    writePdf(*withMarks, QFile::encodeName(pdfWith), {});
-    writePdf(*without, QFile::encodeName(pdfWithout), {});
-    for (const int dpi : {72, 90, 96, 100, 110, 120, 150}) {
-        const double scale = dpi / ReportDpi;
-        const struct {
-            const char* name;
-            QImage shown, bare;
-        } devices[] = {
-            {"preview", renderPage(*withMarks, 0, scale).convertToFormat(QImage::Format_RGB32),
-             renderPage(*without, 0, scale).convertToFormat(QImage::Format_RGB32)},
-            {"PDF", pdfPage(pdfWith, dpi), pdfPage(pdfWithout, dpi)},
-        };
-        for (const auto& device : devices) {
-            const QImage& shown = device.shown;
-            const QImage& bare = device.bare;
-            ASSERT_EQ(shown.size(), bare.size());
-            // The rows under the header.
-            for (size_t i = 1; i < boxes.size(); ++i) {
-                const PreparedObject& box = boxes[i];
-                // The frame lines above the row: the grey pixels a blank stretch of
-                // the row crosses from above its top on.
-                const int blank = int((box.right() - 20) * scale);
-                int y = int(std::floor((box.y - 2) * scale));
-                while (qGray(bare.pixel(blank, y)) > 250)
-                    ++y;
-                const int linesTop = y;
-                while (qGray(bare.pixel(blank, y)) <= 250)
-                    ++y;
-                const int linesEnd = y;
-                for (const auto& [left, right] : capitals[(i - 1) % 2]) {
-                    const int x0 = int(std::ceil((box.x + 3 + left) * scale));
-                    const int x1 = int(std::floor((box.x + 3 + right) * scale));
-                    auto darkest = [&](const QImage& img, int from, int to) {
-                        int d = 255;
-                        for (int yy = from; yy < to; ++yy) {
-                            for (int x = x0; x < x1; ++x)
-                                d = std::min(d, qGray(img.pixel(x, yy)));
-                        }
-                        return d;
+    for (const double topMm : {10.0, 10.1, 10.2}) {
+        const auto withMarks = listing(topMm, true);
+        const auto without = listing(topMm, false);
+        const std::vector<PreparedObject>& boxes = without->pages[0].objects;
+        ASSERT_EQ(boxes.size(), size_t(Rows + 1));
+        const QString pdfWith = dir.filePath("marks.pdf");
+        const QString pdfWithout = dir.filePath("plain.pdf");
+        writePdf(*withMarks, QFile::encodeName(pdfWith), {});
+        writePdf(*without, QFile::encodeName(pdfWithout), {});
+        for (const int dpi : {72, 90, 96, 100, 110, 120, 150}) {
+            const double scale = dpi / ReportDpi;
+            const struct {
+                const char* name;
+                QImage shown, bare;
+                double top; ///< device pixel of the page's top
+            } devices[] = {
+                {"preview", preview(*withMarks, scale), preview(*without, scale), Scrolled},
+                {"PDF", pdfPage(pdfWith, dpi), pdfPage(pdfWithout, dpi), 0},
+            };
+            for (const auto& device : devices) {
+                const QImage& shown = device.shown;
+                const QImage& bare = device.bare;
+                ASSERT_EQ(shown.size(), bare.size());
+                // Frame lines are the pixels darker than any fill.
+                auto onLine = [&](int x, int y) { return qGray(bare.pixel(x, y)) <= 200; };
+                for (size_t i = 0; i < boxes.size(); ++i) {
+                    const PreparedObject& box = boxes[i];
+                    const Text& text = i == 0 ? header : texts[(i - 1) % 3];
+                    // The rows of the frame lines met going down from `from` (report
+                    // px) to 4 px further, where a stretch of the box holds no text;
+                    // none where the preview leaves out a line thinner than a pixel.
+                    const int blank = int((box.right() - 20) * scale);
+                    auto lineRows = [&](double from, int& top, int& end) {
+                        int y = int(std::floor(from * scale + device.top));
+                        const int last = int(std::floor((from + 4) * scale + device.top));
+                        while (y < last && !onLine(blank, y))
+                            ++y;
+                        top = y;
+                        while (y < last && onLine(blank, y))
+                            ++y;
+                        end = y;
                     };
-                    int capitalTop = linesEnd;
-                    while (darkest(bare, capitalTop, capitalTop + 1) > 250)
-                        ++capitalTop;
-                    SCOPED_TRACE(testing::Message() << device.name << " at " << dpi << " dpi, row " << i
-                                                    << ", capital at " << left << ": lines from " << linesTop
-                                                    << " to " << linesEnd << ", capital from " << capitalTop);
-                    EXPECT_LT(darkest(shown, linesEnd, capitalTop), 160);
-                    for (int yy = linesTop; yy < linesEnd - 1; ++yy) {
-                        for (int x = x0; x < x1; ++x)
-                            ASSERT_EQ(shown.pixel(x, yy), bare.pixel(x, yy)) << x << "," << yy;
+                    int linesTop, linesEnd, belowTop, belowEnd;
+                    lineRows(box.y - 2.5, linesTop, linesEnd);
+                    lineRows(box.bottom() - 2.5, belowTop, belowEnd);
+                    for (qsizetype at = 0; at < text.plain.size(); ++at) {
+                        const QChar plain = text.plain[at];
+                        const bool mark = text.marked[at] != plain;
+                        const bool dots = QString::fromUtf8("ÄÖÜ").contains(text.marked[at]);
+                        const bool flatBottom = QStringLiteral("AEN").contains(plain);
+                        const bool descender = plain == u'g' || plain == u'p';
+                        const auto [left, right] = columns(text.plain, at);
+                        const int x0 = int(std::ceil((box.x + 3 + left) * scale));
+                        const int x1 = int(std::floor((box.x + 3 + right) * scale));
+                        // Whether a pixel of the letter's columns in the rows [from, to) is so.
+                        auto any = [&](int from, int to, const std::function<bool(int, int)>& is) {
+                            for (int y = from; y < to; ++y) {
+                                for (int x = x0; x < x1; ++x) {
+                                    if (is(x, y))
+                                        return true;
+                                }
+                            }
+                            return false;
+                        };
+                        auto marked = [&](int x, int y) { return shown.pixel(x, y) != bare.pixel(x, y); };
+                        auto fill = [&](int x, int y) { return bare.pixel(x, y) == bare.pixel(blank, y); };
+                        SCOPED_TRACE(testing::Message()
+                                     << device.name << " at " << dpi << " dpi, top margin " << topMm
+                                     << " mm, box " << i << ", letter " << at << ": lines above " << linesTop
+                                     << " to " << linesEnd << ", below " << belowTop << " to " << belowEnd);
+                        if (mark && linesTop < linesEnd) {
+                            int markTop = linesTop;
+                            while (markTop < belowTop && !any(markTop, markTop + 1, marked))
+                                ++markTop;
+                            EXPECT_GE(markTop, linesEnd + (dots && dpi >= 96 ? 1 : 0));
+                            // The marks show where the plain letter leaves the box's fill.
+                            EXPECT_TRUE(any(linesEnd, belowTop, [&](int x, int y) {
+                                return fill(x, y) && qGray(shown.pixel(x, y)) < 160;
+                            }));
+                        }
+                        // Below, the listing without marks, which the next row's marks
+                        // may meet from below.
+                        if (flatBottom && belowTop < belowEnd) {
+                            EXPECT_TRUE(!any(belowTop, belowEnd, [&](int x, int y) { return !fill(x, y); }));
+                        }
+                        if (descender && belowTop < belowEnd) {
+                            EXPECT_TRUE(any(belowTop, belowEnd,
+                                            [&](int x, int y) { return qGray(bare.pixel(x, y)) < 96; }));
+                        }
                     }
                 }
             }
