@@ -366,4 +366,55 @@ TEST_F(TWritingShell, WhileASaveOrPrintIsDoneTheStatusBarSaysSo)
     }
 }
 
+/// Calls the function at each notice of the number while it lives.
+class TOnNotice : public IReceiveMessages {
+public:
+    TOnNotice(int AMsg, std::function<void()> ACall) : FMsg(AMsg), FCall(std::move(ACall))
+    {
+        Messenger().AddReceiver(this);
+    }
+    ~TOnNotice() override { Messenger().RemoveReceiver(this); }
+    TOnNotice(const TOnNotice&) = delete;
+    TOnNotice& operator=(const TOnNotice&) = delete;
+    void OnMessage(const TMsgInfo& AMsg) override
+    {
+        if (AMsg.Msg == FMsg)
+            FCall();
+    }
+
+private:
+    int FMsg;
+    std::function<void()> FCall;
+};
+
+// The output type changed and the save button clicked at once, the pointer resting
+// on it: the report for the new type is built before it is written, and the status
+// line says the save meanwhile, not the button's hint.
+TEST_F(TWritingShell, ASaveForANewOutputTypeIsSaidWhileItsReportIsBuilt)
+{
+    MakeListedShell();
+    auto* statusBar = qobject_cast<TFormStatusBar*>(FormStatusBar.data());
+    ASSERT_NE(statusBar, nullptr);
+    auto* description = statusBar->findChild<TKIVLabel*>(QStringLiteral("lblDescr"));
+    ASSERT_NE(description, nullptr);
+    const QString target = QString::fromUtf8(Out.Root()) + QStringLiteral("/bericht.csv");
+    SetStatusHint(QStringLiteral("Bericht speichern"));
+
+    QStringList said; // at each build before the file is there
+    const TOnNotice built(msgAutoWidthsRecomputed, [&] {
+        if (QFile::exists(target))
+            return;
+        statusBar->HintDisplay().TimerTextTimer(); // the status line's tick
+        said.append(description->Caption());
+    });
+    Profile().SetExportType(expCsv);
+    RequestReport();
+    ExportReportTo(target);
+    EXPECT_TRUE(QFile::exists(target));
+    ASSERT_FALSE(said.isEmpty()) << "no report was built for the save";
+    EXPECT_EQ(said.count(QStringLiteral("Bericht wird gespeichert: bericht.csv")), said.size())
+        << said.join(u'|').toStdString();
+    EXPECT_TRUE(Ui->CallsOf(QStringLiteral("ShowError")).isEmpty());
+}
+
 } // namespace
