@@ -112,9 +112,18 @@ void THintDisplay::SetWritingText(const QString& AText)
     if (FWritingText.isEmpty())
         return;
     Enable(FTimerText);
-    // Shown at once: a short save may be written before the next tick, and the label
-    // would show the hint it showed before for the whole save.
+    Enable(FTimerFade);
+    // Shown at once, in full and painted now: a short save may be written before the
+    // next tick, and what comes before the writing (the widths of a large listing)
+    // lets no event run for a while; the label would show the hint it showed before.
     TimerTextTimer();
+    if (FImage == nullptr || FLabel == nullptr)
+        return;
+    FFadeStep = FadeSteps;
+    FLabel->SetFontColor(FadeColor(FFadeStep));
+    FLabel->setVisible(true);
+    if (QWidget* line = FLabel->parentWidget())
+        line->repaint();
 }
 
 QString THintDisplay::ProgressCaption() const

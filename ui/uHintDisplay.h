@@ -54,7 +54,8 @@ public:
 
     /// What is being written (a report saved or printed), shown beside the progress
     /// picture before any hint or action progress for as long as it is not empty;
-    /// a new text shows at once, not at the next tick.
+    /// a new text shows at once in the shown colour, painted before the call
+    /// returns, not at the next tick.
     void SetWritingText(const QString& AText);
 
     /// The colour a text that shows fades to: dark on a light bar, light on a dark

@@ -494,12 +494,12 @@ TEST_F(TWritingShell, ASaveForANewOutputTypeIsSaidWhileItsReportIsBuilt)
     const QString target = QString::fromUtf8(Out.Root()) + QStringLiteral("/bericht.csv");
     SetStatusHint(QStringLiteral("Bericht speichern"));
 
-    QStringList said; // at each build before the file is there
+    // At each build before the file is there, what the status line shows; the widths
+    // of a large listing let no event run, so no tick of the status line comes first.
+    QStringList said;
     const TOnNotice built(msgAutoWidthsRecomputed, [&] {
-        if (QFile::exists(target))
-            return;
-        statusBar->HintDisplay().TimerTextTimer(); // the status line's tick
-        said.append(description->Caption());
+        if (!QFile::exists(target))
+            said.append(description->isVisible() ? description->Caption() : QStringLiteral("(nothing)"));
     });
     Profile().SetExportType(expCsv);
     RequestReport();
