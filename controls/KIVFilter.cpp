@@ -644,6 +644,12 @@ void TFilterListView::UpdatePositions()
     FContent->resize(rowWidth, y - RowGap);
     verticalScrollBar()->setValue(scrollValue);
 
+    // A profile holds no more conditions than FilterItemsMax: at that many rows
+    // the plus buttons say that no row can be added.
+    const bool canAdd = Count() < FilterItemsMax;
+    for (TFilterListItem* row : FList)
+        row->BtnAdd()->setEnabled(canAdd);
+
     // Tab walks the rows in order: the links, then the value editors.
     QWidget* previous = nullptr;
     for (TFilterListItem* row : FList) {

@@ -200,7 +200,8 @@ public:
     void UpdateLanguage();
     /// Frees every row and adds one default row; no OnChange.
     void Clear();
-    /// Stacks the rows in order with a gap of 10 pixels, keeping the scroll value.
+    /// Stacks the rows in order with a gap of 10 pixels, keeping the scroll value;
+    /// the plus buttons are enabled below FilterItemsMax rows only.
     void UpdatePositions();
     /// Gives every row a fresh copy of DataList and selects DefaultTextId in both links.
     void UpdateCaptions();

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr TColor GlyphColor = 0x7D5F4A;
+// Halfway between the glyph and the face: a button that takes no click shows it.
+constexpr TColor DisabledGlyphColor = 0xC0B2A7;
 
 void SetGradientColors(TGradient& gradient, TColor start, TColor end)
 {
@@ -75,5 +77,6 @@ void TLvButton::paintEvent(QPaintEvent* event)
 {
     TKIVImageButton::paintEvent(event);
     QPainter painter(this);
-    DrawPixelRuns(painter, LvButtonGlyph(FKind, width(), height()), GlyphColor);
+    DrawPixelRuns(painter, LvButtonGlyph(FKind, width(), height()),
+                  isEnabled() ? GlyphColor : DisabledGlyphColor);
 }

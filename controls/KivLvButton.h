@@ -8,7 +8,8 @@
 enum TLvButtonKind { lbkUp, lbkDown, lbkPlus, lbkMinus };
 
 /// A small image button that draws an up or down triangle, a plus or a minus in
-/// $7D5F4A, pixel by pixel, centred on its face. Made in code only.
+/// $7D5F4A ($C0B2A7 while disabled), pixel by pixel, centred on its face. Made in
+/// code only.
 class TLvButton : public TKIVImageButton {
     Q_OBJECT
 

@@ -22,7 +22,7 @@ template <typename TTest> bool TIOReader::RunGuarded(const QString& APath, TTest
         (void)test(APath);
         return true;
     } catch (const EQmError& e) {
-        Add(APath, e.Kind());
+        Add(APath, e.Message());
     } catch (const std::exception&) {
         Add(APath, ekUnknown);
     }
@@ -41,15 +41,19 @@ bool TIOReader::IsValidFilePathParam(const QString& APath)
 
 void TIOReader::Add(const QString& APath, TErrorKind AKind)
 {
-    // The message of the kind, never the error's own text.
-    TExceptionInfo info(APath, ErrorKindMessage(AKind));
+    Add(APath, ErrorKindMessage(AKind));
+}
+
+void TIOReader::Add(const QString& APath, QString AReason)
+{
+    TExceptionInfo info(APath, std::move(AReason));
     QMutexLocker lock(&FLock);
     FList.push_back(std::move(info));
 }
 
 void TIOReader::AddErrno(const QString& APath, int err, bool lookingForFolder)
 {
-    Add(APath, ErrorKindFromErrno(err, lookingForFolder));
+    Add(APath, ErrnoMessage(err, lookingForFolder));
 }
 
 std::vector<TExceptionInfo> TIOReader::List() const

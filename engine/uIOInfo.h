@@ -9,18 +9,21 @@
 #include <vector>
 
 // The read-error collection: the paths the scan had to leave out of the listing or
-// could not read completely, each with the German message of its error kind.
+// could not read completely, each with its reason: the German message of its error
+// kind, or the system's text of an error number that no kind names.
 
-/// One collected path with the German message of its error kind.
+/// One collected path with its reason.
 class TExceptionInfo {
 public:
     TExceptionInfo(QString AName, QString AExceptionMsg);
 
     /// The path as the scan passed it; never translated.
     [[nodiscard]] const QString& Name() const { return FName; }
-    /// The message in the current user-interface language, translated when read.
+    /// The message in the current user-interface language, translated when read
+    /// (the system's text of an error number stays as the system gave it).
     [[nodiscard]] QString ExceptionMsg() const;
-    /// The message as stored: the German text, the translation table's key.
+    /// The message as stored: the German text, the translation table's key, or the
+    /// system's text.
     [[nodiscard]] const QString& GermanMsg() const { return FExceptionMsg; }
 
 private:
@@ -48,7 +51,11 @@ public:
 
     /// Records a path with the message of an error's kind.
     void Add(const QString& APath, TErrorKind AKind);
-    /// Records a path that a file-system call failed on with errno err.
+    /// Records a path with its reason: a German message (the translation table's
+    /// key) or the system's text of an error number.
+    void Add(const QString& APath, QString AReason);
+    /// Records a path that a file-system call failed on with errno err, with the
+    /// reason ErrnoMessage gives.
     void AddErrno(const QString& APath, int err, bool lookingForFolder);
 
     /// A copy of the entries, oldest first.

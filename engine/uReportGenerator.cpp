@@ -167,14 +167,34 @@ private:
     TReportGenerator& FOwner;
 };
 
+/// While a save or a print is done: the view says what is written, until it is
+/// done.
+class TReportGenerator::TSaying {
+public:
+    TSaying(IReportView* AView, const QString& AText) : FView(AView)
+    {
+        if (FView)
+            FView->ShowWriting(AText);
+    }
+    ~TSaying()
+    {
+        if (FView)
+            FView->ShowWriting(QString());
+    }
+    TSaying(const TSaying&) = delete;
+    TSaying& operator=(const TSaying&) = delete;
+
+private:
+    IReportView* FView;
+};
+
 /// While a report is written or printed: the scheduler holds back every action
 /// (nothing changes the listing meanwhile), the view's progress bar shows the
-/// writing and the view says what is written, and pending events run between
-/// pages, as during a preparation. Requests that come in meanwhile wait: the
-/// builder is busy.
+/// writing, and pending events run between pages, as during a preparation.
+/// Requests that come in meanwhile wait: the builder is busy.
 class TReportGenerator::TWriting {
 public:
-    TWriting(TReportGenerator& AOwner, const QString& AText)
+    explicit TWriting(TReportGenerator& AOwner)
         : FReading(ActionHandler()), FView(AOwner.FView), FProgress([&AOwner](int APercent) {
               if (APercent >= 0 && AOwner.FView)
                   AOwner.FView->ProgressValue(APercent);
@@ -182,17 +202,13 @@ public:
                   AOwner.FProcessEvents();
           })
     {
-        if (!FView)
-            return;
-        FView->ShowWriting(AText);
-        FView->ProgressStart();
+        if (FView)
+            FView->ProgressStart();
     }
     ~TWriting()
     {
-        if (!FView)
-            return;
-        FView->ProgressStop();
-        FView->ShowWriting(QString());
+        if (FView)
+            FView->ProgressStop();
     }
     TWriting(const TWriting&) = delete;
     TWriting& operator=(const TWriting&) = delete;
@@ -508,7 +524,8 @@ void TReportGenerator::DoPrint()
         job.Copies = FPrintDialog->Copies();
         job.Collate = FPrintDialog->Collate();
         job.Duplex = DuplexModeFor(FPrintDialog->Duplex(), Profile().Page().Orientation());
-        const TWriting writing(*this, Translate(PrintingText));
+        const TSaying saying(FView, Translate(PrintingText));
+        const TWriting writing(*this);
         FPrintDialog->Print(*report, job);
     }
     Build(ChosenReportOutput());
@@ -519,6 +536,10 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
     const TOutputGuard outputGuard(*this);
     std::exception_ptr failure;
     {
+        // Said from the start: a report for an output type other than the shown one
+        // is built first, which may take longer than the writing.
+        const TSaying saying(FView,
+                             Translate(SavingText, DisplayFileName(GetLastPathPart(ARequest.FileName))));
         // Built and written for the type and settings it was asked with; what the
         // user chooses meanwhile is left as it is.
         const TReportOutput output{ARequest.Type, *ARequest.Settings};
@@ -538,8 +559,7 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
             std::shared_ptr<const rpt::PreparedReport> report = std::move(FReport);
             if (FView)
                 FView->ShowReport(nullptr);
-            const TWriting writing(
-                *this, Translate(SavingText, DisplayFileName(GetLastPathPart(ARequest.FileName))));
+            const TWriting writing(*this);
             ARequest.Settings->ExportReport(std::move(report), ARequest.FileName, ARequest.Type);
         } catch (...) {
             failure = std::current_exception();

@@ -84,7 +84,8 @@ public:
     virtual void ShowError(const QString& AMessage) = 0;
     /// What is being written, in the interface's language ("saving the report:
     /// the file's name", "printing the report") for as long as a report is saved
-    /// or printed; an empty text once it is done.
+    /// (from the build for its output type on) or printed; an empty text once it
+    /// is done.
     virtual void ShowWriting(const QString& AText) { (void)AText; }
 };
 
@@ -176,6 +177,7 @@ private:
     };
     class TBusyGuard;
     class TOutputGuard;
+    class TSaying;
     class TWriting;
 
     /// Builds the report for the output and shows it.

@@ -151,7 +151,7 @@ void TSourceInfoRoot::Clear()
     FRecorded.clear();
 }
 
-void TSourceInfoRoot::Record(const QString& APath, TErrorKind AKind)
+void TSourceInfoRoot::Record(const QString& APath, const QString& AReason)
 {
     {
         QMutexLocker lock(&FRecordedLock);
@@ -159,12 +159,12 @@ void TSourceInfoRoot::Record(const QString& APath, TErrorKind AKind)
             return;
         FRecorded.insert(APath);
     }
-    FErrors.Add(APath, AKind);
+    FErrors.Add(APath, AReason);
 }
 
 void TSourceInfoRoot::RecordErrno(const QString& APath, int AErr, bool AFolder)
 {
-    Record(APath, ErrorKindFromErrno(AErr, AFolder));
+    Record(APath, ErrnoMessage(AErr, AFolder));
 }
 
 std::optional<QString> TSourceInfoRoot::NormalPath(const QString& APath, bool AFolder)
@@ -173,7 +173,7 @@ std::optional<QString> TSourceInfoRoot::NormalPath(const QString& APath, bool AF
     // carries an extended-length prefix.
     const QString expanded = ExpandFileName(APath);
     if (expanded.isEmpty()) {
-        Record(APath, ekInvalidArgument);
+        Record(APath, ErrorKindMessage(ekInvalidArgument));
         return std::nullopt;
     }
     return AFolder ? WithSlash(expanded) : expanded;
@@ -266,7 +266,7 @@ TFMInfo* TSourceInfoRoot::AddFolder(const QString& APath)
             RaiseErrno(listErr, true);
     } catch (const EQmError& e) {
         // Listed with what its own stat tells; the contents stay unknown.
-        Record(key, e.Kind());
+        Record(key, e);
         entries.clear();
     }
     return AppendFolder(key, *stat, TotalsOf(entries));
@@ -365,7 +365,7 @@ bool TSourceInfoRoot::AddFolderTree(const QString& ARoot, const std::atomic<bool
     try {
         finished = walker.Walk(rootKey);
     } catch (const EQmError& e) {
-        Record(rootKey, e.Kind());
+        Record(rootKey, e);
         if (FindFolder(rootKey) == nullptr)
             AppendFolder(rootKey, rootStat, {});
     }

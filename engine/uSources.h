@@ -156,8 +156,10 @@ private:
     // The values of a booked path, a symbolic link followed; nothing when the path
     // is missing or cannot be read, the latter recorded.
     std::optional<TFileStat> BookedStat(const QString& APath, bool AFolder);
-    // Records a path in the read-error collection, once per scan (since Clear).
-    void Record(const QString& APath, TErrorKind AKind);
+    // Records a path in the read-error collection with its reason, once per scan
+    // (since Clear).
+    void Record(const QString& APath, const QString& AReason);
+    void Record(const QString& APath, const EQmError& AError) { Record(APath, AError.Message()); }
     void RecordErrno(const QString& APath, int AErr, bool AFolder);
 
     TIOReader& FErrors;

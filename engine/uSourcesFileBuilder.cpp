@@ -187,13 +187,13 @@ bool TSourceInfoRoot::TFileBuilder::BuildPart(const TBatch& batch, const std::ve
 void TSourceInfoRoot::TFileBuilder::BuildOne(TFMInfo& folder, const QString& path, const TFileStat& stat,
                                              TMetaBatch* jobs, size_t job)
 {
-    TErrorKind kind = ekUnknown;
+    QString reason = ErrorKindMessage(ekUnknown);
     try {
         FTree.AddFileItem(folder, path, stat, jobs, job);
         return;
     } catch (const EQmError& e) {
-        kind = e.Kind();
+        reason = e.Message();
     } catch (...) {
     }
-    FTree.Record(path, kind);
+    FTree.Record(path, reason);
 }

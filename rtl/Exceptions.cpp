@@ -3,6 +3,7 @@
 #include "rtl/Translation.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -21,6 +22,18 @@ constexpr const char* NotReadableTexts[] = {
     "Ihre symbolischen Verknüpfungen führen im Kreis.",
     "Der Zugriff wurde verweigert.",
 };
+
+// strerror_r comes in two forms: the GNU one returns the text (which may lie
+// outside the buffer), the POSIX one fills the buffer.
+[[maybe_unused]] const char* StrErrorText(const char* AText, const char*)
+{
+    return AText;
+}
+
+[[maybe_unused]] const char* StrErrorText(int, const char* ABuffer)
+{
+    return ABuffer;
+}
 
 } // namespace
 
@@ -56,6 +69,20 @@ TErrorKind ErrorKindFromErrno(int err, bool lookingForFolder)
     }
 }
 
+QString SystemErrorText(int err)
+{
+    // strerror_r, not strerror: the scan thread records errors while the
+    // interface thread may ask for a text too.
+    char buffer[256] = {};
+    return QString::fromLocal8Bit(StrErrorText(strerror_r(err, buffer, sizeof buffer), buffer));
+}
+
+QString ErrnoMessage(int err, bool lookingForFolder)
+{
+    const TErrorKind kind = ErrorKindFromErrno(err, lookingForFolder);
+    return kind == ekUnknown ? SystemErrorText(err) : ErrorKindMessage(kind);
+}
+
 EQmError::EQmError(TErrorKind AKind) : EQmError(AKind, ErrorKindMessage(AKind)) {}
 
 EQmError::EQmError(TErrorKind AKind, QString AMessage)
@@ -77,13 +104,13 @@ EQmError FileOpenError(int err)
     case EPERM:
         return EQmError(ekUnknown, NotReadableReasonText(nrAccessDenied));
     default:
-        return EQmError(ErrorKindFromErrno(err, false));
+        return EQmError(ErrorKindFromErrno(err, false), ErrnoMessage(err, false));
     }
 }
 
 void RaiseErrno(int err, bool lookingForFolder)
 {
-    throw EQmError(ErrorKindFromErrno(err, lookingForFolder));
+    throw EQmError(ErrorKindFromErrno(err, lookingForFolder), ErrnoMessage(err, lookingForFolder));
 }
 
 void InitExceptions()

@@ -34,8 +34,16 @@ struct TErrorKindText {
 
 /// What a failed file-system call means. ENOENT names a missing folder or a
 /// missing file as the caller was looking for one or the other; a missing folder
-/// on the way (ENOTDIR) is always a missing folder; an access error is unknown.
+/// on the way (ENOTDIR) is always a missing folder; any other number, an access
+/// error among them, is unknown.
 [[nodiscard]] TErrorKind ErrorKindFromErrno(int err, bool lookingForFolder);
+
+/// The system's own text of an error number (strerror), in the system's language.
+[[nodiscard]] QString SystemErrorText(int err);
+
+/// Why a file-system call failed: the German message of its kind, or, for a
+/// number of no kind of its own (unknown), the system's text of the number.
+[[nodiscard]] QString ErrnoMessage(int err, bool lookingForFolder);
 
 class EQmError : public std::exception {
 public:
@@ -68,10 +76,11 @@ enum TNotReadableReason {
 [[nodiscard]] QString NotReadableReasonText(TNotReadableReason AReason);
 
 /// The reason a failed open of a file says best: a link loop and a refused access
-/// have a reason of their own, every other errno its kind's message.
+/// have a reason of their own, every other errno its ErrnoMessage.
 [[nodiscard]] EQmError FileOpenError(int err);
 
-/// Raises the error of a failed file-system call (see ErrorKindFromErrno).
+/// Raises the error of a failed file-system call: its kind (ErrorKindFromErrno)
+/// with its ErrnoMessage.
 [[noreturn]] void RaiseErrno(int err, bool lookingForFolder);
 
 /// Registers the messages of the kinds with the translation manager.

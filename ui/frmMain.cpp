@@ -12,6 +12,7 @@
 #include "rtl/System.h"
 #include "rtl/Translation.h"
 #include "ui/UiServices.h"
+#include "ui/uBlockedClose.h"
 #include "ui/uFormAccess.h"
 #include "ui/uHints.h"
 #include "ui/uWindowPlace.h"
@@ -336,11 +337,15 @@ TFormMain::TFormMain(QStringList AArguments, QWidget* AParent)
 
     FStartParams = CollectStartParams(FArguments, CurrentFolderName());
     qApp->installEventFilter(this);
+    FBlockedCloseWatch = std::make_unique<TBlockedCloseWatch>(*this);
+    qApp->installNativeEventFilter(FBlockedCloseWatch.get());
     PlaceMainTop();
 }
 
 TFormMain::~TFormMain()
 {
+    // The filter leaves the application's list as it goes.
+    FBlockedCloseWatch.reset();
     qApp->removeEventFilter(this);
     Messenger().RemoveReceiver(this);
     SetMainFormFontSource({});
@@ -430,8 +435,23 @@ void TFormMain::CloseLater()
     });
 }
 
+bool TFormMain::event(QEvent* AEvent)
+{
+    if (AEvent->type() == QEvent::WindowUnblocked && std::exchange(FCloseWhenUnblocked, false))
+        CloseLater();
+    return QMainWindow::event(AEvent);
+}
+
 void TFormMain::closeEvent(QCloseEvent* AEvent)
 {
+    // Asked for while a dialog holds the window (the read-error list that opened as
+    // a scan ended, the save dialog, a message): the dialog keeps its answer, and
+    // the window closes once it is closed, not behind it.
+    if (QApplication::activeModalWidget() != nullptr) {
+        AEvent->ignore();
+        FCloseWhenUnblocked = true;
+        return;
+    }
     // A save or a print that waits for the listing or is being done finishes
     // first, in the open window, however it was started; the scheduler goes on,
     // as a waiting one needs the listing read to the end (or the reading

@@ -9,8 +9,11 @@
 #include <QSize>
 #include <QStringList>
 
+#include <memory>
+
 class QSplitter;
 class QTimer;
+class TBlockedCloseWatch;
 class TabPager;
 class TabPagerPage;
 class TabPagerStyle;
@@ -64,7 +67,9 @@ void CollectWindowPlace(TWindowPlace& APlace, const QRect& ANormal, bool AMaximi
 /// host the embedded forms, and a top-bar host over the tab row. F1 opens the help;
 /// closing runs the close query (stop the scheduler, wait for the current action,
 /// save once) and is never refused, only put off while a save or a print of the
-/// report waits or is done: the window shows it finish, then closes.
+/// report waits or is done: the window shows it finish, then closes. A close asked
+/// while a dialog holds the window (the read-error list, the save dialog), also
+/// one the window system asks, is put off until the dialog is closed.
 class TFormMain : public QMainWindow, public IReceiveMessages {
     Q_OBJECT
 public:
@@ -112,6 +117,7 @@ signals:
     void hintShown(const QString& AControlName, const QString& AText);
 
 protected:
+    bool event(QEvent* AEvent) override;
     void closeEvent(QCloseEvent* AEvent) override;
     void resizeEvent(QResizeEvent* AEvent) override;
     void moveEvent(QMoveEvent* AEvent) override;
@@ -129,6 +135,9 @@ private:
     TStartParams FStartParams;
     bool FShown = false;
     bool FCloseLater = false;
+    /// A close was asked while a dialog held the window.
+    bool FCloseWhenUnblocked = false;
+    std::unique_ptr<TBlockedCloseWatch> FBlockedCloseWatch;
     QSize FFrameExtent{-1, -1};
 };
 

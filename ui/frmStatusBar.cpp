@@ -264,6 +264,10 @@ void TFormStatusBar::UpdateTextColors()
     colors.SetActive(dark ? LinkOnDarkActive : LinkOnLightActive);
     lblWarnings->update();
     lblFilterCount->SetFontColor(dark ? CountsOnDark : CountsOnLight);
+    // The description fades from its resting colour to dark text; on a dark bar
+    // it fades to the counts' light colour instead.
+    if (FHintDisplay)
+        FHintDisplay->SetShownColor(dark ? CountsOnDark : THintDisplay::DarkShownColor);
 }
 
 void TFormStatusBar::showEvent(QShowEvent* event)

@@ -73,8 +73,8 @@ private:
     /// Lines up the right-hand parts from the right edge: the switch, the counts,
     /// the warning when shown, the cancel button when shown.
     void ArrangeRight();
-    /// Gives the warning link (resting and under the mouse) and the filter counts
-    /// colours that read on the bar's colour.
+    /// Gives the warning link (resting and under the mouse), the filter counts and
+    /// the shown description colours that read on the bar's colour.
     void UpdateTextColors();
     void btnCancelClick();
     void lblWarningsClick();

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QMovie>
 
+#include <algorithm>
+
 namespace {
 
 const char* const txtReading = "Daten werden eingelesen";
@@ -19,6 +21,7 @@ const char* const txtScalingIcons = "Dateisymbole werden skaliert";
 constexpr int HintDuration = 5000;
 constexpr int TickInterval = 50;
 constexpr int ImageWidth = 56;
+constexpr int FadeSteps = 16;
 
 void Enable(QTimer& timer)
 {
@@ -109,9 +112,18 @@ void THintDisplay::SetWritingText(const QString& AText)
     if (FWritingText.isEmpty())
         return;
     Enable(FTimerText);
-    // Shown at once: a short save may be written before the next tick, and the label
-    // would show the hint it showed before for the whole save.
+    Enable(FTimerFade);
+    // Shown at once, in full and painted now: a short save may be written before the
+    // next tick, and what comes before the writing (the widths of a large listing)
+    // lets no event run for a while; the label would show the hint it showed before.
     TimerTextTimer();
+    if (FImage == nullptr || FLabel == nullptr)
+        return;
+    FFadeStep = FadeSteps;
+    FLabel->SetFontColor(FadeColor(FFadeStep));
+    FLabel->setVisible(true);
+    if (QWidget* line = FLabel->parentWidget())
+        line->repaint();
 }
 
 QString THintDisplay::ProgressCaption() const
@@ -156,34 +168,39 @@ void THintDisplay::TimerTextTimer()
         FTimerText.stop();
 }
 
+void THintDisplay::SetShownColor(TColor AColor)
+{
+    FShownColor = AColor;
+    if (FLabel != nullptr && FFadeStep > 0)
+        FLabel->SetFontColor(FadeColor(FFadeStep));
+}
+
+TColor THintDisplay::FadeColor(int AStep) const
+{
+    TColor result = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int from = int((FLabelFontColor >> shift) & 0xFF);
+        const int to = int((FShownColor >> shift) & 0xFF);
+        result |= TColor(from + (to - from) * AStep / FadeSteps) << shift;
+    }
+    return result;
+}
+
 void THintDisplay::TimerFadeTimer()
 {
     if (FLabel == nullptr)
         return;
-    const TColor current = FLabel->FontColor();
-    uint8_t r = current & 0xFF;
-    uint8_t g = (current >> 8) & 0xFF;
-    uint8_t b = (current >> 16) & 0xFF;
-    TColor result;
     if (FTimerText.isActive()) {
-        if (r > 7 && g > 8 && b > 9) {
-            r -= 8;
-            g -= 9;
-            b -= 10;
-        }
+        FFadeStep = std::min(FFadeStep + 1, FadeSteps);
         FLabel->setVisible(true);
-        result = TColor(r) | TColor(g) << 8 | TColor(b) << 16;
-    } else if (b > 165) {
+    } else if (FFadeStep == 0) {
         FTimerFade.stop();
-        result = FLabelFontColor;
         FLabel->setVisible(false);
         FHintText.clear();
     } else {
-        r += 8;
-        g += 9;
-        b += 10;
-        result = TColor(r) | TColor(g) << 8 | TColor(b) << 16;
+        --FFadeStep;
     }
-    if (result != current)
+    const TColor result = FadeColor(FFadeStep);
+    if (result != FLabel->FontColor())
         FLabel->SetFontColor(result);
 }

@@ -23,8 +23,9 @@ enum TProgressType { pgtStatic, pgtWithCount };
 /// and out in 50 ms steps.
 ///
 /// Two 50 ms timers drive it: the text timer decides what the label shows, the fade
-/// timer darkens the label's font colour while something shows and brightens it back
-/// to its resting colour, then hides the label, once nothing is left. Their tick
+/// timer moves the label's font colour from its resting colour to the shown colour
+/// in 16 steps while something shows and back again, then hides the label, once
+/// nothing is left. Their tick
 /// handlers are public slots, and "now" comes from an injectable millisecond source
 /// (the precise clock by default), so tests drive time and ticks directly.
 /// User-interface thread only.
@@ -36,7 +37,8 @@ public:
 
     /// Registers the display's texts, hides the picture (0 wide) and gives it the
     /// animated progress picture, takes the label's font colour as its resting
-    /// colour and starts both timers. Neither widget is owned.
+    /// colour and starts both timers. Neither widget is owned. The shown colour is
+    /// DarkShownColor until SetShownColor.
     THintDisplay(QLabel* AImage, TKIVLabel* ALabel, TMSecsSource ANow = {}, QObject* parent = nullptr);
     ~THintDisplay() override;
 
@@ -52,8 +54,17 @@ public:
 
     /// What is being written (a report saved or printed), shown beside the progress
     /// picture before any hint or action progress for as long as it is not empty;
-    /// a new text shows at once, not at the next tick.
+    /// a new text shows at once in the shown colour, painted before the call
+    /// returns, not at the next tick.
     void SetWritingText(const QString& AText);
+
+    /// The colour a text that shows fades to: dark on a light bar, light on a dark
+    /// one. A label part of the way there goes on from where it is.
+    void SetShownColor(TColor AColor);
+    [[nodiscard]] TColor ShownColor() const { return FShownColor; }
+    /// The shown colour for a light bar: 16 steps of $0A0908 below the status
+    /// bar's resting description colour.
+    static constexpr TColor DarkShownColor = 0x0F0B07;
 
     [[nodiscard]] QString ProgressText() const { return FProgressText; }
     [[nodiscard]] TProgressType ProgressType() const { return FProgressType; }
@@ -77,7 +88,12 @@ private:
     QPointer<TKIVLabel> FLabel;
     QTimer FTimerText;
     QTimer FTimerFade;
+    /// The font colour between the resting colour (step 0) and the shown colour.
+    [[nodiscard]] TColor FadeColor(int AStep) const;
+
     TColor FLabelFontColor = 0;
+    TColor FShownColor = DarkShownColor;
+    int FFadeStep = 0;
     QString FProgressText;
     QString FWritingText;
     TProgressType FProgressType = pgtStatic;

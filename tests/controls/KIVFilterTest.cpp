@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -343,15 +344,31 @@ TEST(KIVFilterTest, PlusInsertsAfterItsRowOnceTheClickHasFinished)
     EXPECT_EQ(f.list->Items(2)->LblCriteria()->objectName(), "lblCriteria2");
 }
 
+/// Whether the plus button of every row is enabled (true), of none (false), or of some.
+std::optional<bool> PlusEnabled(const TFilterListView& list)
+{
+    int enabled = 0;
+    for (int i = 0; i < list.Count(); ++i)
+        enabled += list.Items(i)->BtnAdd()->isEnabled() ? 1 : 0;
+    if (enabled == list.Count())
+        return true;
+    if (enabled == 0)
+        return false;
+    return std::nullopt;
+}
+
 TEST(KIVFilterTest, NoRowIsAddedBeyondTheMostAProfileHolds)
 {
     FilterFixture f;
     f.Show();
+    EXPECT_EQ(PlusEnabled(*f.list), true);
     TFilterItemList conditions;
     for (int i = 0; i < FilterItemsMax; ++i)
         Condition(sokName, cmpContainsStr, QString::number(i)).To(conditions.Add());
     f.list->SetFilterItemList(conditions);
     ASSERT_EQ(f.list->Count(), FilterItemsMax);
+    // The plus buttons say so.
+    EXPECT_EQ(PlusEnabled(*f.list), false);
     f.changes = 0;
     QTest::mouseClick(f.list->Items(0)->BtnAdd(), Qt::LeftButton);
     QCoreApplication::processEvents();
@@ -364,10 +381,16 @@ TEST(KIVFilterTest, NoRowIsAddedBeyondTheMostAProfileHolds)
     QTest::mouseClick(f.list->Items(0)->BtnDel(), Qt::LeftButton);
     QCoreApplication::processEvents();
     ASSERT_EQ(f.list->Count(), FilterItemsMax - 1);
+    EXPECT_EQ(PlusEnabled(*f.list), true);
     QTest::mouseClick(f.list->Items(0)->BtnAdd(), Qt::LeftButton);
     QCoreApplication::processEvents();
     EXPECT_EQ(f.list->Count(), FilterItemsMax);
     EXPECT_EQ(f.list->Items(1)->FilterItem()->Text(), "");
+    EXPECT_EQ(PlusEnabled(*f.list), false) << "the row the plus added is the last one a profile holds";
+
+    // Fewer conditions loaded: every plus takes a click again.
+    f.Write({Condition(sokName, cmpContainsStr, "a"), Condition(sokName, cmpContainsStr, "b")});
+    EXPECT_EQ(PlusEnabled(*f.list), true);
 }
 
 TEST(KIVFilterTest, DeletingTheOnlyRowLeavesAFreshDefaultRow)

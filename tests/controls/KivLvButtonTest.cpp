@@ -70,6 +70,26 @@ TEST(KivLvButtonTest, GlyphsOnA16By16Face)
     }
 }
 
+// A disabled button draws its glyph lighter, on the same pixels: still seen, but
+// plainly not the glyph of a button that takes a click.
+TEST(KivLvButtonTest, ADisabledButtonDrawsItsGlyphLighter)
+{
+    TLvButton button(nullptr, lbkPlus);
+    button.resize(16, 16);
+    const TPixels glyph = GlyphPixels(button);
+    ASSERT_FALSE(glyph.empty());
+    button.setEnabled(false);
+    EXPECT_TRUE(GlyphPixels(button).empty());
+    const QImage image = button.grab().toImage();
+    const int face = qGray(image.pixel(2, 2)); // inside the border
+    const int enabled = qGray(ColorToQColor(0x7D5F4A).rgb());
+    for (const auto& [x, y] : glyph) {
+        const int shown = qGray(image.pixel(x, y));
+        EXPECT_GT(shown, enabled + 40) << x << "," << y;
+        EXPECT_LT(shown, face - 40) << x << "," << y;
+    }
+}
+
 TEST(KivLvButtonTest, ConstructorValues)
 {
     TLvButton button(nullptr, lbkPlus);

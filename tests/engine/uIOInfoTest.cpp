@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
 namespace {
 
@@ -43,9 +45,10 @@ TEST(IOInfoTest, RecordsOnlyPathsWhoseTestRaisesWithTheMessageOfTheKind)
         {QString(), true, false, "Ungültige Zeichen im Pfad"},
         {QStringLiteral("/tmp/a") + QChar(u'\0') + "b", false, false, "Ungültige Zeichen im Pfad"},
         {longName, false, false, "Der angegebene Pfad ist zu lang"},
-        // A link loop on the way: a kind the table does not name.
-        {Q(tree.Path("loop/x")), true, false, "Unbekannter Fehler"},
-        {Q(tree.Path("loop/x")), false, false, "Unbekannter Fehler"},
+        // A link loop on the way: a kind the table does not name, given with the
+        // system's text.
+        {Q(tree.Path("loop/x")), true, false, QString::fromLocal8Bit(std::strerror(ELOOP))},
+        {Q(tree.Path("loop/x")), false, false, QString::fromLocal8Bit(std::strerror(ELOOP))},
     };
     for (const Case& c : cases) {
         TIOReader reader;
@@ -74,7 +77,7 @@ TEST(IOInfoTest, EntriesOfSeveralScansAddUpOldestFirstUntilCleared)
     ASSERT_EQ(list.size(), 3u);
     EXPECT_EQ(list[0].Name(), "");
     EXPECT_EQ(list[1].Name(), "/first/unreadable/");
-    EXPECT_EQ(list[1].ExceptionMsg(), "Unbekannter Fehler");
+    EXPECT_EQ(list[1].ExceptionMsg(), QString::fromLocal8Bit(std::strerror(EACCES)));
     EXPECT_EQ(list[2].Name(), "/second/gone");
     EXPECT_EQ(list[2].ExceptionMsg(), "Die angegebene Datei wurde nicht gefunden");
     reader.Clear();

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -445,7 +447,7 @@ TEST(SourcesTest, AHostileTreeIsReadWholeAndTheUnreadableFolderIsRecorded)
     const std::vector<TExceptionInfo> recorded = errors.List();
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].Name(), locked);
-    EXPECT_EQ(recorded[0].ExceptionMsg(), "Unbekannter Fehler");
+    EXPECT_EQ(recorded[0].ExceptionMsg(), QString::fromLocal8Bit(std::strerror(EACCES)));
 
     // top, locked, deep and the nested ones; links are never entered.
     EXPECT_EQ(tree.ContentInfo().FolderCount(), 3 + nested);
@@ -811,7 +813,7 @@ TEST(SourcesTest, ABookedPathThatCannotBeReadIsRecordedUnderItsOwnPath)
     EXPECT_EQ(recorded[0].Name(), longName);
     EXPECT_EQ(recorded[0].ExceptionMsg(), "Der angegebene Pfad ist zu lang");
     EXPECT_EQ(recorded[1].Name(), throughLoop);
-    EXPECT_EQ(recorded[1].ExceptionMsg(), "Unbekannter Fehler");
+    EXPECT_EQ(recorded[1].ExceptionMsg(), QString::fromLocal8Bit(std::strerror(ELOOP)));
     EXPECT_TRUE(rig.Tree.List().empty());
     EXPECT_EQ(rig.Finished.Count, 1);
 }
@@ -864,8 +866,10 @@ TEST(SourcesTest, AFolderThatCanBeListedButNotEnteredRecordsEachPathInsideOnce)
         GTEST_SKIP() << "the temporary folder is closed to other users";
 
     std::multiset<QString> names;
-    for (const TExceptionInfo& e : errors.List())
+    for (const TExceptionInfo& e : errors.List()) {
         names.insert(e.Name());
+        EXPECT_EQ(e.ExceptionMsg(), QString::fromLocal8Bit(std::strerror(EACCES))) << e.Name().toStdString();
+    }
     EXPECT_EQ(names, (std::multiset<QString>{shut + "sub/", shut + "f.txt"}));
     EXPECT_EQ(afterSecondScan, 4u);
     // The folder and its sub-folder are listed, the file is not.

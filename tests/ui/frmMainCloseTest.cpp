@@ -3,20 +3,25 @@
 
 #include "ShellFixture.h"
 
+#include "controls/KIVButton.h"
 #include "controls/KIVLabel.h"
 #include "engine/uMessages.h"
 #include "engine/uProfile.h"
 #include "engine/uReportGenerator.h"
 #include "platform/report/ExportProgress.h"
+#include "rtl/FileSystem.h"
 #include "support/SchedulerSteps.h"
 #include "support/TempTree.h"
 #include "ui/KIVPrintDialog.h"
 #include "ui/frmPreviewFR.h"
 #include "ui/frmStatusBar.h"
+#include "ui/uBlockedClose.h"
 #include "ui/uFormAccess.h"
 #include "ui/uHintDisplay.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLabel>
 #include <QSemaphore>
@@ -24,7 +29,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -176,6 +184,92 @@ TEST_F(CloseWhileReading, ASaveAskedForWhileTheCloseStopsTheReadingIsDroppedWith
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.front().Text, NotSavedText);
 }
+
+/// How a close comes while a dialog holds the window: as the window system asks
+/// it, through the X11 event stream (where Qt drops it, and the main window's
+/// watch hands it on), or as a call of close().
+struct TCloseWay {
+    const char* Name;
+    bool WindowSystem;
+};
+
+void PrintTo(const TCloseWay& AWay, std::ostream* AOut)
+{
+    *AOut << AWay.Name;
+}
+
+// The numbers an X server might give the atoms WM_PROTOCOLS and WM_DELETE_WINDOW.
+constexpr uint32_t ProtocolsAtom = 301;
+constexpr uint32_t DeleteWindowAtom = 302;
+
+/// Passes the close message a window manager sends for the window's close button
+/// through the application's native event filters, as the X11 platform does
+/// before it handles an event.
+void SendWindowManagerClose(QWidget& AWindow)
+{
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE | 0x80; // sent by another client
+    message.format = 32;
+    message.window = xcb_window_t(AWindow.internalWinId());
+    message.type = ProtocolsAtom;
+    message.data.data32[0] = DeleteWindowAtom;
+    qintptr result = 0;
+    QAbstractEventDispatcher::instance()->filterNativeEvent(QByteArrayLiteral("xcb_generic_event_t"),
+                                                            &message, &result);
+}
+
+class CloseWhileTheReadErrorListShows : public TShellTest, public ::testing::WithParamInterface<TCloseWay> {};
+
+// A scan ended with a read error and its list opened; a close asked meanwhile is
+// not lost: the window stays behind the list, and closes once the list is closed.
+TEST_P(CloseWhileTheReadErrorListShows, TakesEffectOnceTheListIsClosed)
+{
+    qmtest::TTempTree disk;
+    disk.MakeFolder("top");
+    disk.MakeFolder("top/locked");
+    disk.MakeFile("top/a.txt", "a");
+    const QString locked = QString::fromUtf8(disk.Path("top/locked")) + u'/';
+    MakeShellIn(lngDe);
+    FormMain->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(FormMain));
+    ASSERT_TRUE(QTest::qWaitFor([] { return ActionStates().ActionToExecute().isEmpty(); }, 10000));
+    TSaveWatch watch(locked);
+    TBlockedCloseWatch x11(*FormMain, ProtocolsAtom, DeleteWindowAtom);
+    qApp->installNativeEventFilter(&x11);
+
+    bool shownBehindTheList = false;
+    bool listClosed = false;
+    Ui->OnShowModal = [&](QDialog& AList) {
+        QTimer::singleShot(100, [&] {
+            if (GetParam().WindowSystem)
+                SendWindowManagerClose(*FormMain);
+            else
+                (void)FormMain->close();
+        });
+        QTimer::singleShot(400, [&] {
+            shownBehindTheList = AList.isVisible() && FormMain->isVisible();
+            EXPECT_EQ(watch.Saves, 0);
+            QTest::mouseClick(AList.findChild<TKIVButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+            listClosed = !AList.isVisible();
+        });
+        AList.exec();
+    };
+    SetFolderOpenFault([locked](const QString& APath) { return APath == locked ? EACCES : 0; });
+    Planner().BookAddItems({QString::fromUtf8(disk.Path("top"))});
+    const bool listShown =
+        QTest::qWaitFor([&] { return !Ui->CallsOf(QStringLiteral("ShowModal")).isEmpty(); }, 30000);
+    SetFolderOpenFault({});
+    ASSERT_TRUE(listShown);
+    EXPECT_TRUE(shownBehindTheList);
+    EXPECT_TRUE(listClosed);
+
+    EXPECT_TRUE(QTest::qWaitFor([] { return !FormMain->isVisible(); }, 10000));
+    EXPECT_EQ(watch.Saves, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseWhileTheReadErrorListShows,
+                         ::testing::Values(TCloseWay{"WindowSystem", true}, TCloseWay{"CallOfClose", false}),
+                         [](const auto& AInfo) { return std::string(AInfo.param.Name); });
 
 /// How a save or a print starts in the window: the top bar's save button exports
 /// to the file chosen, its print button sends the print message; the print
@@ -364,6 +458,57 @@ TEST_F(TWritingShell, WhileASaveOrPrintIsDoneTheStatusBarSaysSo)
         statusBar->HintDisplay().TimerTextTimer();
         EXPECT_FALSE(picture->isVisible());
     }
+}
+
+/// Calls the function at each notice of the number while it lives.
+class TOnNotice : public IReceiveMessages {
+public:
+    TOnNotice(int AMsg, std::function<void()> ACall) : FMsg(AMsg), FCall(std::move(ACall))
+    {
+        Messenger().AddReceiver(this);
+    }
+    ~TOnNotice() override { Messenger().RemoveReceiver(this); }
+    TOnNotice(const TOnNotice&) = delete;
+    TOnNotice& operator=(const TOnNotice&) = delete;
+    void OnMessage(const TMsgInfo& AMsg) override
+    {
+        if (AMsg.Msg == FMsg)
+            FCall();
+    }
+
+private:
+    int FMsg;
+    std::function<void()> FCall;
+};
+
+// The output type changed and the save button clicked at once, the pointer resting
+// on it: the report for the new type is built before it is written, and the status
+// line says the save meanwhile, not the button's hint.
+TEST_F(TWritingShell, ASaveForANewOutputTypeIsSaidWhileItsReportIsBuilt)
+{
+    MakeListedShell();
+    auto* statusBar = qobject_cast<TFormStatusBar*>(FormStatusBar.data());
+    ASSERT_NE(statusBar, nullptr);
+    auto* description = statusBar->findChild<TKIVLabel*>(QStringLiteral("lblDescr"));
+    ASSERT_NE(description, nullptr);
+    const QString target = QString::fromUtf8(Out.Root()) + QStringLiteral("/bericht.csv");
+    SetStatusHint(QStringLiteral("Bericht speichern"));
+
+    // At each build before the file is there, what the status line shows; the widths
+    // of a large listing let no event run, so no tick of the status line comes first.
+    QStringList said;
+    const TOnNotice built(msgAutoWidthsRecomputed, [&] {
+        if (!QFile::exists(target))
+            said.append(description->isVisible() ? description->Caption() : QStringLiteral("(nothing)"));
+    });
+    Profile().SetExportType(expCsv);
+    RequestReport();
+    ExportReportTo(target);
+    EXPECT_TRUE(QFile::exists(target));
+    ASSERT_FALSE(said.isEmpty()) << "no report was built for the save";
+    EXPECT_EQ(said.count(QStringLiteral("Bericht wird gespeichert: bericht.csv")), said.size())
+        << said.join(u'|').toStdString();
+    EXPECT_TRUE(Ui->CallsOf(QStringLiteral("ShowError")).isEmpty());
 }
 
 } // namespace

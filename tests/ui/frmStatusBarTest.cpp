@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -261,6 +262,44 @@ TEST_P(StatusBarText, LinkReadsOnTheBarAtRestAndUnderTheMouse)
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(link, &leave);
     Messenger().InformReceivers(msgColumnsFitPage);
+}
+
+// What the engine is doing, once the description has faded in: the reading with its
+// counts and the saving of a report.
+TEST_P(StatusBarText, ProgressAndWritingReadOnTheBar)
+{
+    THintDisplay& display = Bar->HintDisplay();
+    const struct {
+        const char* Name;
+        std::function<void(bool)> Show; // true: starts, false: ends
+        const char* Starts;
+    } ways[] = {
+        {"reading",
+         [this](bool AOn) {
+             ActionStates().SetActionToExecute(AOn ? actAddItems : QString());
+             Bar->OnStateChanged();
+         },
+         "Daten werden eingelesen - Inhalt: "},
+        {"saving",
+         [this](bool AOn) {
+             Bar->SetWritingText(AOn ? QStringLiteral("Bericht wird gespeichert: bericht.pdf") : QString());
+         },
+         "Bericht wird gespeichert: bericht.pdf"},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        way.Show(true);
+        for (int tick = 0; tick < 20; ++tick) { // longer than the fade
+            display.TimerTextTimer();
+            display.TimerFadeTimer();
+        }
+        TKIVLabel* descr = ShownLabel("lblDescr");
+        ASSERT_NE(descr, nullptr);
+        EXPECT_TRUE(descr->Caption().startsWith(QString::fromUtf8(way.Starts)))
+            << descr->Caption().toStdString();
+        EXPECT_GE(LabelContrast(Host, *descr), 4.5);
+        way.Show(false);
+    }
 }
 
 // The main window's page colour shows through the bar; the panels' own colour is light.

@@ -261,6 +261,27 @@ TEST(uHintDisplayTest, WhatIsWrittenShowsBeforeHintAndProgressUntilItIsDone)
     EXPECT_FALSE(f.display->TimerText().isActive());
 }
 
+// What is written shows before the next tick, in full: the event loop may not run
+// for a while before the writing begins. The label was hidden, at rest, with a hint
+// waiting for its first tick.
+TEST(uHintDisplayTest, WhatIsWrittenShowsAtOnceInTheShownColour)
+{
+    TFixture f;
+    for (int i = 0; i < 20; ++i) // nothing left: the label is hidden at rest
+        f.Tick();
+    ASSERT_TRUE(f.label.isHidden());
+    f.display->SetNewHint(QStringLiteral("Bericht speichern"));
+    f.display->SetWritingText(QStringLiteral("Bericht wird gespeichert: report.pdf"));
+    EXPECT_TRUE(f.label.isVisible());
+    EXPECT_EQ(f.label.Caption(), "Bericht wird gespeichert: report.pdf");
+    EXPECT_EQ(f.label.FontColor(), f.display->ShownColor());
+    EXPECT_NE(f.label.FontColor(), RestingColor);
+    EXPECT_TRUE(f.image.isVisible());
+    f.Tick(); // and stays so
+    EXPECT_EQ(f.label.FontColor(), f.display->ShownColor());
+    f.display->SetWritingText(QString());
+}
+
 TEST(uHintDisplayTest, EnglishProgressText)
 {
     LanguageManager().Load(QStringLiteral(QM_SOURCE_DIR "/resources/languages.xml"));
