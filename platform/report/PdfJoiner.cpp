@@ -489,7 +489,7 @@ void setExactBox(Part& part, Value& page, const QSizeF& mm)
 }
 
 /// A subset's tag: six capitals made from its font program, counted on past the
-/// tags of other subsets (`tags`: the subsets' programs by tag).
+/// tags of other subsets (`tags`: the digests of the subsets' programs by tag).
 std::string subsetTag(const QByteArray& program, std::map<std::string, QByteArray>& tags)
 {
     const QByteArray digest = QCryptographicHash::hash(program, QCryptographicHash::Sha1);

@@ -56,7 +56,7 @@ private:
     qint64 FWritten = 0;
     std::vector<qint64> FOffsets;            ///< by object number, from 1
     std::vector<int> FPages;                 ///< the pages' object numbers, in order
-    std::map<std::string, QByteArray> FTags; ///< the subsets' programs by tag
+    std::map<std::string, QByteArray> FTags; ///< the SHA-1 digests of the subsets' programs by tag
     QByteArray FCreationDate;                ///< as written in the first part
     int FPageTree;
 };
