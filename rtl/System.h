@@ -75,6 +75,12 @@ void SetApplicationDestroying(bool destroying);
 /// structure this keeps the two from adding up.
 void ReturnFreedMemory();
 
+/// Lets a write past the process's file-size limit (RLIMIT_FSIZE, `ulimit -f`)
+/// fail with EFBIG ("File too large") like any other refused write, instead of
+/// ending the process with SIGXFSZ. The program and the test programs call it
+/// at start, before any thread is made.
+void IgnoreFileSizeSignal();
+
 // --- The desktop: opening files and web pages, fonts, language ---
 
 /// Hands a URL to the desktop (a browser, a viewer); true when it was accepted.

@@ -1,5 +1,6 @@
 // The program's main routine.
 #include "engine/ProcessObjects.h"
+#include "rtl/System.h"
 #include "ui/frmMain.h"
 #include "ui/uFormAccess.h"
 #include "ui/uShell.h"
@@ -8,6 +9,8 @@
 
 int main(int argc, char** argv)
 {
+    // A save past the file-size limit fails with its reason; the program goes on.
+    IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION_STRING));

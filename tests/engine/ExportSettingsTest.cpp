@@ -8,8 +8,11 @@
 #include "support/PersistentRoundTrip.h"
 #include "support/ProgramTranslations.h"
 #include "support/TempTree.h"
+#include "support/TestApart.h"
 
+#include <QByteArrayList>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <functional>
@@ -59,6 +63,29 @@ rpt::PreparedReport TinyReport()
     add(40, 60, "a.txt", 1);
     add(140, 60, "12 KB", 1);
     page.sortObjects();
+    return r;
+}
+
+/// Pages of rows of three boxes, every text of its own: a report whose every
+/// output is far larger than the tiny one's.
+rpt::PreparedReport ManyRowsReport(int APages)
+{
+    rpt::PreparedReport r;
+    r.complete = true;
+    const uint32_t style = r.internStyle(rpt::Style{});
+    int32_t row = 0;
+    for (int p = 0; p < APages; ++p) {
+        r.pages.emplace_back();
+        rpt::PreparedPage& page = r.pages.back();
+        page.width = rpt::mmToPx(210);
+        page.height = rpt::mmToPx(297);
+        for (int y = 40; y + 18 < page.height - 40; y += 20, ++row) {
+            AddText(page, 40, y, QStringLiteral("Ordner %1").arg(row), style, row);
+            AddText(page, 140, y, QStringLiteral("Datei-%1.txt").arg(row * 7919), style, row);
+            AddText(page, 240, y, QStringLiteral("%1 KB").arg(row * 31), style, row);
+        }
+        page.sortObjects();
+    }
     return r;
 }
 
@@ -432,6 +459,75 @@ TEST(ExportSettingsTest, AFailingDiskIsNamedInTheMessageAndLeavesOnlyTheOldFile)
             EXPECT_EQ(tree.Names(), QList<QByteArray>{"list\xFF.out"});
             EXPECT_EQ(tree.Contents("list\xFF.out"), "old");
         }
+    }
+}
+
+namespace {
+
+/// The file-size limit a save runs into, in bytes: below the size of every
+/// output of ManyRowsReport(FileSizeLimitPages).
+constexpr qint64 FileSizeLimit = 64 * 1024;
+constexpr int FileSizeLimitPages = 40;
+const TExportType EveryType[] = {expCsv, expPdf, expXls, expTxt, expHtml, expXml, expRtf};
+
+} // namespace
+
+// The process's file-size limit, set from outside as `ulimit -f` sets it: each
+// save runs into it, fails with the system's reason (the program ignores the
+// signal that would end it) and leaves nothing behind; lifted, the same saves
+// are written by the same process.
+TEST(ExportSettingsTest, ASavePastTheFileSizeLimitFailsWithItsReasonAndLeavesNothing)
+{
+    qmtest::TTempTree folder;
+    const qmtest::TApartRun run =
+        qmtest::RunTestApart(QStringLiteral("ExportSettingsTest.SavesPastTheFileSizeLimitInThisProcess"),
+                             QString::fromUtf8(folder.Root()), FileSizeLimit);
+    EXPECT_FALSE(run.Crashed) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    // The saves once the limit was lifted, and nothing else.
+    QByteArrayList written;
+    for (const TExportType type : EveryType)
+        written.append("report." + EnumToName(type).toUtf8());
+    std::sort(written.begin(), written.end());
+    EXPECT_EQ(folder.Names().join(' ').toStdString(), written.join(' ').toStdString());
+}
+
+// Run by ASavePastTheFileSizeLimitFailsWithItsReasonAndLeavesNothing, in a
+// process of its own with a file-size limit of FileSizeLimit bytes.
+TEST(ExportSettingsTest, SavesPastTheFileSizeLimitInThisProcess)
+{
+    const QString folder = qmtest::ApartValue();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run apart by ASavePastTheFileSizeLimitFailsWithItsReasonAndLeavesNothing";
+    const TFRExport s(lngDe);
+    const rpt::PreparedReport report = ManyRowsReport(FileSizeLimitPages);
+    const auto fileOf = [&folder](TExportType AType) { return folder + "/report." + EnumToName(AType); };
+    for (const TExportType type : EveryType) {
+        SCOPED_TRACE(EnumToName(type).toStdString());
+        QString error;
+        try {
+            s.ExportReport(report, fileOf(type), type);
+        } catch (const EQmError& e) {
+            error = e.Message();
+        }
+        EXPECT_EQ(error.toStdString(),
+                  QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\n%2")
+                      .arg(fileOf(type), QCoreApplication::translate("QIODevice", "File too large"))
+                      .toStdString());
+        // No target, no temporary or scratch file.
+        EXPECT_EQ(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    ASSERT_EQ(limit.rlim_cur, rlim_t(FileSizeLimit));
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (const TExportType type : EveryType) {
+        SCOPED_TRACE(EnumToName(type).toStdString());
+        EXPECT_NO_THROW(s.ExportReport(report, fileOf(type), type));
+        EXPECT_GT(QFileInfo(fileOf(type)).size(), FileSizeLimit);
     }
 }
 

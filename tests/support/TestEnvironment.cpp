@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include "rtl/System.h"
+
 #include <QDir>
 #include <QStandardPaths>
 
@@ -17,6 +19,8 @@ std::unique_ptr<QTemporaryDir>& HomeDir()
 
 void PrepareProcessEnvironment()
 {
+    // As the program does: a write past the file-size limit fails, it does not end the process.
+    IgnoreFileSizeSignal();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     HomeDir() = std::make_unique<QTemporaryDir>();
     const QString home = HomeDir()->path();

@@ -4,7 +4,9 @@
 #include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
 #include "support/ReportFixtures.h"
+#include "support/TestApart.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -16,6 +18,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <stdexcept>
+
+#include <sys/resource.h>
 
 using namespace rpt;
 
@@ -389,5 +393,76 @@ TEST(ReportPrinterTest, APrintToAFileInGreyscaleHasNoColour)
         else
             EXPECT_EQ(coloured, 0);
         EXPECT_TRUE(run("pdftotext", {out.file, "-"}).contains("Farbe"));
+    }
+}
+
+namespace {
+
+/// The file-size limit a print runs into, in bytes, and rows enough for a PDF
+/// far larger than that.
+constexpr qint64 PrintSizeLimit = 32 * 1024;
+constexpr int PrintSizeLimitRows = 2000;
+
+/// The colour modes of a print to a file: in colour it is written as a PDF export
+/// writes its file, in grey painted sheet by sheet.
+const QPrinter::ColorMode EveryColourMode[] = {QPrinter::Color, QPrinter::GrayScale};
+
+QString PrintedFileOf(const QString& AFolder, QPrinter::ColorMode AMode)
+{
+    return AFolder + (AMode == QPrinter::Color ? "/colour.pdf" : "/grey.pdf");
+}
+
+} // namespace
+
+// The process's file-size limit, set from outside as `ulimit -f` sets it: a
+// print to a file runs into it, fails with the system's reason and leaves
+// nothing behind; lifted, the same print is written by the same process.
+TEST(ReportPrinterTest, APrintToAFilePastTheFileSizeLimitFailsWithItsReasonAndLeavesNothing)
+{
+    QTemporaryDir folder;
+    const qmtest::TApartRun run =
+        qmtest::RunTestApart(QStringLiteral("ReportPrinterTest.PrintsPastTheFileSizeLimitInThisProcess"),
+                             folder.path(), PrintSizeLimit);
+    EXPECT_FALSE(run.Crashed) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+    // The prints once the limit was lifted, and nothing else.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList({"colour.pdf", "grey.pdf"}));
+}
+
+// Run by APrintToAFilePastTheFileSizeLimitFailsWithItsReasonAndLeavesNothing, in
+// a process of its own with a file-size limit of PrintSizeLimit bytes.
+TEST(ReportPrinterTest, PrintsPastTheFileSizeLimitInThisProcess)
+{
+    const QString folder = qmtest::ApartValue();
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run apart by APrintToAFilePastTheFileSizeLimitFailsWithItsReasonAndLeavesNothing";
+    const auto r = report(PrintSizeLimitRows, PageSetup{});
+    const auto print = [&](QPrinter::ColorMode AMode, QString* AError) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(PrintedFileOf(folder, AMode));
+        printer.setColorMode(AMode);
+        return printReport(printer, *r, {}, AError);
+    };
+    for (const QPrinter::ColorMode mode : EveryColourMode) {
+        SCOPED_TRACE(int(mode));
+        QString error;
+        EXPECT_FALSE(print(mode, &error));
+        EXPECT_EQ(error.toStdString(),
+                  QCoreApplication::translate("QIODevice", "File too large").toStdString());
+        EXPECT_EQ(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    ASSERT_EQ(limit.rlim_cur, rlim_t(PrintSizeLimit));
+    limit.rlim_cur = limit.rlim_max;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    for (const QPrinter::ColorMode mode : EveryColourMode) {
+        SCOPED_TRACE(int(mode));
+        EXPECT_TRUE(print(mode, nullptr));
+        EXPECT_EQ(sheetNumbers(PrintedFileOf(folder, mode)).size(), r->pages.size());
     }
 }
