@@ -4,11 +4,13 @@
 #include "rtl/Exceptions.h"
 #include "rtl/FileNames.h"
 
+#include <new>
 #include <utility>
 
 namespace {
 
 const QString ExportFailedText = QStringLiteral("Die Datei \"%s1\" konnte nicht geschrieben werden.\n%s2");
+const QString OutOfMemoryText = QStringLiteral("Nicht genügend Arbeitsspeicher.");
 // A spreadsheet program names a new workbook's first sheet so in its language.
 const QString SheetNameText = QStringLiteral("Tabelle%s1");
 
@@ -22,6 +24,11 @@ const QString SheetNameText = QStringLiteral("Tabelle%s1");
 QString ExportFailedMessage(const QString& AFileName, const QString& AReason)
 {
     return Translate(ExportFailedText, DisplayFileName(AFileName), AReason);
+}
+
+QString OutOfMemoryReason()
+{
+    return Translate(OutOfMemoryText);
 }
 
 // ----- TCSVInfo
@@ -288,35 +295,40 @@ void TFRExport::ExportReport(std::shared_ptr<const rpt::PreparedReport> AReport,
     const QByteArray path = EncodeFileName(AFileName);
     QString reason;
     bool written = false;
-    switch (AExportType) {
-    case expCsv:
-        written = rpt::exportCsv(report, CsvOptions(), path, &reason);
-        break;
-    case expPdf:
-        try {
-            rpt::writePdf(std::move(AReport), path, PdfOptions());
-            written = true;
-        } catch (const rpt::ReportError& error) {
-            reason = error.reason();
+    try {
+        switch (AExportType) {
+        case expCsv:
+            written = rpt::exportCsv(report, CsvOptions(), path, &reason);
+            break;
+        case expPdf:
+            try {
+                rpt::writePdf(std::move(AReport), path, PdfOptions());
+                written = true;
+            } catch (const rpt::ReportError& error) {
+                reason = error.reason();
+            }
+            break;
+        case expXls:
+            written = rpt::exportXls(report, path, XlsOptions(), &reason);
+            break;
+        case expTxt:
+            written = rpt::exportText(report, TextOptions(), path, &reason);
+            break;
+        case expHtml:
+            written = rpt::exportHtml(report, HtmlOptions(), path, &reason);
+            break;
+        case expXml:
+            written = rpt::exportSpreadsheetXml(report, SpreadsheetXmlOptions(), path, &reason);
+            break;
+        case expRtf:
+            written = rpt::exportRtf(report, RtfOptions(), path, &reason);
+            break;
+        case expNone:
+            return;
         }
-        break;
-    case expXls:
-        written = rpt::exportXls(report, path, XlsOptions(), &reason);
-        break;
-    case expTxt:
-        written = rpt::exportText(report, TextOptions(), path, &reason);
-        break;
-    case expHtml:
-        written = rpt::exportHtml(report, HtmlOptions(), path, &reason);
-        break;
-    case expXml:
-        written = rpt::exportSpreadsheetXml(report, SpreadsheetXmlOptions(), path, &reason);
-        break;
-    case expRtf:
-        written = rpt::exportRtf(report, RtfOptions(), path, &reason);
-        break;
-    case expNone:
-        return;
+    } catch (const std::bad_alloc&) {
+        // The writers leave it to the caller to word it in the interface's language.
+        reason = OutOfMemoryReason();
     }
     if (!written)
         RaiseExportFailed(AFileName, reason);
@@ -324,5 +336,5 @@ void TFRExport::ExportReport(std::shared_ptr<const rpt::PreparedReport> AReport,
 
 void InitExportSettings()
 {
-    LanguageManager().Add({ExportFailedText, SheetNameText});
+    LanguageManager().Add({ExportFailedText, OutOfMemoryText, SheetNameText});
 }

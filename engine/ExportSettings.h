@@ -243,7 +243,8 @@ public:
 
     /// Writes the prepared report to the file in the output type's format with
     /// these settings; nothing for expNone. A failed write raises EQmError
-    /// naming the file; an existing file of that name then stays as it was.
+    /// naming the file and the reason (OutOfMemoryReason when memory ran out); an
+    /// existing file of that name then stays as it was.
     void ExportReport(const rpt::PreparedReport& AReport, const QString& AFileName,
                       TExportType AExportType) const;
     /// The same; a PDF lets go of the report once its pages are drawn: when the
@@ -264,6 +265,9 @@ private:
 /// The message of a file that could not be written (an export, a print to a
 /// file): its name as shown and the reason, in the language in use.
 [[nodiscard]] QString ExportFailedMessage(const QString& AFileName, const QString& AReason);
+
+/// The reason of a save or a print that ran out of memory, in the language in use.
+[[nodiscard]] QString OutOfMemoryReason();
 
 /// Registers the export error message.
 void InitExportSettings();

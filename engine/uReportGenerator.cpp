@@ -25,6 +25,7 @@
 #include <climits>
 #include <cmath>
 #include <exception>
+#include <new>
 #include <utility>
 
 namespace {
@@ -37,6 +38,8 @@ const QString NotPrintedText =
     QStringLiteral("Das Einlesen der Ordner wurde abgebrochen. Der Bericht wurde nicht gedruckt.");
 const QString SavingText = QStringLiteral("Bericht wird gespeichert: %s1");
 const QString PrintingText = QStringLiteral("Bericht wird gedruckt");
+const QString BuildFailedText = QStringLiteral("Der Bericht konnte nicht erstellt werden.\n%s1");
+const QString PrintFailedText = QStringLiteral("Der Bericht konnte nicht gedruckt werden.\n%s1");
 
 const QString FolderLevelField = QStringLiteral("FolderLevel");
 const QString PathForIconField = QStringLiteral("PathForIcon");
@@ -76,7 +79,43 @@ int RowHeight(const TPeInfo& AInfo, const TReportOutput& AOutput)
     return ReportHelper().GetRowHeight(AInfo.Display().Font().ToFontSpec(), AOutput);
 }
 
+/// Why a save or a print ended with the failure, in the language in use: memory
+/// that ran out in the program's words, anything else (a thread that could not
+/// start, a writer's failure) in its own.
+QString ReasonOf(const std::exception_ptr& AFailure)
+{
+    try {
+        std::rethrow_exception(AFailure);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemoryReason();
+    } catch (const EQmError& e) {
+        return Translate(e.Message());
+    } catch (const std::exception& e) {
+        return QString::fromLocal8Bit(e.what());
+    } catch (...) {
+        return QString();
+    }
+}
+
+/// Raises the failure of a save to the file as the engine's error: an engine
+/// error as it is, any other naming the file and the reason (ReasonOf).
+[[noreturn]] void RaiseSaveFailed(const QString& AFileName, const std::exception_ptr& AFailure)
+{
+    try {
+        std::rethrow_exception(AFailure);
+    } catch (const EQmError&) {
+        throw;
+    } catch (...) {
+        throw EQmError(ekUnknown, ExportFailedMessage(AFileName, ReasonOf(AFailure)));
+    }
+}
+
 } // namespace
+
+QString PrintFailedMessage(const QString& AReason)
+{
+    return Translate(PrintFailedText, AReason);
+}
 
 TDuplexMode DuplexModeFor(bool ADuplex, TPrinterOrientation AOrientation)
 {
@@ -305,7 +344,7 @@ void TReportGenerator::OnStateChanged()
         TBusyGuard busy(*this);
         FSchedulerBuild = true;
         try {
-            Build(ChosenReportOutput());
+            BuildShown(ChosenReportOutput(), true);
         } catch (...) {
             FSchedulerBuild = false;
             throw;
@@ -338,7 +377,7 @@ void TReportGenerator::GenerateReport()
     }
     {
         TBusyGuard busy(*this);
-        Build(ChosenReportOutput());
+        BuildShown(ChosenReportOutput(), true);
     }
     RunPending();
 }
@@ -381,7 +420,7 @@ void TReportGenerator::RunPending()
         TBusyGuard busy(*this);
         if (FPending.Build) {
             FPending.Build = false;
-            Build(ChosenReportOutput());
+            BuildShown(ChosenReportOutput(), true);
         } else if (ActionStates().ListingChanging()) {
             break; // prints and exports wait for the listing
         } else if (FPending.Print) {
@@ -494,6 +533,18 @@ void TReportGenerator::Build(const TReportOutput& AOutput)
         FView->ShowReport(FReport);
 }
 
+void TReportGenerator::BuildShown(const TReportOutput& AOutput, bool ATellFailure)
+{
+    try {
+        Build(AOutput);
+    } catch (const std::bad_alloc&) {
+        // The build let go of what it had made on the way out; the program goes on
+        // without a report shown.
+        if (ATellFailure && FView)
+            FView->ShowError(Translate(BuildFailedText, OutOfMemoryReason()));
+    }
+}
+
 void TReportGenerator::DoPrint()
 {
     if (!FPrintDialog)
@@ -501,9 +552,17 @@ void TReportGenerator::DoPrint()
     const TOutputGuard outputGuard(*this);
     // Printed as the preview shows it.
     const TReportOutput output = ChosenReportOutput();
-    if (!Settings().RealtimePreview())
-        Build(output);
-    if (!MakeFresh(output)) {
+    bool fresh = false;
+    try {
+        if (!Settings().RealtimePreview())
+            Build(output);
+        fresh = MakeFresh(output);
+    } catch (...) {
+        // A build that failed (memory that ran out) is told, not tried again at once.
+        ShowPrintFailure(std::current_exception());
+        return;
+    }
+    if (!fresh) {
         // Stopped by a change of the listing planned meanwhile: wait for it.
         if (ActionStates().ListingChanging())
             FPending.Print = true;
@@ -511,6 +570,7 @@ void TReportGenerator::DoPrint()
             FView->ShowError(NotCompleteText);
         return;
     }
+    std::exception_ptr failure;
     {
         // Held only while it is printed: the build below does not keep it beside the new one.
         const std::shared_ptr<const rpt::PreparedReport> report = FReport;
@@ -524,11 +584,23 @@ void TReportGenerator::DoPrint()
         job.Copies = FPrintDialog->Copies();
         job.Collate = FPrintDialog->Collate();
         job.Duplex = DuplexModeFor(FPrintDialog->Duplex(), Profile().Page().Orientation());
-        const TSaying saying(FView, Translate(PrintingText));
-        const TWriting writing(*this);
-        FPrintDialog->Print(*report, job);
+        try {
+            const TSaying saying(FView, Translate(PrintingText));
+            const TWriting writing(*this);
+            FPrintDialog->Print(*report, job);
+        } catch (...) {
+            failure = std::current_exception();
+        }
     }
-    Build(ChosenReportOutput());
+    BuildShown(ChosenReportOutput(), !failure);
+    if (failure)
+        ShowPrintFailure(failure);
+}
+
+void TReportGenerator::ShowPrintFailure(const std::exception_ptr& AFailure)
+{
+    if (FView)
+        FView->ShowError(PrintFailedMessage(ReasonOf(AFailure)));
 }
 
 void TReportGenerator::DoExport(const TExportRequest& ARequest)
@@ -543,9 +615,17 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
         // Built and written for the type and settings it was asked with; what the
         // user chooses meanwhile is left as it is.
         const TReportOutput output{ARequest.Type, *ARequest.Settings};
-        if (!Settings().RealtimePreview())
-            Build(output);
-        if (!MakeFresh(output)) {
+        bool fresh = false;
+        try {
+            if (!Settings().RealtimePreview())
+                Build(output);
+            fresh = MakeFresh(output);
+        } catch (...) {
+            // A build that failed (memory that ran out) fails the save; it is not
+            // tried again at once.
+            RaiseSaveFailed(ARequest.FileName, std::current_exception());
+        }
+        if (!fresh) {
             // Stopped by a change of the listing planned meanwhile: wait for it.
             if (!ActionStates().ListingChanging())
                 throw EQmError(ekUnknown, NotCompleteText);
@@ -565,10 +645,11 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
             failure = std::current_exception();
         }
     }
-    // The report of the current output type and settings.
-    Build(ChosenReportOutput());
+    // The report of the current output type and settings; after a failed save,
+    // the save's failure is what is told.
+    BuildShown(ChosenReportOutput(), !failure);
     if (failure)
-        std::rethrow_exception(failure);
+        RaiseSaveFailed(ARequest.FileName, failure);
 }
 
 // ----- the definition
@@ -869,6 +950,6 @@ void TReportGenerator::DrawRowIcon(rpt::ViewInstance& AView)
 
 void InitReportGenerator()
 {
-    LanguageManager().Add(
-        {PageCountText, NotCompleteText, NotSavedText, NotPrintedText, SavingText, PrintingText});
+    LanguageManager().Add({PageCountText, NotCompleteText, NotSavedText, NotPrintedText, SavingText,
+                           PrintingText, BuildFailedText, PrintFailedText});
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,9 +79,11 @@ public:
     virtual void ProgressStart() = 0;
     virtual void ProgressValue(int APercent) = 0;
     virtual void ProgressStop() = 0;
-    /// The German message of a print or an export that was asked for while a
-    /// report was being prepared or the listing read, and that failed or was
-    /// dropped later (its caller could not be told).
+    /// The German message of a failure its caller could not be told: of a print
+    /// or an export that was asked for while a report was being prepared or the
+    /// listing read, and that failed or was dropped later; of a print that
+    /// failed (with its reason); of a build for the preview that ran out of
+    /// memory. A message with a reason comes translated already.
     virtual void ShowError(const QString& AMessage) = 0;
     /// What is being written, in the interface's language ("saving the report:
     /// the file's name", "printing the report") for as long as a report is saved
@@ -128,16 +131,20 @@ public:
     /// the real-time preview is on, and marks the action executed either way.
     void OnStateChanged() override;
 
-    /// Builds the report anew and shows it.
+    /// Builds the report anew and shows it; one that runs out of memory is not
+    /// shown, and the view says why.
     void GenerateReport();
     /// Prints the report through the print dialog, then builds again; waits
-    /// while the builder is busy or the listing changes (see the class).
+    /// while the builder is busy or the listing changes (see the class). A print
+    /// that fails (memory that runs out while the report is built or printed)
+    /// goes to the view's ShowError with its reason.
     void Print();
     /// Exports the report to the file in the profile's output type and with the
-    /// export settings as they are now, then builds again for what is chosen then. A failed write raises
-    /// EQmError. Asked for while the builder is busy (from inside a preparation or the print dialog) or while
-    /// the listing changes, the export runs later (see the class), and a failure goes to the view's
-    /// ShowError.
+    /// export settings as they are now, then builds again for what is chosen then. A failed save (a write
+    /// the system refuses, memory that runs out while the report is built or written, a thread that cannot
+    /// start) raises EQmError naming the file and the reason. Asked for while the builder is busy (from
+    /// inside a preparation or the print dialog) or while the listing changes, the export runs later (see
+    /// the class), and a failure goes to the view's ShowError.
     void ExportReport(const QString& AFileName);
     /// Forgets the definition of the last build.
     void Clear();
@@ -182,12 +189,17 @@ private:
 
     /// Builds the report for the output and shows it.
     void Build(const TReportOutput& AOutput);
+    /// The same for the preview alone: a build that runs out of memory shows no
+    /// report and, when ATellFailure, the view says why; the program goes on.
+    void BuildShown(const TReportOutput& AOutput, bool ATellFailure);
     /// Whether the last report is complete, current and built for the output.
     [[nodiscard]] bool IsFresh(const TReportOutput& AOutput) const;
     /// Builds until the report is complete and current (a few tries); false when
     /// every try was stopped.
     bool MakeFresh(const TReportOutput& AOutput);
     void DoPrint();
+    /// The view says that the print ended with the failure, and why.
+    void ShowPrintFailure(const std::exception_ptr& AFailure);
     void DoExport(const TExportRequest& ARequest);
     void RunPending();
     /// Drops the prints and exports that wait, telling the view.
@@ -223,6 +235,9 @@ private:
     bool FAborted = false;
     bool FSchedulerBuild = false;
 };
+
+/// The message of a print that failed, with the reason, in the language in use.
+[[nodiscard]] QString PrintFailedMessage(const QString& AReason);
 
 /// Registers the builder's texts with the translation manager.
 void InitReportGenerator();

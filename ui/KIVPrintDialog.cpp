@@ -8,6 +8,8 @@
 #include <QPrintDialog>
 #include <QVBoxLayout>
 
+#include <new>
+
 namespace {
 
 constexpr int FirstPage = 1;
@@ -110,12 +112,20 @@ void TKIVPrintDialog::Print(const rpt::PreparedReport& AReport, const TPrintJob&
     options.collate = AJob.Collate;
     options.duplex = ToPrinterDuplex(AJob.Duplex);
     QString reason;
-    const bool printed = FPrint ? FPrint(FPrinter, AReport, options, &reason)
-                                : rpt::printReport(FPrinter, AReport, options, &reason);
+    bool printed = false;
+    try {
+        printed = FPrint ? FPrint(FPrinter, AReport, options, &reason)
+                         : rpt::printReport(FPrinter, AReport, options, &reason);
+    } catch (const std::bad_alloc&) {
+        // The printer's file, if any, is gone already; the reason is ours to word.
+        reason = OutOfMemoryReason();
+    }
     if (printed)
         return;
     if (reason.isEmpty())
         UiServices().ShowError(FParent, Translate(QString::fromUtf8(txtPrintFailed)));
+    else if (FPrinter.outputFileName().isEmpty())
+        UiServices().ShowError(FParent, PrintFailedMessage(reason));
     else
         UiServices().ShowError(FParent, ExportFailedMessage(FPrinter.outputFileName(), reason));
 }

@@ -49,6 +49,7 @@ public:
     /// overrides the duplex buttons of the dialog itself); an error box when the
     /// printer cannot start or the range holds no sheet, or, for a print to a file
     /// that cannot be written, the export's box naming the file and the reason.
+    /// A print that runs out of memory is such a failure, with that reason.
     void Print(const rpt::PreparedReport& AReport, const TPrintJob& AJob) override;
 
     [[nodiscard]] QPrinter& Printer() { return FPrinter; }

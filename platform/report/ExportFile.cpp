@@ -255,20 +255,26 @@ bool writeFile(QByteArray target, const std::function<void(QIODevice&)>& write, 
     }
     {
         ExportFileDevice file(temp.fd);
+        bool written = true;
         try {
             write(file);
         } catch (const std::bad_alloc&) {
-            error = QStringLiteral("out of memory");
-            return false;
+            // No reason of the file's: the caller words it in its own language.
+            // The temporary file goes with temp on the way out.
+            throw;
         } catch (const std::exception& e) {
             error = QString::fromStdString(e.what());
-            return false;
+            written = false;
         }
         // A writer may have passed over a failed write; the device remembers it.
-        if (!file.flush()) {
+        if (written && !file.flush()) {
             error = file.errorString();
-            return false;
+            written = false;
         }
+        if (file.outOfMemory())
+            throw std::bad_alloc();
+        if (!written)
+            return false;
     }
     return commit(temp, target, exists ? &old : nullptr, error);
 }
@@ -350,6 +356,9 @@ qint64 ExportFileDevice::writeData(const char* data, qint64 size)
     // library that writes here (Qt's PDF engine): it fails the device.
     try {
         exportKeepAlive();
+    } catch (const std::bad_alloc&) {
+        fail(ENOMEM); // memory ran out in the listener as it would have here
+        return -1;
     } catch (...) {
         fail(ECANCELED);
         return -1;
@@ -360,8 +369,14 @@ qint64 ExportFileDevice::writeData(const char* data, qint64 size)
         return -1;
     if (size >= ExportFileBlock)
         return writeAll(data, size) ? size : -1;
-    if (FGathered.capacity() < ExportFileBlock)
-        FGathered.reserve(ExportFileBlock);
+    // Nor may running out of memory pass through that library.
+    try {
+        if (FGathered.capacity() < ExportFileBlock)
+            FGathered.reserve(ExportFileBlock);
+    } catch (const std::bad_alloc&) {
+        fail(ENOMEM);
+        return -1;
+    }
     FGathered.append(data, size);
     return size;
 }

@@ -10,6 +10,7 @@
 #include <QStringEncoder>
 #include <QStringView>
 
+#include <cerrno>
 #include <functional>
 #include <stdexcept>
 
@@ -75,6 +76,8 @@ public:
 
     /// A write, seek or flush failed (errorString() says why).
     [[nodiscard]] bool failed() const { return FSystemError != 0; }
+    /// The failure was a want of memory, the device's own or the system's.
+    [[nodiscard]] bool outOfMemory() const { return FSystemError == ENOMEM; }
 
     [[nodiscard]] bool isSequential() const override { return false; }
     bool seek(qint64 pos) override;
@@ -106,7 +109,10 @@ private:
 /// folder cannot be written, `write` throws, the disk is full, the path is longer
 /// than the system allows) the temporary file is removed, an existing file of that
 /// name stays as it was, false is returned and errorText (when given) says why:
-/// the system's own words ("No space left on device") when the system refused.
+/// the system's own words ("No space left on device", "File too large") when the
+/// system refused. Running out of memory is no reason of the file's: once the
+/// temporary file is removed, std::bad_alloc goes on to the caller, which says it
+/// in the interface's language.
 [[nodiscard]] bool writeExportFile(const QByteArray& path, const std::function<void(QIODevice&)>& write,
                                    QString* errorText = nullptr);
 

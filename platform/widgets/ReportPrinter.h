@@ -33,7 +33,8 @@ struct PrintOptions {
 /// listener, a killed program) leaves a file of it behind, and an old file of
 /// that name stays as it was. When the file cannot be written, false is returned
 /// and errorText (when given) says why in the system's words; it stays empty when
-/// the range holds no sheet. What the listener throws goes on to the caller.
+/// the range holds no sheet. What the listener throws, and running out of memory
+/// (std::bad_alloc), go on to the caller.
 bool printReport(QPrinter& printer, const PreparedReport& report, const PrintOptions& options,
                  QString* errorText = nullptr);
 

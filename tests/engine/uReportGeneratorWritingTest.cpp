@@ -27,6 +27,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <new>
+#include <utility>
 
 namespace {
 
@@ -291,6 +293,202 @@ TEST(ReportWritingTest, WhileASaveOrPrintIsDoneTheViewSaysWhatIsWrittenInTheInte
         EXPECT_FALSE(generator.OutputOutstanding());
     }
     EXPECT_TRUE(view.Errors.isEmpty()) << view.Errors.join(u'|').toStdString();
+    ActionHandler().Reset();
+    Settings().SetRealtimePreview(realtimeBefore);
+    LanguageManager().SetLanguage(languageBefore);
+}
+
+namespace {
+
+/// Where memory runs out, once.
+enum TShortOf {
+    soNowhere,
+    soBuilding, ///< while a report is built (its progress starts inside the preparation)
+    soWriting,  ///< while a report is written (the writer tells how far it has come)
+};
+
+/// A view at whose call memory runs out where it is told to.
+class TShortOfMemoryView : public TWritingView {
+public:
+    TShortOf ShortOf = soNowhere;
+    std::shared_ptr<const rpt::PreparedReport> Showing;
+    void ShowReport(std::shared_ptr<const rpt::PreparedReport> AReport) override
+    {
+        Showing = std::move(AReport);
+    }
+    void ProgressStart() override
+    {
+        if (ShortOf == soBuilding && Generator->IsPreparing())
+            RunOut();
+    }
+    void ProgressValue(int) override
+    {
+        if (ShortOf == soWriting && !Generator->IsPreparing())
+            RunOut();
+    }
+
+private:
+    void RunOut()
+    {
+        ShortOf = soNowhere;
+        throw std::bad_alloc();
+    }
+};
+
+/// Prints at once, or runs out of memory while printing.
+class TShortOfMemoryPrintDialog : public qmtest::TAcceptingPrintDialog {
+public:
+    bool RunOut = false;
+    int Printed = 0;
+    void Print(const rpt::PreparedReport&, const TPrintJob&) override
+    {
+        if (std::exchange(RunOut, false))
+            throw std::bad_alloc();
+        ++Printed;
+    }
+};
+
+/// The texts of a failure for want of memory, with their English.
+const QStringList OutOfMemoryTexts = {
+    QStringLiteral("Die Datei \"%s1\" konnte nicht geschrieben werden.\n%s2"),
+    QStringLiteral("Der Bericht konnte nicht gedruckt werden.\n%s1"),
+    QStringLiteral("Der Bericht konnte nicht erstellt werden.\n%s1"),
+    QStringLiteral("Nicht genügend Arbeitsspeicher."),
+};
+
+} // namespace
+
+// Memory that runs out while a save's report is built or written (a writer's
+// own allocations, the table the writers share) fails that save with the reason
+// in the interface's language; no file is left and the next save is written.
+// The PDF's painters run out on threads of their own: the PDF writer's tests
+// cover them.
+TEST(ReportWritingTest, ASaveThatRunsOutOfMemoryFailsWithThatReasonAndTheNextIsWritten)
+{
+    qmtest::TGlobalProfileGuard guard;
+    const bool realtimeBefore = Settings().RealtimePreview();
+    const TLanguageType languageBefore = LanguageManager().Language();
+    qmtest::LoadProgramTranslations(OutOfMemoryTexts);
+    // Each save builds its report itself.
+    Settings().SetRealtimePreview(false);
+    qmtest::TTempTree disk;
+    MakeNamesListing(disk, 400);
+
+    TShortOfMemoryView view;
+    TReportGenerator generator(&view, nullptr);
+    view.Generator = &generator;
+    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
+    qmtest::TickUntilAtRest();
+
+    const QString german =
+        QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\nNicht genügend Arbeitsspeicher.");
+    const QString english = QStringLiteral("The file \"%1\" could not be written.\nNot enough memory.");
+    const struct {
+        TExportType Type;
+        const char* Name;
+        TShortOf ShortOf;
+        TLanguageType Language;
+    } cases[] = {
+        {expCsv, "csv", soBuilding, lngDe},   {expPdf, "pdf", soBuilding, lngEn},
+        {expXls, "xls", soBuilding, lngDe},   {expTxt, "txt", soBuilding, lngEn},
+        {expHtml, "html", soBuilding, lngDe}, {expXml, "xml", soBuilding, lngEn},
+        {expRtf, "rtf", soBuilding, lngDe},   {expCsv, "csv", soWriting, lngEn},
+        {expXls, "xls", soWriting, lngDe},    {expTxt, "txt", soWriting, lngEn},
+        {expHtml, "html", soWriting, lngDe},  {expXml, "xml", soWriting, lngEn},
+        {expRtf, "rtf", soWriting, lngDe},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Name << (c.ShortOf == soBuilding ? " building" : " writing"));
+        LanguageManager().SetLanguage(c.Language);
+        Profile().SetExportType(c.Type);
+        qmtest::TTempTree out;
+        const QString target = QString::fromUtf8(out.Root()) + QStringLiteral("/report.") + c.Name;
+        view.ShortOf = c.ShortOf;
+        QString error;
+        try {
+            generator.ExportReport(target);
+        } catch (const EQmError& e) {
+            error = Translate(e.Message());
+        }
+        EXPECT_EQ(view.ShortOf, soNowhere) << "memory did not run out";
+        EXPECT_EQ(error.toStdString(), (c.Language == lngDe ? german : english).arg(target).toStdString());
+        EXPECT_EQ(out.Names(), QList<QByteArray>());
+
+        ASSERT_NO_THROW(generator.ExportReport(target));
+        EXPECT_EQ(out.Names(), QList<QByteArray>{QByteArray("report.") + c.Name});
+    }
+    EXPECT_TRUE(view.Errors.isEmpty()) << view.Errors.join(u'|').toStdString();
+    ActionHandler().Reset();
+    Settings().SetRealtimePreview(realtimeBefore);
+    LanguageManager().SetLanguage(languageBefore);
+}
+
+// Memory that runs out while a print's report is built or printed, or while the
+// preview's report is built, is told in the interface's language; the program
+// goes on and the next print or preview is made.
+TEST(ReportWritingTest, APrintOrPreviewThatRunsOutOfMemoryIsToldAndTheNextIsMade)
+{
+    qmtest::TGlobalProfileGuard guard;
+    const bool realtimeBefore = Settings().RealtimePreview();
+    const TLanguageType languageBefore = LanguageManager().Language();
+    qmtest::LoadProgramTranslations(OutOfMemoryTexts);
+    Settings().SetRealtimePreview(false);
+    qmtest::TTempTree disk;
+    MakeNamesListing(disk, 400);
+    Profile().SetExportType(expPdf);
+
+    TShortOfMemoryView view;
+    TShortOfMemoryPrintDialog dialog;
+    TReportGenerator generator(&view, &dialog);
+    view.Generator = &generator;
+    Planner().BookAddItems({QString::fromUtf8(disk.Root())});
+    qmtest::TickUntilAtRest();
+
+    const struct {
+        const char* Name;
+        bool Print;
+        TShortOf ShortOf;
+        bool RunOutWhilePrinting;
+        TLanguageType Language;
+        QString Told;
+    } cases[] = {
+        {"print, building", true, soBuilding, false, lngDe,
+         QStringLiteral("Der Bericht konnte nicht gedruckt werden.\nNicht genügend Arbeitsspeicher.")},
+        {"print, printing", true, soNowhere, true, lngEn,
+         QStringLiteral("The report could not be printed.\nNot enough memory.")},
+        {"preview", false, soBuilding, false, lngDe,
+         QStringLiteral("Der Bericht konnte nicht erstellt werden.\nNicht genügend Arbeitsspeicher.")},
+        {"preview", false, soBuilding, false, lngEn,
+         QStringLiteral("The report could not be built.\nNot enough memory.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        LanguageManager().SetLanguage(c.Language);
+        view.Errors.clear();
+        view.ShortOf = c.ShortOf;
+        dialog.RunOut = c.RunOutWhilePrinting;
+        dialog.Printed = 0;
+        const auto make = [&] {
+            if (c.Print)
+                generator.Print();
+            else
+                generator.GenerateReport();
+        };
+        make();
+        EXPECT_EQ(view.ShortOf, soNowhere) << "memory did not run out";
+        EXPECT_FALSE(dialog.RunOut) << "memory did not run out";
+        EXPECT_EQ(view.Errors, QStringList{c.Told});
+        EXPECT_EQ(dialog.Printed, 0);
+        if (!c.Print) {
+            EXPECT_FALSE(view.Showing);
+        }
+
+        view.Errors.clear();
+        make();
+        EXPECT_TRUE(view.Errors.isEmpty()) << view.Errors.join(u'|').toStdString();
+        EXPECT_EQ(dialog.Printed, c.Print ? 1 : 0);
+        EXPECT_TRUE(view.Showing && view.Showing->complete);
+    }
     ActionHandler().Reset();
     Settings().SetRealtimePreview(realtimeBefore);
     LanguageManager().SetLanguage(languageBefore);

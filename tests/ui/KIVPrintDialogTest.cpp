@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
 
 namespace {
 
@@ -139,6 +140,45 @@ TEST(KIVPrintDialogTest, APrintToAFileThatFailsNamesTheFileAndTheSystemsReason)
         }
     }
     EXPECT_EQ(disk.Names(), QList<QByteArray>{"out.pdf"});
+}
+
+// A print that runs out of memory is a failed print with that reason, in the
+// interface's language; for a file, the box names the file.
+TEST(KIVPrintDialogTest, APrintThatRunsOutOfMemorySaysSo)
+{
+    const TLanguageType languageBefore = LanguageManager().Language();
+    LanguageManager().SetLanguage(lngDe);
+    const rpt::PreparedReport report = Pages(2);
+    qmtest::TTempTree disk;
+    const QString file = QString::fromUtf8(disk.Path("out.pdf"));
+    const struct {
+        const char* Name;
+        QString File; ///< empty: a printer
+        QString Error;
+    } cases[] = {
+        {"to a file", file,
+         QStringLiteral("Die Datei \"%1\" konnte nicht geschrieben werden.\nNicht genügend Arbeitsspeicher.")
+             .arg(file)},
+        {"to a printer", QString(),
+         QStringLiteral("Der Bericht konnte nicht gedruckt werden.\nNicht genügend Arbeitsspeicher.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScopedRecordingUiServices ui;
+        QWidget parent;
+        TKIVPrintDialog dialog(&parent);
+        if (!c.File.isEmpty())
+            dialog.Printer().setOutputFormat(QPrinter::PdfFormat);
+        dialog.Printer().setOutputFileName(c.File);
+        dialog.SetPrintFunction([](QPrinter&, const rpt::PreparedReport&, const rpt::PrintOptions&,
+                                   QString*) -> bool { throw std::bad_alloc(); });
+        dialog.Print(report, TPrintJob{});
+        const auto errors = ui->CallsOf("ShowError");
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0].Text.toStdString(), c.Error.toStdString());
+    }
+    EXPECT_TRUE(disk.Names().isEmpty());
+    LanguageManager().SetLanguage(languageBefore);
 }
 
 class PrintThroughBuilderTest : public ::testing::Test {

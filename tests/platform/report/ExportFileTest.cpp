@@ -1,5 +1,7 @@
 #include "platform/report/ExportFile.h"
 
+#include "platform/report/ExportProgress.h"
+
 #include "support/TempTree.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <new>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -173,6 +176,40 @@ TEST(ExportFileTest, FailuresLeaveTheFolderAsItWas)
     // The injected failure was used up: the next write goes through.
     EXPECT_TRUE(writeExportFile(tree.Path("list\xFF.txt"), writing("new")));
     EXPECT_EQ(tree.Contents("list\xFF.txt"), "new");
+}
+
+// Running out of memory is no reason of the file's: it goes on to the caller,
+// which words it in the interface's language, and the folder stays as it was.
+TEST(ExportFileTest, MemoryThatRunsOutGoesOnToTheCallerAndLeavesTheFolderAsItWas)
+{
+    TTempTree tree;
+    tree.MakeFile("out.txt", "old");
+    const struct {
+        const char* what;
+        std::function<void(QIODevice&)> write;
+    } cases[] = {
+        {"in the writer",
+         [](QIODevice& d) {
+             d.write("half");
+             throw std::bad_alloc();
+         }},
+        // The listener runs as bytes go out, inside the library that writes;
+        // the writer goes on past the failed write, as that library does.
+        {"in the listener, as bytes go out",
+         [](QIODevice& d) {
+             const ExportProgress progress([](int) { throw std::bad_alloc(); }, 0);
+             d.write("half");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_THROW((void)writeExportFile(tree.Path("out.txt"), c.write, &error), std::bad_alloc);
+        EXPECT_EQ(tree.Names(), QList<QByteArray>{"out.txt"});
+        EXPECT_EQ(tree.Contents("out.txt"), "old");
+    }
+    EXPECT_TRUE(writeExportFile(tree.Path("out.txt"), writing("new")));
+    EXPECT_EQ(tree.Contents("out.txt"), "new");
 }
 
 TEST(ExportFileTest, NumbersUseAPointAndNoTrailingZeros)
