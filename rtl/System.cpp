@@ -6,10 +6,13 @@
 #include <QFontDatabase>
 #include <QLocale>
 #include <QRegularExpression>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 #include <fontconfig/fontconfig.h>
 #include <malloc.h>
@@ -161,6 +164,30 @@ void IgnoreFileSizeSignal()
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
+bool StartSharedPoolThreads()
+{
+    // How long a start waits for the pool's threads; they start in microseconds
+    // unless one cannot start at all.
+    constexpr int StartWaitMs = 5000;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    const int count = pool->maxThreadCount();
+    // Each task holds its thread until all have one, so every task gets a thread
+    // of its own. The state is shared: a task whose thread starts late may
+    // outlive this call.
+    const auto started = std::make_shared<QSemaphore>();
+    const auto go = std::make_shared<QSemaphore>();
+    for (int i = 0; i < count; ++i) {
+        pool->start([started, go] {
+            started->release();
+            (void)go->tryAcquire(1, StartWaitMs);
+        });
+    }
+    const bool all = started->tryAcquire(count, StartWaitMs);
+    go->release(count);
+    return all;
 }
 
 // --- The desktop ---

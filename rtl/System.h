@@ -81,6 +81,15 @@ void ReturnFreedMemory();
 /// at start, before any thread is made.
 void IgnoreFileSizeSignal();
 
+/// Starts every thread of Qt's shared thread pool now and keeps them for the
+/// life of the process. Qt 6.4 hands parts of large fills and image conversions
+/// to that pool and waits for each part; a pool thread that cannot start when it
+/// is first needed (memory or threads running short) loses its part, and the
+/// window waits for it for good, then the program's end too. Started while there
+/// is room, the threads are reused instead. Returns false when not every thread
+/// started within a few seconds. The program calls it at start.
+bool StartSharedPoolThreads();
+
 // --- The desktop: opening files and web pages, fonts, language ---
 
 /// Hands a URL to the desktop (a browser, a viewer); true when it was accepted.

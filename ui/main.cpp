@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     // A save past the file-size limit fails with its reason; the program goes on.
     IgnoreFileSizeSignal();
     QApplication app(argc, argv);
+    // While there is room: a pool thread that cannot start later would stop the window.
+    StartSharedPoolThreads();
     QApplication::setApplicationName(QStringLiteral("Quillmere"));
     QApplication::setApplicationVersion(QStringLiteral(QM_VERSION_STRING));
     // QCoreApplication::arguments() decodes lossily: take the bytes of argv.

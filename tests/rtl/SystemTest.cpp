@@ -3,16 +3,36 @@
 #include "rtl/FileNames.h"
 #include "rtl/SystemVersion.h"
 
+#include "support/TestApart.h"
+
+#include <QFile>
 #include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
+
+/// The address space the process takes (VmSize), in bytes.
+qint64 AddressSpaceInUse()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:"))
+            return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return 0;
+}
 
 constexpr double Second = 1.0 / 86400.0;
 constexpr double Tick = 1.0 / 864'000'000.0;
@@ -145,6 +165,44 @@ struct RecordingOpener {
     }
     ~RecordingOpener() { SetShellOpener(std::move(previous)); }
 };
+
+// Qt hands parts of a large fill to its shared thread pool and waits for each:
+// with the pool's threads started at once, a fill made when no new thread can
+// start is drawn all the same, and the process ends.
+TEST(SystemThreadsTest, ALargeFillIsDrawnWhenNoNewThreadCanStart)
+{
+    const qmtest::TApartRun run = qmtest::RunTestApart(
+        QStringLiteral("SystemThreadsTest.FillsWithoutNewThreadsInThisProcess"), QStringLiteral("apart"));
+    EXPECT_FALSE(run.Crashed) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+}
+
+// Run by ALargeFillIsDrawnWhenNoNewThreadCanStart in a process of its own.
+TEST(SystemThreadsTest, FillsWithoutNewThreadsInThisProcess)
+{
+    if (qmtest::ApartValue().isEmpty())
+        GTEST_SKIP() << "run apart by ALargeFillIsDrawnWhenNoNewThreadCanStart";
+    ASSERT_TRUE(StartSharedPoolThreads());
+    QImage image(4000, 4000, QImage::Format_ARGB32_Premultiplied);
+    // From here on a new thread cannot start: its stack does not fit into the
+    // address space left.
+    QThreadPool::globalInstance()->setStackSize(std::numeric_limits<uint>::max() & ~0xFFFFu);
+    rlimit limit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_AS, &limit), 0);
+    limit.rlim_cur = rlim_t(AddressSpaceInUse() + 256 * 1024 * 1024);
+    ASSERT_EQ(::setrlimit(RLIMIT_AS, &limit), 0);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        // Half covering: each line of the ellipse is blended.
+        painter.setBrush(QColor(0, 0, 0, 128));
+        painter.drawEllipse(image.rect());
+    }
+    EXPECT_EQ(qGray(image.pixel(2000, 2000)), 127);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+}
 
 TEST(SystemDesktopTest, WebAddressesAndFileNamesBecomeUrls)
 {
