@@ -2,6 +2,8 @@
 
 #include "engine/uSources.h"
 
+#include <new>
+
 namespace {
 std::atomic<bool> gThreadStartFault{false};
 } // namespace
@@ -31,6 +33,8 @@ void TMetaJob::Run()
 {
     try {
         Result = ReadMetaInfoFor(Path, Stat);
+    } catch (const std::bad_alloc&) {
+        OutOfMemory = true;
     } catch (...) {
         Error = std::current_exception();
     }
@@ -65,6 +69,8 @@ std::unique_ptr<TMetaInfo> TMetaBatch::Take(size_t AIndex)
             state = job.State.load(std::memory_order_acquire);
         }
     }
+    if (job.OutOfMemory)
+        throw std::bad_alloc();
     if (job.Error)
         std::rethrow_exception(job.Error);
     return std::move(job.Result);

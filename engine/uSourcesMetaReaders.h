@@ -49,6 +49,11 @@ struct TMetaJob {
     std::atomic<int> State{jsWaiting};
     std::unique_ptr<TMetaInfo> Result;
     std::exception_ptr Error;
+    /// The read ran out of memory. Kept as a flag, not as the exception: memory
+    /// gone, exceptions live in a small reserve, which a few hundred jobs kept
+    /// waiting for the builder would use up (the next throw then ends the
+    /// program).
+    bool OutOfMemory = false;
 
     /// Whether this thread takes the job (it was waiting).
     bool Claim();
@@ -62,8 +67,9 @@ struct TMetaJob {
 struct TMetaBatch {
     TMetaBatch(size_t ACount, const std::atomic<bool>& ACancel) : Jobs(ACount), Cancel(ACancel) {}
 
-    /// The job's metadata once it is read; raises what the read raised. Called by
-    /// the builder only, for each job in order.
+    /// The job's metadata once it is read; raises what the read raised (a fresh
+    /// std::bad_alloc when it ran out of memory). Called by the builder only, for
+    /// each job in order.
     std::unique_ptr<TMetaInfo> Take(size_t AIndex);
 
     std::vector<TMetaJob> Jobs;

@@ -1,14 +1,17 @@
 #include "engine/uSources.h"
 
+#include "engine/uSourcesMetaReaders.h"
 #include "rtl/FileNames.h"
 #include "rtl/FileSystem.h"
 #include "support/ImageFixtures.h"
 #include "support/TempTree.h"
+#include "support/TestApart.h"
 
 #include <exiv2/exif.hpp>
 #include <exiv2/iptc.hpp>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSemaphore>
 #include <QThread>
 
@@ -22,12 +25,14 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <thread>
 
 #include <fcntl.h>
 #include <sys/fsuid.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -1002,3 +1007,99 @@ TEST(SourcesDeathTest, EndingTheProgramWhileTheScanHangsInAReadDoesNotWaitForIt)
 }
 
 } // namespace
+
+namespace {
+
+/// Reads of a file's metadata made while the address space is full.
+constexpr size_t ReadsWithoutMemory = 3000;
+
+/// Takes every byte of address space the process may still map, under a limit
+/// set a little above what it maps now, and gives it back when it goes. Meanwhile
+/// every allocation fails.
+class TFullAddressSpace {
+public:
+    TFullAddressSpace()
+    {
+        FBlocks.reserve(1 << 20);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        FBefore = limit;
+        limit.rlim_cur = rlim_t(MappedBytes() + 64 * 1024 * 1024);
+        ::setrlimit(RLIMIT_AS, &limit);
+        for (size_t size = 1 << 20; size >= 16; size /= 4)
+            while (void* block = std::malloc(size))
+                FBlocks.push_back(block);
+    }
+    ~TFullAddressSpace()
+    {
+        for (void* block : FBlocks)
+            std::free(block);
+        ::setrlimit(RLIMIT_AS, &FBefore);
+    }
+    TFullAddressSpace(const TFullAddressSpace&) = delete;
+    TFullAddressSpace& operator=(const TFullAddressSpace&) = delete;
+
+private:
+    static qint64 MappedBytes()
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        return 0;
+    }
+
+    rlimit FBefore{};
+    std::vector<void*> FBlocks;
+};
+
+} // namespace
+
+// Memory gone, the C++ runtime makes the exceptions of the reads that run out of
+// it in a small reserve of its own: the jobs that wait for the builder must not
+// hold them, or a few hundred such reads ended the program, as a scan of /usr
+// within a tight address space did. The builder learns of each.
+TEST(SourcesMemoryTest, MetadataReadsThatRunOutOfMemoryEndNothingAndAreEachTold)
+{
+    const qmtest::TApartRun run = qmtest::RunTestApart(
+        QStringLiteral("SourcesMemoryTest.ReadsMetadataWithoutMemoryInThisProcess"), QStringLiteral("apart"));
+    EXPECT_FALSE(run.Crashed) << run.Output.toStdString();
+    EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+}
+
+// Run by MetadataReadsThatRunOutOfMemoryEndNothingAndAreEachTold in a process
+// of its own: it fills the process's address space.
+TEST(SourcesMemoryTest, ReadsMetadataWithoutMemoryInThisProcess)
+{
+    if (qmtest::ApartValue().isEmpty())
+        GTEST_SKIP() << "run apart by MetadataReadsThatRunOutOfMemoryEndNothingAndAreEachTold";
+    TTempTree tree;
+    tree.MakeFile("photo.bmp",
+                  imagefixtures::Encode(imagefixtures::MakeImage(8, 8, QImage::Format_RGB32, 96, 96), "BMP"));
+    TFileStat stat;
+    ASSERT_EQ(TryStatPath(Q(tree.Path("photo.bmp")), stat), 0);
+    const std::atomic<bool> cancel{false};
+    TMetaBatch batch(ReadsWithoutMemory, cancel);
+    for (TMetaJob& job : batch.Jobs) {
+        job.Path = Q(tree.Path("photo.bmp"));
+        job.Stat = stat;
+    }
+    {
+        const TFullAddressSpace full;
+        for (TMetaJob& job : batch.Jobs) {
+            ASSERT_TRUE(job.Claim());
+            job.Run();
+            job.MarkDone();
+        }
+    }
+    size_t told = 0;
+    for (size_t i = 0; i < batch.Jobs.size(); ++i) {
+        try {
+            (void)batch.Take(i);
+        } catch (const std::bad_alloc&) {
+            ++told;
+        }
+    }
+    EXPECT_EQ(told, ReadsWithoutMemory);
+}
