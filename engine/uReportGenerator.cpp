@@ -299,7 +299,9 @@ void TReportGenerator::OnStateChanged()
         FAborted = false;
     if (Settings().RealtimePreview() && FBusy > 0) {
         GenerateReport(); // queued behind what runs
-    } else if (Settings().RealtimePreview()) {
+    } else if (Settings().RealtimePreview() && !IsFresh(ChosenReportOutput())) {
+        // A report built since this was planned, for what the user has chosen (by a
+        // save asked for at once), is shown already: it is not built a second time.
         // Only this build stops on the scheduler's cancel flag; a print or an
         // export that waited for the listing runs after it on its own builds.
         TBusyGuard busy(*this);
@@ -535,6 +537,8 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
 {
     const TOutputGuard outputGuard(*this);
     std::exception_ptr failure;
+    // The report written, kept beside the writer when it holds it to the end anyway.
+    std::shared_ptr<const rpt::PreparedReport> written;
     {
         // Said from the start: a report for an output type other than the shown one
         // is built first, which may take longer than the writing.
@@ -553,10 +557,14 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
             return;
         }
         try {
-            // The build below replaces the report anyway: the writer takes it over, so
-            // that a writer that is done with it before the file is (the PDF's) frees
-            // it for the rest of the writing. Neither the builder nor the preview keeps it.
+            // The writer takes the report over, so that a writer that is done with it
+            // before the file is (the PDF's) frees it for the rest of the writing; the
+            // preview shows none meanwhile. Every other writer reads it until the file
+            // is done: the builder keeps it too, which costs no memory, so that it can
+            // stand for the preview afterwards.
             std::shared_ptr<const rpt::PreparedReport> report = std::move(FReport);
+            if (ARequest.Type != expPdf)
+                written = report;
             if (FView)
                 FView->ShowReport(nullptr);
             const TWriting writing(*this);
@@ -565,8 +573,15 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
             failure = std::current_exception();
         }
     }
-    // The report of the current output type and settings.
-    Build(ChosenReportOutput());
+    // The report of the current output type and settings: the one written when it
+    // was built for them and nothing was asked for since, else a new one.
+    FReport = std::move(written);
+    if (IsFresh(ChosenReportOutput())) {
+        if (FView)
+            FView->ShowReport(FReport);
+    } else {
+        Build(ChosenReportOutput());
+    }
     if (failure)
         std::rethrow_exception(failure);
 }

@@ -125,7 +125,9 @@ public:
     /// and asks for a new report. Other numbers are ignored.
     void OnMessage(const TMsgInfo& AMsg) override;
     /// Runs "GenerateReport" when the scheduler dispatches it; builds only while
-    /// the real-time preview is on, and marks the action executed either way.
+    /// the real-time preview is on and the report shown was not built since the
+    /// action was planned for what the user has chosen, and marks the action
+    /// executed either way.
     void OnStateChanged() override;
 
     /// Builds the report anew and shows it.
@@ -134,7 +136,9 @@ public:
     /// while the builder is busy or the listing changes (see the class).
     void Print();
     /// Exports the report to the file in the profile's output type and with the
-    /// export settings as they are now, then builds again for what is chosen then. A failed write raises
+    /// export settings as they are now, then shows the report for what is chosen
+    /// then: the one written when it was built for that and nothing was asked for
+    /// since (a PDF's writer lets go of it: never), else a new one. A failed write raises
     /// EQmError. Asked for while the builder is busy (from inside a preparation or the print dialog) or while
     /// the listing changes, the export runs later (see the class), and a failure goes to the view's
     /// ShowError.
