@@ -577,6 +577,9 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
     // was built for them and nothing was asked for since, else a new one.
     FReport = std::move(written);
     if (IsFresh(ChosenReportOutput())) {
+        // What the writer let go of goes back to the system, as a build gives back
+        // the report it replaces.
+        ReturnFreedMemory();
         if (FView)
             FView->ShowReport(FReport);
     } else {
