@@ -299,9 +299,7 @@ void TReportGenerator::OnStateChanged()
         FAborted = false;
     if (Settings().RealtimePreview() && FBusy > 0) {
         GenerateReport(); // queued behind what runs
-    } else if (Settings().RealtimePreview() && !IsFresh(ChosenReportOutput())) {
-        // A report built since this was planned, for what the user has chosen (by a
-        // save asked for at once), is shown already: it is not built a second time.
+    } else if (Settings().RealtimePreview() && !ShownIsCurrent()) {
         // Only this build stops on the scheduler's cancel flag; a print or an
         // export that waited for the listing runs after it on its own builds.
         TBusyGuard busy(*this);
@@ -434,6 +432,14 @@ bool TReportGenerator::IsFresh(const TReportOutput& AOutput) const
            FBuiltStyles == AOutput.ShowsStyles();
 }
 
+bool TReportGenerator::ShownIsCurrent() const
+{
+    // A save asked for at once after a change builds its report for what the user
+    // has chosen before the scheduler gets to it: that report is not built a
+    // second time. Row icons read anew since a build are not in its report.
+    return IsFresh(ChosenReportOutput()) && ActionStates().UpdateFileIcons().Executed() <= FIconsAtBuild;
+}
+
 bool TReportGenerator::MakeFresh(const TReportOutput& AOutput)
 {
     for (int i = 0; i < FreshBuildTries && !IsFresh(AOutput); ++i)
@@ -486,6 +492,7 @@ void TReportGenerator::Build(const TReportOutput& AOutput)
         files += folder->ChildDict().size();
     FDefinition.expectedDetailRows = int(std::min<size_t>(files, INT_MAX));
     FPlannedAtBuild = ActionStates().GenerateReport().Planned();
+    FIconsAtBuild = ActionStates().UpdateFileIcons().Executed();
     FSinceTrim.start();
     std::shared_ptr<rpt::PreparedReport> report = FEngine.prepare(FDefinition, MakePrintHooks(AOutput));
     // A stopped or superseded preparation is neither shown nor kept.

@@ -125,9 +125,9 @@ public:
     /// and asks for a new report. Other numbers are ignored.
     void OnMessage(const TMsgInfo& AMsg) override;
     /// Runs "GenerateReport" when the scheduler dispatches it; builds only while
-    /// the real-time preview is on and the report shown was not built since the
-    /// action was planned for what the user has chosen, and marks the action
-    /// executed either way.
+    /// the real-time preview is on and the report shown was not built, for what
+    /// the user has chosen, since the action was planned and the row icons read,
+    /// and marks the action executed either way.
     void OnStateChanged() override;
 
     /// Builds the report anew and shows it.
@@ -188,6 +188,9 @@ private:
     void Build(const TReportOutput& AOutput);
     /// Whether the last report is complete, current and built for the output.
     [[nodiscard]] bool IsFresh(const TReportOutput& AOutput) const;
+    /// Whether the report shown is complete, current and built for what the user
+    /// has chosen, after the row icons were last read: the scheduler builds none.
+    [[nodiscard]] bool ShownIsCurrent() const;
     /// Builds until the report is complete and current (a few tries); false when
     /// every try was stopped.
     bool MakeFresh(const TReportOutput& AOutput);
@@ -216,6 +219,8 @@ private:
     /// Row-icon squares by source image, side and background.
     std::map<std::tuple<qint64, int, QRgb>, QImage> FIconSquares;
     int64_t FPlannedAtBuild = 0;
+    /// When the row icons had last been read at the last build.
+    int64_t FIconsAtBuild = 0;
     /// Since the running preparation last gave back freed memory.
     QElapsedTimer FSinceTrim;
     int FBusy = 0;

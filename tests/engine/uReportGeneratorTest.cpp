@@ -690,13 +690,17 @@ TEST_F(ReportGeneratorTest, ASavedReportOfWhatIsChosenStaysShownWithoutASecondBu
         TExportType Shown;
         TExportType Saved; ///< chosen just before the save, as the output page does
         bool AskedWhileWritten;
-        bool WrittenStaysShown;
+        bool IconsReadAfter;     ///< the row icons are read again before the scheduler's turn
+        size_t ShownInAll;       ///< reports shown, the first one included
+        bool WrittenShownAtLast; ///< or a report built after the file was written
     } cases[] = {
-        {"the type shown", expTxt, expTxt, false, true},
-        {"another type", expTxt, expCsv, false, true},
+        {"the type shown", expTxt, expTxt, false, false, 2, true},
+        {"another type", expTxt, expCsv, false, false, 3, true},
         // The PDF writer lets go of the report before the file is done.
-        {"PDF", expPdf, expPdf, false, false},
-        {"a new report asked for while the file is written", expCsv, expCsv, true, false},
+        {"PDF", expPdf, expPdf, false, false, 2, false},
+        {"a new report asked for while the file is written", expCsv, expCsv, true, false, 2, false},
+        // The scheduler builds anew for icons read after the save's build.
+        {"the row icons read again after the save", expTxt, expCsv, false, true, 4, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -715,17 +719,19 @@ TEST_F(ReportGeneratorTest, ASavedReportOfWhatIsChosenStaysShownWithoutASecondBu
             view.DuringPreparation = [] { ActionStates().GenerateReport().MarkAsPlanned(); };
         generator.ExportReport(QString::fromUtf8(disk.Root()) + QStringLiteral("/list.") +
                                QString::number(c.Saved));
+        if (c.IconsReadAfter)
+            ActionStates().UpdateFileIcons().MarkAsPlanned();
         // The scheduler runs what was planned.
         for (int i = 0; i < 4; ++i)
             ActionHandler().DispatchTick();
         EXPECT_FALSE(ActionStates().GenerateReport().NeedsUpdate());
+        EXPECT_FALSE(ActionStates().UpdateFileIcons().NeedsUpdate());
         // Shown: the first report, the save's own build when the type changed, then
-        // the report written again or a new one; nothing more.
-        const size_t built = c.Saved != c.Shown ? 1 : 0;
-        ASSERT_EQ(view.Shown.size(), 2 + built);
-        const auto& written = view.Shown[built];
+        // the report written again or one built after it, and what the scheduler builds.
+        const size_t written = c.Saved != c.Shown ? 1 : 0;
+        ASSERT_EQ(view.Shown.size(), c.ShownInAll);
         const auto& after = view.Shown.back();
-        EXPECT_EQ(after == written, c.WrittenStaysShown);
+        EXPECT_EQ(after == view.Shown[written], c.WrittenShownAtLast);
         EXPECT_EQ(generator.Report(), after);
         EXPECT_TRUE(after->complete);
         EXPECT_TRUE(view.Errors.isEmpty()) << view.Errors.join(u'|').toStdString();
