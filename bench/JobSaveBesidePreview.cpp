@@ -7,9 +7,9 @@
 // preview window holds. Then the user chooses CSV (or XLS) on the output page and
 // saves at once, while the PDF preview is still shown. Timed: from the choice
 // until the save has returned and the scheduler is at rest with the preview of
-// the chosen type shown, with its stages (the build before the file is written,
+// the chosen type shown, with its stages (until the writing of the file begins,
 // the writing, what follows until the preview is back) and the number of reports
-// built on the way. The two types take turns, each once to warm up and then for a
+// prepared and shown on the way. The two types take turns, each once to warm up and then for a
 // number of rounds. Goal: the median save at or below the time the same save took
 // before a save was built for its own type and settings, on a machine of this
 // size (CSV 5.3-6.2 s, XLS 7.3-9.9 s then): at or below the least of those runs.
@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -63,11 +64,14 @@ double Since(TClock::time_point AStart)
     return std::chrono::duration<double>(TClock::now() - AStart).count();
 }
 
-/// The preview window as the program shows it, telling when a report is shown and
-/// when the writing of a file begins and ends.
+/// The preview window as the program shows it, counting the reports shown and
+/// telling when a preparation begins and when the writing of a file begins and
+/// ends: a start of progress while the builder prepares is a build's, any other
+/// the writing's.
 class TTimedPreview : public TFormPreviewFR {
 public:
     int Shown = 0;
+    int Builds = 0;
     double WriteStart = -1;
     double WriteEnd = -1;
     TClock::time_point Start = TClock::now();
@@ -78,11 +82,24 @@ public:
             ++Shown;
         TFormPreviewFR::ShowReport(std::move(AReport));
     }
-    void ShowWriting(const QString& AText) override
+    void ProgressStart() override
     {
-        (AText.isEmpty() ? WriteEnd : WriteStart) = Since(Start);
-        TFormPreviewFR::ShowWriting(AText);
+        FPreparing = ReportGenerator().IsPreparing();
+        if (FPreparing)
+            ++Builds;
+        else
+            WriteStart = Since(Start);
+        TFormPreviewFR::ProgressStart();
     }
+    void ProgressStop() override
+    {
+        if (!FPreparing)
+            WriteEnd = Since(Start);
+        TFormPreviewFR::ProgressStop();
+    }
+
+private:
+    bool FPreparing = false;
 };
 
 /// What the output page does when an output type is chosen.
@@ -94,7 +111,8 @@ void ChooseType(TExportType AType)
 }
 
 // The child: lists the tree, holds the PDF preview, then chooses the type and
-// saves; prints the seconds of the save and its stages and the reports shown.
+// saves; prints the seconds of the save and its stages, the reports prepared and
+// the reports shown.
 int RunJob(const TSaveType& AType, const std::string& ARoot, const QString& AFile)
 {
     TTimedPreview preview;
@@ -114,6 +132,7 @@ int RunJob(const TSaveType& AType, const std::string& ARoot, const QString& AFil
     }
 
     preview.Shown = 0;
+    preview.Builds = 0;
     preview.Start = TClock::now();
     ChooseType(AType.Type);
     try {
@@ -122,7 +141,6 @@ int RunJob(const TSaveType& AType, const std::string& ARoot, const QString& AFil
         std::fprintf(stderr, "%s\n", qPrintable(e.Message()));
         return 1;
     }
-    const double returned = Since(preview.Start);
     bench::TickUntilDone(ActionStates().GenerateReport());
     const double whole = Since(preview.Start);
     if (!shown(AType.Type) || preview.WriteStart < 0 || preview.WriteEnd < preview.WriteStart ||
@@ -130,8 +148,8 @@ int RunJob(const TSaveType& AType, const std::string& ARoot, const QString& AFil
         std::fprintf(stderr, "the %s save or the preview after it is missing\n", AType.Name);
         return 1;
     }
-    std::printf("%.3f %.3f %.3f %.3f %d\n", whole, preview.WriteStart, preview.WriteEnd - preview.WriteStart,
-                returned, preview.Shown);
+    std::printf("%.3f %.3f %.3f %d %d\n", whole, preview.WriteStart, preview.WriteEnd - preview.WriteStart,
+                preview.Builds, preview.Shown);
     return 0;
 }
 
@@ -140,6 +158,7 @@ struct TRun {
     double Before = 0; ///< until the writing begins
     double Write = 0;  ///< the writing
     double After = 0;  ///< from the end of the writing until the preview is back
+    int Builds = 0;    ///< reports prepared on the way
     int Shown = 0;     ///< reports shown on the way
 };
 
@@ -152,17 +171,14 @@ TRun RunChild(const std::string& AProgram, const TSaveType& AType, const std::st
         AProgram + " " + ChildFlag + " " + AType.Extension + " '" + ARoot + "' '" + file + "'";
     FILE* pipe = popen(command.c_str(), "r");
     TRun run;
-    double writeEnd = 0;
-    double returned = 0;
-    const int read = pipe ? std::fscanf(pipe, "%lf %lf %lf %lf %d", &run.Whole, &run.Before, &run.Write,
-                                        &returned, &run.Shown)
+    const int read = pipe ? std::fscanf(pipe, "%lf %lf %lf %d %d", &run.Whole, &run.Before, &run.Write,
+                                        &run.Builds, &run.Shown)
                           : 0;
     if (!pipe || pclose(pipe) != 0 || read != 5) {
         std::fprintf(stderr, "the %s job of %s failed\n", AType.Name, AProgram.c_str());
         std::exit(1);
     }
-    writeEnd = run.Before + run.Write;
-    run.After = run.Whole - writeEnd;
+    run.After = run.Whole - run.Before - run.Write;
     std::remove(file.c_str());
     return run;
 }
@@ -233,23 +249,22 @@ int main(int argc, char** argv)
                 bench::LoadAverage().c_str());
     for (size_t i = 0; i < sides.size(); ++i) {
         const std::vector<TRun>& r = runs[i];
-        std::printf("Save beside a held preview: %-22s median %6.2f s (least %6.2f s): built before the "
-                    "writing %6.2f s, written %6.2f s, until the preview is back %6.2f s; reports shown %d "
-                    "(%d rounds, each a process)\n",
-                    sides[i].Name.c_str(), Median(r, &TRun::Whole),
-                    std::min_element(r.begin(), r.end(),
-                                     [](const TRun& a, const TRun& b) { return a.Whole < b.Whole; })
-                        ->Whole,
-                    Median(r, &TRun::Before), Median(r, &TRun::Write), Median(r, &TRun::After),
-                    r.back().Shown, Rounds);
+        const double least = std::min_element(r.begin(), r.end(), [](const TRun& a, const TRun& b) {
+                                 return a.Whole < b.Whole;
+                             })->Whole;
+        std::printf("Save beside a held preview: %-22s median %6.2f s (least %6.2f s): until the writing "
+                    "%6.2f s, written %6.2f s, until the preview is back %6.2f s; reports prepared %d, shown "
+                    "%d (%d rounds, each a process)\n",
+                    sides[i].Name.c_str(), Median(r, &TRun::Whole), least, Median(r, &TRun::Before),
+                    Median(r, &TRun::Write), Median(r, &TRun::After), r.back().Builds, r.back().Shown,
+                    Rounds);
     }
     for (size_t t = 0; t < std::size(SaveTypes); ++t) {
         const double median = Median(runs[t], &TRun::Whole);
-        std::printf(
-            "Save beside a held preview: %s save median %.2f s, goal at most %.1f s (before): %s; load "
-            "average %s\n",
-            SaveTypes[t].Name, median, SaveTypes[t].GoalSeconds,
-            bench::Verdict(median <= SaveTypes[t].GoalSeconds), bench::LoadAverage().c_str());
+        std::printf("Save beside a held preview: %s save median %.2f s, goal at most %.1f s (before): %s; "
+                    "load average %s\n",
+                    SaveTypes[t].Name, median, SaveTypes[t].GoalSeconds,
+                    bench::Verdict(median <= SaveTypes[t].GoalSeconds), bench::LoadAverage().c_str());
         if (programs.size() > 1) {
             const double other = Median(runs[std::size(SaveTypes) + t], &TRun::Whole);
             std::printf("Save beside a held preview: %s save median %.2f s against %.2f s of %s: %s\n",
