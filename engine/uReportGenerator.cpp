@@ -338,7 +338,7 @@ void TReportGenerator::OnStateChanged()
         FAborted = false;
     if (Settings().RealtimePreview() && FBusy > 0) {
         GenerateReport(); // queued behind what runs
-    } else if (Settings().RealtimePreview()) {
+    } else if (Settings().RealtimePreview() && !ShownIsCurrent()) {
         // Only this build stops on the scheduler's cancel flag; a print or an
         // export that waited for the listing runs after it on its own builds.
         TBusyGuard busy(*this);
@@ -471,6 +471,14 @@ bool TReportGenerator::IsFresh(const TReportOutput& AOutput) const
            FBuiltStyles == AOutput.ShowsStyles();
 }
 
+bool TReportGenerator::ShownIsCurrent() const
+{
+    // A save asked for at once after a change builds its report for what the user
+    // has chosen before the scheduler gets to it: that report is not built a
+    // second time. Row icons read anew since a build are not in its report.
+    return IsFresh(ChosenReportOutput()) && ActionStates().UpdateFileIcons().Executed() <= FIconsAtBuild;
+}
+
 bool TReportGenerator::MakeFresh(const TReportOutput& AOutput)
 {
     for (int i = 0; i < FreshBuildTries && !IsFresh(AOutput); ++i)
@@ -523,6 +531,7 @@ void TReportGenerator::Build(const TReportOutput& AOutput)
         files += folder->ChildDict().size();
     FDefinition.expectedDetailRows = int(std::min<size_t>(files, INT_MAX));
     FPlannedAtBuild = ActionStates().GenerateReport().Planned();
+    FIconsAtBuild = ActionStates().UpdateFileIcons().Executed();
     FSinceTrim.start();
     std::shared_ptr<rpt::PreparedReport> report = FEngine.prepare(FDefinition, MakePrintHooks(AOutput));
     // A stopped or superseded preparation is neither shown nor kept.
@@ -607,6 +616,8 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
 {
     const TOutputGuard outputGuard(*this);
     std::exception_ptr failure;
+    // The report written, kept beside the writer when it holds it to the end anyway.
+    std::shared_ptr<const rpt::PreparedReport> written;
     {
         // Said from the start: a report for an output type other than the shown one
         // is built first, which may take longer than the writing.
@@ -633,10 +644,14 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
             return;
         }
         try {
-            // The build below replaces the report anyway: the writer takes it over, so
-            // that a writer that is done with it before the file is (the PDF's) frees
-            // it for the rest of the writing. Neither the builder nor the preview keeps it.
+            // The writer takes the report over, so that a writer that is done with it
+            // before the file is (the PDF's) frees it for the rest of the writing; the
+            // preview shows none meanwhile. Every other writer reads it until the file
+            // is done: the builder keeps it too, which costs no memory, so that it can
+            // stand for the preview afterwards.
             std::shared_ptr<const rpt::PreparedReport> report = std::move(FReport);
+            if (ARequest.Type != expPdf)
+                written = report;
             if (FView)
                 FView->ShowReport(nullptr);
             const TWriting writing(*this);
@@ -645,9 +660,19 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
             failure = std::current_exception();
         }
     }
-    // The report of the current output type and settings; after a failed save,
-    // the save's failure is what is told.
-    BuildShown(ChosenReportOutput(), !failure);
+    // The report of the current output type and settings: the one written when it
+    // was built for them and nothing was asked for since, else a new one; after a
+    // failed save, the save's failure is what is told.
+    FReport = std::move(written);
+    if (IsFresh(ChosenReportOutput())) {
+        // What the writer let go of goes back to the system, as a build gives back
+        // the report it replaces.
+        ReturnFreedMemory();
+        if (FView)
+            FView->ShowReport(FReport);
+    } else {
+        BuildShown(ChosenReportOutput(), !failure);
+    }
     if (failure)
         RaiseSaveFailed(ARequest.FileName, failure);
 }

@@ -128,7 +128,9 @@ public:
     /// and asks for a new report. Other numbers are ignored.
     void OnMessage(const TMsgInfo& AMsg) override;
     /// Runs "GenerateReport" when the scheduler dispatches it; builds only while
-    /// the real-time preview is on, and marks the action executed either way.
+    /// the real-time preview is on and the report shown was not built, for what
+    /// the user has chosen, since the action was planned and the row icons read,
+    /// and marks the action executed either way.
     void OnStateChanged() override;
 
     /// Builds the report anew and shows it; one that runs out of memory is not
@@ -140,11 +142,14 @@ public:
     /// goes to the view's ShowError with its reason.
     void Print();
     /// Exports the report to the file in the profile's output type and with the
-    /// export settings as they are now, then builds again for what is chosen then. A failed save (a write
-    /// the system refuses, memory that runs out while the report is built or written, a thread that cannot
-    /// start) raises EQmError naming the file and the reason. Asked for while the builder is busy (from
-    /// inside a preparation or the print dialog) or while the listing changes, the export runs later (see
-    /// the class), and a failure goes to the view's ShowError.
+    /// export settings as they are now, then shows the report for what is chosen
+    /// then: the one written when it was built for that and nothing was asked for
+    /// since (a PDF's writer lets go of it: never), else a new one. A failed save (a
+    /// write the system refuses, memory that runs out while the report is built or
+    /// written, a thread that cannot start) raises EQmError naming the file and the
+    /// reason. Asked for while the builder is busy (from inside a preparation or the
+    /// print dialog) or while the listing changes, the export runs later (see the
+    /// class), and a failure goes to the view's ShowError.
     void ExportReport(const QString& AFileName);
     /// Forgets the definition of the last build.
     void Clear();
@@ -194,6 +199,9 @@ private:
     void BuildShown(const TReportOutput& AOutput, bool ATellFailure);
     /// Whether the last report is complete, current and built for the output.
     [[nodiscard]] bool IsFresh(const TReportOutput& AOutput) const;
+    /// Whether the report shown is complete, current and built for what the user
+    /// has chosen, after the row icons were last read: the scheduler builds none.
+    [[nodiscard]] bool ShownIsCurrent() const;
     /// Builds until the report is complete and current (a few tries); false when
     /// every try was stopped.
     bool MakeFresh(const TReportOutput& AOutput);
@@ -224,6 +232,8 @@ private:
     /// Row-icon squares by source image, side and background.
     std::map<std::tuple<qint64, int, QRgb>, QImage> FIconSquares;
     int64_t FPlannedAtBuild = 0;
+    /// When the row icons had last been read at the last build.
+    int64_t FIconsAtBuild = 0;
     /// Since the running preparation last gave back freed memory.
     QElapsedTimer FSinceTrim;
     int FBusy = 0;

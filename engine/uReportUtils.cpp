@@ -250,9 +250,27 @@ QString TReportHelper::GetFormattedSize(const QString& ASize) const
     return GetFormattedSize(ok ? int64_t(size) : 0);
 }
 
+QString TReportHelper::DatePattern() const
+{
+    const TDateTimeSettings& dates = Profile().OtherSettings().DateTimeSettings();
+    if (!dates.UseSystemsFormat())
+        return dates.CustomFormat();
+    // A report formats a date for every file: joining the system's patterns for
+    // each took longer than writing the date.
+    const TFormatSettings& system = FormatSettings();
+    if (!FSystemDatePatternMade || FSystemShortDate != system.ShortDateFormat ||
+        FSystemLongTime != system.LongTimeFormat) {
+        FSystemShortDate = system.ShortDateFormat;
+        FSystemLongTime = system.LongTimeFormat;
+        FSystemDatePattern = dates.CustomFormat();
+        FSystemDatePatternMade = true;
+    }
+    return FSystemDatePattern;
+}
+
 QString TReportHelper::GetFormattedDate(TDateTime ADate) const
 {
-    return FormatDateTime(Profile().OtherSettings().DateTimeSettings().CustomFormat(), ADate);
+    return FormatDateTime(DatePattern(), ADate);
 }
 
 QString TReportHelper::GetFormattedDate(const QString& ADate) const

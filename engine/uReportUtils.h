@@ -109,8 +109,17 @@ public:
     [[nodiscard]] QString FormatPath(const QString& APath) const;
 
 private:
+    /// The profile's date pattern; the system's is joined again only when the
+    /// system's date or time pattern is another than the last time.
+    [[nodiscard]] QString DatePattern() const;
+
     int FDefaultTextHeight = 0;
     std::unique_ptr<rpt::TextMeasurer> FMeasurer;
+    /// The system's date pattern as the date settings join it, and what it was joined from.
+    mutable QString FSystemDatePattern;
+    mutable QString FSystemShortDate;
+    mutable QString FSystemLongTime;
+    mutable bool FSystemDatePatternMade = false;
 };
 
 /// The text measured for row heights: sharp s, capital A, nine, small g, backslash.

@@ -294,6 +294,9 @@ public:
     TDateTimeWriter(TDateTime value, const TFormatSettings& settings)
         : FParts(value.Decode()), FDayOfWeek(value.DayOfWeek()), FSettings(settings)
     {
+        // Room for the usual date and time at once: a report formats a date for
+        // every file, and growing the text piece by piece cost more than the rest.
+        FOut.reserve(32);
     }
 
     void Append(QStringView format)
@@ -377,7 +380,24 @@ public:
     [[nodiscard]] QString Result() const { return FOut; }
 
 private:
-    void AppendNumber(int value, int digits) { FOut += QString::number(value).rightJustified(digits, u'0'); }
+    // The number in decimal, with zeros before it (and its sign) up to the digits:
+    // written in place, without a text for the number and another for the padding.
+    void AppendNumber(int value, int digits)
+    {
+        char16_t reversed[12];
+        int n = 0;
+        unsigned magnitude = value < 0 ? 0u - unsigned(value) : unsigned(value);
+        do {
+            reversed[n++] = char16_t(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (value < 0)
+            reversed[n++] = u'-';
+        for (int pad = digits - n; pad > 0; --pad)
+            FOut += u'0';
+        while (n > 0)
+            FOut += QChar(reversed[--n]);
+    }
 
     // Writes an am/pm marker token; a lone "a" is written as it is.
     void AppendMarker(QStringView marker)

@@ -542,8 +542,11 @@ QString validUnicode(const QString& text)
 QString spreadsheetCellText(const QString& text)
 {
     QString t = validUnicode(text);
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    // Looked for once: a sheet of a million cells has a carriage return in hardly any.
+    if (t.contains(QLatin1Char('\r'))) {
+        t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+        t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    }
     if (t.size() > MaxSpreadsheetCellText) {
         qsizetype n = MaxSpreadsheetCellText;
         if (t.at(n - 1).isHighSurrogate())

@@ -140,9 +140,11 @@ public:
     void record(uint16_t id, const QByteArray& data)
     {
         Q_ASSERT(data.size() <= MaxRecordData);
-        Bytes header;
-        header.u16(id).u16(unsigned(data.size()));
-        FOut.write(header.data());
+        // On the stack: a sheet writes a record for every cell.
+        char header[4];
+        qToLittleEndian(id, header);
+        qToLittleEndian(uint16_t(data.size()), header + 2);
+        FOut.write(header, sizeof header);
         FOut.write(data);
     }
     void record(uint16_t id, const Bytes& data) { record(id, data.data()); }

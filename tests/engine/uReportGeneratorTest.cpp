@@ -642,7 +642,11 @@ public:
     {
         Showing = std::move(AReport);
     }
-    void ProgressStart() override { GoneAtStart.push_back(Watched.expired()); }
+    void ProgressStart() override
+    {
+        GoneAtStart.push_back(Watched.expired());
+        TFakeView::ProgressStart();
+    }
 };
 
 TEST_F(ReportGeneratorTest, NoBuildKeepsTheReportShownBesideTheNextOne)
@@ -654,24 +658,84 @@ TEST_F(ReportGeneratorTest, NoBuildKeepsTheReportShownBesideTheNextOne)
     // At each start of progress: the first build, the writing (which uses the
     // watched report) where there is one, the next build.
     const struct {
-        std::function<void(TReportGenerator&)> Use;
+        std::function<void(TReportGenerator&, TShowingView&)> Use;
         std::vector<bool> GoneAtStart;
-    } uses[] = {{[](TReportGenerator& AGenerator) { AGenerator.GenerateReport(); }, {true, true}},
-                {[](TReportGenerator& AGenerator) { AGenerator.Print(); }, {true, false, true}},
-                {[&disk](TReportGenerator& AGenerator) {
-                     AGenerator.ExportReport(QString::fromUtf8(disk.Root()) + QStringLiteral("/list.txt"));
-                 },
-                 {true, false, true}}};
+    } uses[] = {
+        {[](TReportGenerator& AGenerator, TShowingView&) { AGenerator.GenerateReport(); }, {true, true}},
+        {[](TReportGenerator& AGenerator, TShowingView&) { AGenerator.Print(); }, {true, false, true}},
+        {[&disk](TReportGenerator& AGenerator, TShowingView& AView) {
+             // A new report asked for while the file is written (the next start
+             // of progress is the writing's): one is built after it.
+             AView.DuringPreparation = [] { ActionStates().GenerateReport().MarkAsPlanned(); };
+             AGenerator.ExportReport(QString::fromUtf8(disk.Root()) + QStringLiteral("/list.txt"));
+         },
+         {true, false, true}}};
     for (const auto& use : uses) {
         TShowingView view;
         TReportGenerator generator(&view, &Dialog);
         generator.GenerateReport();
         view.Watched = view.Showing;
-        use.Use(generator);
+        use.Use(generator, view);
         EXPECT_EQ(view.GoneAtStart, use.GoneAtStart);
         EXPECT_TRUE(view.Showing); // and the new report is shown
     }
     EXPECT_EQ(Dialog.Printed.size(), 1u);
+}
+
+TEST_F(ReportGeneratorTest, ASavedReportOfWhatIsChosenStaysShownWithoutASecondBuild)
+{
+    qmtest::TTempTree disk;
+    const struct {
+        const char* Name;
+        TExportType Shown;
+        TExportType Saved; ///< chosen just before the save, as the output page does
+        bool AskedWhileWritten;
+        bool IconsReadAfter;     ///< the row icons are read again before the scheduler's turn
+        size_t ShownInAll;       ///< reports shown, the first one included
+        bool WrittenShownAtLast; ///< or a report built after the file was written
+    } cases[] = {
+        {"the type shown", expTxt, expTxt, false, false, 2, true},
+        {"another type", expTxt, expCsv, false, false, 3, true},
+        // The PDF writer lets go of the report before the file is done.
+        {"PDF", expPdf, expPdf, false, false, 2, false},
+        {"a new report asked for while the file is written", expCsv, expCsv, true, false, 2, false},
+        // The scheduler builds anew for icons read after the save's build.
+        {"the row icons read again after the save", expTxt, expCsv, false, true, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Settings().SetRealtimePreview(true);
+        Profile().SetExportType(c.Shown);
+        TFakeView view;
+        TReportGenerator generator(&view, &Dialog);
+        generator.GenerateReport();
+        ASSERT_EQ(view.Shown.size(), 1u);
+        Profile().SetExportType(c.Saved);
+        if (c.Saved != c.Shown)
+            ActionStates().GenerateReport().MarkAsPlanned();
+        // The next progress is the writing's: the shown report is current, or the
+        // save's own build starts it.
+        if (c.AskedWhileWritten)
+            view.DuringPreparation = [] { ActionStates().GenerateReport().MarkAsPlanned(); };
+        generator.ExportReport(QString::fromUtf8(disk.Root()) + QStringLiteral("/list.") +
+                               QString::number(c.Saved));
+        if (c.IconsReadAfter)
+            ActionStates().UpdateFileIcons().MarkAsPlanned();
+        // The scheduler runs what was planned.
+        for (int i = 0; i < 4; ++i)
+            ActionHandler().DispatchTick();
+        EXPECT_FALSE(ActionStates().GenerateReport().NeedsUpdate());
+        EXPECT_FALSE(ActionStates().UpdateFileIcons().NeedsUpdate());
+        // Shown: the first report, the save's own build when the type changed, then
+        // the report written again or one built after it, and what the scheduler builds.
+        const size_t written = c.Saved != c.Shown ? 1 : 0;
+        ASSERT_EQ(view.Shown.size(), c.ShownInAll);
+        const auto& after = view.Shown.back();
+        EXPECT_EQ(after == view.Shown[written], c.WrittenShownAtLast);
+        EXPECT_EQ(generator.Report(), after);
+        EXPECT_TRUE(after->complete);
+        EXPECT_TRUE(view.Errors.isEmpty()) << view.Errors.join(u'|').toStdString();
+    }
 }
 
 } // namespace

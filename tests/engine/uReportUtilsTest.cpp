@@ -145,6 +145,20 @@ TEST_F(ReportUtilsTest, DatesUseTheProfileFormatAndTheMissingDateIsEmpty)
     EXPECT_EQ(Helper.GetFormattedDate(QStringLiteral("10.01.2012")), QStringLiteral("2012-01-10 00:00"));
     EXPECT_EQ(Helper.GetFormattedDate(QString()), QString());
     EXPECT_EQ(Helper.GetFormattedDate(QStringLiteral("gestern")), QStringLiteral("gestern"));
+
+    // The system's format follows every change of the system's date and time patterns.
+    d.SetUseSystemsFormat(true);
+    const TFormatSettings systemBefore = FormatSettings();
+    TFormatSettings system = systemBefore;
+    system.ShortDateFormat = QStringLiteral("yyyy-mm-dd");
+    system.LongTimeFormat = QStringLiteral("hh.nn");
+    SetFormatSettings(system);
+    EXPECT_EQ(Helper.GetFormattedDate(date), QStringLiteral("2012-01-10 14.30"));
+    system.LongTimeFormat = QStringLiteral("hh");
+    SetFormatSettings(system);
+    EXPECT_EQ(Helper.GetFormattedDate(date), QStringLiteral("2012-01-10 14"));
+    SetFormatSettings(systemBefore);
+    EXPECT_EQ(Helper.GetFormattedDate(date), QStringLiteral("10.01.2012 14:30:05"));
 }
 
 TEST_F(ReportUtilsTest, PathsLoseTheirTrailingDelimiterUnlessTheProfileKeepsIt)
