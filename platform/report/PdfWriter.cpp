@@ -228,14 +228,15 @@ template <class Call> void toListener(std::exception_ptr* thrown, Call call)
     }
 }
 
-/// The report's pages in parts of PdfPagesPerPart (a report without pages is one
-/// part without pages: it still makes a document).
+/// The report's pages in parts of pdfPagesPerPart pages (a report without pages
+/// is one part without pages: it still makes a document).
 std::vector<RenderedPart> partsOf(size_t pages)
 {
-    std::vector<RenderedPart> parts(std::max<size_t>(1, (pages + PdfPagesPerPart - 1) / PdfPagesPerPart));
+    const size_t size = pdfPagesPerPart(pages);
+    std::vector<RenderedPart> parts(std::max<size_t>(1, (pages + size - 1) / size));
     for (size_t k = 0; k < parts.size(); ++k) {
-        parts[k].first = k * PdfPagesPerPart;
-        parts[k].count = std::min(PdfPagesPerPart, pages - std::min(pages, parts[k].first));
+        parts[k].first = k * size;
+        parts[k].count = std::min(size, pages - std::min(pages, parts[k].first));
     }
     return parts;
 }
@@ -290,7 +291,7 @@ private:
 };
 
 /// Draws the report's pages with several painters side by side, each part (runs
-/// of PdfPagesPerPart pages, in the report's order) into a document of its own
+/// of pdfPagesPerPart pages, in the report's order) into a document of its own
 /// beside the target, while this thread tells how far they have come (so a
 /// listener may stop the write) and hands the parts drawn to the joiner, in
 /// order, while the others are drawn. Each part's document depends on its pages alone,
@@ -349,6 +350,18 @@ void render(const PreparedReport& report, const QByteArray& target, const PdfOpt
 }
 
 } // namespace
+
+size_t pdfPagesPerPart(size_t pages)
+{
+    // Eight parts keep the cores of most machines busy on a report of a few dozen
+    // pages. Each part costs a copy of the subsets of its fonts (some 10 KB each
+    // with a listing's glyphs) and the work of ending its document, so a part has
+    // at least a few pages; a long report has parts of at most
+    // PdfMostPagesPerPart pages, so the join holds little at once and overlaps
+    // the drawing.
+    constexpr size_t Parts = 8, FewestPages = 8;
+    return std::clamp((pages + Parts - 1) / Parts, FewestPages, PdfMostPagesPerPart);
+}
 
 QString defaultPdfCreator()
 {

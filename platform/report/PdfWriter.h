@@ -13,10 +13,16 @@
 
 namespace rpt {
 
-/// The pages each painter draws into a document of its own, in the report's
-/// order: the first part holds the first pages, the next part the next ones. A
-/// report of no more pages is one document, drawn by one painter.
-inline constexpr size_t PdfPagesPerPart = 64;
+/// The pages of each part of a report of `pages` pages: the report's pages are
+/// drawn in parts of this many (the last part the rest), in the report's order,
+/// each into a document of its own by a painter of its own. It follows from the
+/// number of pages alone, so the document is the same whatever the number of
+/// painters: a report of a few pages is one part, one of a few dozen pages has
+/// parts for the cores of a machine, a long report has parts of at most
+/// PdfMostPagesPerPart pages.
+[[nodiscard]] size_t pdfPagesPerPart(size_t pages);
+/// The most pages of a part.
+inline constexpr size_t PdfMostPagesPerPart = 64;
 
 /// The document information and viewer options of a PDF.
 struct PdfOptions {
@@ -40,13 +46,13 @@ struct PdfOptions {
 };
 
 /// Writes every page of the report, each in its own size, at full page with the
-/// page painter (several painters side by side on a report of many pages, each
-/// part into a document of its own, joined in the report's order by the pass that
-/// finishes the file; the first failure stops every painter), then sets the
-/// document information (no author entry; empty entries are left out), drops the
-/// rendering library's XMP metadata (it would contradict the information
-/// dictionary), sets the viewer preferences that are on and compresses or
-/// uncompresses the streams. Each embedded font is named as the subset it is. The
+/// page painter (several painters side by side on a report of more than a few
+/// pages, each part into a document of its own, joined in the report's order by
+/// the pass that finishes the file; the first failure stops every painter),
+/// then sets the document information (no author entry; empty entries are left
+/// out), drops the rendering library's XMP metadata (it would contradict the
+/// information dictionary), sets the viewer preferences that are on and
+/// compresses or uncompresses the streams. Each embedded font is named as the subset it is. The
 /// same report gives the same bytes but for the creation date and the identifier
 /// made with it. The file is written next to the target under a temporary name
 /// and renamed over it at the end, so a failure never leaves a half-written file

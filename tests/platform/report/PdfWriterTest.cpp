@@ -140,12 +140,12 @@ QByteArray withoutTimeStamp(const QByteArray& pdf)
     return text.toLatin1();
 }
 
-// A word for each part's worth of pages, so that pages drawn apart use glyphs of
-// their own.
-QString numberedPageText(int page)
+// A word for each part's worth of pages of a report of `pages` pages, so that
+// pages drawn apart use glyphs of their own.
+QString numberedPageText(int page, int pages)
 {
     static const char* const Words[] = {"Alpha", "Bravo", "Charlie", "Delta", "Echo", "Foxtrot"};
-    return QStringLiteral("Page %1 %2").arg(page + 1).arg(Words[(page / PdfPagesPerPart) % 6]);
+    return QStringLiteral("Page %1 %2").arg(page + 1).arg(Words[(page / pdfPagesPerPart(pages)) % 6]);
 }
 
 // Pages of widths of their own, each with its text.
@@ -162,7 +162,7 @@ PreparedReport numberedPages(int pages)
         o.y = 10;
         o.width = 300;
         o.height = 20;
-        o.text = numberedPageText(i);
+        o.text = numberedPageText(i, pages);
         o.style = report.internStyle(s);
         page.objects.push_back(o);
         page.sortObjects();
@@ -367,7 +367,7 @@ TEST_F(PdfWriterTest, ManyPagesOfDifferentSizesKeepTheirOrderSizeAndText)
 {
     // Enough pages for the pages to be drawn side by side; each its own width and
     // its number as text.
-    const int Pages = int(2 * PdfPagesPerPart + 5);
+    const int Pages = int(2 * PdfMostPagesPerPart + 5);
     const PreparedReport report = numberedPages(Pages);
     const QString path = file("many.pdf");
     PdfOptions o;
@@ -383,7 +383,7 @@ TEST_F(PdfWriterTest, ManyPagesOfDifferentSizesKeepTheirOrderSizeAndText)
         // 100 + i % 50 mm wide, 60 mm high, in pt as pdfinfo prints them (six digits).
         const QString size = QStringLiteral("%1 x 170.079 pts").arg((100 + i % 50) * 72 / 25.4, 0, 'g', 6);
         EXPECT_EQ(info.value(QStringLiteral("Page %1 size").arg(i + 1, 4)), size);
-        EXPECT_EQ(texts[i].trimmed(), numberedPageText(i));
+        EXPECT_EQ(texts[i].trimmed(), numberedPageText(i, Pages));
     }
     QPDF pdf;
     pdf.processFile(QFile::encodeName(path).constData());
@@ -391,9 +391,10 @@ TEST_F(PdfWriterTest, ManyPagesOfDifferentSizesKeepTheirOrderSizeAndText)
     // Pages drawn apart embed the glyphs they use apart: each embedded font is a
     // subset named as one (one tag of six capitals and "+" before the font's
     // name), and subsets of their own have names of their own: readers may know
-    // fonts by name.
+    // fonts by name. One subset a part.
     const QList<PdfFont> fonts = pdffonts(path);
-    EXPECT_EQ(fonts.size(), 3);
+    const size_t perPart = pdfPagesPerPart(Pages);
+    EXPECT_EQ(size_t(fonts.size()), (Pages + perPart - 1) / perPart);
     QSet<QString> names;
     static const QRegularExpression subsetName(R"(^[A-Z]{6}\+[^+]+$)");
     for (const PdfFont& font : fonts) {
@@ -410,7 +411,7 @@ TEST_F(PdfWriterTest, TheSameReportGivesTheSameBytesWhateverTheNumberOfPainters)
 {
     // Parts with glyphs of their own, a last part of a few pages. The identifier
     // too is the same (written apart, the files may differ in their time stamp).
-    const PreparedReport report = numberedPages(int(2 * PdfPagesPerPart + 5));
+    const PreparedReport report = numberedPages(int(2 * PdfMostPagesPerPart + 5));
     const QString path = file("same.pdf");
     std::vector<QByteArray> written;
     for (const int painters : {1, 3, 8, 3}) {
@@ -428,10 +429,10 @@ TEST_F(PdfWriterTest, TheSameReportGivesTheSameBytesWhateverTheNumberOfPainters)
 
 TEST_F(PdfWriterTest, AReportOfAFewPagesIsOneDocumentWithOneCopyOfItsFont)
 {
-    // 14 pages of 50 rows.
-    Rows rows(14 * 50);
+    // 8 pages of 50 rows.
+    Rows rows(8 * 50);
     const auto report = listReport(rows);
-    ASSERT_EQ(report->pages.size(), 14u);
+    ASSERT_EQ(report->pages.size(), 8u);
     const QString path = file("few.pdf");
     PdfOptions o;
     o.painters = 8;
@@ -439,7 +440,25 @@ TEST_F(PdfWriterTest, AReportOfAFewPagesIsOneDocumentWithOneCopyOfItsFont)
     const QList<PdfFont> fonts = pdffonts(path);
     ASSERT_EQ(fonts.size(), 1);
     EXPECT_TRUE(fonts[0].subset);
-    EXPECT_EQ(run("pdftotext", {path, "-"}).count("Seite"), 14);
+    EXPECT_EQ(run("pdftotext", {path, "-"}).count("Seite"), 8);
+}
+
+TEST_F(PdfWriterTest, AReportOfAFewDozenPagesIsDrawnInPartsForSeveralPainters)
+{
+    // 52 pages of 50 rows: parts enough to keep the cores of a machine busy (each
+    // part embeds a subset of the font of its own), every page in its place.
+    Rows rows(52 * 50);
+    const auto report = listReport(rows);
+    ASSERT_EQ(report->pages.size(), 52u);
+    const QString path = file("dozens.pdf");
+    PdfOptions o;
+    o.painters = 8;
+    writePdf(*report, QFile::encodeName(path), o);
+    EXPECT_GE(pdffonts(path).size(), 4);
+    const QStringList pages = run("pdftotext", {"-layout", path, "-"}).split(u'\f', Qt::SkipEmptyParts);
+    ASSERT_EQ(pages.size(), 52);
+    for (int i = 0; i < 52; ++i)
+        EXPECT_TRUE(pages[i].contains(QStringLiteral("Seite %1 von 52").arg(i + 1))) << i + 1;
 }
 
 TEST_F(PdfWriterTest, APainterThatFailsStopsEveryPainter)
@@ -447,7 +466,7 @@ TEST_F(PdfWriterTest, APainterThatFailsStopsEveryPainter)
     // A full disk: each painter's first block of its document fails (64 KiB, some
     // 40 of these pages), and the first failure stops the others at their next
     // page: 4 painters draw at most a fifth of the pages.
-    Rows rows(int(12 * PdfPagesPerPart) * 50);
+    Rows rows(int(12 * PdfMostPagesPerPart) * 50);
     const auto report = listReport(rows);
     int highest = 0;
     PdfOptions o;
@@ -464,7 +483,7 @@ TEST_F(PdfWriterTest, APainterThatFailsStopsEveryPainter)
 
 TEST_F(PdfWriterTest, ABreakOffStopsEveryPainter)
 {
-    Rows rows(int(6 * PdfPagesPerPart) * 50);
+    Rows rows(int(6 * PdfMostPagesPerPart) * 50);
     const auto report = listReport(rows);
     PdfOptions o;
     o.painters = 4;
