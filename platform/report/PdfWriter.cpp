@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
-#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -79,62 +78,56 @@ QPageSize pageSizeOf(const PreparedPage& page)
     return QPageSize(page.sizeMm(), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-/// Hands out the report's parts to the painters drawing them side by side, each
-/// part once, in the report's order, and tells the thread waiting for them how
-/// many pages are drawn. Stopped (a painter failed, the listener broke off), it
-/// hands out no more and the painters end with the page they draw.
+/// Tells the thread that starts the painters and joins their parts how far they
+/// have come: the pages drawn, the parts whose painters have ended and whether
+/// each part is complete. Stopped (a painter failed, the listener broke off, a
+/// painter could not start), the painters end with the page they draw.
 class PartQueue {
 public:
-    PartQueue(size_t parts, int painters) : FParts(parts), FPainters(painters), FFinished(parts, false) {}
+    explicit PartQueue(size_t parts) : FEnded(parts, NotEnded) {}
 
-    /// The next part to draw, or none.
-    std::optional<size_t> take()
-    {
-        if (stopped())
-            return std::nullopt;
-        const size_t part = FNext++;
-        return part < FParts ? std::optional(part) : std::nullopt;
-    }
     void pageDrawn()
     {
         tell([&] { ++FDrawn; });
     }
-    /// The part's document is complete.
-    void partDone(size_t part)
-    {
-        tell([&] { FFinished[part] = true; });
-    }
-    [[nodiscard]] bool finished(size_t part)
-    {
-        const QMutexLocker lock(&FMutex);
-        return FFinished[part];
-    }
-    /// A painter is done, with the failure that ended it, if any: the first
-    /// failure stops every painter.
-    void painterDone(std::exception_ptr error)
+    /// The part's painter ends, with the failure that ended it, if any: the
+    /// first failure stops every painter. Without one, and unless stopped, the
+    /// part's document is complete.
+    void painterEnded(size_t part, std::exception_ptr error)
     {
         if (error)
             stop();
         tell([&] {
-            ++FDone;
+            ++FEndedCount;
+            FEnded[part] = error || stopped() ? Ended : Complete;
             if (error && !FError)
                 FError = error;
         });
     }
+    [[nodiscard]] bool ended(size_t part)
+    {
+        const QMutexLocker lock(&FMutex);
+        return FEnded[part] != NotEnded;
+    }
+    [[nodiscard]] bool complete(size_t part)
+    {
+        const QMutexLocker lock(&FMutex);
+        return FEnded[part] == Complete;
+    }
     void stop() { FStopped = true; }
     [[nodiscard]] bool stopped() const { return FStopped; }
 
-    /// Waits until a page is drawn or a painter is done, at most a while; the
-    /// pages drawn so far, and whether every painter is done.
-    std::pair<size_t, bool> wait(int atMostMs)
+    /// Waits until a page is drawn or a painter ends, at most a while; the pages
+    /// drawn so far and the painters ended.
+    std::pair<size_t, size_t> wait(int atMostMs)
     {
         const QMutexLocker lock(&FMutex);
         if (!FNews)
             FChanged.wait(&FMutex, QDeadlineTimer(atMostMs));
         FNews = false;
-        return {FDrawn, FDone == FPainters};
+        return {FDrawn, FEndedCount};
     }
-    /// The first failure of a painter; call when every painter is done.
+    /// The first failure of a painter; call when every painter has ended.
     [[nodiscard]] std::exception_ptr error()
     {
         const QMutexLocker lock(&FMutex);
@@ -142,6 +135,8 @@ public:
     }
 
 private:
+    enum State : char { NotEnded, Ended, Complete };
+
     template <class Change> void tell(Change change)
     {
         const QMutexLocker lock(&FMutex);
@@ -150,15 +145,12 @@ private:
         FChanged.wakeOne();
     }
 
-    const size_t FParts;
-    const int FPainters;
-    std::atomic<size_t> FNext{0};
     std::atomic<bool> FStopped{false};
     QMutex FMutex;
     QWaitCondition FChanged;
     size_t FDrawn = 0; ///< under FMutex, as the four below
-    int FDone = 0;
-    std::vector<bool> FFinished;
+    size_t FEndedCount = 0;
+    std::vector<State> FEnded;
     bool FNews = false;
     std::exception_ptr FError;
 };
@@ -290,60 +282,65 @@ private:
     size_t FNext = 0;
 };
 
-/// Draws the report's pages with several painters side by side, each part (runs
-/// of pdfPagesPerPart pages, in the report's order) into a document of its own
-/// beside the target, while this thread tells how far they have come (so a
-/// listener may stop the write) and hands the parts drawn to the joiner, in
-/// order, while the others are drawn. Each part's document depends on its pages alone,
-/// so the parts, and the file joined from them, are the same whichever painter
-/// draws them and however many there are. Threads: each painter owns its writer,
-/// painter and the parts it takes; they share only the queue and read the report;
-/// the listener is told on the calling thread alone.
+/// Draws the report's parts side by side, each part (a run of pages, in the
+/// report's order) into a document of its own beside the target, while this
+/// thread tells how far they have come (so a listener may stop the write) and
+/// hands the parts drawn to the joiner, in order, while the others are drawn.
+/// Each part has a thread of its own, and at most `painters` run at once: Qt keeps
+/// its font engines per thread, and an engine that has drawn into a document
+/// draws into the next one with other widths (a colour emoji font's widths are
+/// lost), so each part is drawn as the first document of its thread. A part's
+/// document then depends on its pages alone, and the file joined from the parts
+/// is the same however many painters there are. Threads: each painter owns its
+/// writer, painter and part; they share only the queue and read the report; the
+/// listener is told on the calling thread alone.
 void render(const PreparedReport& report, const QByteArray& target, const PdfOptions& options,
             const QString& creator, std::vector<RenderedPart>& parts, PartJoiner& joiner, int pageTenths,
             std::exception_ptr* listenerThrew)
 {
     const size_t total = report.pages.size();
-    const int cores = options.painters > 0 ? options.painters : std::max(1, QThread::idealThreadCount());
-    const int painters = int(std::min(parts.size(), size_t(cores)));
-    PartQueue queue(parts.size(), painters);
-    {
-        std::vector<std::jthread> threads;
-        threads.reserve(painters);
-        for (int k = 0; k < painters; ++k) {
-            threads.emplace_back([&] {
-                std::exception_ptr error;
-                try {
-                    while (const std::optional<size_t> part = queue.take()) {
-                        renderPart(report, target, queue, parts[*part], options.title, creator);
-                        if (!queue.stopped())
-                            queue.partDone(*part);
+    const size_t painters =
+        size_t(options.painters > 0 ? options.painters : std::max(1, QThread::idealThreadCount()));
+    PartQueue queue(parts.size());
+    std::vector<std::jthread> threads(parts.size());
+    try {
+        size_t started = 0, released = 0, told = 0, ended = 0;
+        for (;;) {
+            for (; started < parts.size() && started - ended < painters && !queue.stopped(); ++started) {
+                threads[started] = std::jthread([&, part = started] {
+                    std::exception_ptr error;
+                    try {
+                        renderPart(report, target, queue, parts[part], options.title, creator);
+                    } catch (...) {
+                        error = std::current_exception();
                     }
-                } catch (...) {
-                    error = std::current_exception();
-                }
-                queue.painterDone(error);
-            });
-        }
-        try {
-            for (size_t told = 0;;) {
-                const auto [drawn, done] = queue.wait(20);
-                // Each page drawn is a step, as if drawn here. The pages are most of
-                // the work; the pass that finishes the file ends it.
-                for (; told < drawn; ++told)
-                    toListener(listenerThrew,
-                               [&] { exportProgress(qint64(told + 1) * pageTenths, qint64(total) * 10); });
-                if (done)
-                    break;
-                // The parts drawn are joined while the others are drawn.
-                while (joiner.joined() < parts.size() && queue.finished(joiner.joined()))
-                    joiner.joinNext();
+                    queue.painterEnded(part, error);
+                });
             }
-        } catch (...) {
-            // The threads end with the page they draw.
-            queue.stop();
-            throw;
+            const auto [drawn, nowEnded] = queue.wait(20);
+            ended = nowEnded;
+            // Each page drawn is a step, as if drawn here. The pages are most of
+            // the work; the pass that finishes the file ends it.
+            for (; told < drawn; ++told)
+                toListener(listenerThrew,
+                           [&] { exportProgress(qint64(told + 1) * pageTenths, qint64(total) * 10); });
+            // The threads that have ended give back their stacks.
+            for (size_t k = released; k < started; ++k) {
+                if (threads[k].joinable() && queue.ended(k))
+                    threads[k].join();
+            }
+            while (released < started && !threads[released].joinable())
+                ++released;
+            if (ended == started && (started == parts.size() || queue.stopped()))
+                break;
+            // The parts drawn are joined while the others are drawn.
+            while (joiner.joined() < parts.size() && queue.complete(joiner.joined()))
+                joiner.joinNext();
         }
+    } catch (...) {
+        // The threads end with the page they draw.
+        queue.stop();
+        throw;
     }
     if (const std::exception_ptr error = queue.error())
         std::rethrow_exception(error);

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -43,7 +44,7 @@ struct Rows : qmtest::TCountingRows {
 
 // A report of rows of 20 px under a column header, with a page footer
 // "Seite N von M".
-std::shared_ptr<PreparedReport> listReport(Rows& rows, PageSetup page = {})
+std::shared_ptr<PreparedReport> listReport(qmtest::TCountingRows& rows, PageSetup page = {})
 {
     ReportDefinition def;
     def.page = page;
@@ -91,7 +92,7 @@ QMap<QString, QString> pdfinfo(const QString& file, const QStringList& extra = {
     return fields;
 }
 
-// The left edge of each word pdftotext finds, in pt, by word.
+// The left edge of each word pdftotext finds, in pt, by word (on any page).
 QMap<QString, double> wordLefts(const QString& pdf)
 {
     QMap<QString, double> lefts;
@@ -425,6 +426,50 @@ TEST_F(PdfWriterTest, TheSameReportGivesTheSameBytesWhateverTheNumberOfPainters)
         EXPECT_EQ(written[i].size(), written[0].size());
         EXPECT_TRUE(written[i] == written[0]);
     }
+}
+
+TEST_F(PdfWriterTest, NamesWithColourEmojiAreDrawnAlikeInEveryPartWhateverTheNumberOfPainters)
+{
+    // Names that begin with colour emoji (Noto Color Emoji where it is installed),
+    // five rows a page, pages enough for several parts: the word after the emoji
+    // stands where the measured widths put it on every page, whichever painter
+    // drew the part after which other one, and the file is the same.
+    const QString emoji = QString::fromUtf8("\U0001F600\U0001F389\U0001F44D\U0001F3FD ");
+    const int Rows = 750;
+    qmtest::TCountingRows rows(Rows, [&](const QString& field, int i) {
+        return field == "Name" ? emoji + QStringLiteral("Zeile%1").arg(i, 4, 10, QChar('0'))
+                               : QString::number(i);
+    });
+    PageSetup page;
+    page.heightMm = 60;
+    const auto report = listReport(rows, page);
+    ASSERT_EQ(report->pages.size(), size_t(Rows / 5));
+
+    // The name's box starts at the left margin; its text 2 px inside.
+    TextMeasurer m;
+    const double expected = (mmToPx(page.leftMm) + 2 + m.textWidth(emoji, defaultFont())) * 72 / 96;
+    const QString path = file("emoji.pdf");
+    std::vector<QByteArray> written;
+    for (const int painters : {1, 3, 8}) {
+        SCOPED_TRACE(painters);
+        PdfOptions o;
+        o.painters = painters;
+        writePdf(*report, QFile::encodeName(path), o);
+        written.push_back(withoutTimeStamp(readAll(path)));
+        const QMap<QString, double> lefts = wordLefts(path);
+        QStringList misplaced;
+        for (int i = 0; i < Rows; ++i) {
+            const QString word = QStringLiteral("Zeile%1").arg(i, 4, 10, QChar('0'));
+            const double left = lefts.value(word, -1);
+            if (std::abs(left - expected) > 0.5)
+                misplaced << QStringLiteral("%1 at %2").arg(word).arg(left);
+        }
+        EXPECT_TRUE(misplaced.isEmpty())
+            << "expected at " << expected << " pt: " << misplaced.size() << " misplaced, the first "
+            << misplaced.mid(0, 5).join(", ").toStdString();
+    }
+    for (size_t i = 1; i < written.size(); ++i)
+        EXPECT_TRUE(written[i] == written[0]) << i;
 }
 
 TEST_F(PdfWriterTest, AReportOfAFewPagesIsOneDocumentWithOneCopyOfItsFont)
