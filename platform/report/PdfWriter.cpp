@@ -19,7 +19,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -71,6 +76,53 @@ public:
 
 private:
     int FFd;
+};
+
+/// What a SimulatedPainterFailure plans, and how far the painters have come.
+struct PainterSimulation {
+    SimulatedPainterFailure::Plan plan;
+    int threadsStarted = 0;
+    int pagesDrawn = 0;
+};
+std::mutex gSimulationMutex;
+std::optional<PainterSimulation> gSimulation; ///< under gSimulationMutex
+std::atomic<bool> gSimulating{false};
+std::atomic<bool> gSimulatedOutOfMemory{false};
+
+/// Whether the painter thread about to start may not (simulated).
+bool simulatedThreadFailure()
+{
+    if (!gSimulating)
+        return false;
+    const std::lock_guard lock(gSimulationMutex);
+    if (!gSimulation || gSimulation->plan.threadsBeforeFailure < 0)
+        return false;
+    return gSimulation->threadsStarted++ >= gSimulation->plan.threadsBeforeFailure;
+}
+
+/// A page is drawn: the simulated memory may run out.
+void simulatePageDrawn()
+{
+    if (!gSimulating)
+        return;
+    const std::lock_guard lock(gSimulationMutex);
+    if (gSimulation && gSimulation->plan.pagesBeforeOutOfMemory >= 0 &&
+        ++gSimulation->pagesDrawn >= gSimulation->plan.pagesBeforeOutOfMemory)
+        gSimulatedOutOfMemory = true;
+}
+
+/// The device a part's document is written to; short of memory in a simulation.
+class PartDevice : public ExportFileDevice {
+public:
+    using ExportFileDevice::ExportFileDevice;
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (gSimulatedOutOfMemory)
+            throw std::bad_alloc();
+        return ExportFileDevice::writeData(data, size);
+    }
 };
 
 QPageSize pageSizeOf(const PreparedPage& page)
@@ -162,6 +214,52 @@ struct RenderedPart {
     std::unique_ptr<ScratchFile> file; ///< made by the painter that draws it
 };
 
+/// A part's painter, which can be put aside for good when its document cannot be
+/// ended.
+class PartPainter : public QPainter {
+public:
+    /// Keeps the painter, never ended and never freed, where it can still be
+    /// found: its destructor would end its document once more. Takes no memory.
+    static void putAside(std::unique_ptr<PartPainter> painter)
+    {
+        const std::lock_guard lock(gAsideMutex);
+        painter->FNextAside = gAside;
+        gAside = painter.release();
+    }
+
+private:
+    static inline std::mutex gAsideMutex;
+    static inline PartPainter* gAside = nullptr; ///< under gAsideMutex
+    PartPainter* FNextAside = nullptr;
+};
+
+/// Ends the painter's document after a failure while it drew (the device failed,
+/// memory ran out), never out of a destructor: ending the engine writes the rest
+/// of the document and allocates again, and an exception out of QPainter's
+/// destructor ends the program. When ending fails as well (or was what failed),
+/// the painter is in no state to end again, and it is put aside.
+void endAfterFailure(std::unique_ptr<PartPainter>& painter, bool endingFailed) noexcept
+{
+    if (!endingFailed && painter->isActive()) {
+        try {
+            painter->end();
+            return;
+        } catch (...) {
+        }
+    }
+    if (painter->isActive())
+        PartPainter::putAside(std::move(painter));
+}
+
+/// Ends a part whose device failed, with the device's reason (`otherwise` when it
+/// has none); a want of memory goes on as std::bad_alloc, for the caller to word.
+[[noreturn]] void throwFailure(const PartDevice& out, const char* otherwise = "")
+{
+    if (out.outOfMemory())
+        throw std::bad_alloc();
+    throw ExportError(out.failed() ? out.errorString().toStdString() : otherwise);
+}
+
 /// Draws the part's pages into its own document beside the target, each page in
 /// its own size; a part without pages (a report without pages) still makes a
 /// document. Ends with the page it draws when the queue is stopped, and fails
@@ -172,39 +270,45 @@ void renderPart(const PreparedReport& report, const QByteArray& target, PartQueu
     part.file = std::make_unique<ScratchFile>(target);
     // The rendering library does not look at the results of its writes: the
     // device keeps the first failure, which is checked after each page.
-    ExportFileDevice out(part.file->fd());
+    PartDevice out(part.file->fd());
     {
-        QPdfWriter writer(&out);
-        writer.setResolution(PdfResolution);
-        writer.setTitle(validUnicode(title));
-        writer.setCreator(validUnicode(creator));
-        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-        if (part.count > 0)
-            writer.setPageSize(pageSizeOf(report.pages[part.first]));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            throw ExportError(out.failed() ? out.errorString().toStdString() : "cannot start the PDF");
-        const double scale = PdfResolution / ReportDpi;
-        PagePainter pages(report, writer.logicalDpiY());
-        for (size_t i = part.first; i < part.first + part.count; ++i) {
-            if (queue.stopped())
-                return;
-            if (i > part.first) {
-                writer.setPageSize(pageSizeOf(report.pages[i]));
-                writer.newPage();
+        const auto writer = std::make_unique<QPdfWriter>(&out);
+        auto painter = std::make_unique<PartPainter>();
+        bool ending = false;
+        try {
+            writer->setResolution(PdfResolution);
+            writer->setTitle(validUnicode(title));
+            writer->setCreator(validUnicode(creator));
+            writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+            if (part.count > 0)
+                writer->setPageSize(pageSizeOf(report.pages[part.first]));
+            if (!painter->begin(writer.get()))
+                throwFailure(out, "cannot start the PDF");
+            const double scale = PdfResolution / ReportDpi;
+            PagePainter pages(report, writer->logicalDpiY());
+            for (size_t i = part.first; i < part.first + part.count && !queue.stopped(); ++i) {
+                if (i > part.first) {
+                    writer->setPageSize(pageSizeOf(report.pages[i]));
+                    writer->newPage();
+                }
+                painter->save();
+                painter->scale(scale, scale);
+                pages.paint(*painter, report.pages[i]);
+                painter->restore();
+                if (out.failed())
+                    throwFailure(out);
+                simulatePageDrawn();
+                queue.pageDrawn();
             }
-            painter.save();
-            painter.scale(scale, scale);
-            pages.paint(painter, report.pages[i]);
-            painter.restore();
-            if (out.failed())
-                throw ExportError(out.errorString().toStdString());
-            queue.pageDrawn();
+            ending = true;
+            painter->end();
+        } catch (...) {
+            endAfterFailure(painter, ending);
+            throw;
         }
-        painter.end();
     }
     if (!out.flush())
-        throw ExportError(out.errorString().toStdString());
+        throwFailure(out);
 }
 
 /// Tells the listener through `call`; what it throws is kept in `thrown` (when
@@ -282,6 +386,19 @@ private:
     size_t FNext = 0;
 };
 
+/// Starts a painter thread; what stops it from starting fails the write with the
+/// system's reason.
+std::jthread startPainter(std::function<void()> work)
+{
+    try {
+        if (simulatedThreadFailure())
+            throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        return std::jthread(std::move(work));
+    } catch (const std::system_error& e) {
+        throw ExportError("cannot start a painter: " + qt_error_string(e.code().value()).toStdString());
+    }
+}
+
 /// Draws the report's parts side by side, each part (a run of pages, in the
 /// report's order) into a document of its own beside the target, while this
 /// thread tells how far they have come (so a listener may stop the write) and
@@ -307,7 +424,7 @@ void render(const PreparedReport& report, const QByteArray& target, const PdfOpt
         size_t started = 0, released = 0, told = 0, ended = 0;
         for (;;) {
             for (; started < parts.size() && started - ended < painters && !queue.stopped(); ++started) {
-                threads[started] = std::jthread([&, part = started] {
+                threads[started] = startPainter([&, part = started] {
                     std::exception_ptr error;
                     try {
                         renderPart(report, target, queue, parts[part], options.title, creator);
@@ -363,6 +480,22 @@ size_t pdfPagesPerPart(size_t pages)
 QString defaultPdfCreator()
 {
     return QStringLiteral("Quillmere");
+}
+
+SimulatedPainterFailure::SimulatedPainterFailure(const Plan& plan)
+{
+    const std::lock_guard lock(gSimulationMutex);
+    gSimulation = PainterSimulation{plan, 0, 0};
+    gSimulatedOutOfMemory = plan.pagesBeforeOutOfMemory == 0;
+    gSimulating = true;
+}
+
+SimulatedPainterFailure::~SimulatedPainterFailure()
+{
+    const std::lock_guard lock(gSimulationMutex);
+    gSimulation.reset();
+    gSimulatedOutOfMemory = false;
+    gSimulating = false;
 }
 
 void writePdf(const PreparedReport& report, const QByteArray& path, const PdfOptions& options)

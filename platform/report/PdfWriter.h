@@ -59,7 +59,9 @@ struct PdfOptions {
 /// under the target's name.
 ///
 /// `path` holds the file name in the bytes the file system uses, so names that
-/// are not valid UTF-8 pass unchanged. Throws ReportError on failure.
+/// are not valid UTF-8 pass unchanged. Throws ReportError on failure, with the
+/// system's reason or that a painter could not start; std::bad_alloc when memory
+/// ran out, for the caller to word.
 void writePdf(const PreparedReport& report, const QByteArray& path, const PdfOptions& options);
 /// The same, letting go of the report once its pages are drawn, before the
 /// document is finished: when this was its last holder, its memory is free for
@@ -80,5 +82,25 @@ void writePdfDocument(std::shared_ptr<const PreparedReport> report, const QByteA
 
 /// The creator written when none is given.
 [[nodiscard]] QString defaultPdfCreator();
+
+/// For tests: while an object of this class lives, the PDF writer's painters meet
+/// the failures of a machine short of threads or memory. One at a time.
+class SimulatedPainterFailure {
+public:
+    struct Plan {
+        /// Painter threads that start before the next cannot (as the system
+        /// refuses a thread: EAGAIN); -1: every one starts.
+        int threadsBeforeFailure = -1;
+        /// Pages drawn in all before the painters run out of memory; from then on
+        /// every write of a painter's document throws std::bad_alloc, as an
+        /// allocation inside the rendering library would, also those of ending
+        /// the document; -1: never.
+        int pagesBeforeOutOfMemory = -1;
+    };
+    explicit SimulatedPainterFailure(const Plan& plan);
+    ~SimulatedPainterFailure();
+    SimulatedPainterFailure(const SimulatedPainterFailure&) = delete;
+    SimulatedPainterFailure& operator=(const SimulatedPainterFailure&) = delete;
+};
 
 } // namespace rpt

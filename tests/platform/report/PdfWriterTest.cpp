@@ -8,6 +8,7 @@
 #include "platform/report/ReportMeasure.h"
 #include "support/ReportFixtures.h"
 #include "support/TempTree.h"
+#include "support/TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,7 +25,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -205,6 +209,7 @@ struct Fixture : ::testing::Test {
 };
 
 using PdfWriterTest = Fixture;
+using PdfWriterDeathTest = Fixture;
 
 } // namespace
 
@@ -524,6 +529,73 @@ TEST_F(PdfWriterTest, APainterThatFailsStopsEveryPainter)
     // Drawn pages are most of the progress: far from every page was drawn.
     EXPECT_LT(highest, 40);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST_F(PdfWriterDeathTest, APainterShortOfMemoryOrAThreadThatCannotStartFailsTheSaveAndTheNextOneSucceeds)
+{
+    // 40 pages in parts for several painters. Memory runs out inside the
+    // rendering library: at the first page, or after 20 pages (with pages of
+    // parts still to end); from then on ending a document allocates in vain too.
+    // Each case in a process of its own, which tells what went wrong and ends
+    // without the checks at exit: what the rendering library held when the
+    // failure passed through it stays taken (it is built without exception
+    // handling), and a failure that ends the program fails the case alone.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    Rows rows(40 * 50);
+    const auto report = listReport(rows);
+    ASSERT_EQ(report->pages.size(), 40u);
+    ASSERT_GT(report->pages.size(), pdfPagesPerPart(40) * 3);
+    const QString path = file("short.pdf");
+    PdfOptions o;
+    o.painters = 4;
+    writePdf(*report, QFile::encodeName(path), o);
+    const QByteArray whole = withoutTimeStamp(readAll(path));
+    ASSERT_TRUE(QFile::remove(path));
+
+    // A painter that cannot start is a failure with its reason; running out of
+    // memory goes on as itself, for the caller to word.
+    const QString noThread = "cannot start a painter: " + qt_error_string(EAGAIN);
+    struct Case {
+        const char* what;
+        SimulatedPainterFailure::Plan plan;
+        QString reason; ///< empty: out of memory
+    };
+    const Case cases[] = {
+        {"no painter starts", {0, -1}, noThread},
+        {"the third painter cannot start", {2, -1}, noThread},
+        {"out of memory at once", {-1, 0}, {}},
+        {"out of memory after 20 pages", {-1, 20}, {}},
+    };
+    for (const Case& c : cases) {
+        const auto failInChild = [&] {
+            QStringList wrong;
+            {
+                const SimulatedPainterFailure failure(c.plan);
+                try {
+                    writePdf(*report, QFile::encodeName(path), o);
+                    wrong << "written";
+                } catch (const ReportError& e) {
+                    if (e.reason() != c.reason)
+                        wrong << "failed with " + e.reason();
+                } catch (const std::bad_alloc&) {
+                    if (!c.reason.isEmpty())
+                        wrong << "ran out of memory";
+                }
+            }
+            if (!QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty())
+                wrong << "a file is left behind";
+            // The program goes on: the same save now writes the same file.
+            writePdf(*report, QFile::encodeName(path), o);
+            if (withoutTimeStamp(readAll(path)) != whole)
+                wrong << "the next save writes another file";
+            // Nothing runs at the end of the process: what it made goes now.
+            QDir(dir.path()).removeRecursively();
+            QDir(qmtest::TestHome()).removeRecursively();
+            std::fputs(qPrintable(wrong.join("; ")), stderr);
+            std::_Exit(wrong.isEmpty() ? 0 : 1);
+        };
+        EXPECT_EXIT(failInChild(), ::testing::ExitedWithCode(0), "") << c.what;
+    }
 }
 
 TEST_F(PdfWriterTest, ABreakOffStopsEveryPainter)
