@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/PdfWriter.h"
+#include "platform/report/pdf/PdfWriter.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

@@ -1,9 +1,9 @@
-#include "platform/report/PdfWriter.h"
+#include "platform/report/pdf/PdfWriter.h"
 
 #include "platform/report/ExportFile.h"
 #include "platform/report/PagePainter.h"
-#include "platform/report/PdfJoiner.h"
 #include "platform/report/ReportError.h"
+#include "platform/report/pdf/PdfJoiner.h"
 
 #include <QDeadlineTimer>
 #include <QMarginsF>
