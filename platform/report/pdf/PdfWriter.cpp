@@ -38,46 +38,6 @@ namespace {
 
 constexpr int PdfResolution = 1200;
 
-/// A part's document as the rendering library writes it: an unnamed file beside
-/// the target, gone when closed.
-class ScratchFile {
-public:
-    explicit ScratchFile(const QByteArray& target) : FFd(openScratchFileBeside(target))
-    {
-        if (FFd < 0)
-            throw ExportError(qt_error_string(errno).toStdString());
-    }
-    ~ScratchFile() { ::close(FFd); }
-    ScratchFile(const ScratchFile&) = delete;
-    ScratchFile& operator=(const ScratchFile&) = delete;
-
-    [[nodiscard]] int fd() const { return FFd; }
-
-    /// The whole file.
-    [[nodiscard]] QByteArray readAll() const
-    {
-        QByteArray bytes;
-        const off_t size = ::lseek(FFd, 0, SEEK_END);
-        if (size < 0)
-            throw ExportError(qt_error_string(errno).toStdString());
-        bytes.resize(qsizetype(size));
-        for (qsizetype done = 0; done < bytes.size();) {
-            const ssize_t n = ::pread(FFd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
-            if (n <= 0) {
-                if (n < 0 && errno == EINTR)
-                    continue;
-                throw ExportError(n < 0 ? qt_error_string(errno).toStdString()
-                                        : "the rendered PDF is cut short");
-            }
-            done += n;
-        }
-        return bytes;
-    }
-
-private:
-    int FFd;
-};
-
 /// What a SimulatedPainterFailure plans, and how far the painters have come.
 struct PainterSimulation {
     SimulatedPainterFailure::Plan plan;
