@@ -37,6 +37,7 @@
 #include "platform/report/ExportProgress.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/pdf/PdfJoiner.h"
+#include "platform/report/pdf/PdfParts.h"
 #include "platform/report/pdf/PdfWriter.h"
 #include "platform/widgets/ReportPrinter.h"
 

@@ -13,17 +13,6 @@
 
 namespace rpt {
 
-/// The pages of each part of a report of `pages` pages: the report's pages are
-/// drawn in parts of this many (the last part the rest), in the report's order,
-/// each into a document of its own by a painter of its own. It follows from the
-/// number of pages alone, so the document is the same whatever the number of
-/// painters: a report of a few pages is one part, one of a few dozen pages has
-/// parts for the cores of a machine, a long report has parts of at most
-/// PdfMostPagesPerPart pages.
-[[nodiscard]] size_t pdfPagesPerPart(size_t pages);
-/// The most pages of a part.
-inline constexpr size_t PdfMostPagesPerPart = 64;
-
 /// The document information and viewer options of a PDF.
 struct PdfOptions {
     QString title;

@@ -1,4 +1,5 @@
 #include "platform/report/pdf/PdfWriter.h"
+#include "platform/report/pdf/PdfParts.h"
 
 #include "platform/report/ExportFile.h"
 #include "platform/report/ExportProgress.h"
