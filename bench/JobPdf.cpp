@@ -36,8 +36,9 @@
 #include "platform/report/ExportFile.h"
 #include "platform/report/ExportProgress.h"
 #include "platform/report/PagePainter.h"
-#include "platform/report/PdfJoiner.h"
-#include "platform/report/PdfWriter.h"
+#include "platform/report/pdf/PdfJoiner.h"
+#include "platform/report/pdf/PdfParts.h"
+#include "platform/report/pdf/PdfWriter.h"
 #include "platform/widgets/ReportPrinter.h"
 
 #include <QBuffer>

@@ -10,9 +10,9 @@
 // written; goal: at most 250 ms.
 #include "bench/Sides.h"
 #include "platform/report/ExportProgress.h"
-#include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportMeasure.h"
+#include "platform/report/pdf/PdfWriter.h"
 
 #include <QElapsedTimer>
 #include <QFile>

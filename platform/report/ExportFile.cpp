@@ -501,6 +501,36 @@ int openScratchFileBeside(const QByteArray& path)
     return named;
 }
 
+ScratchFile::ScratchFile(const QByteArray& target) : FFd(openScratchFileBeside(target))
+{
+    if (FFd < 0)
+        throw ExportError(qt_error_string(errno).toStdString());
+}
+
+ScratchFile::~ScratchFile()
+{
+    ::close(FFd);
+}
+
+QByteArray ScratchFile::readAll() const
+{
+    QByteArray bytes;
+    const off_t size = ::lseek(FFd, 0, SEEK_END);
+    if (size < 0)
+        throw ExportError(qt_error_string(errno).toStdString());
+    bytes.resize(qsizetype(size));
+    for (qsizetype done = 0; done < bytes.size();) {
+        const ssize_t n = ::pread(FFd, bytes.data() + done, size_t(bytes.size() - done), off_t(done));
+        if (n <= 0) {
+            if (n < 0 && errno == EINTR)
+                continue;
+            throw ExportError(n < 0 ? qt_error_string(errno).toStdString() : "the rendered PDF is cut short");
+        }
+        done += n;
+    }
+    return bytes;
+}
+
 QString exportNumber(double value, int decimals)
 {
     QString s = QString::number(value, 'f', decimals);

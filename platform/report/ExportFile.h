@@ -149,6 +149,25 @@ public:
 /// on failure.
 [[nodiscard]] int openScratchFileBeside(const QByteArray& path);
 
+/// A scratch file beside a target (openScratchFileBeside), open as long as this
+/// object lives and gone when it goes. Throws ExportError with the system's
+/// reason when it cannot be made or read.
+class ScratchFile {
+public:
+    explicit ScratchFile(const QByteArray& target);
+    ~ScratchFile();
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
+
+    /// The open descriptor, for a device that writes to the file.
+    [[nodiscard]] int fd() const { return FFd; }
+    /// The whole file.
+    [[nodiscard]] QByteArray readAll() const;
+
+private:
+    int FFd;
+};
+
 /// The number as the writers put it into their files: fixed point, at most
 /// `decimals` decimals, trailing zeros and a trailing point removed, "." as
 /// decimal separator whatever the locale.

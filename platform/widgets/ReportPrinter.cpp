@@ -2,8 +2,8 @@
 
 #include "platform/report/ExportFile.h"
 #include "platform/report/PagePainter.h"
-#include "platform/report/PdfWriter.h"
 #include "platform/report/PrintLayout.h"
+#include "platform/report/pdf/PdfWriter.h"
 
 #include <QFile>
 #include <QPageLayout>

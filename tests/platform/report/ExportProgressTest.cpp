@@ -6,9 +6,9 @@
 #include "platform/report/ExportRtf.h"
 #include "platform/report/ExportSpreadsheetXml.h"
 #include "platform/report/ExportText.h"
-#include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/XlsExport.h"
+#include "platform/report/pdf/PdfWriter.h"
 #include "support/ReportFixtures.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "platform/report/PagePainter.h"
 
 #include "ExportTestSupport.h"
-#include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportMeasure.h"
+#include "platform/report/pdf/PdfWriter.h"
 #include "support/ReportFixtures.h"
 
 #include <QFile>

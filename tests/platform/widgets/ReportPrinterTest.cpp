@@ -1,8 +1,8 @@
 #include "platform/widgets/ReportPrinter.h"
 
 #include "platform/report/ExportProgress.h"
-#include "platform/report/PdfWriter.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/report/pdf/PdfWriter.h"
 #include "support/ReportFixtures.h"
 #include "support/TestApart.h"
 

@@ -1,4 +1,4 @@
-#include "platform/report/PdfJoiner.h"
+#include "platform/report/pdf/PdfJoiner.h"
 
 #include "platform/report/ExportFile.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/report/PdfWriter.h"
+#include "platform/report/pdf/PdfWriter.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -13,21 +13,22 @@
 #include <vector>
 
 // Joins the documents the page painters wrote (each a run of the report's pages)
-// into one PDF file, part by part as they come, without reading them again as a
-// whole: the objects of each part are copied as they are, renumbered, its
-// streams' bytes untouched unless the compression asks otherwise.
+// into one PDF file, part by part in the report's order, without reading them
+// again as a whole: the objects each part's pages reach are copied, renumbered,
+// their streams' bytes untouched unless the compression asks otherwise; a
+// part's own catalogue, information and metadata stay behind.
 
 namespace rpt {
 
 /// Writes one PDF file into a device from the painters' documents, given in the
 /// report's order. Each page gets its exact size (the rendering library writes
 /// whole points) with its top edge kept; each embedded font is named as the
-/// subset it is (a tag of six capitals made from its font program, "+", its
-/// name), distinct subsets with distinct tags; the document's identifier is
-/// made from the bytes written, but for the creation date. Throws ExportError
-/// when a part cannot be read, saying what is wrong with it (an offset, count or
-/// length that reaches outside it, an object that leads back to itself, fewer
-/// pages than were drawn), or when the device refuses data.
+/// subset it is (a tag of six capitals made from the digest of its font
+/// program, "+", its name), distinct subsets with distinct tags; the document's
+/// identifier is made from the bytes written, but for the creation date. Throws
+/// ExportError when a part cannot be read, saying what is wrong with it (an
+/// offset, count or length that reaches outside it, an object that leads back to
+/// itself, fewer pages than were drawn), or when the device refuses data.
 class PdfJoiner {
 public:
     /// `options` as written: the creator as given (an empty one is left out).

@@ -1,8 +1,9 @@
-#include "platform/report/PdfWriter.h"
+#include "platform/report/pdf/PdfWriter.h"
+#include "platform/report/pdf/PdfParts.h"
 
-#include "ExportTestSupport.h"
 #include "platform/report/ExportFile.h"
 #include "platform/report/ExportProgress.h"
+#include "platform/report/ExportTestSupport.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/ReportError.h"
 #include "platform/report/ReportMeasure.h"

@@ -9,20 +9,14 @@
 #include <exception>
 #include <memory>
 
-// Writes a prepared report as PDF.
+// Writes a prepared report as PDF: the way in for the program. The pieces of
+// the writer live beside this header: the parts the pages are cut into
+// (PdfParts.h), the queue the painters report to (PdfPartQueue.h), the drawing
+// of a part (PdfPartPainter.h), the hand-off of the drawn parts in order
+// (PdfPartSequence.h) and the joiner that copies them into the file
+// (PdfJoiner.h).
 
 namespace rpt {
-
-/// The pages of each part of a report of `pages` pages: the report's pages are
-/// drawn in parts of this many (the last part the rest), in the report's order,
-/// each into a document of its own by a painter of its own. It follows from the
-/// number of pages alone, so the document is the same whatever the number of
-/// painters: a report of a few pages is one part, one of a few dozen pages has
-/// parts for the cores of a machine, a long report has parts of at most
-/// PdfMostPagesPerPart pages.
-[[nodiscard]] size_t pdfPagesPerPart(size_t pages);
-/// The most pages of a part.
-inline constexpr size_t PdfMostPagesPerPart = 64;
 
 /// The document information and viewer options of a PDF.
 struct PdfOptions {
@@ -41,22 +35,25 @@ struct PdfOptions {
     /// Compress the content streams (fonts, page contents, images).
     bool compressed = true;
     /// The most painters drawing pages side by side; 0: one a processor core. The
-    /// document is the same whatever the number.
+    /// document is the same whatever the number: the parts follow from the page
+    /// count alone, and each is drawn by a thread of its own as the first
+    /// document of that thread.
     int painters = 0;
 };
 
 /// Writes every page of the report, each in its own size, at full page with the
-/// page painter (several painters side by side on a report of more than a few
-/// pages, each part into a document of its own, joined in the report's order by
-/// the pass that finishes the file; the first failure stops every painter),
-/// then sets the document information (no author entry; empty entries are left
-/// out), drops the rendering library's XMP metadata (it would contradict the
-/// information dictionary), sets the viewer preferences that are on and
-/// compresses or uncompresses the streams. Each embedded font is named as the subset it is. The
-/// same report gives the same bytes but for the creation date and the identifier
-/// made with it. The file is written next to the target under a temporary name
-/// and renamed over it at the end, so a failure never leaves a half-written file
-/// under the target's name.
+/// page painter (the pages in parts, pdfPagesPerPart, each part drawn into a
+/// document of its own, several side by side on a report of more than a few
+/// pages, joined in the report's order by PdfJoiner while the others are
+/// drawn; the first failure stops every painter), then sets the document
+/// information (no author entry; empty entries are left out), drops the
+/// rendering library's XMP metadata (it would contradict the information
+/// dictionary), sets the viewer preferences that are on and compresses or
+/// uncompresses the streams. Each embedded font is named as the subset it is.
+/// The same report gives the same bytes, whatever the number of painters, but
+/// for the creation date (the identifier is made without it). The file is
+/// written next to the target under a temporary name and renamed over it at the
+/// end, so a failure never leaves a half-written file under the target's name.
 ///
 /// `path` holds the file name in the bytes the file system uses, so names that
 /// are not valid UTF-8 pass unchanged. Throws ReportError on failure, with the
