@@ -554,6 +554,14 @@ void TReportGenerator::BuildShown(const TReportOutput& AOutput, bool ATellFailur
     }
 }
 
+bool TReportGenerator::BuildToWrite(const TReportOutput& AOutput)
+{
+    // Without the real-time preview no build follows the listing: one is made here.
+    if (!Settings().RealtimePreview())
+        Build(AOutput);
+    return MakeFresh(AOutput);
+}
+
 void TReportGenerator::DoPrint()
 {
     if (!FPrintDialog)
@@ -563,9 +571,7 @@ void TReportGenerator::DoPrint()
     const TReportOutput output = ChosenReportOutput();
     bool fresh = false;
     try {
-        if (!Settings().RealtimePreview())
-            Build(output);
-        fresh = MakeFresh(output);
+        fresh = BuildToWrite(output);
     } catch (...) {
         // A build that failed (memory that ran out) is told, not tried again at once.
         ShowPrintFailure(std::current_exception());
@@ -628,9 +634,7 @@ void TReportGenerator::DoExport(const TExportRequest& ARequest)
         const TReportOutput output{ARequest.Type, *ARequest.Settings};
         bool fresh = false;
         try {
-            if (!Settings().RealtimePreview())
-                Build(output);
-            fresh = MakeFresh(output);
+            fresh = BuildToWrite(output);
         } catch (...) {
             // A build that failed (memory that ran out) fails the save; it is not
             // tried again at once.

@@ -205,6 +205,10 @@ private:
     /// Builds until the report is complete and current (a few tries); false when
     /// every try was stopped.
     bool MakeFresh(const TReportOutput& AOutput);
+    /// The report a save or a print writes: built for the output (also when the
+    /// real-time preview is off) until it is complete and current; false when every
+    /// try was stopped.
+    bool BuildToWrite(const TReportOutput& AOutput);
     void DoPrint();
     /// The view says that the print ended with the failure, and why.
     void ShowPrintFailure(const std::exception_ptr& AFailure);
