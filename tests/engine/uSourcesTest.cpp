@@ -1062,6 +1062,9 @@ private:
 // within a tight address space did. The builder learns of each.
 TEST(SourcesMemoryTest, MetadataReadsThatRunOutOfMemoryEndNothingAndAreEachTold)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's own allocator ends a process whose address space is full";
+#endif
     const qmtest::TApartRun run = qmtest::RunTestApart(
         QStringLiteral("SourcesMemoryTest.ReadsMetadataWithoutMemoryInThisProcess"), QStringLiteral("apart"));
     EXPECT_FALSE(run.Crashed) << run.Output.toStdString();
